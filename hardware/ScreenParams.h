@@ -1,0 +1,97 @@
+// The screen hardware's plain data types: the 260-byte screen parameter block, the 20-byte
+// card cell of the cascade layout, the layout itself, and the wiring table sizes.
+//
+// These types cross every boundary (files, the device library, the cards) byte for byte, so
+// they are byte arrays with explicit little-endian accessors: several words sit at odd
+// offsets and must never be read through a misaligned reference. Header-only, no
+// dependencies: the device library includes it too.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace vx {
+
+// Little-endian access to a byte buffer at any offset.
+inline uint16_t LoadU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint32_t LoadU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+inline void StoreU16(uint8_t* p, uint16_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+inline void StoreU32(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+inline float LoadF32(const uint8_t* p)
+{
+    uint32_t u = LoadU32(p);
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+inline void StoreF32(uint8_t* p, float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    StoreU32(p, u);
+}
+
+} // namespace vx
+
+// The 260-byte screen parameter block. Starts as 260 zero bytes; QN_InitScreenPara writes the
+// defaults. Offsets are part of the format (files, cards).
+struct ScreenParams {
+    uint8_t bytes[260];
+
+    uint8_t u8(std::size_t off) const { return bytes[off]; }
+    void setU8(std::size_t off, uint8_t v) { bytes[off] = v; }
+    uint16_t u16(std::size_t off) const { return vx::LoadU16(bytes + off); }
+    void setU16(std::size_t off, uint16_t v) { vx::StoreU16(bytes + off, v); }
+    uint32_t u32(std::size_t off) const { return vx::LoadU32(bytes + off); }
+    void setU32(std::size_t off, uint32_t v) { vx::StoreU32(bytes + off, v); }
+    float f32(std::size_t off) const { return vx::LoadF32(bytes + off); }
+    void setF32(std::size_t off, float v) { vx::StoreF32(bytes + off, v); }
+};
+static_assert(sizeof(ScreenParams) == 260, "ScreenParams is 260 bytes");
+
+// One cell of the cascade layout: 20 bytes, the same in memory, in .pm files and on the wire.
+struct CardCell {
+    uint8_t bytes[20];
+
+    uint8_t number() const { return bytes[0]; }
+    void setNumber(uint8_t v) { bytes[0] = v; }
+    uint16_t width() const { return vx::LoadU16(bytes + 2); }
+    void setWidth(uint16_t v) { vx::StoreU16(bytes + 2, v); }
+    uint16_t height() const { return vx::LoadU16(bytes + 4); }
+    void setHeight(uint16_t v) { vx::StoreU16(bytes + 4, v); }
+    uint16_t x() const { return vx::LoadU16(bytes + 6); }
+    void setX(uint16_t v) { vx::StoreU16(bytes + 6, v); }
+    uint16_t y() const { return vx::LoadU16(bytes + 8); }
+    void setY(uint16_t v) { vx::StoreU16(bytes + 8, v); }
+    int32_t row() const { return int32_t(vx::LoadU32(bytes + 12)); }
+    void setRow(int32_t v) { vx::StoreU32(bytes + 12, uint32_t(v)); }
+    int32_t column() const { return int32_t(vx::LoadU32(bytes + 16)); }
+    void setColumn(int32_t v) { vx::StoreU32(bytes + 16, uint32_t(v)); }
+};
+static_assert(sizeof(CardCell) == 20, "CardCell is 20 bytes");
+
+// The cascade layout: rows x columns cells stored row by row.
+struct CardLayout {
+    int rows = 0;
+    int columns = 0;
+    CardCell* cells = nullptr;
+};
+
+// The wiring table: always an 8192-byte buffer of 4096 16-bit entries.
+constexpr std::size_t kWiringTableSize = 8192;
+// The wiring name: 260 UTF-16LE characters, zero-terminated.
+constexpr std::size_t kWiringNameSize = 520;
