@@ -15,10 +15,8 @@ QString ExecutableDir()
     static std::once_flag once;
     static QString dir;
     std::call_once(once, [] {
-        char buf[4096];
-        ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-        QString exe = n > 0 ? QString::fromLocal8Bit(buf, int(n)) : QDir::currentPath() + "/x";
-        dir = QFileInfo(exe).absolutePath();
+        const QString exe = CurrentExecutablePath();
+        dir = exe.isEmpty() ? QDir::currentPath() : QFileInfo(exe).absolutePath();
         if (!dir.endsWith('/'))
             dir += '/';
     });
@@ -41,6 +39,13 @@ QString MatchEntry(const QString& folder, const QString& name)
 }
 
 } // namespace
+
+QString CurrentExecutablePath()
+{
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? QString::fromLocal8Bit(buf, int(n)) : QString();
+}
 
 QString GetAppDir()
 {

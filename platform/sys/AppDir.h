@@ -7,6 +7,9 @@
 // otherwise the folder of the running executable (found once and kept).
 QString GetAppDir();
 
+// The running executable's full path.
+QString CurrentExecutablePath();
+
 // Paths stored in files and settings may use backslashes; this turns them into '/'.
 QString ToSlashPath(const QString& path);
 
