@@ -40,9 +40,11 @@ Colour AreaKeyColour(const AreaRecord& area)
     return area.BackMode != 0 ? Colour(0x010101) : area.BackColor;
 }
 
-TextLineStyle MakeTextLineStyle(const SingleLineTextItem& item, Colour key)
+namespace {
+
+template <class Style, class Item>
+void FillTextStyle(Style& s, const Item& item, Colour key)
 {
-    TextLineStyle s;
     s.FontName = item.FontName.q();
     s.FontSize = item.FontSize;
     s.Bold = item.Bold;
@@ -53,22 +55,21 @@ TextLineStyle MakeTextLineStyle(const SingleLineTextItem& item, Colour key)
     s.BackColor = key;
     s.WordStyle = item.WordStyle;
     s.StyleColor = item.StyleColor;
+}
+
+} // namespace
+
+TextLineStyle MakeTextLineStyle(const SingleLineTextItem& item, Colour key)
+{
+    TextLineStyle s;
+    FillTextStyle(s, item, key);
     return s;
 }
 
 TextFileStyle MakeTextFileStyle(const FileItem& item, Colour key)
 {
     TextFileStyle s;
-    s.FontName = item.FontName.q();
-    s.FontSize = item.FontSize;
-    s.Bold = item.Bold;
-    s.UnderLine = item.UnderLine;
-    s.Italic = item.Italic;
-    s.StrikeOut = 0;
-    s.FontColor = item.FontColor;
-    s.BackColor = key;
-    s.WordStyle = item.WordStyle;
-    s.StyleColor = item.StyleColor;
+    FillTextStyle(s, item, key);
     s.AlignStyle = item.AlignStyle;
     s.IsVertical = item.IsVertical;
     return s;

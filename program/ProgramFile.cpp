@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -213,6 +214,16 @@ void VisitColours(V& v, I& it)
     v.Col("Color6", it.Color6);
 }
 
+// The text effect with its colour, then the multi-colour style with its six colours.
+template <class V, class I>
+void VisitTextEffects(V& v, I& it)
+{
+    v.Int("WordStyle", it.WordStyle, kWordStyle);
+    v.Col("StyleColor", it.StyleColor);
+    v.Int("ColorStyle", it.ColorStyle, kColorStyle);
+    VisitColours(v, it);
+}
+
 template <class V, class I>
 void VisitTransitions(V& v, I& it)
 {
@@ -242,10 +253,7 @@ void VisitSingleLine(V& v, I& it)
     v.Int("FileType", it.FileType, Range{5, 5, 5, false});
     v.Text("Guid", it.Guid);
     VisitFont(v, it);
-    v.Int("WordStyle", it.WordStyle, kWordStyle);
-    v.Col("StyleColor", it.StyleColor);
-    v.Int("ColorStyle", it.ColorStyle, kColorStyle);
-    VisitColours(v, it);
+    VisitTextEffects(v, it);
     v.Step("StepPixel", it.StepPixel);
     v.Int("StopType", it.StopType);
     v.Int("PlayCount", it.PlayCount, kDuration);
@@ -264,10 +272,7 @@ void VisitMultiText(V& v, I& it)
     v.Text("FileName", it.FileName);
     v.Int("FileType", it.FileType, Range{6, 6, 6, false});
     v.Text("Guid", it.Guid);
-    v.Int("WordStyle", it.WordStyle, kWordStyle);
-    v.Col("StyleColor", it.StyleColor);
-    v.Int("ColorStyle", it.ColorStyle, kColorStyle);
-    VisitColours(v, it);
+    VisitTextEffects(v, it);
     VisitTransitions(v, it);
     v.Int("IsVertical", it.IsVertical);
     v.Int("Playtime", it.Playtime, kDuration);
@@ -281,10 +286,7 @@ void VisitFileItem(V& v, I& it)
     v.Int("FileType", it.FileType, Range{-1, 7, -1, false});
     v.Text("Guid", it.Guid);
     VisitFont(v, it);
-    v.Int("WordStyle", it.WordStyle, kWordStyle);
-    v.Col("StyleColor", it.StyleColor);
-    v.Int("ColorStyle", it.ColorStyle, kColorStyle);
-    VisitColours(v, it);
+    VisitTextEffects(v, it);
     v.Int("AlignStyle", it.AlignStyle);
     v.Int("IsVertical", it.IsVertical);
     v.Int("PicShowMode", it.PicShowMode);
@@ -427,11 +429,15 @@ public:
     void write(const void* data, size_t size) override
     {
         const char* p = static_cast<const char*>(data);
-        for (size_t i = 0; i < size; ++i) {
-            if (p[i] == '\n')
-                out.append("\r\n");
-            else
-                out.push_back(p[i]);
+        const char* end = p + size;
+        while (p < end) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+            const char* stop = nl ? nl : end;
+            out.append(p, qsizetype(stop - p));
+            if (!nl)
+                break;
+            out.append("\r\n", 2);
+            p = nl + 1;
         }
     }
     QByteArray out;
