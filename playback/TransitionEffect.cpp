@@ -23,6 +23,7 @@ void CTransitionEffect::Clear()
     maskDC_.Reset();
     stepFunction_ = nullptr;
     blocksLeft_ = blocksShown_ = 0;
+    columns_.clear();
 }
 
 void CTransitionEffect::SetRandomSource(RandomSource source)
@@ -62,6 +63,8 @@ bool CTransitionEffect::Init(const Surface* newDC, Surface* target, int w, int h
         return false;
     }
     BitBlt(oldDC_, 0, 0, w, h, *target, 0, 0);
+    if (kind >= 45 && kind <= 48)
+        columns_.reserve(size_t(2 * w + 2));
     kind_ = kind;
     stepFunction_ = fn;
     return true;
@@ -381,9 +384,9 @@ void CTransitionEffect::Perspective(int n)
             const int x = kind_ == 45 ? W - c + k : k;
             const int col = int(std::int64_t(k) * W / c);
             const float depth = kind_ == 45 ? float(W - x) : float(x);
-            const int y = int(depth * float(i) / float(c));
-            StretchNew(x, y, 1, H - 2 * y, col, 0, 1, H);
+            AddColumn(x, col, int(depth * float(i) / float(c)));
         }
+        DrawColumns();
         break;
     }
     }
@@ -393,10 +396,7 @@ void CTransitionEffect::Doors(int n)
 {
     const int W = width_, H = height_, a = A(n), b = B(n);
     const int i = (H - b) / 4, c = a / 2 + 1;
-    auto column = [&](int x, int col, float y) {
-        const int yy = int(y);
-        StretchNew(x, yy, 1, H - 2 * yy, col, 0, 1, H);
-    };
+    auto column = [&](int x, int col, float y) { AddColumn(x, col, int(y)); };
     if (kind_ == 47) {
         for (int x = 0; x < c; ++x)
             column(x, int(std::int64_t(x) * (W + 2) / 2 / c), float(x) * float(i) / float(c));
@@ -417,6 +417,42 @@ void CTransitionEffect::Doors(int n)
             column(x, int(std::int64_t(k) * (W + 2) / 2 / c) + d - 1, float(W - x) * per);
         }
     }
+    DrawColumns();
+}
+
+void CTransitionEffect::AddColumn(int x, int sourceColumn, int y)
+{
+    const int h = height_ - 2 * y;
+    if (h <= 0 || x < 0 || x >= width_ || sourceColumn < 0 || sourceColumn >= width_ ||
+        columns_.size() == columns_.capacity())
+        return;
+    const std::uint64_t step = (std::uint64_t(height_) << 32) / std::uint64_t(h) + 1;
+    columns_.push_back({x, sourceColumn, y, y + h, step});
+}
+
+void CTransitionEffect::DrawColumns()
+{
+    int top = height_, bottom = 0;
+    for (const Column& c : columns_) {
+        top = std::min(top, c.y0);
+        bottom = std::max(bottom, c.y1);
+    }
+    top = std::max(top, 0);
+    bottom = std::min(bottom, height_);
+    const uchar* source = newDC_->Image().constBits();
+    const qsizetype stride = newDC_->Image().bytesPerLine();
+    for (int y = top; y < bottom; ++y) {
+        std::uint32_t* d = targetDC_->Row(y);
+        for (const Column& c : columns_) {
+            if (y < c.y0 || y >= c.y1)
+                continue;
+            // floor((y - y0) * H / h), exact because the step is rounded up by less than the
+            // smallest fraction that matters.
+            const int row = int((std::uint64_t(y - c.y0) * c.step) >> 32);
+            d[c.x] = reinterpret_cast<const std::uint32_t*>(source + row * stride)[c.source];
+        }
+    }
+    columns_.clear();
 }
 
 void CTransitionEffect::RandomBlocks(int n)

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace vx {
 
@@ -60,6 +61,11 @@ private:
     // its corners, or a circle; shapes only grow, so each step covers the last one.
     void NewInsidePolygon(const float* xs, const float* ys, int count);
     void NewCircle(float cx, float cy, float radius, bool outside);
+    // The column effects (45-48) collect their 1-pixel columns, each the whole height of a new
+    // column stretched into [x, y, 1 x (H - 2y)], and draw them row by row in one pass (later
+    // columns over earlier ones), which touches memory in order instead of column by column.
+    void AddColumn(int x, int sourceColumn, int y);
+    void DrawColumns();
     // The roll of the unroll effects along one axis; reversed runs from the other edge.
     void UnrollStep(int n, bool vertical, bool reversed);
 
@@ -99,6 +105,11 @@ private:
         int x, y;
     };
     std::array<Block, 256> blocks_{};
+    struct Column {
+        int x, source, y0, y1;
+        std::uint64_t step; // source rows per destination row, 32.32 fixed point rounded up
+    };
+    std::vector<Column> columns_; // capacity reserved by Init
     int blocksLeft_ = 0;
     int blocksShown_ = 0;
 };

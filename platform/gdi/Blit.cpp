@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vx {
 namespace {
@@ -53,13 +56,35 @@ struct KeyOp {
         if ((s ^ key) & 0xFFFFFFu) d = s;
     }
 };
+// d[i] = blend of s[i] over d2[i] (d2 may be d), four pixels at a time where SSE2 exists; the
+// result is the same as BlendPixel's.
+void BlendSpan(Px* d, const Px* under, const Px* over, int n, Px a)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i va = _mm_set1_epi16(short(a)), via = _mm_set1_epi16(short(255 - a));
+    const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    auto blend8 = [&](__m128i u, __m128i o) {
+        __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(o, va), _mm_mullo_epi16(u, via)), half);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i));
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + i));
+        const __m128i lo = blend8(_mm_unpacklo_epi8(u, zero), _mm_unpacklo_epi8(o, zero));
+        const __m128i hi = blend8(_mm_unpackhi_epi8(u, zero), _mm_unpackhi_epi8(o, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = BlendPixel(under[i], over[i], a);
+}
+
 struct AlphaOp {
     static constexpr bool kPureCopy = false;
     Px a;
-    void Span(Px* d, const Px* s, int n) const
-    {
-        for (int i = 0; i < n; ++i) d[i] = BlendPixel(d[i], s[i], a);
-    }
+    void Span(Px* d, const Px* s, int n) const { BlendSpan(d, d, s, n, a); }
     void Pixel(Px& d, Px s) const { d = BlendPixel(d, s, a); }
 };
 
@@ -185,9 +210,7 @@ void AlphaBlendPair(Surface& dst, const Surface& under, const Surface& over, int
     for (int y = 0; y < h; ++y) {
         Px* d = dst.Row(y);
         const Px* u = under.Row(y);
-        const Px* o = over.Row(y);
-        for (int x = 0; x < w; ++x)
-            d[x] = BlendPixel(u[x], o[x], a);
+        BlendSpan(d, u, over.Row(y), w, a);
     }
 }
 
