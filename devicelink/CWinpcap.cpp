@@ -1,6 +1,7 @@
 #include "devicelink/CWinpcap.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -143,6 +144,30 @@ void CWinpcap::ResetExchange(int batch, unsigned fillers)
     fillersPerFrame = fillers;
 }
 
+void CWinpcap::ClearStaleLinkError()
+{
+    // A link that went down and came back leaves an error pending on the packet sockets; it
+    // would fail the next send although the link is up now. A link that is down at this moment
+    // still fails the send itself.
+    for (pcap_t* p : {m_capture, m_send}) {
+        int err = 0;
+        socklen_t len = sizeof err;
+        getsockopt(pcap_fileno(p), SOL_SOCKET, SO_ERROR, &err, &len);
+    }
+}
+
+bool CWinpcap::SendBuiltFrame(std::size_t length)
+{
+    ClearStaleLinkError();
+    return pcap_sendpacket(m_send, m_frame.data(), int(length)) == 0;
+}
+
+bool CWinpcap::TransmitQueue(const SendQueue& queue)
+{
+    ClearStaleLinkError();
+    return queue.Transmit(m_send);
+}
+
 // --- Replies -------------------------------------------------------------------------------
 
 void CWinpcap::BeginAwait()
@@ -218,7 +243,7 @@ int CWinpcap::SendAndWait(const uint8_t* payload, int length)
     captureEnabled = 1;
     ClearReplies();
     BeginAwait();
-    if (pcap_sendpacket(m_send, m_frame.data(), int(len)) != 0)
+    if (!SendBuiltFrame(len))
         return 0;
     return WaitReplies() ? 1 : 0;
 }
@@ -228,7 +253,7 @@ int CWinpcap::SendNoWait(const uint8_t* payload, int length)
     if (!IsOpen())
         return 0;
     const std::size_t len = qn::BuildControlFrame(payload, length, m_frame.data());
-    return pcap_sendpacket(m_send, m_frame.data(), int(len)) == 0 ? 1 : 0;
+    return SendBuiltFrame(len) ? 1 : 0;
 }
 
 int CWinpcap::SendAndWaitRaw(const uint8_t* payload, int length, uint8_t* reply, int* replyLength)
@@ -282,7 +307,7 @@ int CWinpcap::QueueOnCurrent(const uint8_t* payload, int length, bool flush, boo
     captureEnabled = await ? 1 : 0;
     if (await)
         BeginAwait();
-    const bool sent = queued && m_currentQueue->Transmit(m_send);
+    const bool sent = queued && TransmitQueue(*m_currentQueue);
     DestroySendQueue();
     if (!sent) {
         framesQueued = repliesCounted = 0;
@@ -316,7 +341,7 @@ int CWinpcap::QueuePooledFrame(const uint8_t* payload, int length, bool flush, i
     repliesCounted = 0;
     captureEnabled = 1;
     BeginAwait();
-    if (!queued || !q->Transmit(m_send)) {
+    if (!queued || !TransmitQueue(*q)) {
         framesQueued = repliesCounted = 0;
         return 0;
     }
@@ -337,7 +362,7 @@ int CWinpcap::QueuePooledFrameNoWait(const uint8_t* payload, int length, bool fl
         return 2;
     repliesCounted = 0;
     captureEnabled = 0;
-    if (!queued || !q->Transmit(m_send)) {
+    if (!queued || !TransmitQueue(*q)) {
         framesQueued = repliesCounted = 0;
         return 0;
     }

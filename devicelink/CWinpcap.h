@@ -94,6 +94,10 @@ private:
     void BeginAwait();
     // Reads replies until replies counted reaches frames queued or the time-out passes.
     bool WaitReplies();
+    void ClearStaleLinkError();
+    // Send the frame built in m_frame, or a whole queue, on the send handle.
+    bool SendBuiltFrame(std::size_t length);
+    bool TransmitQueue(const qn::SendQueue& queue);
     // QueueFrame (await) and QueueFrameNoWait on the current send queue.
     int QueueOnCurrent(const uint8_t* payload, int length, bool flush, bool await);
     static void OnPacket(u_char* user, const pcap_pkthdr* header, const u_char* data);
