@@ -1,0 +1,41 @@
+#include "hardware/HardwareGlobals.h"
+
+#include <cstring>
+
+ScreenParams g_screenParams{};
+CardLayout g_cardLayout{};
+uint8_t g_wiringTable[kWiringTableSize];
+char16_t g_wiringName[kWiringNameSize / 2]{};
+
+namespace {
+// The table starts as the identity before anything else runs.
+const bool kWiringTableReady = (SetIdentityWiringTable(g_wiringTable), true);
+} // namespace
+
+void SetIdentityWiringTable(uint8_t* table)
+{
+    for (unsigned i = 0; i < kWiringTableSize / 2; ++i)
+        vx::StoreU16(table + 2 * i, uint16_t(i));
+}
+
+void FreeCardLayout(CardLayout& layout)
+{
+    delete[] layout.cells;
+    layout.cells = nullptr;
+    layout.rows = 0;
+    layout.columns = 0;
+}
+
+void AssignCardLayout(CardLayout& layout, int rows, int columns, const CardCell* cells)
+{
+    rows = rows < 0 ? 0 : rows;
+    columns = columns < 0 ? 0 : columns;
+    const std::size_t count = std::size_t(rows) * std::size_t(columns);
+    CardCell* fresh = count ? new CardCell[count]{} : nullptr;
+    if (cells && count)
+        std::memcpy(fresh, cells, count * sizeof(CardCell));
+    delete[] layout.cells;
+    layout.cells = fresh;
+    layout.rows = rows;
+    layout.columns = columns;
+}
