@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "devicelink/ParamDerivation.h"
 #include "devicelink/QnExport.h"
 #include "hardware/ScreenParams.h"
 
