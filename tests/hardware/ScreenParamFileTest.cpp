@@ -291,4 +291,12 @@ TEST_F(ScreenParamFileTest, EmptyLayoutAndShortTableRoundTrip)
     EXPECT_EQ(0, std::memcmp(d.wiringTable.data(), g_wiringTable, 4096));
     EXPECT_EQ(d.wiringTable[4096], 0xFF);
     EXPECT_EQ(d.wiringName.substr(0, 9), std::u16string(kName));
+
+    // A grid with columns but no rows keeps its counts.
+    const CardLayout columnsOnly{0, 5, nullptr};
+    const std::vector<uint8_t> b2 = SerializeScreenParamFile(g_screenParams, columnsOnly, nullptr, 0, nullptr, 0, 0);
+    ASSERT_EQ(ParseScreenParamFile(b2.data(), b2.size(), d), ScreenParamFileStatus::Ok);
+    EXPECT_EQ(d.rows, 0);
+    EXPECT_EQ(d.columns, 5);
+    EXPECT_EQ(vx::LoadU16(d.wiringTable.data() + 2 * 4095), 4095); // no table: identity
 }
