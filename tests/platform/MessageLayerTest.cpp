@@ -1,0 +1,239 @@
+#include "platform/win/MessageWait.h"
+#include "platform/win/MessageWindow.h"
+#include "platform/win/ThreadMessageQueue.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <time.h>
+#include <vector>
+
+namespace {
+
+class MessageLayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "test_platform";
+            static char* argv[] = {name, nullptr};
+            new QCoreApplication(argc, argv);
+        }
+    }
+    void TearDown() override
+    {
+        for (HWND h : made_)
+            DestroyMessageWindow(h);
+        PumpMessages();
+    }
+    HWND Make(WindowProc proc, QObject* owner = nullptr)
+    {
+        made_.push_back(CreateMessageWindow(std::move(proc), owner));
+        return made_.back();
+    }
+    std::vector<HWND> made_;
+};
+
+constexpr UINT WM_TEST = WM_USER + 1;
+
+TEST_F(MessageLayerTest, PostedMessagesRunLaterInOrderAndSentOnesAtOnce)
+{
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    HWND w = Make([&](HWND, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        seen.emplace_back(m, wp);
+        return lp * 2;
+    });
+    ASSERT_TRUE(PostMessage(w, WM_TEST, 1, 0));
+    ASSERT_TRUE(PostMessage(w, WM_TEST, 2, 0));
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(SendMessage(w, WM_TEST + 1, 3, 21), 42); // direct on the own thread
+    ASSERT_EQ(seen.size(), 1u);
+    PumpMessages();
+    EXPECT_EQ(seen, (std::vector<std::pair<UINT, WPARAM>>{{WM_TEST + 1, 3}, {WM_TEST, 1}, {WM_TEST, 2}}));
+}
+
+TEST_F(MessageLayerTest, DestroyedHandlesAreDeadAndNeverReused)
+{
+    int calls = 0;
+    auto proc = [&](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return ++calls; };
+    HWND a = Make(proc);
+    ASSERT_TRUE(PostMessage(a, WM_TEST, 0, 0)); // queued, then the window goes
+    EXPECT_TRUE(DestroyMessageWindow(a));
+    EXPECT_FALSE(DestroyMessageWindow(a));
+    EXPECT_FALSE(IsWindow(a));
+    EXPECT_FALSE(PostMessage(a, WM_TEST, 0, 0));
+    EXPECT_EQ(SendMessage(a, WM_TEST, 0, 0), 0);
+    EXPECT_EQ(SetTimer(a, 1, 10), 0u);
+    PumpMessages();
+    EXPECT_EQ(calls, 0);
+    for (int i = 0; i < 100; ++i) {
+        HWND b = CreateMessageWindow(proc);
+        EXPECT_NE(b, a);
+        DestroyMessageWindow(b);
+    }
+    EXPECT_EQ(PostMessage(nullptr, WM_TEST, 0, 0), false);
+}
+
+TEST_F(MessageLayerTest, WindowProcMayDestroyItsOwnWindow)
+{
+    HWND w = nullptr;
+    w = Make([&](HWND h, UINT, WPARAM, LPARAM) -> LRESULT { return DestroyMessageWindow(h); });
+    PostMessage(w, WM_TEST, 0, 0);
+    PostMessage(w, WM_TEST, 0, 0);
+    PumpMessages();
+    EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(MessageLayerTest, SendFromAnotherThreadRunsOnTheWindowThreadAndBlocks)
+{
+    const auto uiThread = QThread::currentThread();
+    std::atomic<bool> onUi{false};
+    HWND w = Make([&](HWND, UINT m, WPARAM wp, LPARAM) -> LRESULT {
+        onUi = QThread::currentThread() == uiThread;
+        return LRESULT(wp + 1);
+    });
+    std::atomic<LRESULT> result{-1};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        result = SendMessage(w, WM_TEST, 41, 0);
+        done = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 10000)
+        WaitWithMessages(5);
+    worker.join();
+    EXPECT_EQ(result.load(), 42);
+    EXPECT_TRUE(onUi);
+
+    // A sender waiting on a window that is destroyed before it answers gets 0.
+    HWND gone = Make([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 7; });
+    result = -1;
+    std::atomic<bool> sending{false};
+    std::thread late([&] {
+        sending = true;
+        result = SendMessage(gone, WM_TEST, 0, 0);
+    });
+    while (!sending)
+        QThread::msleep(1);
+    QThread::msleep(50); // let the message be queued
+    DestroyMessageWindow(gone);
+    while (result.load() == -1 && t.elapsed() < 20000)
+        WaitWithMessages(5);
+    late.join();
+    EXPECT_EQ(result.load(), 0);
+}
+
+TEST_F(MessageLayerTest, WindowOfAnotherThreadGetsPostsThere)
+{
+    QThread thread;
+    QObject owner;
+    owner.moveToThread(&thread);
+    thread.start();
+    std::atomic<QThread*> ranOn{nullptr};
+    HWND w = Make([&](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+        ranOn = QThread::currentThread();
+        return 5;
+    }, &owner);
+    EXPECT_EQ(SendMessage(w, WM_TEST, 0, 0), 5);
+    EXPECT_EQ(ranOn.load(), &thread);
+    ranOn = nullptr;
+    ASSERT_TRUE(PostMessage(w, WM_TEST, 0, 0));
+    QElapsedTimer t;
+    t.start();
+    while (!ranOn && t.elapsed() < 10000)
+        QThread::msleep(1);
+    EXPECT_EQ(ranOn.load(), &thread);
+    thread.quit();
+    thread.wait();
+    // the owner's thread has ended: a send does not hang
+    EXPECT_EQ(SendMessage(w, WM_TEST, 0, 0), 0);
+}
+
+TEST_F(MessageLayerTest, TimersFireInsideAModalWaitUntilKilled)
+{
+    std::vector<WPARAM> ticks;
+    HWND w = Make([&](HWND, UINT m, WPARAM wp, LPARAM) -> LRESULT {
+        if (m == WM_TIMER)
+            ticks.push_back(wp);
+        return 0;
+    });
+    EXPECT_EQ(SetTimer(w, 101, 20), 101u);
+    EXPECT_EQ(SetTimer(w, 0, 20), 0u);
+    const unsigned waited = WaitWithMessages(300);
+    EXPECT_GE(waited, 300u);
+    ASSERT_GE(ticks.size(), 3u);
+    for (WPARAM id : ticks)
+        EXPECT_EQ(id, 101u);
+    EXPECT_TRUE(KillTimer(w, 101));
+    EXPECT_FALSE(KillTimer(w, 101));
+    ticks.clear();
+    WaitWithMessages(100);
+    EXPECT_TRUE(ticks.empty());
+
+    // a timer started from another thread runs on the window's thread
+    std::thread([&] { EXPECT_EQ(SetTimer(w, 2, 10), 2u); }).join();
+    WaitWithMessages(200);
+    EXPECT_FALSE(ticks.empty());
+    DestroyMessageWindow(w);
+    ticks.clear();
+    WaitWithMessages(60);
+    EXPECT_TRUE(ticks.empty());
+}
+
+double ThreadCpuMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+TEST_F(MessageLayerTest, WaitSleepsInsteadOfSpinning)
+{
+    const double cpu0 = ThreadCpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    const unsigned waited = WaitWithMessages(400);
+    const double cpu = ThreadCpuMs() - cpu0;
+    EXPECT_GT(waited, 400u);
+    EXPECT_GE(wall.elapsed(), 400);
+    EXPECT_LT(cpu, wall.elapsed() / 4.0) << "cpu " << cpu << " ms";
+    EXPECT_GE(WaitWithMessages(0), 1u);
+}
+
+TEST(ThreadMessageQueueTest, PostsFromManyThreadsArriveAndCloseWakesTheReader)
+{
+    ThreadMessageQueue q;
+    MSG m;
+    EXPECT_FALSE(q.Peek(m));
+    EXPECT_FALSE(q.Get(m, 10));
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 4; ++t)
+        posters.emplace_back([&q, t] {
+            for (int i = 0; i < 100; ++i)
+                q.Post(WM_USER + UINT(t), WPARAM(i), 0);
+        });
+    std::vector<int> next(4, 0);
+    for (int n = 0; n < 400; ++n) {
+        ASSERT_TRUE(q.Get(m, 5000));
+        const int t = int(m.message - WM_USER);
+        EXPECT_EQ(int(m.wParam), next[t]++); // each poster's messages in order
+    }
+    for (auto& p : posters)
+        p.join();
+    std::thread closer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        q.Close();
+    });
+    EXPECT_FALSE(q.Get(m)); // woken by Close, not hanging
+    closer.join();
+    EXPECT_FALSE(q.Post(WM_USER, 0, 0));
+}
+
+} // namespace
