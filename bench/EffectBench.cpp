@@ -1,0 +1,165 @@
+// Step time of every transition kind, and a border frame, as a ratio to a plain full-frame copy
+// of the same size measured in the same run ("vs_copy"), with the heap allocations per step
+// ("allocs_per_step"; the goal is 0).
+#include "platform/gdi/Blit.h"
+#include "playback/AreaBorder.h"
+#include "playback/TransitionEffect.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+struct Size {
+    int w, h;
+};
+constexpr Size kSizes[] = {{128, 32}, {512, 256}, {1920, 1080}};
+
+vx::Surface Picture(int w, int h, int seed)
+{
+    vx::Surface s(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            s.Row(y)[x] = 0xFF000000u | std::uint32_t((x * 7 + y * 13 + seed) * 2654435761u >> 8);
+    return s;
+}
+
+// Seconds per full-frame copy, measured once per size before the effects run.
+std::map<int, double> g_copySeconds;
+
+double CopySeconds(int w, int h)
+{
+    auto it = g_copySeconds.find(w);
+    if (it != g_copySeconds.end())
+        return it->second;
+    vx::Surface src = Picture(w, h, 1), dst(w, h);
+    int reps = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    double elapsed = 0;
+    do {
+        for (int i = 0; i < 20; ++i)
+            vx::BitBlt(dst, 0, 0, w, h, src, 0, 0);
+        reps += 20;
+        benchmark::DoNotOptimize(dst.Row(0)[0]);
+        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    } while (elapsed < 0.3);
+    return g_copySeconds[w] = elapsed / reps;
+}
+
+void BM_FullFrameCopy(benchmark::State& state)
+{
+    const Size sz = kSizes[state.range(0)];
+    vx::Surface src = Picture(sz.w, sz.h, 1), dst(sz.w, sz.h);
+    for (auto _ : state) {
+        vx::BitBlt(dst, 0, 0, sz.w, sz.h, src, 0, 0);
+        benchmark::DoNotOptimize(dst.Row(0)[0]);
+    }
+    state.SetLabel(std::to_string(sz.w) + "x" + std::to_string(sz.h));
+}
+
+void BM_TransitionStep(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const Size sz = kSizes[state.range(1)];
+    const double copy = CopySeconds(sz.w, sz.h);
+    vx::Surface newPic = Picture(sz.w, sz.h, 2), target = Picture(sz.w, sz.h, 3);
+    vx::CTransitionEffect fx;
+    fx.Init(&newPic, &target, sz.w, sz.h, 25, 20, kind); // 50 steps
+    long allocs = 0, steps = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const long before = g_allocations.load(std::memory_order_relaxed);
+        const auto t0 = std::chrono::steady_clock::now();
+        const int drawn = fx.Step();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        allocs += g_allocations.load(std::memory_order_relaxed) - before;
+        ++steps;
+        if (!drawn) {
+            state.PauseTiming();
+            fx.Init(&newPic, &target, sz.w, sz.h, 25, 20, kind);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["vs_copy"] = seconds / double(steps) / copy;
+    state.counters["allocs_per_step"] = double(allocs) / double(steps);
+    state.SetLabel("kind " + std::to_string(kind) + " " + std::to_string(sz.w) + "x" + std::to_string(sz.h));
+}
+
+void BM_BorderFrame(benchmark::State& state)
+{
+    const int style = int(state.range(0));
+    const Size sz = kSizes[state.range(1)];
+    const double copy = CopySeconds(sz.w, sz.h);
+    vx::Surface target(sz.w, sz.h);
+    vx::CAreaBorder border;
+    border.Setup(&target, {4, 4, sz.w - 4, sz.h - 4});
+    border.Build(style, 0xFFFFFF);
+    long allocs = 0, frames = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const long before = g_allocations.load(std::memory_order_relaxed);
+        const auto t0 = std::chrono::steady_clock::now();
+        border.Draw();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        allocs += g_allocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+    }
+    state.counters["vs_copy"] = seconds / double(frames) / copy;
+    state.counters["allocs_per_step"] = double(allocs) / double(frames);
+}
+
+void Register()
+{
+    benchmark::RegisterBenchmark("FullFrameCopy", BM_FullFrameCopy)->DenseRange(0, 2)->MinTime(0.1);
+    for (int kind = 2; kind <= 61; ++kind)
+        for (int s = 0; s < 3; ++s)
+            benchmark::RegisterBenchmark(("TransitionStep/kind" + std::to_string(kind) + "/" +
+                                          std::to_string(kSizes[s].w) + "x" + std::to_string(kSizes[s].h)).c_str(),
+                                         BM_TransitionStep)
+                ->Args({kind, s})
+                ->MinTime(0.05);
+    for (int style : {1, 5, 9, 12})
+        benchmark::RegisterBenchmark(("BorderFrame/style" + std::to_string(style)).c_str(), BM_BorderFrame)
+            ->Args({style, 2})
+            ->MinTime(0.05);
+}
+
+} // namespace
+
+// Every heap allocation of the process (Qt's image buffers included) goes through malloc,
+// calloc or realloc; these wrappers count them and hand over to the C library.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* malloc(std::size_t n)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(n);
+}
+void* calloc(std::size_t n, std::size_t m)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, m);
+}
+void* realloc(void* p, std::size_t n)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, n);
+}
+}
+
+int main(int argc, char** argv)
+{
+    Register();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

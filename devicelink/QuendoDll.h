@@ -1,0 +1,109 @@
+// The device library's public interface: plain C exports over raw Ethernet to the receiving
+// cards. Every export that talks to the cards takes the connection handle first and is called by
+// one caller at a time per connection (the program serialises them with its device mutex).
+//
+// Exports that talk to the cards return true (non-zero) on success. Enumeration returns a count,
+// opening a connection a handle or null.
+//
+// Ordinals (the program binds the exports in this order; the ones marked * it does not use):
+//    1 QN_GetEchernet              2 QN_OPenCap                  3 QN_CloseCap
+//    4 QN_InitScreenPara           5 QN_SetScreenPara            6 QN_SetTimeout *
+//    7 QN_SetGamma                 8 QN_TestCmd *                9 QN_SendBmp
+//   10 QN_SendBmp2                11 QN_SearchController        12 QN_RefrashScreenPara
+//   13 QN_SetUplink *             14 QN_InitUplink              15 QN_SetScreenParaById *
+//   16 QN_SetCoute                17 QN_SendHeartBeat           18 QN_HardUpdate
+//   19 QN_SetScreenPara2 *        20 QN_SetAll                  21 QN_SetScreenParaBroadcast
+//   22 QN_SaveParamFileToController                             23 QN_LoadParamFileFromController
+//   24 QN_SearchLED *             25 QN_SendData *              26 QN_GetEchernetInfo *
+//   27 QN_HardUpdateFast
+#pragma once
+
+#include <cstdint>
+
+#include "devicelink/ParamDerivation.h"
+#include "devicelink/QnExport.h"
+#include "hardware/ScreenParams.h"
+
+// The connection object behind a handle (opaque to callers).
+class CWinpcap;
+
+// One adapter as QN_GetEchernet reports it: zero-terminated name and description (a missing
+// description is empty).
+struct AdapterInfo {
+    char name[257];
+    char description[129];
+};
+static_assert(sizeof(AdapterInfo) == 386, "AdapterInfo is 386 bytes");
+
+// The same in the wider record of QN_GetEchernetInfo; both fields are zero-filled first.
+struct AdapterInfoEx {
+    char name[260];
+    char description[132];
+};
+static_assert(sizeof(AdapterInfoEx) == 392, "AdapterInfoEx is 392 bytes");
+
+// The enumeration exports take no capacity: they write at most this many records (Ethernet
+// adapters only), so the caller's array must hold this many.
+inline constexpr int kQnMaxAdapters = 10;
+
+// --- Adapters and the connection ---------------------------------------------------------------
+
+// Lists the Ethernet adapters into out; returns the number of records written, 0 on failure.
+QN_API int QN_GetEchernet(AdapterInfo* out);
+QN_API int QN_GetEchernetInfo(AdapterInfoEx* out);
+// Opens a connection on the adapter of that name (letter case ignored); replyTimeoutMs bounds
+// every wait for a reply. Returns null for a null or unknown name or when the adapter cannot be
+// opened.
+QN_API CWinpcap* QN_OPenCap(const char* adapterName, int replyTimeoutMs);
+// Closes and frees a connection; null is ignored.
+QN_API void QN_CloseCap(CWinpcap* handle);
+// Sets the reply time-out; returns the milliseconds given.
+QN_API int QN_SetTimeout(CWinpcap* handle, int milliseconds);
+
+// --- Control commands ----------------------------------------------------------------------
+// cells/count: the cascade layout's cells (rows x columns); exports act on every cell whose card
+// number is not 0, in array order.
+
+// Polls one card up to three times; on an answer from that card out[0] = its 16-bit value and
+// out[1] = its type word (low byte the type code). out is untouched when no answer came.
+QN_API bool QN_SearchController(CWinpcap* handle, uint8_t card, uint16_t out[2]);
+// As QN_SearchController, the pair packed as out[0] + out[1] * 65536 (0 when not found).
+QN_API bool QN_SearchLED(CWinpcap* handle, uint8_t card, uint32_t* out);
+// Sends a poll to all cards with four fillers, behind whatever the current send queue holds.
+// Returns whether the transmit succeeded.
+QN_API bool QN_SendHeartBeat(CWinpcap* handle);
+// The parameter block (or its short form) to each card, each answer awaited; stops at the first
+// card that does not answer.
+QN_API bool QN_SetScreenPara(CWinpcap* handle, const CardCell* cells, int count,
+                             const ScreenParams* block, bool apply, bool shortForm);
+// The parameter block to each non-zero card number of the array, three tries each.
+QN_API bool QN_SetScreenPara2(CWinpcap* handle, const uint8_t* cardNumbers, int count,
+                              const ScreenParams* block, bool apply);
+// The parameter block to one card; true when a reply came.
+QN_API bool QN_SetScreenParaById(CWinpcap* handle, uint8_t card, const ScreenParams* block, bool apply);
+// The parameter block (or short form) to all cards three times, 100 ms apart, unanswered.
+// Returns whether the sends succeeded.
+QN_API bool QN_SetScreenParaBroadcast(CWinpcap* handle, const ScreenParams* block, bool shortForm);
+// The cascade table from the cells' card numbers (the first 256); true when it was sent.
+QN_API bool QN_SetUplink(CWinpcap* handle, const CardCell* cells, int count, bool apply);
+// The cascade table numbering positions 1..255, sent three times; true when all were sent.
+QN_API bool QN_InitUplink(CWinpcap* handle, bool apply);
+// The wiring table to each card in 512-byte blocks (8 blocks below card type 3, else 16), each
+// block tried up to three times. table holds 4096 or 8192 bytes accordingly.
+QN_API bool QN_SetCoute(CWinpcap* handle, const CardCell* cells, int count, const uint8_t* table,
+                        bool apply, int cardType);
+// One gamma table (colour 0 red, 1 green, 2 blue) to each card.
+QN_API bool QN_SetGamma(CWinpcap* handle, const CardCell* cells, int count, int colour, int bits,
+                        float gamma, bool apply, bool keep16Bit);
+// Gamma of the three colours and the wiring table to each card, applied, then a heartbeat.
+QN_API bool QN_SetAll(CWinpcap* handle, const CardCell* cells, int count, const uint8_t* table,
+                      const ScreenParams* block, int cardType);
+// Sends a raw command payload (cut to 1500 bytes, padded to 46) and waits for one reply.
+// reply may be null; when given, replyLength must be given too and holds its capacity on entry.
+// On success *replyLength is the reply's captured length (the whole frame, header included);
+// the frame is copied into reply as far as the capacity allows. A null payload or a negative
+// length is refused.
+QN_API bool QN_SendData(CWinpcap* handle, const uint8_t* payload, int length, uint8_t* reply,
+                        int* replyLength);
+// Writes value into byte 13 of block; sends nothing.
+QN_API bool QN_TestCmd(CWinpcap* handle, uint8_t value, uint8_t* block, int unused);

@@ -1,0 +1,217 @@
+#include "platform/gdi/Blit.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace vx {
+namespace {
+
+using Px = std::uint32_t;
+
+struct CopyOp {
+    static constexpr bool kPureCopy = true;
+    void Span(Px* d, const Px* s, int n) const { std::memmove(d, s, size_t(n) * sizeof(Px)); }
+    void Pixel(Px& d, Px s) const { d = s; }
+};
+struct AndOp {
+    static constexpr bool kPureCopy = false;
+    void Span(Px* d, const Px* s, int n) const { for (int i = 0; i < n; ++i) d[i] &= s[i]; }
+    void Pixel(Px& d, Px s) const { d &= s; }
+};
+struct OrOp {
+    static constexpr bool kPureCopy = false;
+    void Span(Px* d, const Px* s, int n) const { for (int i = 0; i < n; ++i) d[i] |= s[i]; }
+    void Pixel(Px& d, Px s) const { d |= s; }
+};
+struct XorOp {
+    static constexpr bool kPureCopy = false;
+    void Span(Px* d, const Px* s, int n) const
+    {
+        for (int i = 0; i < n; ++i) d[i] = (d[i] ^ s[i]) | 0xFF000000u;
+    }
+    void Pixel(Px& d, Px s) const { d = (d ^ s) | 0xFF000000u; }
+};
+struct NotOp {
+    static constexpr bool kPureCopy = false;
+    void Span(Px* d, const Px* s, int n) const
+    {
+        for (int i = 0; i < n; ++i) d[i] = ~s[i] | 0xFF000000u;
+    }
+    void Pixel(Px& d, Px s) const { d = ~s | 0xFF000000u; }
+};
+struct KeyOp {
+    static constexpr bool kPureCopy = false;
+    Px key;
+    void Span(Px* d, const Px* s, int n) const
+    {
+        for (int i = 0; i < n; ++i)
+            if ((s[i] ^ key) & 0xFFFFFFu) d[i] = s[i];
+    }
+    void Pixel(Px& d, Px s) const
+    {
+        if ((s ^ key) & 0xFFFFFFu) d = s;
+    }
+};
+// d[i] = blend of s[i] over d2[i] (d2 may be d), four pixels at a time where SSE2 exists; the
+// result is the same as BlendPixel's.
+void BlendSpan(Px* d, const Px* under, const Px* over, int n, Px a)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i va = _mm_set1_epi16(short(a)), via = _mm_set1_epi16(short(255 - a));
+    const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    auto blend8 = [&](__m128i u, __m128i o) {
+        __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(o, va), _mm_mullo_epi16(u, via)), half);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i));
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + i));
+        const __m128i lo = blend8(_mm_unpacklo_epi8(u, zero), _mm_unpacklo_epi8(o, zero));
+        const __m128i hi = blend8(_mm_unpackhi_epi8(u, zero), _mm_unpackhi_epi8(o, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = BlendPixel(under[i], over[i], a);
+}
+
+struct AlphaOp {
+    static constexpr bool kPureCopy = false;
+    Px a;
+    void Span(Px* d, const Px* s, int n) const { BlendSpan(d, d, s, n, a); }
+    void Pixel(Px& d, Px s) const { d = BlendPixel(d, s, a); }
+};
+
+// Source index of destination index i along one axis: origin + i * len / dlen, backwards for a
+// negative len.
+inline int MapIndex(int origin, int len, int dlen, int i)
+{
+    const std::int64_t q = std::int64_t(i) * (len < 0 ? -len : len) / dlen;
+    return len < 0 ? int(origin - q) : int(origin + q);
+}
+
+// The destination index range [i0, i1) whose source index lies inside [0, srcLen) and whose
+// destination position lies inside [0, dstLen).
+inline bool ClipAxis(int pos, int dlen, int dstLen, int origin, int len, int srcLen, int& i0,
+                     int& i1)
+{
+    i0 = std::max(0, -pos);
+    i1 = std::min(dlen, dstLen - pos);
+    // The mapping is monotonic, so out-of-range sources sit only at the ends.
+    while (i0 < i1) {
+        const int s = MapIndex(origin, len, dlen, i0);
+        if (s >= 0 && s < srcLen) break;
+        ++i0;
+    }
+    while (i1 > i0) {
+        const int s = MapIndex(origin, len, dlen, i1 - 1);
+        if (s >= 0 && s < srcLen) break;
+        --i1;
+    }
+    return i0 < i1;
+}
+
+template <class Op>
+void StretchCore(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy,
+                 int sw, int sh, const Op& op)
+{
+    if (w <= 0 || h <= 0 || sw == 0 || sh == 0 || dst.IsNull() || src.IsNull())
+        return;
+    int i0, i1, j0, j1;
+    if (!ClipAxis(x, w, dst.Width(), sx, sw, src.Width(), i0, i1) ||
+        !ClipAxis(y, h, dst.Height(), sy, sh, src.Height(), j0, j1))
+        return;
+
+    const bool direct = (sw == w);
+    const int aw = sw < 0 ? -sw : sw;
+    const int q = aw / w, r = aw % w, dir = sw < 0 ? -1 : 1;
+    const int n = i1 - i0;
+    const int c0 = MapIndex(sx, sw, w, i0);
+    const int e0 = int(std::int64_t(i0) * aw % w);
+
+    // Rows run downward, except for a copy within one surface onto a lower position.
+    const bool upward = (&dst == &src) && y > sy && sh == h;
+    int prevSrcRow = -1;
+    Px* prevDstRow = nullptr;
+    for (int k = 0; k < j1 - j0; ++k) {
+        const int j = upward ? j1 - 1 - k : j0 + k;
+        const int srow = MapIndex(sy, sh, h, j);
+        Px* d = dst.Row(y + j) + x + i0;
+        if (Op::kPureCopy && srow == prevSrcRow && !upward) {
+            std::memcpy(d, prevDstRow, size_t(n) * sizeof(Px));
+            continue;
+        }
+        const Px* s = src.Row(srow);
+        if (direct) {
+            op.Span(d, s + c0, n);
+        } else {
+            int c = c0, err = e0;
+            for (int i = 0; i < n; ++i) {
+                op.Pixel(d[i], s[c]);
+                c += dir * q;
+                err += r;
+                if (err >= w) {
+                    err -= w;
+                    c += dir;
+                }
+            }
+        }
+        prevSrcRow = srow;
+        prevDstRow = d;
+    }
+}
+
+} // namespace
+
+void BitBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy, Rop rop)
+{
+    switch (rop) {
+    case Rop::SrcCopy: StretchCore(dst, x, y, w, h, src, sx, sy, w, h, CopyOp{}); break;
+    case Rop::SrcAnd: StretchCore(dst, x, y, w, h, src, sx, sy, w, h, AndOp{}); break;
+    case Rop::SrcPaint: StretchCore(dst, x, y, w, h, src, sx, sy, w, h, OrOp{}); break;
+    case Rop::SrcInvert: StretchCore(dst, x, y, w, h, src, sx, sy, w, h, XorOp{}); break;
+    case Rop::NotSrcCopy: StretchCore(dst, x, y, w, h, src, sx, sy, w, h, NotOp{}); break;
+    }
+}
+
+void StretchBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy,
+                int sw, int sh)
+{
+    StretchCore(dst, x, y, w, h, src, sx, sy, sw, sh, CopyOp{});
+}
+
+void TransparentBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx,
+                    int sy, int sw, int sh, COLORREF key)
+{
+    StretchCore(dst, x, y, w, h, src, sx, sy, sw, sh, KeyOp{ColorrefToPixel(key)});
+}
+
+void AlphaBlend(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy,
+                int sw, int sh, int alpha)
+{
+    alpha = std::clamp(alpha, 0, 255);
+    if (alpha == 255)
+        StretchCore(dst, x, y, w, h, src, sx, sy, sw, sh, CopyOp{});
+    else if (alpha > 0)
+        StretchCore(dst, x, y, w, h, src, sx, sy, sw, sh, AlphaOp{Px(alpha)});
+}
+
+void AlphaBlendPair(Surface& dst, const Surface& under, const Surface& over, int alpha)
+{
+    const Px a = Px(std::clamp(alpha, 0, 255));
+    const int w = std::min({dst.Width(), under.Width(), over.Width()});
+    const int h = std::min({dst.Height(), under.Height(), over.Height()});
+    for (int y = 0; y < h; ++y) {
+        Px* d = dst.Row(y);
+        const Px* u = under.Row(y);
+        BlendSpan(d, u, over.Row(y), w, a);
+    }
+}
+
+} // namespace vx

@@ -1,0 +1,48 @@
+#include "platform/gdi/Surface.h"
+
+#include <algorithm>
+
+namespace vx {
+
+bool Surface::Create(int width, int height)
+{
+    image_ = QImage();
+    if (width <= 0 || height <= 0)
+        return false;
+    image_ = QImage(width, height, QImage::Format_RGB32);
+    if (image_.isNull())
+        return false;
+    image_.setDotsPerMeterX(3780); // 96 DPI
+    image_.setDotsPerMeterY(3780);
+    Fill(0);
+    return true;
+}
+
+COLORREF Surface::GetPixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= Width() || y >= Height())
+        return 0;
+    return PixelToColorref(Row(y)[x]);
+}
+
+void Surface::SetPixel(int x, int y, COLORREF c)
+{
+    if (x < 0 || y < 0 || x >= Width() || y >= Height())
+        return;
+    Row(y)[x] = ColorrefToPixel(c);
+}
+
+void Surface::Fill(COLORREF c) { FillRect({0, 0, Width(), Height()}, c); }
+
+void Surface::FillRect(const Rect& r, COLORREF c)
+{
+    const int l = std::max(r.left, 0), t = std::max(r.top, 0);
+    const int rr = std::min(r.right, Width()), b = std::min(r.bottom, Height());
+    if (l >= rr || t >= b)
+        return;
+    const std::uint32_t p = ColorrefToPixel(c);
+    for (int y = t; y < b; ++y)
+        std::fill(Row(y) + l, Row(y) + rr, p);
+}
+
+} // namespace vx

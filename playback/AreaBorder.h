@@ -1,0 +1,57 @@
+// The border of an area, style 0..12 in the area's colour. Styles 1-3 are a 1-pixel solid,
+// dashed or dotted rectangle on the area's outermost pixels; styles 4-12 are patterned bands t
+// pixels wide around the outside of the area that run clockwise, Speed pixels per frame. The
+// pattern is built once into two strips; each frame costs four keyed copies (black is
+// transparent).
+#pragma once
+
+#include "platform/gdi/Surface.h"
+
+namespace vx {
+
+class CAreaBorder {
+public:
+    // The compose surface (screen coordinates) and the area rectangle; Speed starts at 1.
+    void Setup(Surface* target, const Rect& area, float speed = 1.0f);
+    // Builds the tile and strips for styles 4-12; nothing to build for 0-3. 0 for a style
+    // outside 0..12, an empty area or a missing target.
+    int Build(int style, COLORREF color);
+    // Draws the border for this frame (advancing the pattern of styles 4-12).
+    int Draw();
+    void Free();
+
+    int Style() const { return style_; }
+    int TileLength() const { return tileLength_; }
+    int Thickness() const { return thickness_; }
+    float Speed() const { return speed_; }
+    float Offset() const { return offset_; }
+    const Surface& HorizontalStrip() const { return horizontalStrip_; }
+    const Surface& VerticalStrip() const { return verticalStrip_; }
+
+    // Period r and band thickness t of a patterned style (0 for the others).
+    static int TileLengthOf(int style);
+    static int ThicknessOf(int style);
+
+private:
+    void DrawTile(Surface& tile) const;
+
+    Surface* target_ = nullptr;
+    Rect rect_;
+    float speed_ = 1.0f;
+    int tileLength_ = 0;
+    int thickness_ = 0;
+    int spanWidth_ = 0, spanHeight_ = 0;
+    Surface horizontalStrip_;
+    Surface verticalStrip_;
+    COLORREF color_ = 0;
+    float offset_ = 0.0f;
+    int style_ = 0;
+};
+
+// Seven-colour gradients across a band, one 1-pixel line per position: rows from (x, p) to
+// (x + width, p) for positions p = 0 .. length, and columns from (x + p, y) to (x + p, y + thickness).
+void DrawGradientRows(Surface& s, int x, int width, int length, const COLORREF colours[7]);
+void DrawGradientColumns(const COLORREF colours[7], Surface& s, int x, int y, int length,
+                         int thickness);
+
+} // namespace vx

@@ -1,0 +1,554 @@
+#include "playback/TransitionEffect.h"
+
+#include "platform/gdi/Blit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace vx {
+
+namespace {
+constexpr COLORREF kFlipGround = 0x000000; // what the flip effects show around the picture
+}
+
+CTransitionEffect::CTransitionEffect() : random_([] { return std::rand(); }) {}
+
+void CTransitionEffect::Clear()
+{
+    durationMs_ = stepCount_ = width_ = height_ = kind_ = counter_ = 0;
+    newDC_ = nullptr;
+    targetDC_ = nullptr;
+    oldDC_.Reset();
+    maskDC_.Reset();
+    stepFunction_ = nullptr;
+    blocksLeft_ = blocksShown_ = 0;
+    columns_.clear();
+}
+
+void CTransitionEffect::SetRandomSource(RandomSource source)
+{
+    random_ = source ? std::move(source) : RandomSource([] { return std::rand(); });
+}
+
+void CTransitionEffect::Free() { Clear(); }
+
+int CTransitionEffect::StepCountFor(int fps, int tenths)
+{
+    if (fps <= 0 || tenths <= 0)
+        return 0;
+    const std::int64_t ms = std::int64_t(tenths) * 100;
+    return int((ms * fps + 999) / 1000);
+}
+
+bool CTransitionEffect::Init(const Surface* newDC, Surface* target, int w, int h, int fps,
+                             int tenths, int kind)
+{
+    Clear();
+    if (!newDC || !target || w <= 0 || h <= 0 || newDC->IsNull() || target->IsNull())
+        return false;
+    if (kind == 1)
+        kind = int(unsigned(random_()) % 60u) + 2;
+    const StepFunction fn = StepFor(kind);
+    if (!fn)
+        return false;
+    durationMs_ = tenths > 0 ? tenths * 100 : 0;
+    stepCount_ = StepCountFor(fps, tenths);
+    width_ = w;
+    height_ = h;
+    newDC_ = newDC;
+    targetDC_ = target;
+    if (!oldDC_.Create(w, h) || !maskDC_.Create(w, h)) {
+        Clear();
+        return false;
+    }
+    BitBlt(oldDC_, 0, 0, w, h, *target, 0, 0);
+    if (kind >= 45 && kind <= 48)
+        columns_.reserve(size_t(2 * w + 2));
+    kind_ = kind;
+    stepFunction_ = fn;
+    return true;
+}
+
+int CTransitionEffect::Step()
+{
+    if (!stepFunction_ || counter_ > stepCount_)
+        return 0;
+    const int n = ++counter_;
+    if (n > stepCount_)
+        return 0;
+    if (n == 1 && kind_ >= 34 && kind_ <= 42)
+        BitBlt(maskDC_, 0, 0, width_, height_, *targetDC_, 0, 0);
+    (this->*stepFunction_)(n);
+    // The last step leaves exactly the new picture, whatever rounding the shape had.
+    if (n == stepCount_)
+        NewInPlace(0, 0, width_, height_);
+    return 1;
+}
+
+CTransitionEffect::StepFunction CTransitionEffect::StepFor(int kind)
+{
+    using C = CTransitionEffect;
+    if (kind >= 2 && kind <= 5) return &C::Push;
+    if (kind >= 6 && kind <= 9) return &C::Slide;
+    if (kind >= 10 && kind <= 17) return &C::Wipe;
+    if (kind == 18 || kind == 19) return &C::Blinds;
+    if (kind >= 20 && kind <= 23) return &C::CentreOpenClose;
+    if (kind >= 24 && kind <= 27) return &C::Diagonal;
+    if (kind >= 28 && kind <= 31) return &C::StretchOut;
+    if (kind == 32 || kind == 33) return &C::Interlace;
+    if (kind == 34) return &C::SlideUpTwoPhase;
+    if (kind >= 35 && kind <= 38) return &C::Squeeze;
+    if (kind >= 39 && kind <= 41) return &C::Flip;
+    if (kind == 42) return &C::CrossFade;
+    if (kind >= 43 && kind <= 46) return &C::Perspective;
+    if (kind == 47 || kind == 48) return &C::Doors;
+    if (kind == 49) return &C::RandomBlocks;
+    if (kind >= 50 && kind <= 53) return &C::Unroll;
+    if (kind >= 54 && kind <= 57) return &C::GrowCorner;
+    if (kind == 58) return &C::ZoomOut;
+    if (kind == 59 || kind == 60) return &C::Iris;
+    if (kind == 61) return &C::Diamond;
+    return nullptr;
+}
+
+// ---- helpers ---------------------------------------------------------------------------
+
+int CTransitionEffect::A(int n) const { return int(std::int64_t(width_) * n / stepCount_); }
+int CTransitionEffect::B(int n) const { return int(std::int64_t(height_) * n / stepCount_); }
+
+void CTransitionEffect::NewInPlace(int x, int y, int w, int h)
+{
+    if (w > 0 && h > 0)
+        BitBlt(*targetDC_, x, y, w, h, *newDC_, x, y);
+}
+
+void CTransitionEffect::NewTo(int sx, int sy, int w, int h, int dx, int dy)
+{
+    if (w > 0 && h > 0)
+        BitBlt(*targetDC_, dx, dy, w, h, *newDC_, sx, sy);
+}
+
+void CTransitionEffect::OldTo(int sx, int sy, int w, int h, int dx, int dy)
+{
+    if (w > 0 && h > 0)
+        BitBlt(*targetDC_, dx, dy, w, h, oldDC_, sx, sy);
+}
+
+void CTransitionEffect::StretchNew(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh)
+{
+    if (dw > 0 && dh > 0 && sw != 0 && sh != 0)
+        StretchBlt(*targetDC_, dx, dy, dw, dh, *newDC_, sx, sy, sw, sh);
+}
+
+void CTransitionEffect::StretchSnapshot(int dx, int dy, int dw, int dh)
+{
+    if (dw > 0 && dh > 0)
+        StretchBlt(*targetDC_, dx, dy, dw, dh, maskDC_, 0, 0, width_, height_);
+}
+
+void CTransitionEffect::NewInsidePolygon(const float* xs, const float* ys, int count)
+{
+    for (int y = 0; y < height_; ++y) {
+        const float yc = float(y) + 0.5f;
+        float lo = 1e30f, hi = -1e30f;
+        for (int i = 0; i < count; ++i) {
+            const int j = (i + 1) % count;
+            const float y0 = ys[i], y1 = ys[j];
+            if ((yc < y0 && yc < y1) || (yc > y0 && yc > y1))
+                continue;
+            float x;
+            if (y0 == y1) {
+                lo = std::min({lo, xs[i], xs[j]});
+                hi = std::max({hi, xs[i], xs[j]});
+                continue;
+            }
+            x = xs[i] + (yc - y0) * (xs[j] - xs[i]) / (y1 - y0);
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        if (lo > hi)
+            continue;
+        const int x0 = std::max(0, int(std::ceil(lo - 0.5f)));
+        const int x1 = std::min(width_, int(std::floor(hi - 0.5f)) + 1);
+        NewInPlace(x0, y, x1 - x0, 1);
+    }
+}
+
+void CTransitionEffect::NewCircle(float cx, float cy, float radius, bool outside)
+{
+    for (int y = 0; y < height_; ++y) {
+        const float dy = float(y) + 0.5f - cy;
+        int x0 = 0, x1 = 0;
+        if (radius > 0 && std::fabs(dy) <= radius) {
+            const float half = std::sqrt(radius * radius - dy * dy);
+            x0 = std::clamp(int(std::ceil(cx - half - 0.5f)), 0, width_);
+            x1 = std::clamp(int(std::floor(cx + half - 0.5f)) + 1, x0, width_);
+        }
+        if (outside) {
+            NewInPlace(0, y, x0, 1);
+            NewInPlace(x1, y, width_ - x1, 1);
+        } else {
+            NewInPlace(x0, y, x1 - x0, 1);
+        }
+    }
+}
+
+// ---- the effects -----------------------------------------------------------------------
+
+void CTransitionEffect::Push(int n)
+{
+    const int W = width_, H = height_, a = A(n), b = B(n);
+    switch (kind_) {
+    case 2: OldTo(a, 0, W - a, H, 0, 0); NewTo(0, 0, a, H, W - a, 0); break;
+    case 3: OldTo(0, 0, W - a, H, a, 0); NewTo(W - a, 0, a, H, 0, 0); break;
+    case 4: OldTo(0, b, W, H - b, 0, 0); NewTo(0, 0, W, b, 0, H - b); break;
+    case 5: OldTo(0, 0, W, H - b, 0, b); NewTo(0, H - b, W, b, 0, 0); break;
+    }
+}
+
+void CTransitionEffect::Slide(int n)
+{
+    const int W = width_, H = height_, a = A(n), b = B(n);
+    switch (kind_) {
+    case 6: NewTo(0, 0, a, b, W - a, H - b); break;
+    case 7: NewTo(W - a, 0, a, b, 0, H - b); break;
+    case 8: NewTo(0, H - b, a, b, W - a, 0); break;
+    case 9: NewTo(W - a, H - b, a, b, 0, 0); break;
+    }
+}
+
+void CTransitionEffect::Wipe(int n)
+{
+    const int W = width_, H = height_, a = A(n), b = B(n);
+    switch (kind_) {
+    case 10: NewInPlace(0, 0, a, H); break;
+    case 11: NewInPlace(W - a, 0, a, H); break;
+    case 12: NewInPlace(0, 0, W, b); break;
+    case 13: NewInPlace(0, H - b, W, b); break;
+    case 14: NewInPlace(0, 0, a, b); break;
+    case 15: NewInPlace(W - a, 0, a, b); break;
+    case 16: NewInPlace(0, H - b, a, b); break;
+    case 17: NewInPlace(W - a, H - b, a, b); break;
+    }
+}
+
+void CTransitionEffect::Blinds(int n)
+{
+    const int W = width_, H = height_;
+    if (kind_ == 18) {
+        const int s = int(std::int64_t((H + 7) / 8) * n / stepCount_);
+        for (int k = 0; k < 8; ++k)
+            NewInPlace(0, k * H / 8, W, s + 1);
+    } else {
+        const int s = int(std::int64_t((W + 7) / 8) * n / stepCount_);
+        for (int k = 0; k < 8; ++k)
+            NewInPlace(k * W / 8, 0, s + 1, H);
+    }
+}
+
+void CTransitionEffect::CentreOpenClose(int n)
+{
+    const int W = width_, H = height_, a = A(n), b = B(n);
+    const float t = float(n) / float(stepCount_);
+    switch (kind_) {
+    case 20: NewInPlace((W - a) / 2, 0, a, H); break;
+    case 21: {
+        const int s = int(float(W) / 2.0f * t + 1.0f);
+        NewInPlace(0, 0, s, H);
+        NewInPlace(W - s, 0, s, H);
+        break;
+    }
+    case 22: NewInPlace(0, (H - b) / 2, W, b); break;
+    case 23: {
+        const int s = int(float(H) / 2.0f * t + 1.0f);
+        NewInPlace(0, 0, W, s);
+        NewInPlace(0, H - s, W, s);
+        break;
+    }
+    }
+}
+
+void CTransitionEffect::Diagonal(int n)
+{
+    const float W = float(width_), H = float(height_);
+    const float dx = float(std::int64_t(2) * width_ * n / stepCount_);
+    const float dy = float(std::int64_t(2) * height_ * n / stepCount_);
+    float xs[3], ys[3];
+    switch (kind_) {
+    case 24: xs[0] = 0; ys[0] = 0; xs[1] = dx; ys[1] = 0; xs[2] = 0; ys[2] = dy; break;
+    case 25: xs[0] = W; ys[0] = 0; xs[1] = W - dx; ys[1] = 0; xs[2] = W; ys[2] = dy; break;
+    case 26: xs[0] = 0; ys[0] = H; xs[1] = dx; ys[1] = H; xs[2] = 0; ys[2] = H - dy; break;
+    default: xs[0] = W; ys[0] = H; xs[1] = W - dx; ys[1] = H; xs[2] = W; ys[2] = H - dy; break;
+    }
+    NewInsidePolygon(xs, ys, 3);
+}
+
+void CTransitionEffect::StretchOut(int n)
+{
+    const int W = width_, H = height_, a = A(n);
+    switch (kind_) {
+    case 28: StretchNew(0, 0, W, H, 0, 0, a, H); break;
+    case 29: StretchNew(0, 0, W, H, W - a, 0, a, H); break;
+    case 30: StretchNew(0, 0, W, H, (W - a) / 2, 0, a, H); break;
+    case 31: StretchNew((W - a) / 2, 0, a, H, 0, 0, W, H); break;
+    }
+}
+
+void CTransitionEffect::Interlace(int n)
+{
+    const int W = width_, a = A(n);
+    for (int y = 0; y < height_; ++y) {
+        const bool even = (y % 2) == 0;
+        if (kind_ == 32)
+            NewInPlace(even ? 0 : W - a, y, a, 1);
+        else if (even)
+            NewTo(W - a, y, a, 1, 0, y);
+        else
+            NewTo(0, y, a, 1, W - a, y);
+    }
+}
+
+void CTransitionEffect::SlideUpTwoPhase(int n)
+{
+    const int N = stepCount_, H = height_, W = width_;
+    const int m = (N + 1) / 2;
+    if (n <= m) {
+        const int s = int(std::int64_t(n) * H / (2 * m)) + 1;
+        NewTo(0, std::max(H - 2 * s, 0), W, s, 0, H - s);
+        if (H - s > 0)
+            BitBlt(*targetDC_, 0, 0, W, H - s, maskDC_, 0, s);
+    } else {
+        const int s = int(std::int64_t(n - m) * H / (2 * (N - m))) + 1;
+        const int t = H / 2 - s;
+        NewTo(0, 0, W, H / 2 + s + 1, 0, std::max(t, 0));
+        if (t > 0)
+            BitBlt(*targetDC_, 0, 0, W, t, maskDC_, 0, t);
+    }
+}
+
+void CTransitionEffect::Squeeze(int n)
+{
+    const int W = width_, H = height_, a = A(n), b = B(n);
+    switch (kind_) {
+    case 35: StretchSnapshot(a, 0, W - a, H); StretchNew(0, 0, a, H, 0, 0, W, H); break;
+    case 36: StretchSnapshot(0, 0, W - a, H); StretchNew(W - a, 0, a, H, 0, 0, W, H); break;
+    case 37: StretchSnapshot(0, 0, W, H - b); StretchNew(0, H - b, W, b, 0, 0, W, H); break;
+    case 38: StretchSnapshot(0, b, W, H - b); StretchNew(0, 0, W, b, 0, 0, W, H); break;
+    }
+}
+
+void CTransitionEffect::Flip(int n)
+{
+    const int W = width_, H = height_, a = A(n), b = B(n);
+    targetDC_->FillRect({0, 0, W, H}, kFlipGround);
+    switch (kind_) {
+    case 39:
+        if (a > W / 2) StretchNew(W - a, 0, 2 * a - W, H, 0, 0, W, H);
+        else StretchSnapshot(a, 0, W - 2 * a, H);
+        break;
+    case 40:
+        if (b > H / 2) StretchNew(0, H - b, W, 2 * b - H, 0, 0, W, H);
+        else StretchSnapshot(0, b, W, H - 2 * b);
+        break;
+    case 41:
+        if (a > W / 2) StretchNew(W - a, H - b, 2 * a - W, 2 * b - H, 0, 0, W, H);
+        else StretchSnapshot(a, b, W - 2 * a, H - 2 * b);
+        break;
+    }
+}
+
+void CTransitionEffect::CrossFade(int n)
+{
+    AlphaBlendPair(*targetDC_, maskDC_, *newDC_, int(std::int64_t(n) * 255 / stepCount_));
+}
+
+void CTransitionEffect::Perspective(int n)
+{
+    const int W = width_, H = height_, a = A(n), b = B(n);
+    switch (kind_) {
+    case 43: case 44: {
+        const int i = (W - a) / 4, r = b;
+        for (int k = 0; k < r; ++k) {
+            const int y = kind_ == 43 ? H - r + k : k;
+            const int row = int(std::int64_t(k) * H / r);
+            const float depth = kind_ == 43 ? float(H - y) : float(y);
+            const int x = int(depth * float(i) / float(r));
+            StretchNew(x, y, W - 2 * x, 1, 0, row, W, 1);
+        }
+        break;
+    }
+    default: {
+        const int i = (H - b) / 4, c = a;
+        for (int k = 0; k < c; ++k) {
+            const int x = kind_ == 45 ? W - c + k : k;
+            const int col = int(std::int64_t(k) * W / c);
+            const float depth = kind_ == 45 ? float(W - x) : float(x);
+            AddColumn(x, col, int(depth * float(i) / float(c)));
+        }
+        DrawColumns();
+        break;
+    }
+    }
+}
+
+void CTransitionEffect::Doors(int n)
+{
+    const int W = width_, H = height_, a = A(n), b = B(n);
+    const int i = (H - b) / 4, c = a / 2 + 1;
+    auto column = [&](int x, int col, float y) { AddColumn(x, col, int(y)); };
+    if (kind_ == 47) {
+        for (int x = 0; x < c; ++x)
+            column(x, int(std::int64_t(x) * (W + 2) / 2 / c), float(x) * float(i) / float(c));
+        for (int k = 0; k < c; ++k) {
+            const int x = W - c + k;
+            column(x, int(std::int64_t(k) * (W + 2) / 2 / c) + W / 2 - 1,
+                   float(W - x) * float(i) / float(c));
+        }
+    } else {
+        const int d = W / 2;
+        const float per = d > 0 ? float(i) / float(d) : 0.0f;
+        for (int k = 0; k < c; ++k) {
+            const int x = d - c + 1 + k;
+            column(x, int(std::int64_t(k) * (W + 2) / 2 / c), float(x) * per);
+        }
+        for (int k = 0; k < c; ++k) {
+            const int x = d + k;
+            column(x, int(std::int64_t(k) * (W + 2) / 2 / c) + d - 1, float(W - x) * per);
+        }
+    }
+    DrawColumns();
+}
+
+void CTransitionEffect::AddColumn(int x, int sourceColumn, int y)
+{
+    const int h = height_ - 2 * y;
+    if (h <= 0 || x < 0 || x >= width_ || sourceColumn < 0 || sourceColumn >= width_ ||
+        columns_.size() == columns_.capacity())
+        return;
+    const std::uint64_t step = (std::uint64_t(height_) << 32) / std::uint64_t(h) + 1;
+    columns_.push_back({x, sourceColumn, y, y + h, step});
+}
+
+void CTransitionEffect::DrawColumns()
+{
+    int top = height_, bottom = 0;
+    for (const Column& c : columns_) {
+        top = std::min(top, c.y0);
+        bottom = std::max(bottom, c.y1);
+    }
+    top = std::max(top, 0);
+    bottom = std::min(bottom, height_);
+    const uchar* source = newDC_->Image().constBits();
+    const qsizetype stride = newDC_->Image().bytesPerLine();
+    for (int y = top; y < bottom; ++y) {
+        std::uint32_t* d = targetDC_->Row(y);
+        for (const Column& c : columns_) {
+            if (y < c.y0 || y >= c.y1)
+                continue;
+            // floor((y - y0) * H / h), exact because the step is rounded up by less than the
+            // smallest fraction that matters.
+            const int row = int((std::uint64_t(y - c.y0) * c.step) >> 32);
+            d[c.x] = reinterpret_cast<const std::uint32_t*>(source + row * stride)[c.source];
+        }
+    }
+    columns_.clear();
+}
+
+void CTransitionEffect::RandomBlocks(int n)
+{
+    const int bw = (width_ + 15) / 16, bh = (height_ + 15) / 16;
+    if (n == 1) {
+        int k = 0;
+        for (int col = 0; col < 16; ++col)
+            for (int row = 0; row < 16; ++row)
+                blocks_[k++] = {col * bw, row * bh};
+        blocksLeft_ = 256;
+        blocksShown_ = 0;
+    }
+    const int due = int(std::int64_t(n) * 256 / stepCount_);
+    while (blocksShown_ < due && blocksLeft_ > 0) {
+        const int idx = int(unsigned(random_()) % unsigned(blocksLeft_));
+        const Block b = blocks_[idx];
+        NewInPlace(b.x, b.y, bw, bh);
+        std::copy(blocks_.begin() + idx + 1, blocks_.begin() + blocksLeft_, blocks_.begin() + idx);
+        --blocksLeft_;
+        ++blocksShown_;
+    }
+}
+
+void CTransitionEffect::UnrollStep(int n, bool vertical, bool reversed)
+{
+    const int L = vertical ? height_ : width_;
+    const int s = vertical ? B(n) : A(n);
+    const int f = L / 8, x0 = L - s;
+    // Positions along the axis, turned round when the roll starts at the other edge.
+    auto real = [&](int p, int len) { return reversed ? L - p - len : p; };
+    auto place = [&](int p, int len) {
+        if (len <= 0) return;
+        const int r = real(p, len);
+        if (vertical) NewInPlace(0, r, width_, len);
+        else NewInPlace(r, 0, len, height_);
+    };
+    // The band [p, p + len) shows the new picture's [q, q + len) mirrored.
+    auto band = [&](int p, int q, int len) {
+        if (len <= 0) return;
+        const int rp = real(p, len), rq = real(q, len);
+        if (vertical) StretchNew(0, rp, width_, len, 0, rq + len - 1, width_, -len);
+        else StretchNew(rp, 0, len, height_, rq + len - 1, 0, -len, height_);
+    };
+    if (s <= f) {
+        band(x0, x0 - s, s);
+    } else if (s < L - f) {
+        place(x0 + f, s - f);
+        band(x0, x0 - f, f);
+    } else {
+        place(2 * x0, L - 2 * x0);
+        band(x0, 0, x0);
+    }
+}
+
+void CTransitionEffect::Unroll(int n)
+{
+    UnrollStep(n, kind_ >= 52, kind_ == 51 || kind_ == 53);
+}
+
+void CTransitionEffect::GrowCorner(int n)
+{
+    const int W = width_, H = height_, a = A(n), b = B(n);
+    const int x = (kind_ == 55 || kind_ == 57) ? W - a : 0;
+    const int y = (kind_ == 56 || kind_ == 57) ? H - b : 0;
+    StretchNew(x, y, a, b, 0, 0, W, H);
+}
+
+void CTransitionEffect::ZoomOut(int n)
+{
+    const int W = width_, H = height_, a = A(n), b = B(n);
+    StretchNew(0, 0, W, H, (W - a) / 2, (H - b) / 2, a, b);
+}
+
+void CTransitionEffect::Iris(int n)
+{
+    const int W = width_, H = height_;
+    const int D = int(std::sqrt(double(W) * W + double(H) * H));
+    const int step = int(std::int64_t(n) * D / stepCount_);
+    const int d = kind_ == 59 ? 2 + step : D - step;
+    const float cx = float((W - d) / 2) + float(d) / 2.0f;
+    const float cy = float((H - d) / 2) + float(d) / 2.0f;
+    NewCircle(cx, cy, float(d) / 2.0f, kind_ == 60);
+}
+
+void CTransitionEffect::Diamond(int n)
+{
+    const int W = width_, H = height_, N = stepCount_;
+    const float e = -float(H) / float(W);
+    const float f = float(std::int64_t(H) * (N - n) / (2 * N)) -
+                    float(std::int64_t(W) * (N - n) / (2 * N)) * e;
+    const float g = float(int(e * float(W) / 2.0f + f));
+    const float h = float(int((float(H) / 2.0f - f) / e));
+    const float xs[4] = {float(W) / 2.0f, h, float(W) / 2.0f, float(W) - h};
+    const float ys[4] = {g, float(H) / 2.0f, float(H) - g, float(H) / 2.0f};
+    NewInsidePolygon(xs, ys, 4);
+}
+
+} // namespace vx

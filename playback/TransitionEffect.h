@@ -1,0 +1,117 @@
+// One entry or exit transition of a page: set up with the area's current picture (already in the
+// destination), the new picture and a duration, then called once per frame, each call drawing
+// one more step of the change until the destination shows the whole new picture.
+//
+// TransitionKind: 0 none, 1 random (one of 2..61 chosen at set-up), 2..61 the effects.
+// Everything a step needs is allocated by Init, so steps never allocate.
+#pragma once
+
+#include "platform/gdi/Surface.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vx {
+
+class CTransitionEffect {
+public:
+    // Returns a non-negative pseudo-random number, as the C library's rand() does.
+    using RandomSource = std::function<int()>;
+
+    CTransitionEffect();
+    // Every member empty or 0 (the random source is kept).
+    void Clear();
+    // The source of kind 1's choice and of the random blocks (49); std::rand by default.
+    void SetRandomSource(RandomSource source);
+
+    // newDC holds the new picture and target the old one, both at least w x h; target receives
+    // the steps. tenths is the duration in tenths of a second. False when the kind selects no
+    // effect, the area is empty or a surface is missing.
+    bool Init(const Surface* newDC, Surface* target, int w, int h, int fps, int tenths,
+              int kind);
+    // Draws step Counter + 1: 1 when a step was drawn, 0 once all steps are drawn.
+    int Step();
+    void Free();
+
+    // N = duration in ms x fps / 1000, rounded up; 0 for a duration or rate that is not positive.
+    static int StepCountFor(int fps, int tenths);
+
+    int Kind() const { return kind_; }
+    int StepCount() const { return stepCount_; }
+    int Counter() const { return counter_; }
+    int DurationMs() const { return durationMs_; }
+    int BlocksShown() const { return blocksShown_; }
+
+private:
+    using StepFunction = void (CTransitionEffect::*)(int n);
+    static StepFunction StepFor(int kind);
+
+    // Helpers over the new picture (New), the copy taken at set-up (Old), the snapshot of the
+    // destination taken on the first step (in MaskDC) and the destination (Target).
+    int A(int n) const; // W x n / N
+    int B(int n) const; // H x n / N
+    void NewInPlace(int x, int y, int w, int h);
+    void NewTo(int sx, int sy, int w, int h, int dx, int dy);
+    void OldTo(int sx, int sy, int w, int h, int dx, int dy);
+    void StretchNew(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh);
+    void StretchSnapshot(int dx, int dy, int dw, int dh);
+    // Copies the new picture into the destination inside (or outside) a convex shape given by
+    // its corners, or a circle; shapes only grow, so each step covers the last one.
+    void NewInsidePolygon(const float* xs, const float* ys, int count);
+    void NewCircle(float cx, float cy, float radius, bool outside);
+    // The column effects (45-48) collect their 1-pixel columns, each the whole height of a new
+    // column stretched into [x, y, 1 x (H - 2y)], and draw them row by row in one pass (later
+    // columns over earlier ones), which touches memory in order instead of column by column.
+    void AddColumn(int x, int sourceColumn, int y);
+    void DrawColumns();
+    // The roll of the unroll effects along one axis; reversed runs from the other edge.
+    void UnrollStep(int n, bool vertical, bool reversed);
+
+    void Push(int n);
+    void Slide(int n);
+    void Wipe(int n);
+    void Blinds(int n);
+    void CentreOpenClose(int n);
+    void Diagonal(int n);
+    void StretchOut(int n);
+    void Interlace(int n);
+    void SlideUpTwoPhase(int n);
+    void Squeeze(int n);
+    void Flip(int n);
+    void CrossFade(int n);
+    void Perspective(int n);
+    void Doors(int n);
+    void RandomBlocks(int n);
+    void Unroll(int n);
+    void GrowCorner(int n);
+    void ZoomOut(int n);
+    void Iris(int n);
+    void Diamond(int n);
+
+    RandomSource random_;
+    int durationMs_ = 0;
+    int stepCount_ = 0;
+    int width_ = 0, height_ = 0;
+    int kind_ = 0;
+    int counter_ = 0;
+    const Surface* newDC_ = nullptr;
+    Surface* targetDC_ = nullptr;
+    Surface oldDC_;
+    Surface maskDC_; // the snapshot of the destination for kinds 34..42
+    StepFunction stepFunction_ = nullptr;
+    struct Block {
+        int x, y;
+    };
+    std::array<Block, 256> blocks_{};
+    struct Column {
+        int x, source, y0, y1;
+        std::uint64_t step; // source rows per destination row, 32.32 fixed point rounded up
+    };
+    std::vector<Column> columns_; // capacity reserved by Init
+    int blocksLeft_ = 0;
+    int blocksShown_ = 0;
+};
+
+} // namespace vx

@@ -1,0 +1,44 @@
+// The project file (.qnprj) and the exported program file (.lpgm): one XML vocabulary that
+// stores the program tree, with the contents of text, rich-text and table items embedded in
+// Base64 and the media files of file areas referred to by their paths.
+#pragma once
+
+#include "program/ProgramTree.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace vx {
+
+enum class ProgramFileKind {
+    Project,   // .qnprj and anything else: text contents come from UserData as they are
+    Exported,  // .lpgm: every embedded content is unpacked into UserData
+};
+
+// The kind of file a path names, by its extension without regard to case.
+ProgramFileKind ProgramFileKindOf(const QString& path);
+
+// The document SaveProject writes: UTF-8 without a byte-order mark, CR LF line breaks.
+QByteArray WriteProgramFile(const ProgramTree& tree);
+
+// Writes the whole tree to `path`, replacing the file as a whole (a temporary file renamed
+// into place). False, with the old file untouched, when it cannot be written. A file that a
+// load of this tree refused is kept aside as "<path>.refused" before it is replaced.
+bool SaveProject(ProgramTree& tree, const QString& path);
+
+// Reads the programs of the file and appends them to the tree. All or nothing: a file that
+// cannot be read, is not UTF-8 XML, or lacks a required element leaves the tree and the
+// content files as they were and returns false (with a reason in `error` when given).
+bool LoadProject(ProgramTree& tree, const QString& path, QString* error = nullptr);
+
+// The same from bytes already read. `fileTime` is the modification time of the file they
+// came from: a table file in UserData newer than it is not replaced by a project load.
+bool LoadProjectFromBytes(ProgramTree& tree, const QByteArray& bytes, ProgramFileKind kind,
+                          const QDateTime& fileTime = QDateTime(), QString* error = nullptr);
+
+// A number as the reader takes it: the decimal integer at the start of the text after
+// optional white space and sign; 0 when there is none; held to the 32-bit range.
+int32_t ParseIntAttribute(const char* text);
+
+} // namespace vx

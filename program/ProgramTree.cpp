@@ -1,0 +1,461 @@
+#include "program/ProgramTree.h"
+
+#include "platform/sys/FileUtil.h"
+#include "platform/sys/Guid.h"
+#include "program/TableFile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <random>
+
+namespace vx {
+
+namespace {
+
+const QString kSectionVexalo = QStringLiteral("DIALOG_VEXALO");
+
+// The language key of the name of a new area, by type (type 7 has a fixed name).
+int AreaNameKey(int type)
+{
+    switch (type) {
+    case 1: return 1024;
+    case 2: return 1025;
+    case 3: return 1026;
+    case 4: return 1045;
+    case 5: return 1048;
+    case 6: return 1050;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+int TreeNode::IndexInParent() const
+{
+    if (!parent_)
+        return -1;
+    const auto& siblings = parent_->children_;
+    for (std::size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == this)
+            return int(i);
+    return -1;
+}
+
+QString TreeNode::Text() const
+{
+    switch (kind_) {
+    case NODE_SCREEN: return QStringLiteral("LED");
+    case NODE_PROGRAM: return program_->Name.q();
+    case NODE_AREA: return area_->Name.q();
+    }
+    return {};
+}
+
+int TreeNode::Image() const
+{
+    switch (kind_) {
+    case NODE_SCREEN: return 0;
+    case NODE_PROGRAM: return 1;
+    case NODE_AREA: return area_->Type + 1;
+    }
+    return 0;
+}
+
+QString DefaultModelText(const QString& section, int key)
+{
+    if (section == QLatin1String("DIALOG_VEXALO")) {
+        switch (key) {
+        case 1018: return QStringLiteral("Program %d");
+        case 1024: return QStringLiteral("Single-line text %d");
+        case 1025: return QStringLiteral("Multi-line text %d");
+        case 1026: return QStringLiteral("File %d");
+        case 1027: return QStringLiteral("Rich text");
+        case 1028: return QStringLiteral("Text %d");
+        case 1045: return QStringLiteral("Clock %d");
+        case 1048: return QStringLiteral("Mirror %d");
+        case 1050: return QStringLiteral("Table %d");
+        case 1051: return QStringLiteral("Table");
+        default: break;
+        }
+    }
+    return {};
+}
+
+QString FormatWithNumber(const QString& format, int number)
+{
+    QString out = format;
+    const qsizetype at = out.indexOf(QLatin1String("%d"));
+    if (at >= 0)
+        out.replace(at, 2, QString::number(number));
+    return out;
+}
+
+ProgramTree::ProgramTree(ProgramFolder folder) : folder_(std::move(folder))
+{
+    root_.reset(new TreeNode(NODE_SCREEN, nullptr));
+    root_->screen_ = &screen_;
+    texts_ = DefaultModelText;
+    random_ = [engine = std::mt19937(std::random_device{}())]() mutable { return uint32_t(engine()); };
+    now_ = [] { return std::time(nullptr); };
+}
+
+QString ProgramTree::Text(const char* section, int key) const
+{
+    QString text = texts_ ? texts_(QLatin1String(section), key) : QString();
+    if (text.isEmpty())
+        text = DefaultModelText(QLatin1String(section), key);
+    return text;
+}
+
+TreeNode* ProgramTree::ProgramAt(int index) const
+{
+    if (index < 0 || index >= ProgramCount())
+        return nullptr;
+    return root_->children_[std::size_t(index)].get();
+}
+
+TreeNode* ProgramTree::ProgramOf(TreeNode* selection)
+{
+    if (!selection)
+        return nullptr;
+    if (selection->Kind() == NODE_PROGRAM)
+        return selection;
+    if (selection->Kind() == NODE_AREA)
+        return selection->Parent();
+    return nullptr;
+}
+
+bool ProgramTree::Contains(const TreeNode* node) const
+{
+    for (const TreeNode* n = node; n; n = n->Parent())
+        if (n == root_.get())
+            return true;
+    return false;
+}
+
+QString ProgramTree::NewItemGuid() const
+{
+    return NewGuidString();
+}
+
+TreeNode* ProgramTree::AppendProgram(std::unique_ptr<ProgramRecord> program)
+{
+    auto node = std::unique_ptr<TreeNode>(new TreeNode(NODE_PROGRAM, root_.get()));
+    program->Screen = &screen_;
+    node->program_ = std::move(program);
+    root_->children_.push_back(std::move(node));
+    return root_->children_.back().get();
+}
+
+TreeNode* ProgramTree::AppendArea(TreeNode* program, std::unique_ptr<AreaRecord> area)
+{
+    if (!program || program->Kind() != NODE_PROGRAM)
+        return nullptr;
+    auto node = std::unique_ptr<TreeNode>(new TreeNode(NODE_AREA, program));
+    area->Program = program->program_.get();
+    area->Screen = &screen_;
+    node->area_ = std::move(area);
+    program->children_.push_back(std::move(node));
+    return program->children_.back().get();
+}
+
+void ProgramTree::FixBackPointers(TreeNode& program)
+{
+    program.parent_ = root_.get();
+    program.program_->Screen = &screen_;
+    for (auto& area : program.children_) {
+        area->parent_ = &program;
+        area->area_->Program = program.program_.get();
+        area->area_->Screen = &screen_;
+    }
+}
+
+void ProgramTree::TakeProgramsFrom(ProgramTree& other)
+{
+    for (auto& program : other.root_->children_) {
+        root_->children_.push_back(std::move(program));
+        FixBackPointers(*root_->children_.back());
+    }
+    other.root_->children_.clear();
+    other.copied_ = nullptr;
+}
+
+TreeNode* ProgramTree::AddProgram()
+{
+    auto program = std::make_unique<ProgramRecord>();
+    const int count = ProgramCount() + 1;
+    program->Number = count;
+    program->Name = FormatWithNumber(Text("DIALOG_VEXALO", 1018), count);
+    return AppendProgram(std::move(program));
+}
+
+int ProgramTree::LargestAreaId(const TreeNode& program) const
+{
+    int largest = 0;
+    for (const auto& area : program.children_)
+        largest = std::max(largest, area->area_->ID);
+    return largest;
+}
+
+TreeNode* ProgramTree::AddArea(TreeNode* selection, int type)
+{
+    TreeNode* program = ProgramOf(selection);
+    if (!program || !Contains(program) || !IsKnownAreaType(type))
+        return nullptr;
+
+    int sameType = 0;
+    for (const auto& area : program->children_)
+        if (area->area_->Type == type)
+            ++sameType;
+
+    auto area = std::make_unique<AreaRecord>();
+    area->ID = LargestAreaId(*program) == INT32_MAX ? INT32_MAX : LargestAreaId(*program) + 1;
+    area->Type = type;
+    area->ZOrder = sameType + 1;
+    if (type == AREA_TIME)
+        area->Name = QStringLiteral("计时") + QString::number(sameType + 1);
+    else
+        area->Name = FormatWithNumber(Text("DIALOG_VEXALO", AreaNameKey(type)), sameType + 1);
+    area->BorderWidth = 0;
+    area->BorderColor = 0x00FF00;
+    area->BackMode = 0;
+    area->BackPosition = 0;
+    area->BackColor = 0x010101;
+    area->BackColor2 = 0xFF0000;
+    area->IsTransparent = 1;
+    area->PlayTime = 50;
+    area->AlphaValue = 100;
+    area->WaterBorderWidth = 0;
+    area->ParticleValue = 0;
+    area->ParticlePicIndex = 3;
+    area->ParticleColor = 0x8241E2;
+
+    const int w = screen_.Width;
+    const int h = screen_.Height;
+    if (type == AREA_SINGLE_LINE_TEXT) {
+        area->Left = 0;
+        area->Top = 0;
+        area->Right = w;
+        area->Bottom = 16;
+    } else {
+        // Half the screen, its top-left corner in the top-left quarter. A screen under two
+        // pixels has no room to place it: the corner stays at 0.
+        const int halfW = std::max(w / 2, 0);
+        const int halfH = std::max(h / 2, 0);
+        const int x = halfW > 0 ? int(random_() % uint32_t(halfW)) : 0;
+        const int y = halfH > 0 ? int(random_() % uint32_t(halfH)) : 0;
+        area->Left = x;
+        area->Top = y;
+        area->Right = x + halfW;
+        area->Bottom = y + halfH;
+    }
+
+    folder_.EnsureFolders();
+    area->Content = MakeEmptyContent(type);
+    switch (type) {
+    case AREA_SINGLE_LINE_TEXT: {
+        SingleLineTextItem item;
+        item.Guid = NewItemGuid();
+        item.FileName = FormatWithNumber(Text("DIALOG_VEXALO", 1028), 1);
+        WriteFileAtomic(folder_.ContentPath(item.Guid.q(), "txt"), Utf16TextFileBytes(item.FileName.q()));
+        area->SingleLineItems()->push_back(item);
+        break;
+    }
+    case AREA_MULTI_TEXT: {
+        MultiTextItem item;
+        item.Guid = NewItemGuid();
+        item.FileName = Text("DIALOG_VEXALO", 1027);
+        const QByteArray rtf = RichTextFileBytes(folder_.RichTextTemplatePath(), item.FileName.q());
+        if (!rtf.isEmpty())
+            WriteFileAtomic(folder_.ContentPath(item.Guid.q(), "rtf"), rtf);
+        area->MultiTextItems()->push_back(item);
+        break;
+    }
+    case AREA_GRID: {
+        GridItem item;
+        item.Guid = NewItemGuid();
+        item.FileName = Text("DIALOG_VEXALO", 1051);
+        WriteDefaultTableFile(folder_.ContentPath(item.Guid.q(), "qng"), w / 2, h / 2);
+        area->GridItems()->push_back(item);
+        break;
+    }
+    case AREA_TIME: {
+        TimeRecord& timer = *area->Time();
+        const std::time_t target = now_() + 86400;
+        std::tm local{};
+        localtime_r(&target, &local);
+        timer.nYear = local.tm_year + 1900;
+        timer.nMonth = local.tm_mon + 1;
+        timer.nDay = local.tm_mday;
+        timer.nHour = local.tm_hour;
+        timer.nMinute = local.tm_min;
+        timer.nSecond = local.tm_sec;
+        if (languageNumber_ == 1)
+            timer.ShowStrFont_FontName = u"宋体";
+        break;
+    }
+    default:
+        break;
+    }
+    return AppendArea(program, std::move(area));
+}
+
+void ProgramTree::CopyTreeNode(TreeNode* node)
+{
+    if (node && Contains(node) && node->Kind() != NODE_SCREEN)
+        copied_ = node;
+}
+
+AreaContent ProgramTree::CopyContent(const AreaRecord& source)
+{
+    AreaContent content = source.Content;
+    // Every copied item gets a new Guid; text, rich-text and table items take a copy of their
+    // content file (an existing target is left as it is).
+    auto renew = [&](auto* items, const char* ext) {
+        if (!items)
+            return;
+        for (auto& item : *items) {
+            const QString oldGuid = item.Guid.q();
+            item.Guid = NewItemGuid();
+            if (ext && IsGuidText(oldGuid.toStdU16String())) {
+                const QString from = folder_.ContentPath(oldGuid, ext);
+                const QString to = folder_.ContentPath(item.Guid.q(), ext);
+                if (QFile::exists(from) && !QFile::exists(to))
+                    QFile::copy(from, to);
+            }
+        }
+    };
+    renew(std::get_if<ItemList<SingleLineTextItem>>(&content), "txt");
+    renew(std::get_if<ItemList<MultiTextItem>>(&content), "rtf");
+    renew(std::get_if<ItemList<FileItem>>(&content), nullptr);
+    renew(std::get_if<ItemList<GridItem>>(&content), "qng");
+    return content;
+}
+
+TreeNode* ProgramTree::DuplicateArea(TreeNode* targetProgram, const TreeNode* sourceArea)
+{
+    if (!targetProgram || targetProgram->Kind() != NODE_PROGRAM || !Contains(targetProgram) || !sourceArea ||
+        sourceArea->Kind() != NODE_AREA)
+        return nullptr;
+    const AreaRecord& source = *sourceArea->area_;
+    // Every field is copied; the content is then copied deeply.
+    auto area = std::make_unique<AreaRecord>(source);
+    const int largest = LargestAreaId(*targetProgram);
+    area->ID = largest == INT32_MAX ? INT32_MAX : largest + 1;
+    if (sourceArea->parent_ == targetProgram) {
+        const QString base = source.Name.q();
+        for (int n = 2;; ++n) {
+            const FixedText<64> candidate = base + QStringLiteral("(%1)").arg(n);
+            const bool taken = std::any_of(targetProgram->children_.begin(), targetProgram->children_.end(),
+                                           [&](const auto& a) { return a->area_->Name == candidate; });
+            if (!taken) {
+                area->Name = candidate;
+                break;
+            }
+        }
+    }
+    area->Content = CopyContent(source);
+    return AppendArea(targetProgram, std::move(area));
+}
+
+TreeNode* ProgramTree::PasteTreeNode(TreeNode* selection)
+{
+    if (!copied_ || !Contains(copied_))
+        return nullptr;
+    if (copied_->Kind() == NODE_PROGRAM) {
+        const TreeNode* source = copied_;
+        auto program = std::make_unique<ProgramRecord>(*source->program_);
+        program->Number = 0;
+        TreeNode* target = AppendProgram(std::move(program));
+        // A whole program keeps its area IDs, so the mirrors inside it still name their sources.
+        for (const auto& area : source->children_) {
+            if (TreeNode* copy = DuplicateArea(target, area.get()))
+                copy->area_->ID = area->area_->ID;
+        }
+        return target;
+    }
+    TreeNode* program = ProgramOf(selection);
+    if (!program || !Contains(program))
+        return nullptr;
+    return DuplicateArea(program, copied_);
+}
+
+bool ProgramTree::DeleteTreeNode(TreeNode* node)
+{
+    if (!node || node->Kind() == NODE_SCREEN || !Contains(node))
+        return false;
+    for (const TreeNode* n = copied_; n; n = n->Parent())
+        if (n == node) {
+            copied_ = nullptr;
+            break;
+        }
+    auto& siblings = node->parent_->children_;
+    siblings.erase(siblings.begin() + node->IndexInParent());
+    return true;
+}
+
+void ProgramTree::ClearProgramTree()
+{
+    root_->children_.clear();
+    copied_ = nullptr;
+}
+
+bool ProgramTree::MoveTreeNode(TreeNode* node, int newIndex)
+{
+    if (!node || node->Kind() == NODE_SCREEN || !Contains(node))
+        return false;
+    auto& siblings = node->parent_->children_;
+    const int from = node->IndexInParent();
+    newIndex = std::clamp(newIndex, 0, int(siblings.size()) - 1);
+    auto owned = std::move(siblings[std::size_t(from)]);
+    siblings.erase(siblings.begin() + from);
+    siblings.insert(siblings.begin() + newIndex, std::move(owned));
+    return true;
+}
+
+bool ProgramTree::RenameTreeNode(TreeNode* node, const QString& name)
+{
+    if (!node || !Contains(node))
+        return false;
+    if (node->Kind() == NODE_PROGRAM) {
+        node->program_->Name = name;
+        return true;
+    }
+    if (node->Kind() == NODE_AREA) {
+        node->area_->Name = name;
+        return true;
+    }
+    return false;
+}
+
+bool BuildPlayList(const ProgramTree& tree, PlayList& list)
+{
+    list.clear();
+    const TreeNode& root = tree.Root();
+    if (root.Children().empty())
+        return false;
+    for (const auto& programNode : root.Children()) {
+        PlayEntry entry;
+        entry.Program = programNode->Program();
+        for (const auto& a : programNode->Children())
+            if (a->Area()->Type == AREA_FILE)
+                entry.Areas.push_back(a->Area());
+        for (const auto& a : programNode->Children()) {
+            AreaRecord* area = a->Area();
+            const int t = area->Type;
+            const bool mirrorOfScreen = t == AREA_MIRROR && area->Mirror() && area->Mirror()->MirrorType > 0;
+            if (t == 1 || t == 2 || t == 4 || t == 6 || t == 7 || mirrorOfScreen)
+                entry.Areas.push_back(area);
+        }
+        for (const auto& a : programNode->Children()) {
+            AreaRecord* area = a->Area();
+            if (area->Type == AREA_MIRROR && area->Mirror() && area->Mirror()->MirrorType == 0)
+                entry.Areas.push_back(area);
+        }
+        list.push_back(std::move(entry));
+    }
+    return true;
+}
+
+} // namespace vx

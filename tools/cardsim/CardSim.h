@@ -1,0 +1,123 @@
+// Simulated receiving cards: a cascade of cards that answers the raw-Ethernet protocol from the
+// card side on one network interface, with fault injection per command. Written from the wire
+// description alone; it shares nothing with the device library, so a misreading on either side
+// shows up against the other.
+//
+// Wire, as the cards see it: commands come from BC:9A:78:56:34:12 to 12:34:56:78:9A:BC with
+// EtherType 0xDEF0; payload bytes 0..9 are 0, 0, 1, card (0 = all), 0x69, 0, 0, class, sub-code,
+// mode. Replies go the other way with the same EtherType. A reply carries the card's number in
+// payload byte 2 when its type code (byte 15) is 32..254, otherwise in byte 3; bytes 9..10 hold
+// the card's version word and byte 16 its variant.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace cardsim {
+
+struct CardSpec {
+    uint8_t typeCode = 0x10; // 0/255, 1..31 or 32..254: the three families
+    uint8_t variant = 0;
+    uint16_t version = 0x0102;
+};
+
+// What a card does wrong with a matching command.
+enum class Fault {
+    Silent,    // the command is lost: not stored, not answered
+    WrongCard, // answered with another card's number
+    Runt,      // answered with a frame cut after 10 payload bytes
+    Late,      // answered after delayMs
+    Stale,     // answered, and the same answer sent again after delayMs
+    Noise,     // frames of other stations (other sender, other type, garbage) before the answer
+};
+
+// Everything a card has stored. Byte arrays hold exactly what arrived on the wire.
+struct CardState {
+    uint8_t number = 0; // 0: no number, the card answers nothing
+    CardSpec spec;
+    std::array<uint8_t, 256> params{}; // parameter block, payload bytes 10..265
+    uint8_t paramsMode = 0;
+    int paramsWrites = 0;
+    std::array<uint8_t, 2> shortParams{}; // short form: payload bytes 10, 11
+    uint8_t shortMode = 0;
+    int shortWrites = 0;
+    std::array<std::array<uint8_t, 512>, 3> gamma{}; // red, green, blue tables as sent
+    std::array<uint8_t, 3> gammaMode{};
+    std::array<int, 3> gammaWrites{};
+    std::array<uint8_t, 8192> wiring{};
+    std::array<int, 16> wiringWrites{};
+    uint8_t wiringMode = 0;
+    std::array<uint8_t, 16384> paramImage{}; // stored parameter file image (0xFF when empty)
+    int polls = 0;
+};
+
+class Cascade {
+public:
+    explicit Cascade(std::vector<CardSpec> cards);
+    ~Cascade();
+    Cascade(const Cascade&) = delete;
+    Cascade& operator=(const Cascade&) = delete;
+
+    // Starts answering on the interface. With netnsPath (e.g. /run/netns/<name>) the cascade's
+    // thread enters that network namespace first. Cards are numbered 1..N in cascade order until
+    // a cascade table arrives.
+    bool Start(const std::string& interfaceName, const std::string& netnsPath = {}, std::string* error = nullptr);
+    void Stop();
+
+    // The next `count` commands of this class and sub-code to the card with this number go wrong.
+    void InjectFault(uint8_t cardNumber, uint8_t cls, uint8_t sub, Fault kind, int count = 1, int delayMs = 0);
+    void ClearFaults();
+
+    std::size_t Size() const;
+    CardState Card(std::size_t position) const;
+    std::optional<std::size_t> PositionOf(uint8_t number) const;
+
+    // Frames seen on the interface with the command or filler EtherType, in arrival order.
+    void SetRecording(bool on);
+    std::vector<std::vector<uint8_t>> TakeFrames();
+    // Waits until at least n frames are recorded; false on time-out.
+    bool WaitForFrames(std::size_t n, int timeoutMs);
+
+private:
+    struct FaultRule {
+        uint8_t card, cls, sub;
+        Fault kind;
+        int count;
+        int delayMs;
+    };
+    struct Delayed {
+        std::chrono::steady_clock::time_point due;
+        std::vector<uint8_t> frame;
+    };
+
+    void Run();
+    void OnFrame(const uint8_t* frame, std::size_t length);
+    void OnCommand(const uint8_t* payload, std::size_t length);
+    std::optional<FaultRule> TakeFault(uint8_t card, uint8_t cls, uint8_t sub);
+    void Send(const std::vector<uint8_t>& frame);
+    void SendDue();
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_framesCv;
+    std::vector<CardState> m_cards;
+    std::vector<FaultRule> m_faults;
+    std::deque<Delayed> m_delayed;
+    std::vector<std::vector<uint8_t>> m_frames;
+    bool m_recording = true;
+
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    int m_socket = -1;
+    int m_wake = -1;
+};
+
+} // namespace cardsim
