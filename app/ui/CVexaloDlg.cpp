@@ -324,7 +324,7 @@ void CVexaloDlg::CreateStatusBar()
     bar->setObjectName(QString::number(ctl::kStatusBar));
     bar->setSizeGripEnabled(false);
     bar->setFixedHeight(30);
-    const int widths[4] = {130, 120, 370, 0};
+    const int widths[4] = {150, 150, 340, 0};
     for (int i = 0; i < 4; ++i) {
         auto* part = new QWidget(bar);
         auto* row = new QHBoxLayout(part);
