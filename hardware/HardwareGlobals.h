@@ -14,7 +14,8 @@ extern CardLayout g_cardLayout;
 
 // The wiring table is always a full 8192-byte buffer; with no wiring chosen it holds the
 // identity (entry i = i), never nothing.
-extern uint8_t g_wiringTable[kWiringTableSize];
+// The pointer is fixed: the buffer is never freed, replaced or null.
+extern uint8_t* const g_wiringTable;
 inline constexpr int g_wiringTableSize = int(kWiringTableSize);
 
 // The name of the preset wiring in use, zero-terminated; all zero when none was chosen.

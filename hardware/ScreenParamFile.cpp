@@ -110,9 +110,11 @@ std::vector<uint8_t> SerializeScreenParamFile(const ScreenParams& params, const 
                                               const uint8_t* table, int tableSize, const char16_t* wiringName,
                                               int width, int height)
 {
-    const int rows = layout.cells ? layout.rows : 0;
-    const int columns = layout.cells ? layout.columns : 0;
-    const std::size_t count = rows > 0 && columns > 0 ? std::size_t(rows) * std::size_t(columns) : 0;
+    int rows = layout.rows > 0 ? layout.rows : 0;
+    int columns = layout.columns > 0 ? layout.columns : 0;
+    std::size_t count = std::size_t(rows) * std::size_t(columns);
+    if (count && !layout.cells)
+        rows = columns = 0, count = 0; // counts without cells: nothing to write
     const int length = table && tableSize > 0 ? tableSize : 0;
 
     std::vector<uint8_t> out;

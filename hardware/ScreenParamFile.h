@@ -24,6 +24,9 @@ constexpr int kMaxLayoutColumns = 255;
 // Larger files are refused unread (the largest file with 255 x 255 cards is about 1.3 MB).
 constexpr std::size_t kMaxScreenParamFileSize = 4u << 20;
 
+// The cards keep a parameter file of at most this many bytes (a 16 KB store with a 4-byte length).
+constexpr std::size_t kCardStoredFileCapacity = 16380;
+
 // The decoded contents of a parameter file.
 struct ScreenParamFileData {
     ScreenParams params{};

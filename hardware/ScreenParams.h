@@ -158,6 +158,15 @@ struct CardLayout {
     CardCell* cells = nullptr;
 };
 
+// The group height (byte 40) for a module height at a scan of 1/(scanLines + 1) (byte 9): the
+// module height rounded up to a multiple of the scan line count, at least one scan line count.
+inline int GroupHeightFor(int moduleHeight, int scanLines)
+{
+    const int scan = (scanLines < 0 ? 0 : scanLines) + 1;
+    const int groups = moduleHeight <= 0 ? 1 : (moduleHeight + scan - 1) / scan;
+    return groups * scan;
+}
+
 // The wiring table: always an 8192-byte buffer of 4096 16-bit entries.
 constexpr std::size_t kWiringTableSize = 8192;
 // The wiring name: 260 UTF-16LE characters, zero-terminated.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -135,6 +136,26 @@ void StretchCore(Surface& dst, int x, int y, int w, int h, const Surface& src, i
     const int c0 = MapIndex(sx, sw, w, i0);
     const int e0 = int(std::int64_t(i0) * aw % w);
 
+    // Source column of each destination column, computed once per blit. The buffer belongs to
+    // the thread and only grows, so steady-state drawing does not allocate.
+    thread_local std::vector<int> columnMap;
+    const int* map = nullptr;
+    if (!direct) {
+        if (columnMap.size() < size_t(n))
+            columnMap.resize(size_t(n));
+        int c = c0, err = e0;
+        for (int i = 0; i < n; ++i) {
+            columnMap[size_t(i)] = c;
+            c += dir * q;
+            err += r;
+            if (err >= w) {
+                err -= w;
+                c += dir;
+            }
+        }
+        map = columnMap.data();
+    }
+
     // Rows run downward, except for a copy within one surface onto a lower position.
     const bool upward = (&dst == &src) && y > sy && sh == h;
     int prevSrcRow = -1;
@@ -151,16 +172,8 @@ void StretchCore(Surface& dst, int x, int y, int w, int h, const Surface& src, i
         if (direct) {
             op.Span(d, s + c0, n);
         } else {
-            int c = c0, err = e0;
-            for (int i = 0; i < n; ++i) {
-                op.Pixel(d[i], s[c]);
-                c += dir * q;
-                err += r;
-                if (err >= w) {
-                    err -= w;
-                    c += dir;
-                }
-            }
+            for (int i = 0; i < n; ++i)
+                op.Pixel(d[i], s[map[i]]);
         }
         prevSrcRow = srow;
         prevDstRow = d;

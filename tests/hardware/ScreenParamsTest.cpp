@@ -128,3 +128,10 @@ TEST(ScreenParams, RefreshAfterAModuleEdit)
     EXPECT_EQ(p.u32(sp::kLineCycles), 288u * 25 + 36 * 4);
     EXPECT_EQ(0, std::memcmp(p.bytes + sp::kScheduleRow, DisplayScheduleRow(0, 8, 2), sp::kScheduleRowSize));
 }
+
+TEST(ScreenParams, GroupHeightIsAMultipleOfTheScan)
+{
+    const int cases[][3] = {{10, 3, 12}, {16, 7, 16}, {17, 7, 24}, {1, 31, 32}, {0, 3, 4}, {128, 0, 128}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GroupHeightFor(c[0], c[1]), c[2]) << c[0] << " at 1/" << c[1] + 1;
+}

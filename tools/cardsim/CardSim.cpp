@@ -23,7 +23,6 @@ namespace {
 // The cards' own view of the wire.
 constexpr uint8_t kCardAddr[6] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
 constexpr uint8_t kHostAddr[6] = {0xBC, 0x9A, 0x78, 0x56, 0x34, 0x12};
-constexpr uint8_t kPacerAddr[6] = {0x22, 0x22, 0x22, 0x22, 0x22, 0x22};
 constexpr uint16_t kProtoType = 0xDEF0;
 constexpr uint16_t kPacerType = 0xAABB;
 constexpr std::size_t kHdr = 14;

@@ -1,0 +1,229 @@
+// The simulated cards on their own, spoken to with raw frames from the other end of the veth.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <linux/if_ether.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "tools/cardsim/CardSim.h"
+#include "tools/cardsim/NetnsPair.h"
+
+extern char** environ;
+
+namespace {
+
+using Frame = std::vector<uint8_t>;
+
+// A raw packet socket on the host end of the pair.
+class RawPort {
+public:
+    explicit RawPort(const std::string& iface)
+    {
+        m_fd = ::socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, htons(ETH_P_ALL));
+        sockaddr_ll sll{};
+        sll.sll_family = AF_PACKET;
+        sll.sll_protocol = htons(ETH_P_ALL);
+        sll.sll_ifindex = int(if_nametoindex(iface.c_str()));
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&sll), sizeof sll) != 0)
+            throw std::runtime_error("raw socket");
+    }
+    ~RawPort() { ::close(m_fd); }
+
+    void Command(uint8_t card, uint8_t cls, uint8_t sub, uint8_t mode, std::vector<uint8_t> rest = {},
+                 std::size_t payloadLength = 46)
+    {
+        Frame f(14 + std::max(payloadLength, 10 + rest.size()), 0);
+        const uint8_t head[14] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xBC, 0x9A, 0x78, 0x56, 0x34, 0x12, 0xDE, 0xF0};
+        std::memcpy(f.data(), head, 14);
+        const uint8_t cmd[10] = {0, 0, 1, card, 0x69, 0, 0, cls, sub, mode};
+        std::memcpy(f.data() + 14, cmd, 10);
+        std::copy(rest.begin(), rest.end(), f.begin() + 24);
+        ASSERT_EQ(::send(m_fd, f.data(), f.size(), 0), ssize_t(f.size()));
+    }
+
+    // The next reply from the cards' address, or none within the time.
+    std::optional<Frame> Reply(int timeoutMs = 300)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        Frame buf(2048);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            if (left <= 0)
+                return std::nullopt;
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, int(left)) <= 0)
+                continue;
+            sockaddr_ll from{};
+            socklen_t len = sizeof from;
+            const ssize_t n = ::recvfrom(m_fd, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+            const uint8_t card[6] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
+            if (n >= 14 && from.sll_pkttype != PACKET_OUTGOING && std::memcmp(buf.data() + 6, card, 6) == 0)
+                return Frame(buf.begin(), buf.begin() + n);
+        }
+    }
+
+private:
+    int m_fd = -1;
+};
+
+class CardSimTest : public ::testing::Test {
+protected:
+    void Start(std::vector<cardsim::CardSpec> specs)
+    {
+        m_cards = std::make_unique<cardsim::Cascade>(std::move(specs));
+        std::string error;
+        ASSERT_TRUE(m_cards->Start(m_pair.CardInterface(), m_pair.CardNetnsPath(), &error)) << error;
+    }
+    cardsim::NetnsPair m_pair;
+    cardsim::NetnsPair::Enter m_inHost{m_pair.HostNetnsPath()};
+    RawPort m_port{m_pair.HostInterface()};
+    std::unique_ptr<cardsim::Cascade> m_cards;
+};
+
+int Number(const Frame& f) { return f[14 + 15] >= 32 && f[14 + 15] <= 254 ? f[14 + 2] : f[14 + 3]; }
+
+} // namespace
+
+TEST_F(CardSimTest, RepliesCarryNumberTypeVariantAndVersionByFamily)
+{
+    Start({{0x10, 0x07, 0x1234}, {0x50, 0x08, 0x5678}});
+    m_port.Command(1, 0xF4, 0x0C, 0);
+    auto r = m_port.Reply();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->size(), 60u);
+    EXPECT_EQ((*r)[14 + 3], 1);
+    EXPECT_EQ((*r)[14 + 9] | ((*r)[14 + 10] << 8), 0x1234);
+    EXPECT_EQ((*r)[14 + 15], 0x10);
+    EXPECT_EQ((*r)[14 + 16], 0x07);
+
+    m_port.Command(2, 0xF4, 0x0C, 0);
+    r = m_port.Reply();
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)[14 + 2], 2) << "third family: number in byte 2";
+    EXPECT_NE((*r)[14 + 3], 2);
+}
+
+TEST_F(CardSimTest, CascadeTableRenumbersAndBroadcastPollsAnswerInCascadeOrder)
+{
+    Start(std::vector<cardsim::CardSpec>(3));
+    std::vector<uint8_t> table(256, 0);
+    table[0] = 7;
+    table[1] = 0; // no number: answers nothing
+    table[2] = 3;
+    m_port.Command(0, 0xF4, 0x08, 0, table);
+    EXPECT_FALSE(m_port.Reply(100)) << "the cascade table is not answered";
+
+    m_port.Command(0, 0xF4, 0x0C, 0);
+    auto a = m_port.Reply();
+    auto b = m_port.Reply();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(Number(*a), 7);
+    EXPECT_EQ(Number(*b), 3);
+    EXPECT_FALSE(m_port.Reply(100));
+
+    m_port.Command(0, 0xF4, 0x0C, 0, {3}); // byte 10 names the card that answers
+    a = m_port.Reply();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(Number(*a), 3);
+    EXPECT_FALSE(m_port.Reply(100));
+}
+
+TEST_F(CardSimTest, StoredParameterFileBlocksAreReadBackInLongReplies)
+{
+    Start(std::vector<cardsim::CardSpec>(1));
+    std::vector<uint8_t> write(2 + 512);
+    write[0] = 5;  // block index
+    write[1] = 32; // block count
+    for (int i = 0; i < 512; ++i)
+        write[2 + std::size_t(i)] = uint8_t(i ^ 0x5A);
+    m_port.Command(1, 0xF4, 0x0D, 0x47, write);
+    ASSERT_TRUE(m_port.Reply());
+
+    m_port.Command(1, 0xF4, 0x0D, 0x74, {5, 32});
+    auto r = m_port.Reply();
+    ASSERT_TRUE(r);
+    ASSERT_GE(r->size(), 600u);
+    EXPECT_TRUE(std::equal(write.begin() + 2, write.end(), r->begin() + 14 + 78));
+
+    m_port.Command(1, 0xF4, 0x0D, 0x74, {0, 32});
+    r = m_port.Reply();
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)[14 + 78], 0xFF) << "an empty store reads as 0xFF";
+}
+
+TEST_F(CardSimTest, FaultsApplyToTheirCommandCountTimes)
+{
+    Start(std::vector<cardsim::CardSpec>(2));
+    std::vector<uint8_t> block(256, 0x33);
+    m_cards->InjectFault(1, 0xFE, 0x01, cardsim::Fault::Silent, 1);
+    m_port.Command(1, 0xFE, 0x01, 0, block);
+    EXPECT_FALSE(m_port.Reply(100));
+    EXPECT_EQ(m_cards->Card(0).paramsWrites, 0) << "a lost command is not stored";
+    m_port.Command(1, 0xFE, 0x01, 0, block);
+    EXPECT_TRUE(m_port.Reply());
+    EXPECT_EQ(m_cards->Card(0).params[0], 0x33);
+
+    m_cards->InjectFault(2, 0xF4, 0x0C, cardsim::Fault::Runt, 1);
+    m_port.Command(2, 0xF4, 0x0C, 0);
+    auto r = m_port.Reply();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->size(), 24u);
+
+    m_cards->InjectFault(2, 0xF4, 0x0C, cardsim::Fault::Late, 1, 250);
+    m_port.Command(2, 0xF4, 0x0C, 0);
+    EXPECT_FALSE(m_port.Reply(150));
+    EXPECT_TRUE(m_port.Reply(400));
+
+    m_cards->InjectFault(2, 0xF4, 0x0C, cardsim::Fault::Stale, 1, 50);
+    m_port.Command(2, 0xF4, 0x0C, 0);
+    EXPECT_TRUE(m_port.Reply());
+    EXPECT_TRUE(m_port.Reply()) << "the copy";
+}
+
+TEST_F(CardSimTest, CommandLineProgramAnswersUntilTerminated)
+{
+    const std::string program = CARDSIM_PROGRAM;
+    std::vector<std::string> args = {program, "--interface", m_pair.CardInterface(), "--netns", m_pair.CardNetns(),
+                                     "--cards", "2", "--type", "0x40"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+
+    std::optional<Frame> r;
+    for (int i = 0; i < 50 && !r; ++i) { // until the program is up
+        m_port.Command(2, 0xF4, 0x0C, 0);
+        r = m_port.Reply(100);
+    }
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)[14 + 2], 2);
+    EXPECT_EQ((*r)[14 + 15], 0x40);
+
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    pid_t bad = 0;
+    std::string badArg = "--cards";
+    std::string zero = "0";
+    char* badArgv[] = {args[0].data(), args[1].data(), args[2].data(), badArg.data(), zero.data(), nullptr};
+    ASSERT_EQ(posix_spawn(&bad, program.c_str(), nullptr, nullptr, badArgv, environ), 0);
+    ::waitpid(bad, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+}
