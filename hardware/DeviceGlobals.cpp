@@ -1,0 +1,7 @@
+#include "hardware/DeviceGlobals.h"
+
+std::recursive_mutex g_deviceMutex;
+std::atomic<CWinpcap*> g_deviceHandle{nullptr};
+std::atomic<int> g_controllerType{0};
+std::atomic<int> g_sentFrameCount{0};
+HWND g_screenParaWnd = nullptr;

@@ -1,0 +1,49 @@
+// The process-wide state of the device link: the connection to the receiving cards, the mutex
+// that serialises every use of it, the controller family of the last search, and the window
+// that receives the results of device commands.
+//
+// Rules for every thread:
+// - Every call into the device library that passes the connection handle runs while
+//   g_deviceMutex is held, and g_deviceHandle changes only under it. Adapter enumeration and
+//   the two computations on a parameter block need no lock.
+// - The mutex is recursive. Lock order: g_deviceMutex before the frame mutex.
+// - Never hold g_deviceMutex while blocking on the user-interface thread or while dispatching
+//   window messages (SendMessage to another thread, WaitWithMessages, PumpMessages, modal
+//   loops): the heartbeat and sender threads would wait on it and the user-interface thread on
+//   them.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+#include <atomic>
+#include <mutex>
+
+class CWinpcap;
+
+extern std::recursive_mutex g_deviceMutex;
+
+// The open connection, or null without a device link. Atomic so that the check made before
+// taking the mutex is well defined; writers still hold g_deviceMutex.
+extern std::atomic<CWinpcap*> g_deviceHandle;
+
+// ControllerFamily of the cards found by the last search: -1 none found, 0 different families,
+// 1 K2, 2 K2 Vara, 3 K2 Pro. Stored in [CONFIG] Type as well.
+extern std::atomic<int> g_controllerType;
+
+// Frames the live sender thread has sent since the main window's frame-rate timer last read
+// and cleared it.
+extern std::atomic<int> g_sentFrameCount;
+
+// The screen-parameter dialog's window while that dialog exists, null otherwise. Device
+// commands report their results to it; a message sent while it is null goes nowhere.
+extern HWND g_screenParaWnd;
+
+// Sent to the main window to push the live set-up to the cards (synchronously, from the
+// user-interface thread). wParam: 0 screen parameters, 1 gamma tables, 2 wiring table,
+// 3 uplink initialisation, 4 everything stored in the cards; lParam: for code 2 a pointer to an
+// 8192-byte wiring table, or 0 for g_wiringTable. Result 1 done, 0 failed or no device link.
+inline constexpr UINT WM_DEVICE_COMMAND = WM_USER + 8;
+
+// Sent to g_screenParaWnd with the outcome of a device command. wParam: a `const QString*`
+// holding the result text, valid only during the call; lParam: 1 done, 0 failed.
+inline constexpr UINT WM_DEVICE_RESULT = WM_USER + 16;

@@ -1,0 +1,72 @@
+// Shared set-up of the device command and timer tests: a Qt core application for the message
+// layer, the English texts of the source tree, a receiver standing in for the screen-parameter
+// dialog, and a live set-up with a 2 x 1 layout and a fake connection handle.
+#pragma once
+
+#include "FakeDeviceApi.h"
+#include "hardware/DeviceGlobals.h"
+#include "hardware/HardwareGlobals.h"
+#include "platform/ini/LangText.h"
+#include "platform/win/MessageWait.h"
+#include "platform/win/MessageWindow.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+struct DeviceResult {
+    QString text;
+    LPARAM ok = -1;
+    bool mutexFree = false;
+};
+
+class DeviceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "test_app";
+            static char* argv[] = {name, nullptr};
+            new QCoreApplication(argc, argv);
+        }
+    }
+    void SetUp() override
+    {
+        setenv("VEXALO_HOME", VEXALO_SOURCE_DIR "/resources", 1);
+        g_langText.SetLanguage(2);
+        g_screenParams = ScreenParams{};
+        AssignCardLayout(g_cardLayout, 2, 1, nullptr);
+        g_cardLayout.cells[0].setNumber(1);
+        g_cardLayout.cells[1].setNumber(2);
+        SetIdentityWiringTable(g_wiringTable);
+        g_controllerType = 2;
+        g_deviceHandle = FakeHandle();
+        g_screenParaWnd = CreateMessageWindow([this](HWND, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (m == WM_DEVICE_RESULT)
+                results.push_back({*reinterpret_cast<const QString*>(wp), lp, DeviceMutexFree()});
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        DestroyMessageWindow(g_screenParaWnd);
+        g_screenParaWnd = nullptr;
+        g_deviceHandle = nullptr;
+        FreeCardLayout(g_cardLayout);
+        unsetenv("VEXALO_HOME");
+    }
+    static CWinpcap* FakeHandle()
+    {
+        static char dummy;
+        return reinterpret_cast<CWinpcap*>(&dummy);
+    }
+    static QString Text(int key) { return LoadLangText(g_langText, "DIALOG_VEXALO", key); }
+
+    FakeDeviceApi api;
+    std::vector<DeviceResult> results;
+};

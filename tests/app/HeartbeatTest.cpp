@@ -1,0 +1,106 @@
+#include "app/Heartbeat.h"
+#include "app/MainTimers.h"
+
+#include "DeviceTestSupport.h"
+
+#include <chrono>
+#include <condition_variable>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class HeartbeatTest : public DeviceTest {
+protected:
+    void SetUp() override
+    {
+        DeviceTest::SetUp();
+        api.during = [this](const FakeCall& c) {
+            std::lock_guard<std::mutex> lock(m_);
+            times_.push_back(Clock::now());
+            if (onBeat)
+                onBeat(c);
+            cv_.notify_all();
+        };
+    }
+    // Waits until `n` heartbeats were sent (or a generous limit passed).
+    bool WaitBeats(std::size_t n)
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        return cv_.wait_for(lock, std::chrono::seconds(10), [&] { return times_.size() >= n; });
+    }
+    // Waits until the burst is over.
+    static void WaitIdle(const HeartbeatThread& t)
+    {
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (t.Busy() && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::function<void(const FakeCall&)> onBeat;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<Clock::time_point> times_;
+};
+
+TEST_F(HeartbeatTest, ABurstIsThreeBeatsAbout100msApartWithTheMutexFreeBetween)
+{
+    HeartbeatThread t(api);
+    ASSERT_TRUE(t.Start());
+    ASSERT_TRUE(OnHeartbeatTimer(t));
+    ASSERT_TRUE(WaitBeats(1));
+    // During the pause another thread can take the mutex.
+    EXPECT_TRUE(DeviceMutexFree());
+    ASSERT_TRUE(WaitBeats(3));
+    WaitIdle(t);
+    EXPECT_FALSE(t.Busy());
+    ASSERT_EQ(api.Names(), (std::vector<std::string>(3, "SendHeartBeat")));
+    for (const FakeCall& c : api.Snapshot())
+        EXPECT_EQ(c.handle, FakeHandle());
+    for (int i = 1; i < 3; ++i)
+        EXPECT_GE(times_[i] - times_[i - 1], std::chrono::milliseconds(95));
+    t.Stop();
+}
+
+TEST_F(HeartbeatTest, TimerAsksOnlyWhileIdleAndANullHandleEndsTheBurst)
+{
+    HeartbeatThread t(api);
+    ASSERT_TRUE(t.Start());
+    std::atomic<bool> askedWhileBusy{true};
+    onBeat = [&](const FakeCall&) {
+        askedWhileBusy = OnHeartbeatTimer(t); // the thread is inside its burst
+        g_deviceHandle = nullptr;             // the link goes away
+    };
+    ASSERT_TRUE(OnHeartbeatTimer(t));
+    ASSERT_TRUE(WaitBeats(1));
+    WaitIdle(t);
+    t.Stop();
+    EXPECT_FALSE(askedWhileBusy);
+    EXPECT_EQ(api.Snapshot().size(), 1u);
+    EXPECT_FALSE(t.Busy());
+}
+
+TEST_F(HeartbeatTest, StopDuringABurstJoinsAfterTheCurrentBeat)
+{
+    HeartbeatThread t(api);
+    ASSERT_TRUE(t.Start());
+    ASSERT_TRUE(t.Request());
+    ASSERT_TRUE(WaitBeats(1));
+    t.Stop(); // inside the first pause
+    EXPECT_EQ(api.Snapshot().size(), 1u);
+    EXPECT_TRUE(DeviceMutexFree());
+    EXPECT_FALSE(t.Request());
+    EXPECT_FALSE(t.Start());
+}
+
+TEST_F(HeartbeatTest, WithoutALinkABurstSendsNothing)
+{
+    g_deviceHandle = nullptr;
+    HeartbeatThread t(api);
+    ASSERT_TRUE(t.Start());
+    ASSERT_TRUE(t.Request());
+    ASSERT_TRUE(t.Request());
+    t.Stop();
+    EXPECT_TRUE(api.Snapshot().empty());
+}
+
+} // namespace
