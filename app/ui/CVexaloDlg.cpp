@@ -7,6 +7,9 @@
 #include "app/StartupSteps.h"
 #include "app/ui/Artwork.h"
 #include "app/ui/CMyToolBar.h"
+#include "app/Heartbeat.h"
+#include "app/MainTimers.h"
+#include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/ScreenParamFile.h"
 #include "platform/ini/ConfigFile.h"
@@ -87,6 +90,7 @@ CVexaloDlg::CVexaloDlg(MainWindowParts parts, QWidget* parent) : QMainWindow(par
     setObjectName(QStringLiteral("CVexaloDlg"));
     hwnd_ = CreateMessageWindow(
         [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); }, this);
+    g_controllerType = ReadIniInt(SettingKey::kConfig, SettingKey::kType, kSettingFile);
     g_controllerMemory = ReadIniInt(SettingKey::kConfig, SettingKey::kMemory, kSettingFile);
     setWindowIcon(AppIcon());
     BuildMenu();
@@ -96,6 +100,7 @@ CVexaloDlg::CVexaloDlg(MainWindowParts parts, QWidget* parent) : QMainWindow(par
 
 CVexaloDlg::~CVexaloDlg()
 {
+    StopHeartbeat();
     qApp->removeEventFilter(this);
     RemoveTrayIcon();
     if (g_mainWnd == hwnd_)
@@ -211,6 +216,10 @@ bool CVexaloDlg::OnInitDialog()
     SetIdentityWiringTable(g_wiringTable);
     LoadStartScreenParams();
     OpenStartDeviceLink();
+    if (m_parts.deviceApi) {
+        m_heartbeat = std::make_unique<HeartbeatThread>(*m_parts.deviceApi);
+        m_heartbeat->Start();
+    }
     CreateMainToolBar();
     CreateEditToolBar();
     CreateStatusBar();
@@ -259,7 +268,12 @@ void CVexaloDlg::LoadStartScreenParams()
 {
     const QString stored = ReadIniString(SettingKey::kConfig, SettingKey::kCurrentConfigFile, kSettingFile);
     const QString path = stored.isEmpty() ? QString() : ResolveProgramPath(stored);
-    if (!LoadScreenParamFile(path.toStdString(), nullptr, nullptr))
+    int loaded = 0;
+    {
+        std::lock_guard lock(g_deviceMutex); // the layout cells are replaced
+        loaded = LoadScreenParamFile(path.toStdString(), nullptr, nullptr);
+    }
+    if (!loaded)
         Message(Text(1004), MB_OK);
 }
 
@@ -540,10 +554,14 @@ void CVexaloDlg::OnExitForUpdate()
 void CVexaloDlg::OnDestroy()
 {
     KillTimer(hwnd_, kTimerHeartbeat);
+    KillTimer(hwnd_, kTimerSchedule);
     if (m_previewDlg)
         SendMessage(m_previewDlg->Handle(), WM_DESTROY, 0, 0);
     DestroyTree();
     StopHeartbeat();
-    FreeCardLayout(g_cardLayout);
+    {
+        std::lock_guard lock(g_deviceMutex);
+        FreeCardLayout(g_cardLayout);
+    }
     CloseDeviceLink();
 }

@@ -14,6 +14,8 @@
 
 class CMyToolBar;
 class CToolbarFrame;
+class HeartbeatThread;
+class ScheduleTimer;
 class LocalEndpoint;
 class QAction;
 class QGroupBox;
@@ -199,7 +201,8 @@ private:
     std::array<QLabel*, 4> m_statusIcon{};
     QSystemTrayIcon* m_trayIcon = nullptr;
     std::array<QMenu*, 8> m_topMenus{};
-    std::unique_ptr<LocalEndpoint> m_endpoint;
+    std::unique_ptr<HeartbeatThread> m_heartbeat;
+    std::unique_ptr<ScheduleTimer> m_schedule;
     int m_mainHeight = 0;
     bool m_mainWindowExpanded = true;
     bool m_closing = false;

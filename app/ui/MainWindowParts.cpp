@@ -1,8 +1,10 @@
 #include "app/ui/MainWindowParts.h"
 
+#include "app/DeviceApi.h"
 #include "app/ExternalTools.h"
 #include "app/MainIds.h"
 #include "devicelink/QuendoDll.h"
+#include "hardware/ui/CTimerBrightnessSetDialog.h"
 #include "platform/sys/ProgramLauncher.h"
 
 #include <QApplication>
@@ -61,6 +63,11 @@ MainWindowParts DefaultMainWindowParts()
     parts.device.close = [](void* handle) { QN_CloseCap(static_cast<CWinpcap*>(handle)); };
     parts.device.initUplink = [](void* handle, bool apply) {
         return QN_InitUplink(static_cast<CWinpcap*>(handle), apply);
+    };
+    parts.deviceApi = &QuendoDeviceApi();
+    parts.dialogs[ModalDialog::TimerBrightness] = [](QWidget* parent, int&) {
+        CTimerBrightnessSetDialog dialog(parent);
+        return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     };
     parts.prompts.messageBox = ShowMessageBox;
     parts.prompts.openFile = [](QWidget* parent, const QString& filter) {

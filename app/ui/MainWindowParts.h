@@ -13,6 +13,7 @@
 #include <memory>
 
 class QWidget;
+struct DeviceApi;
 namespace vx {
 class IPageRenderer;
 }
@@ -81,6 +82,9 @@ struct MainWindowParts {
     std::function<std::unique_ptr<IEditorPanel>(PanelKind kind, QWidget* parent)> createPanel;
     std::map<ModalDialog, DialogRunner> dialogs;
     DeviceLinkOps device;
+    // The device library's calls for the device commands and the heartbeat; none: device
+    // commands report failure and no heartbeat runs.
+    DeviceApi* deviceApi = nullptr;
     UserPrompts prompts;
     // Ends the program after a confirmed close or an exit request (exit code).
     std::function<void(int code)> endProcess;
