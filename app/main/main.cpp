@@ -1,13 +1,19 @@
 // Vexalo: the LED screen control program.
+#include "app/SoftwareSettings.h"
+#include "app/ui/CVexaloApp.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QStyleFactory>
 
 int main(int argc, char** argv)
 {
+    // A start with any argument (a file passed by an open command included) ends at once.
+    if (argc > 1)
+        return 0;
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vexalo"));
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    app.setApplicationName(QStringLiteral("Vexalo"));
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    g_softwareSettings.LoadSoftwareSettings();
+    CVexaloApp vexalo;
+    return vexalo.InitInstance(app.arguments().mid(1));
 }

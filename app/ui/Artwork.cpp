@@ -1,0 +1,326 @@
+#include "app/ui/Artwork.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// A rounded tile in the colour of the icon's group, with a white glyph on it.
+void Tile(QPainter& p, qreal s, QColor c)
+{
+    QLinearGradient g(0, 0, 0, s);
+    g.setColorAt(0, c.lighter(125));
+    g.setColorAt(1, c.darker(115));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(s * 0.04, s * 0.04, s * 0.92, s * 0.92), s * 0.2, s * 0.2);
+}
+
+QPen GlyphPen(qreal s, qreal w = 0.08)
+{
+    return QPen(Qt::white, s * w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void Arrow(QPainter& p, qreal s, bool up)
+{
+    p.setPen(GlyphPen(s, 0.1));
+    const qreal y0 = up ? 0.72 : 0.28, y1 = up ? 0.28 : 0.72;
+    p.drawLine(QPointF(s * 0.5, s * y0), QPointF(s * 0.5, s * y1));
+    p.drawLine(QPointF(s * 0.5, s * y1), QPointF(s * 0.3, s * (up ? 0.48 : 0.52)));
+    p.drawLine(QPointF(s * 0.5, s * y1), QPointF(s * 0.7, s * (up ? 0.48 : 0.52)));
+}
+
+void Plus(QPainter& p, qreal s, qreal cx, qreal cy, qreal r)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 210, 60));
+    p.drawEllipse(QPointF(s * cx, s * cy), s * r, s * r);
+    p.setPen(QPen(QColor(60, 60, 60), s * 0.06, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(s * (cx - r * 0.55), s * cy), QPointF(s * (cx + r * 0.55), s * cy));
+    p.drawLine(QPointF(s * cx, s * (cy - r * 0.55)), QPointF(s * cx, s * (cy + r * 0.55)));
+}
+
+// A small monitor: the LED screen.
+void Monitor(QPainter& p, qreal s, bool dots)
+{
+    p.setPen(GlyphPen(s, 0.06));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(s * 0.2, s * 0.24, s * 0.6, s * 0.42), s * 0.04, s * 0.04);
+    p.drawLine(QPointF(s * 0.5, s * 0.66), QPointF(s * 0.5, s * 0.76));
+    p.drawLine(QPointF(s * 0.36, s * 0.78), QPointF(s * 0.64, s * 0.78));
+    if (dots) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                p.drawEllipse(QPointF(s * (0.29 + x * 0.105), s * (0.33 + y * 0.12)), s * 0.025, s * 0.025);
+    }
+}
+
+void Document(QPainter& p, qreal s, qreal x, qreal y, qreal w, qreal h)
+{
+    p.setPen(GlyphPen(s, 0.05));
+    p.setBrush(QColor(255, 255, 255, 60));
+    p.drawRoundedRect(QRectF(s * x, s * y, s * w, s * h), s * 0.03, s * 0.03);
+}
+
+void DrawGlyph(QPainter& p, Art art, qreal s)
+{
+    switch (art) {
+    case Art::OutputWindow:
+        Tile(p, s, QColor(52, 120, 200));
+        Monitor(p, s, true);
+        break;
+    case Art::WindowHeight:
+        Tile(p, s, QColor(90, 100, 120));
+        p.setPen(GlyphPen(s, 0.08));
+        p.drawLine(QPointF(s * 0.5, s * 0.2), QPointF(s * 0.5, s * 0.8));
+        p.drawLine(QPointF(s * 0.5, s * 0.2), QPointF(s * 0.36, s * 0.34));
+        p.drawLine(QPointF(s * 0.5, s * 0.2), QPointF(s * 0.64, s * 0.34));
+        p.drawLine(QPointF(s * 0.5, s * 0.8), QPointF(s * 0.36, s * 0.66));
+        p.drawLine(QPointF(s * 0.5, s * 0.8), QPointF(s * 0.64, s * 0.66));
+        p.drawLine(QPointF(s * 0.24, s * 0.5), QPointF(s * 0.76, s * 0.5));
+        break;
+    case Art::Play: {
+        Tile(p, s, QColor(46, 160, 80));
+        QPainterPath tri;
+        tri.moveTo(s * 0.38, s * 0.26);
+        tri.lineTo(s * 0.74, s * 0.5);
+        tri.lineTo(s * 0.38, s * 0.74);
+        tri.closeSubpath();
+        p.setPen(GlyphPen(s, 0.04));
+        p.setBrush(Qt::white);
+        p.drawPath(tri);
+        break;
+    }
+    case Art::Pause:
+        Tile(p, s, QColor(225, 150, 30));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(s * 0.32, s * 0.27, s * 0.12, s * 0.46), s * 0.03, s * 0.03);
+        p.drawRoundedRect(QRectF(s * 0.56, s * 0.27, s * 0.12, s * 0.46), s * 0.03, s * 0.03);
+        break;
+    case Art::Stop:
+        Tile(p, s, QColor(205, 60, 55));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(s * 0.3, s * 0.3, s * 0.4, s * 0.4), s * 0.05, s * 0.05);
+        break;
+    case Art::Send:
+        Tile(p, s, QColor(130, 80, 190));
+        p.setPen(GlyphPen(s, 0.06));
+        p.setBrush(QColor(255, 255, 255, 50));
+        p.drawRoundedRect(QRectF(s * 0.22, s * 0.5, s * 0.56, s * 0.26), s * 0.04, s * 0.04);
+        p.drawLine(QPointF(s * 0.5, s * 0.18), QPointF(s * 0.5, s * 0.58));
+        p.drawLine(QPointF(s * 0.5, s * 0.58), QPointF(s * 0.38, s * 0.46));
+        p.drawLine(QPointF(s * 0.5, s * 0.58), QPointF(s * 0.62, s * 0.46));
+        break;
+    case Art::DeviceLink:
+    case Art::LinkOn:
+    case Art::LinkOff: {
+        const bool off = art == Art::LinkOff;
+        Tile(p, s, off ? QColor(150, 150, 150) : QColor(30, 150, 160));
+        p.setPen(GlyphPen(s, 0.07));
+        p.setBrush(Qt::NoBrush);
+        p.save();
+        p.translate(s * 0.5, s * 0.5);
+        p.rotate(-45);
+        const qreal gap = off ? 0.1 : 0.0;
+        p.drawRoundedRect(QRectF(s * (-0.36 - gap), -s * 0.11, s * 0.4, s * 0.22), s * 0.11, s * 0.11);
+        p.drawRoundedRect(QRectF(s * (-0.04 + gap), -s * 0.11, s * 0.4, s * 0.22), s * 0.11, s * 0.11);
+        p.restore();
+        break;
+    }
+    case Art::AddProgram:
+        Tile(p, s, QColor(52, 120, 200));
+        Document(p, s, 0.22, 0.16, 0.46, 0.62);
+        Plus(p, s, 0.7, 0.7, 0.18);
+        break;
+    case Art::AddArea:
+        Tile(p, s, QColor(46, 150, 110));
+        p.setPen(QPen(Qt::white, s * 0.06, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(s * 0.18, s * 0.2, s * 0.52, s * 0.44));
+        Plus(p, s, 0.7, 0.7, 0.18);
+        break;
+    case Art::Copy:
+        Tile(p, s, QColor(70, 110, 170));
+        Document(p, s, 0.2, 0.16, 0.38, 0.48);
+        Document(p, s, 0.4, 0.34, 0.38, 0.48);
+        break;
+    case Art::Paste:
+        Tile(p, s, QColor(150, 110, 60));
+        p.setPen(GlyphPen(s, 0.06));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(s * 0.24, s * 0.22, s * 0.52, s * 0.6), s * 0.05, s * 0.05);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(s * 0.38, s * 0.16, s * 0.24, s * 0.12), s * 0.03, s * 0.03);
+        p.drawLine(QPointF(s * 0.34, s * 0.46), QPointF(s * 0.66, s * 0.46));
+        p.drawLine(QPointF(s * 0.34, s * 0.6), QPointF(s * 0.6, s * 0.6));
+        break;
+    case Art::Delete:
+        Tile(p, s, QColor(205, 60, 55));
+        p.setPen(GlyphPen(s, 0.1));
+        p.drawLine(QPointF(s * 0.32, s * 0.32), QPointF(s * 0.68, s * 0.68));
+        p.drawLine(QPointF(s * 0.68, s * 0.32), QPointF(s * 0.32, s * 0.68));
+        break;
+    case Art::MoveUp:
+        Tile(p, s, QColor(90, 100, 120));
+        Arrow(p, s, true);
+        break;
+    case Art::MoveDown:
+        Tile(p, s, QColor(90, 100, 120));
+        Arrow(p, s, false);
+        break;
+    case Art::TreeScreen:
+        Tile(p, s, QColor(40, 70, 120));
+        Monitor(p, s, true);
+        break;
+    case Art::TreeProgram:
+        Tile(p, s, QColor(52, 120, 200));
+        Document(p, s, 0.24, 0.16, 0.52, 0.68);
+        p.drawLine(QPointF(s * 0.34, s * 0.36), QPointF(s * 0.66, s * 0.36));
+        p.drawLine(QPointF(s * 0.34, s * 0.52), QPointF(s * 0.66, s * 0.52));
+        p.drawLine(QPointF(s * 0.34, s * 0.68), QPointF(s * 0.56, s * 0.68));
+        break;
+    case Art::TreeText:
+    case Art::TreeMultiText: {
+        Tile(p, s, art == Art::TreeText ? QColor(200, 90, 40) : QColor(180, 60, 120));
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(int(s * 0.5));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, art == Art::TreeText ? QStringLiteral("A") : QStringLiteral("Ab"));
+        break;
+    }
+    case Art::TreeFile:
+        Tile(p, s, QColor(46, 150, 110));
+        p.setPen(GlyphPen(s, 0.05));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(s * 0.2, s * 0.24, s * 0.6, s * 0.52));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(s * 0.36, s * 0.4), s * 0.06, s * 0.06);
+        {
+            QPainterPath m;
+            m.moveTo(s * 0.22, s * 0.74);
+            m.lineTo(s * 0.44, s * 0.5);
+            m.lineTo(s * 0.58, s * 0.62);
+            m.lineTo(s * 0.66, s * 0.54);
+            m.lineTo(s * 0.78, s * 0.74);
+            m.closeSubpath();
+            p.drawPath(m);
+        }
+        break;
+    case Art::TreeClock:
+        Tile(p, s, QColor(60, 90, 170));
+        p.setPen(GlyphPen(s, 0.06));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(s * 0.5, s * 0.5), s * 0.28, s * 0.28);
+        p.drawLine(QPointF(s * 0.5, s * 0.5), QPointF(s * 0.5, s * 0.32));
+        p.drawLine(QPointF(s * 0.5, s * 0.5), QPointF(s * 0.64, s * 0.56));
+        break;
+    case Art::TreeMirror:
+        Tile(p, s, QColor(100, 100, 160));
+        Document(p, s, 0.16, 0.26, 0.3, 0.44);
+        Document(p, s, 0.54, 0.26, 0.3, 0.44);
+        p.drawLine(QPointF(s * 0.5, s * 0.2), QPointF(s * 0.5, s * 0.8));
+        break;
+    case Art::TreeTable:
+        Tile(p, s, QColor(40, 140, 150));
+        p.setPen(GlyphPen(s, 0.05));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(s * 0.2, s * 0.24, s * 0.6, s * 0.52));
+        p.drawLine(QPointF(s * 0.2, s * 0.41), QPointF(s * 0.8, s * 0.41));
+        p.drawLine(QPointF(s * 0.2, s * 0.58), QPointF(s * 0.8, s * 0.58));
+        p.drawLine(QPointF(s * 0.4, s * 0.24), QPointF(s * 0.4, s * 0.76));
+        p.drawLine(QPointF(s * 0.6, s * 0.24), QPointF(s * 0.6, s * 0.76));
+        break;
+    case Art::TreeTimer:
+        Tile(p, s, QColor(200, 120, 30));
+        p.setPen(GlyphPen(s, 0.06));
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(s * 0.3, s * 0.2), QPointF(s * 0.7, s * 0.2));
+        p.drawLine(QPointF(s * 0.3, s * 0.8), QPointF(s * 0.7, s * 0.8));
+        p.drawLine(QPointF(s * 0.34, s * 0.2), QPointF(s * 0.66, s * 0.8));
+        p.drawLine(QPointF(s * 0.66, s * 0.2), QPointF(s * 0.34, s * 0.8));
+        break;
+    case Art::CaptureOff:
+    case Art::CaptureOn:
+        Tile(p, s, art == Art::CaptureOn ? QColor(205, 60, 55) : QColor(150, 150, 150));
+        Monitor(p, s, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(s * 0.5, s * 0.45), s * 0.08, s * 0.08);
+        break;
+    }
+}
+
+} // namespace
+
+QPixmap DrawArt(Art art, int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawGlyph(p, art, size);
+    return pm;
+}
+
+QPixmap TreeImage(int index, int size)
+{
+    static const Art kTree[] = {Art::TreeScreen, Art::TreeProgram, Art::TreeText,  Art::TreeMultiText, Art::TreeFile,
+                                Art::TreeClock,  Art::TreeMirror,  Art::TreeTable, Art::TreeTimer};
+    if (index < 0 || index >= int(std::size(kTree)))
+        index = 1;
+    return DrawArt(kTree[index], size);
+}
+
+QIcon AppIcon()
+{
+    QIcon icon;
+    for (int s : {16, 24, 32, 48, 64, 128})
+        icon.addPixmap(DrawArt(Art::TreeScreen, s));
+    return icon;
+}
+
+QPixmap WelcomePicture(bool chinese, QSize size)
+{
+    QPixmap pm(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, size.width(), size.height());
+    bg.setColorAt(0, QColor(18, 32, 58));
+    bg.setColorAt(1, QColor(34, 74, 120));
+    p.fillRect(pm.rect(), bg);
+    // A field of LED dots, brighter towards the middle.
+    const int step = 14;
+    for (int y = step / 2; y < size.height(); y += step)
+        for (int x = step / 2; x < size.width(); x += step) {
+            const qreal dx = (x - size.width() / 2.0) / size.width();
+            const qreal dy = (y - size.height() * 0.4) / size.height();
+            const int a = std::max(0, int(90 - 260 * (dx * dx + dy * dy)));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(90, 200, 255, a));
+            p.drawEllipse(QPointF(x, y), 2.2, 2.2);
+        }
+    const QPixmap logo = DrawArt(Art::TreeScreen, 96);
+    p.drawPixmap((size.width() - 96) / 2, int(size.height() * 0.18), logo);
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setPixelSize(34);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(Qt::white);
+    const QRectF titleRect(0, size.height() * 0.18 + 110, size.width(), 44);
+    p.drawText(titleRect, Qt::AlignCenter, QStringLiteral("LED Vexalo"));
+    QFont line(chinese ? QStringLiteral("WenQuanYi Micro Hei") : QStringLiteral("DejaVu Sans"));
+    line.setPixelSize(18);
+    p.setFont(line);
+    p.setPen(QColor(190, 220, 250));
+    p.drawText(QRectF(0, titleRect.bottom() + 8, size.width(), 30), Qt::AlignCenter,
+               chinese ? QStringLiteral("欢迎使用 LED 全彩显示屏控制系统")
+                       : QStringLiteral("Welcome to the full-colour LED screen control system"));
+    return pm;
+}

@@ -1,0 +1,68 @@
+// The program's toolbars: a toolbar whose button pictures come from the bar's own picture
+// list, with square buttons of a fixed size, laid out from a toolbar resource (the command of
+// each button, 0 for a separator). A button click sends WM_COMMAND with the button's command
+// to the bar's target window.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+#include <QFrame>
+#include <QPixmap>
+#include <QToolBar>
+
+#include <vector>
+
+class QAction;
+
+// The toolbar resources: 129 the main toolbar, 144 the edit toolbar.
+inline constexpr int kMainToolBarResource = 129;
+inline constexpr int kEditToolBarResource = 144;
+
+// The button commands of a toolbar resource (0 = separator); empty for an unknown id.
+std::vector<UINT> ToolBarResource(int resourceId);
+
+class CMyToolBar : public QToolBar {
+public:
+    explicit CMyToolBar(QWidget* parent = nullptr);
+
+    // Appends a picture to the bar's picture list; white pixels become transparent.
+    void AddBitmap(const QPixmap& picture);
+    // Appends a picture as it is (an icon that has its own transparency).
+    void AddIcon(const QPixmap& picture) { pictures_.push_back(picture); }
+
+    // Builds the buttons of `resourceId`; each command button takes the next picture. Button
+    // clicks go to `target`. 1 on success, 0 for an unknown resource.
+    int CreateToolBar(HWND target, int resourceId, int buttonSize, int bitmapSize);
+
+    // Buttons by index (separators count) and by command.
+    QAction* Button(int index) const;
+    QAction* ButtonOfCommand(UINT command) const;
+    int ButtonCount() const { return int(buttons_.size()); }
+
+    void SetButtonText(int index, const QString& text);
+    void EnableButton(UINT command, bool enable);
+    void SetButtonChecked(UINT command, bool checked);
+    // Makes a button a check button.
+    void SetCheckButton(UINT command);
+
+private:
+    std::vector<QPixmap> pictures_;
+    std::vector<QAction*> buttons_;
+};
+
+// The static frame that hosts the edit toolbar: it supplies the tooltips of the edit buttons
+// and passes every command that reaches it on to its parent window, unchanged.
+class CToolbarFrame : public QFrame {
+public:
+    CToolbarFrame(HWND parentWindow, QWidget* parent);
+    ~CToolbarFrame() override;
+
+    HWND Handle() const { return hwnd_; }
+
+    // The tooltip of an edit command (32800..32806) in the current language; empty for any
+    // other command.
+    static QString ToolTipText(UINT command);
+
+private:
+    HWND hwnd_;
+};

@@ -1,0 +1,66 @@
+#include "app/ui/CVexaloApp.h"
+
+#include "app/MainIds.h"
+#include "app/ui/CVexaloDlg.h"
+#include "platform/sys/AppDir.h"
+#include "platform/sys/FileTypes.h"
+#include "platform/sys/LocalEndpoint.h"
+#include "platform/sys/SingleInstance.h"
+#include "platform/win/MessageWindow.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+void RegisterMissingFileType(const QString& progId, const QString& extension, const QString& icon,
+                             const QString& description)
+{
+    if (!IsFileTypeRegistered(progId, extension))
+        RegisterFileType(CurrentExecutablePath(), GetAppDir() + icon, progId, extension, description);
+}
+
+} // namespace
+
+CVexaloApp::CVexaloApp()
+{
+    notice = [](const QString& text, const QString& caption) {
+        QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok);
+        box.exec();
+    };
+}
+
+int CVexaloApp::InitInstance(const QStringList& arguments)
+{
+    if (!arguments.isEmpty())
+        return 0;
+    RegisterMissingFileType(QStringLiteral("mzxxfile"), QStringLiteral(".mzxx"), QStringLiteral("data/mzxx.ico"),
+                            QStringLiteral("LED Vexalo Module Information File"));
+    RegisterMissingFileType(QStringLiteral("lpgmfile"), QStringLiteral(".lpgm"), QStringLiteral("data/lpgm.ico"),
+                            QStringLiteral("LED Vexalo Program File"));
+    std::srand(unsigned(std::time(nullptr)));
+
+    SingleInstance instance(QString::fromLatin1(kInstanceName));
+    if (!instance.IsFirst()) {
+        notice(QStringLiteral("该程序已经运行了!"), QStringLiteral("提示:"));
+        return 0;
+    }
+
+    CVexaloDlg window(makeParts());
+    // The updater asks a running program to end through the program's own endpoint; only
+    // programs of the same user reach it.
+    LocalEndpoint endpoint(QString::fromLatin1(kMainEndpointName), {WM_EXIT_FOR_UPDATE},
+                           [&window](UINT message, WPARAM wParam, LPARAM lParam) {
+                               PostMessage(window.Handle(), message, wParam, lParam);
+                           });
+    window.show();
+    window.OnInitDialog();
+    if (started)
+        started(window);
+    const int code = QApplication::exec();
+    window.OnDestroy();
+    return code;
+}

@@ -1,0 +1,567 @@
+#include "app/ui/CVexaloDlg.h"
+
+#include "app/LanguageChoice.h"
+#include "app/MainGlobals.h"
+#include "app/MainIds.h"
+#include "app/SoftwareSettings.h"
+#include "app/StartupSteps.h"
+#include "app/ui/Artwork.h"
+#include "app/ui/CMyToolBar.h"
+#include "app/Heartbeat.h"
+#include "app/MainTimers.h"
+#include "hardware/DeviceGlobals.h"
+#include "hardware/HardwareGlobals.h"
+#include "hardware/ScreenParamFile.h"
+#include "platform/ini/ConfigFile.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ini/LangText.h"
+#include "platform/sys/AppDir.h"
+#include "platform/sys/LocalEndpoint.h"
+#include "platform/win/MessageWait.h"
+#include "platform/win/MessageWindow.h"
+#include "program/EditGlobals.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+#include <cstring>
+
+namespace {
+
+const QString kDialogSection = QStringLiteral("DIALOG_VEXALO");
+const QString kMenuSection = QStringLiteral("IMR_MENU");
+
+// The main menu: the top-level items at positions 0..7 and the items of each submenu with the
+// IMR_MENU key of their text (0 = separator; negative = key in PUBLIC).
+struct MenuItemDef {
+    UINT command;
+    int key;
+};
+struct SubMenuDef {
+    std::vector<MenuItemDef> items;
+};
+
+const std::vector<SubMenuDef>& MainMenu()
+{
+    using namespace cmd;
+    static const std::vector<SubMenuDef> menu = {
+        {{{kNew, 1101}, {kOpen, 1102}, {kSave, 1103}, {kSaveAs, 1104}, {0, 0}, {kExit, 1105}}},
+        {{{kScreenParameters, 1201}, {kBrightness, 1202}, {kTimedBrightness, 1205}, {0, 0}, {kCaptureMode, 1203},
+          {kSoftwareSettings, 1204}}},
+        {{{kMenuPlay, 1301}, {kMenuPause, 1302}, {kMenuStop, 1303}}},
+        {{{kFirmwareUpdate, 1401}}},
+        {{{kGrayTest, 1501}, {kGradientTest, 1502}, {kGridTest, 1503}}},
+        {{{kToolHelper, -1023}, {0, 0}, {kToolWord, 1601}, {kToolExcel, 1602}, {kToolPowerPoint, 1603},
+          {kToolPaint, 1604}, {kToolNotepad, 1605}, {kToolWordPad, 1606}}},
+        {{{kLangAuto, 1701}, {0, 0}, {kLang1, 1702}, {kLang2, 1703}, {kLang3, 1704}, {kLang4, 0}, {kLang5, 0},
+          {kLang6, 0}, {kLang7, 0}, {kLang8, 0}, {kLang9, 0}}},
+        {{{kHelpTopics, 1801}, {kCheckUpdates, 1803}, {0, 0}, {kAbout, 1802}}},
+    };
+    return menu;
+}
+
+// Panel rectangles in the main window's client area (left, top, width, height), in creation
+// order; the panel host starts at kPanelOrigin.
+struct PanelRect {
+    int left, top, width, height;
+};
+constexpr PanelRect kPanelRects[kPanelCount] = {
+    {280, 238, 502, 176}, {267, 90, 528, 140},  {267, 85, 528, 432}, {275, 415, 507, 100},
+    {275, 238, 511, 277}, {275, 238, 511, 277}, {275, 238, 511, 277},
+};
+constexpr QPoint kPanelOrigin(262, 85);
+constexpr int kWindowWidth = 800;
+
+} // namespace
+
+CVexaloDlg::CVexaloDlg(MainWindowParts parts, QWidget* parent) : QMainWindow(parent), m_parts(std::move(parts))
+{
+    setObjectName(QStringLiteral("CVexaloDlg"));
+    hwnd_ = CreateMessageWindow(
+        [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); }, this);
+    g_controllerType = ReadIniInt(SettingKey::kConfig, SettingKey::kType, kSettingFile);
+    g_controllerMemory = ReadIniInt(SettingKey::kConfig, SettingKey::kMemory, kSettingFile);
+    setWindowIcon(AppIcon());
+    BuildMenu();
+    BuildCentralArea();
+    qApp->installEventFilter(this);
+}
+
+CVexaloDlg::~CVexaloDlg()
+{
+    StopHeartbeat();
+    qApp->removeEventFilter(this);
+    RemoveTrayIcon();
+    if (g_mainWnd == hwnd_)
+        g_mainWnd = nullptr;
+    DestroyMessageWindow(hwnd_);
+}
+
+void CVexaloDlg::BuildMenu()
+{
+    const auto& menu = MainMenu();
+    for (std::size_t pos = 0; pos < menu.size(); ++pos) {
+        QMenu* sub = menuBar()->addMenu(QString());
+        m_topMenus[pos] = sub;
+        for (const MenuItemDef& item : menu[pos].items) {
+            if (item.command == 0) {
+                sub->addSeparator();
+                continue;
+            }
+            QAction* a = sub->addAction(QString());
+            a->setData(item.command);
+            a->setObjectName(QString::number(item.command));
+            const UINT command = item.command;
+            connect(a, &QAction::triggered, this, [this, command] { SendMessage(hwnd_, WM_COMMAND, command, 0); });
+            if (const LanguageMenuItem* lang = FindLanguageItem(command)) {
+                a->setCheckable(true);
+                if (lang->fixed)
+                    a->setText(QString::fromUtf8(lang->fixed));
+            }
+            if (command == cmd::kCaptureMode)
+                a->setCheckable(true);
+        }
+    }
+}
+
+void CVexaloDlg::BuildCentralArea()
+{
+    auto* central = new QWidget(this);
+    central->setMinimumSize(0, 0);
+    central->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->setSpacing(6);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(2);
+    m_toolbarFrame = new CToolbarFrame(hwnd_, central);
+    m_toolbarFrame->setFrameShape(QFrame::StyledPanel);
+    left->addWidget(m_toolbarFrame);
+    m_tree = new QTreeWidget(central);
+    m_tree->setObjectName(QStringLiteral("1003"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setIconSize(QSize(24, 24));
+    m_tree->setFixedWidth(kPanelOrigin.x() - 12);
+    m_tree->setMinimumHeight(0);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    left->addWidget(m_tree, 1);
+    row->addLayout(left);
+
+    m_panelHost = new QWidget(central);
+    m_panelHost->setObjectName(QStringLiteral("PanelHost"));
+    m_panelHost->setMinimumSize(0, 0);
+    m_panelHost->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    row->addWidget(m_panelHost, 1);
+    m_welcome = new QLabel(m_panelHost);
+    m_welcome->setObjectName(QStringLiteral("1065"));
+    m_welcome->setGeometry(4, 4, 528, 420);
+    m_welcome->setScaledContents(true);
+    m_areaFrame = new QGroupBox(m_panelHost);
+    m_areaFrame->setObjectName(QStringLiteral("1064"));
+    m_areaFrame->setGeometry(0, 0, 538, 436);
+    m_areaFrame->hide();
+    setCentralWidget(central);
+    resize(kWindowWidth, kFullHeight);
+    m_mainHeight = kFullHeight;
+}
+
+QAction* CVexaloDlg::MenuItem(UINT command) const
+{
+    for (QMenu* m : m_topMenus)
+        for (QAction* a : m->actions())
+            if (!a->isSeparator() && a->data().toUInt() == command)
+                return a;
+    return nullptr;
+}
+
+QMenu* CVexaloDlg::TopMenu(int position) const
+{
+    return position >= 0 && position < int(m_topMenus.size()) ? m_topMenus[position] : nullptr;
+}
+
+QLabel* CVexaloDlg::StatusPart(int index) const
+{
+    return index >= 0 && index < 4 ? m_statusText[index] : nullptr;
+}
+
+QString CVexaloDlg::Text(int key) const { return LoadLangText(g_langText, kDialogSection, key); }
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+bool CVexaloDlg::OnInitDialog()
+{
+    if (m_parts.startUpdater)
+        m_parts.startUpdater(false);
+    setWindowTitle(QString::fromLatin1(kMainTitle));
+    SelectStartLanguage();
+    SetWelcomePicture();
+    CreateWorkingFolders();
+    g_mainWnd = hwnd_;
+    SetTimer(hwnd_, kTimerStatus, 1000);
+    SetTimer(hwnd_, kTimerHeartbeat, 100);
+    FreeCardLayout(g_cardLayout);
+    SetIdentityWiringTable(g_wiringTable);
+    LoadStartScreenParams();
+    OpenStartDeviceLink();
+    if (m_parts.deviceApi) {
+        m_heartbeat = std::make_unique<HeartbeatThread>(*m_parts.deviceApi);
+        m_heartbeat->Start();
+    }
+    CreateMainToolBar();
+    CreateEditToolBar();
+    CreateStatusBar();
+    ApplyLanguageTexts();
+    CreateRootItem();
+    if (m_parts.createOutputWindow)
+        m_previewDlg = m_parts.createOutputWindow();
+    SetOutputWindowOfRoot();
+    AddTrayIcon();
+    CreatePanels();
+    LoadStartProject();
+    UpdateLinkDisplay();
+    int none = 0;
+    RunDialog(ModalDialog::Splash, none);
+    if (g_softwareSettings.StartHidePreview) {
+        m_mainToolBar->SetButtonText(0, Text(1022));
+        if (m_previewDlg)
+            m_previewDlg->SetShown(false);
+        m_previewShown = 0;
+    } else if (m_previewDlg) {
+        m_previewDlg->SetShown(true);
+    }
+    SendToOutput(WM_OUTPUT_GEOMETRY, 0, 0);
+    SendToOutput(WM_ENABLE_REFRESH, 1, 0);
+    ApplyStartCaptureMode();
+    activateWindow();
+    StartSchedule();
+    if (g_softwareSettings.StartPlay)
+        SendMessage(hwnd_, WM_COMMAND, cmd::kPlay, 0);
+    if (g_softwareSettings.StartMin)
+        SendMessage(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    return true;
+}
+
+void CVexaloDlg::SelectStartLanguage()
+{
+    const StartLanguage lang = ReadStartLanguage(SystemDefaultLangId());
+    if (lang.stored == 0)
+        SetLanguageCheck(cmd::kLangAuto);
+    else
+        SetLanguageCheck(LanguageCommand(lang.effective)); // 0 outside 1..9: nothing checked
+    g_langText.SetLanguage(lang.effective);
+}
+
+void CVexaloDlg::LoadStartScreenParams()
+{
+    const QString stored = ReadIniString(SettingKey::kConfig, SettingKey::kCurrentConfigFile, kSettingFile);
+    const QString path = stored.isEmpty() ? QString() : ResolveProgramPath(stored);
+    int loaded = 0;
+    {
+        std::lock_guard lock(g_deviceMutex); // the layout cells are replaced
+        loaded = LoadScreenParamFile(path.toStdString(), nullptr, nullptr);
+    }
+    if (!loaded)
+        Message(Text(1004), MB_OK);
+}
+
+void CVexaloDlg::OpenStartDeviceLink()
+{
+    std::memset(g_netName, 0, sizeof g_netName);
+    const QByteArray name = ReadIniString(SettingKey::kConfig, SettingKey::kNetName, kSettingFile).toLocal8Bit();
+    if (name.isEmpty())
+        return;
+    std::strncpy(g_netName, name.constData(), sizeof g_netName - 1);
+    if (!m_parts.device.open)
+        return;
+    // No other thread uses the link yet; the heartbeat starts after this.
+    void* handle = m_parts.device.open(g_netName, 200);
+    SetDeviceHandle(handle);
+    if (handle && m_parts.device.initUplink)
+        m_parts.device.initUplink(handle, false);
+    WaitWithMessages(10);
+}
+
+void CVexaloDlg::ApplyStartCaptureMode()
+{
+    if (ReadCaptureMode()) {
+        g_captureMode = 1;
+        SendToOutput(WM_SET_CAPTURE, 1, 0);
+        if (QAction* a = MenuItem(cmd::kCaptureMode))
+            a->setChecked(true);
+    } else {
+        g_captureMode = 0;
+    }
+    UpdateSendButton();
+    SetCaptureStatus();
+}
+
+void CVexaloDlg::CreateMainToolBar()
+{
+    m_mainToolBar = new CMyToolBar(this);
+    m_mainToolBar->setObjectName(QStringLiteral("MainToolBar"));
+    m_mainToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    for (Art art : {Art::OutputWindow, Art::WindowHeight, Art::Play, Art::Pause, Art::Stop, Art::Send, Art::DeviceLink})
+        m_mainToolBar->AddIcon(DrawArt(art, 48));
+    m_mainToolBar->CreateToolBar(hwnd_, kMainToolBarResource, 72, 48);
+    addToolBar(Qt::TopToolBarArea, m_mainToolBar);
+    m_mainToolBar->EnableButton(cmd::kPause, false);
+    m_mainToolBar->EnableButton(cmd::kStop, false);
+    m_mainToolBar->SetCheckButton(cmd::kDeviceLink);
+}
+
+void CVexaloDlg::CreateEditToolBar()
+{
+    m_editToolBar = new CMyToolBar(m_toolbarFrame);
+    m_editToolBar->setObjectName(QStringLiteral("EditToolBar"));
+    for (Art art : {Art::AddProgram, Art::AddArea, Art::Copy, Art::Paste, Art::Delete, Art::MoveUp, Art::MoveDown})
+        m_editToolBar->AddIcon(DrawArt(art, 24));
+    m_editToolBar->CreateToolBar(m_toolbarFrame->Handle(), kEditToolBarResource, 30, 24);
+    m_toolbarFrame->layout()->addWidget(m_editToolBar);
+}
+
+void CVexaloDlg::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QString::number(ctl::kStatusBar));
+    bar->setSizeGripEnabled(false);
+    bar->setFixedHeight(30);
+    const int widths[4] = {150, 150, 340, 0};
+    for (int i = 0; i < 4; ++i) {
+        auto* part = new QWidget(bar);
+        auto* row = new QHBoxLayout(part);
+        row->setContentsMargins(4, 0, 4, 0);
+        row->setSpacing(4);
+        m_statusIcon[i] = new QLabel(part);
+        m_statusIcon[i]->setFixedSize(16, 16);
+        m_statusText[i] = new QLabel(part);
+        row->addWidget(m_statusIcon[i]);
+        row->addWidget(m_statusText[i], 1);
+        if (widths[i])
+            part->setFixedWidth(widths[i]);
+        bar->addWidget(part, widths[i] ? 0 : 1);
+    }
+    m_statusText[1]->setText(FormatLangText(Text(1017), g_screenParams.u8(vx::sp::kFps)));
+}
+
+void CVexaloDlg::AddTrayIcon()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_trayIcon = new QSystemTrayIcon(AppIcon(), this);
+    m_trayIcon->setToolTip(QStringLiteral("LED Vexalo"));
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick)
+            SendMessage(hwnd_, WM_TRAY_NOTIFY, 0, WM_LBUTTONDBLCLK);
+    });
+    m_trayIcon->show();
+}
+
+void CVexaloDlg::RemoveTrayIcon()
+{
+    if (m_trayIcon) {
+        m_trayIcon->hide();
+        delete m_trayIcon;
+        m_trayIcon = nullptr;
+    }
+}
+
+void CVexaloDlg::CreatePanels()
+{
+    if (!m_parts.createPanel)
+        return;
+    for (int i = 0; i < kPanelCount; ++i) {
+        m_panels[i] = m_parts.createPanel(PanelKind(i), m_panelHost);
+        if (!m_panels[i])
+            continue;
+        QWidget* w = m_panels[i]->Widget();
+        const PanelRect& r = kPanelRects[i];
+        w->setParent(m_panelHost);
+        w->setGeometry(r.left - kPanelOrigin.x(), r.top - kPanelOrigin.y(), r.width, r.height);
+        w->hide();
+    }
+    auto handle = [this](PanelKind k) { return m_panels[int(k)] ? m_panels[int(k)]->Handle() : nullptr; };
+    g_programPageWnd = handle(PanelKind::Program);
+    g_areaSetWnd = handle(PanelKind::Area);
+    g_fileAreaWnd = handle(PanelKind::FileArea);
+    g_effectWnd = handle(PanelKind::Effect);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts
+
+void CVexaloDlg::ApplyLanguageTexts()
+{
+    if (m_mainToolBar) {
+        m_mainToolBar->SetButtonText(0, Text(m_previewShown == 1 ? 1009 : 1022));
+        m_mainToolBar->SetButtonText(1, Text(1010));
+        m_mainToolBar->SetButtonText(3, Text(1011));
+        m_mainToolBar->SetButtonText(4, Text(1012));
+        m_mainToolBar->SetButtonText(5, Text(1013));
+        m_mainToolBar->SetButtonText(7, Text(1014));
+        m_mainToolBar->SetButtonText(9, Text(DeviceHandle() ? 1015 : 1005));
+    }
+    if (m_editToolBar)
+        for (int i = 0; i < m_editToolBar->ButtonCount(); ++i)
+            if (QAction* a = m_editToolBar->Button(i); a && !a->isSeparator())
+                a->setToolTip(CToolbarFrame::ToolTipText(a->data().toUInt()));
+    if (m_statusText[0]) {
+        SetCaptureStatus();
+        m_statusText[3]->setText(Text(DeviceHandle() ? 1033 : 1034));
+    }
+
+    g_langText.section = kMenuSection;
+    for (int pos = 0; pos < 8; ++pos)
+        m_topMenus[pos]->setTitle(g_langText.ReadSectionKey(1001 + pos));
+    for (const SubMenuDef& sub : MainMenu())
+        for (const MenuItemDef& item : sub.items) {
+            QAction* a = item.command ? MenuItem(item.command) : nullptr;
+            if (!a || item.key == 0)
+                continue;
+            a->setText(item.key < 0 ? LoadLangText(g_langText, QStringLiteral("PUBLIC"), -item.key)
+                                    : g_langText.ReadSectionKey(item.key));
+            const UINT c = item.command;
+            if (c == cmd::kMenuPlay || c == cmd::kMenuPause || c == cmd::kMenuStop || FindLanguageItem(c))
+                continue;
+            a->setEnabled(true);
+            if (c == cmd::kCaptureMode)
+                a->setChecked(g_captureMode == 1);
+            else
+                a->setChecked(false);
+        }
+    ApplyAvailability();
+}
+
+void CVexaloDlg::SetLanguageCheck(UINT command)
+{
+    for (int i = 0; i < kLanguageItemCount; ++i)
+        if (QAction* a = MenuItem(LanguageMenuItems()[i].command))
+            a->setChecked(LanguageMenuItems()[i].command == command);
+}
+
+void CVexaloDlg::SetWelcomePicture()
+{
+    m_welcome->setPixmap(WelcomePicture(UsesChineseWelcome(g_langText.languageNumber), m_welcome->size()));
+}
+
+void CVexaloDlg::SetCaptureStatus()
+{
+    const bool on = g_captureMode == 1;
+    m_statusIcon[0]->setPixmap(DrawArt(on ? Art::CaptureOn : Art::CaptureOff, 16));
+    m_statusText[0]->setText(Text(on ? 1036 : 1035));
+}
+
+void CVexaloDlg::UpdateLinkDisplay()
+{
+    const bool open = DeviceHandle() != nullptr;
+    if (QAction* a = m_mainToolBar ? m_mainToolBar->Button(9) : nullptr) {
+        a->setText(Text(open ? 1015 : 1005));
+        a->setEnabled(true);
+        a->setChecked(!open); // pressed means not connected
+    }
+    if (m_statusText[3]) {
+        m_statusIcon[3]->setPixmap(DrawArt(open ? Art::LinkOn : Art::LinkOff, 16));
+        m_statusText[3]->setText(Text(open ? 1033 : 1034));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window events
+
+void CVexaloDlg::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    SendMessage(hwnd_, WM_CLOSE, 0, 0);
+}
+
+void CVexaloDlg::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        auto* e = static_cast<QWindowStateChangeEvent*>(event);
+        const bool wasMin = e->oldState() & Qt::WindowMinimized;
+        const bool isMin = windowState() & Qt::WindowMinimized;
+        if (isMin && !wasMin)
+            OnSysCommand(SC_MINIMIZE);
+        else if (!isMin && wasMin)
+            OnSysCommand(SC_RESTORE);
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void CVexaloDlg::OnSysCommand(WPARAM command)
+{
+    if (m_previewShown == 1 && m_previewDlg) {
+        if (command == SC_MINIMIZE)
+            m_previewDlg->SetShown(false);
+        else if (command == SC_RESTORE)
+            m_previewDlg->SetShown(true);
+    }
+}
+
+bool CVexaloDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return QMainWindow::eventFilter(watched, event);
+    auto* w = static_cast<QWidget*>(watched);
+    if (w != this && !isAncestorOf(w))
+        return QMainWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Enter and Esc never close or change anything in the main window.
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)
+        return true;
+    if (w == m_tree || m_tree->isAncestorOf(w))
+        return OnTreeKey(key);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+void CVexaloDlg::OnClose()
+{
+    if (Message(Text(1030), MB_YESNO | MB_ICONINFORMATION) != IDYES)
+        return;
+    if (!SaveProjectTo(GetProjectPath()))
+        return; // reported; the program keeps running so nothing is lost
+    PostToLocalEndpoint(QString::fromLatin1(kUpdaterEndpointName), WM_UPDATER_APP_EXIT, 0, 0);
+    RemoveTrayIcon();
+    QFile::remove(ResolveProgramPath(QStringLiteral("Temp.pgm")));
+    m_closing = true;
+    if (m_parts.endProcess)
+        m_parts.endProcess(0);
+}
+
+void CVexaloDlg::OnExitForUpdate()
+{
+    RemoveTrayIcon();
+    m_closing = true;
+    if (m_parts.endProcess)
+        m_parts.endProcess(0);
+}
+
+void CVexaloDlg::OnDestroy()
+{
+    KillTimer(hwnd_, kTimerHeartbeat);
+    KillTimer(hwnd_, kTimerSchedule);
+    if (m_previewDlg)
+        SendMessage(m_previewDlg->Handle(), WM_DESTROY, 0, 0);
+    DestroyTree();
+    StopHeartbeat();
+    {
+        std::lock_guard lock(g_deviceMutex);
+        FreeCardLayout(g_cardLayout);
+    }
+    CloseDeviceLink();
+}

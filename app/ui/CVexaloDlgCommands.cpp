@@ -1,0 +1,548 @@
+// Command dispatch of the main window: the menus, the toolbars, the commands other windows
+// send, and the window's private messages.
+#include "app/ui/CVexaloDlg.h"
+
+#include "app/ExternalTools.h"
+#include "app/LanguageChoice.h"
+#include "app/MainGlobals.h"
+#include "app/MainIds.h"
+#include "app/StartupSteps.h"
+#include "app/ui/CMyToolBar.h"
+#include "hardware/HardwareGlobals.h"
+#include "platform/ini/ConfigFile.h"
+#include "platform/ini/LangText.h"
+#include "platform/sys/LocalEndpoint.h"
+#include "platform/win/MessageWait.h"
+#include "platform/win/MessageWindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTreeWidget>
+
+LRESULT CVexaloDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (UINT(wParam) == cmd::kPlay || UINT(wParam) == cmd::kMenuPlay)
+            return OnPlay();
+        OnCommand(UINT(wParam));
+        return 0;
+    case WM_CLOSE:
+        OnClose();
+        return 0;
+    case WM_SYSCOMMAND:
+        if (wParam == SC_MINIMIZE)
+            showMinimized();
+        else if (wParam == SC_RESTORE)
+            showNormal();
+        return 0;
+    case WM_TIMER:
+        OnTimer(UINT_PTR(wParam));
+        return 0;
+    case WM_TRAY_NOTIFY:
+        if (lParam == LPARAM(WM_LBUTTONDBLCLK) && !isVisible())
+            show();
+        return 0;
+    case WM_NODE_RENAMED:
+        RenameSelectedNode();
+        return 0;
+    case WM_SCREEN_SIZE:
+        SetRootScreenSize(int(wParam), int(lParam));
+        return 0;
+    case WM_ENABLE_HEARTBEAT:
+        if (wParam == 1)
+            SetTimer(hwnd_, kTimerHeartbeat, 100);
+        else
+            KillTimer(hwnd_, kTimerHeartbeat);
+        return 0;
+    case WM_GET_MIRROR_SOURCES:
+        return MirrorSources();
+    case WM_EXIT_FOR_UPDATE:
+        OnExitForUpdate();
+        return 0;
+    default:
+        return OnOtherMessage(message, wParam, lParam);
+    }
+}
+
+bool CVexaloDlg::OnCommand(UINT command)
+{
+    using namespace cmd;
+    if (!IsCommandAvailable(command))
+        return false;
+    if (const LanguageMenuItem* lang = FindLanguageItem(command)) {
+        OnLanguage(lang->command);
+        return true;
+    }
+    if (IsToolCommand(command)) {
+        StartTool(command);
+        return true;
+    }
+    switch (command) {
+    case kNew:
+    case kNewAlias:
+        OnNew();
+        return true;
+    case kOpen:
+    case kOpenAlias:
+        OnOpen();
+        return true;
+    case kSave:
+    case kSaveAlias:
+        OnSave();
+        return true;
+    case kSaveAs:
+        OnSaveAs();
+        return true;
+    case kExit:
+        SendMessage(hwnd_, WM_CLOSE, 0, 0);
+        return true;
+    case kScreenParameters:
+        OnScreenParameters();
+        return true;
+    case kBrightness:
+        OnBrightness();
+        return true;
+    case kTimedBrightness:
+        OnTimedBrightness();
+        return true;
+    case kCaptureMode:
+        OnCaptureMode();
+        return true;
+    case kSoftwareSettings:
+        OnSoftwareSettings();
+        return true;
+    case kPause:
+    case kMenuPause:
+        OnPause();
+        return true;
+    case kStop:
+    case kMenuStop:
+        OnStop();
+        return true;
+    case kFirmwareUpdate:
+        OnFirmwareUpdate();
+        return true;
+    case kGrayTest:
+        OnTestDialog(ModalDialog::GrayTest);
+        return true;
+    case kGradientTest:
+        OnTestDialog(ModalDialog::StepTest);
+        return true;
+    case kGridTest:
+        OnTestDialog(ModalDialog::GridTest);
+        return true;
+    case kCheckUpdates:
+        OnCheckUpdates();
+        return true;
+    case kAbout:
+        OnAbout();
+        return true;
+    case kOutputWindow:
+        OnOutputWindowToggle();
+        return true;
+    case kHeightToggle:
+        OnHeightToggle();
+        return true;
+    case kSend:
+        OnSend();
+        return true;
+    case kDeviceLink:
+        OnDeviceLink();
+        return true;
+    default:
+        return OnTreeCommand(command);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Availability: commands whose dialog or program does not exist here are grayed out.
+
+bool CVexaloDlg::HasDialog(ModalDialog dialog) const
+{
+    const auto it = m_parts.dialogs.find(dialog);
+    return it != m_parts.dialogs.end() && it->second;
+}
+
+bool CVexaloDlg::IsCommandAvailable(UINT command) const
+{
+    using namespace cmd;
+    if (IsToolCommand(command))
+        return IsToolAvailable(command);
+    switch (command) {
+    case kScreenParameters:
+        return HasDialog(ModalDialog::Verify) && HasDialog(ModalDialog::ScreenPara);
+    case kFirmwareUpdate:
+        return HasDialog(ModalDialog::Verify) && HasDialog(ModalDialog::HardUpdate);
+    case kBrightness:
+        return HasDialog(ModalDialog::Brightness);
+    case kTimedBrightness:
+        return HasDialog(ModalDialog::TimerBrightness);
+    case kSoftwareSettings:
+        return HasDialog(ModalDialog::SoftSet);
+    case kGrayTest:
+        return HasDialog(ModalDialog::GrayTest);
+    case kGradientTest:
+        return HasDialog(ModalDialog::StepTest);
+    case kGridTest:
+        return HasDialog(ModalDialog::GridTest);
+    case kAbout:
+        return HasDialog(ModalDialog::About);
+    case kSend:
+        return HasDialog(ModalDialog::SendProgram);
+    case kCheckUpdates:
+        return bool(m_parts.startUpdater) || LocalEndpointExists(QString::fromLatin1(kUpdaterEndpointName));
+    case kHelpTopics:
+        return false; // there is no help to show
+    default:
+        return true;
+    }
+}
+
+void CVexaloDlg::ApplyAvailability()
+{
+    for (QMenu* m : m_topMenus)
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator())
+                continue;
+            const UINT c = a->data().toUInt();
+            if (!IsCommandAvailable(c))
+                a->setEnabled(false);
+        }
+    UpdateSendButton();
+}
+
+void CVexaloDlg::UpdateSendButton()
+{
+    if (m_mainToolBar)
+        m_mainToolBar->EnableButton(cmd::kSend, g_captureMode != 1 && IsCommandAvailable(cmd::kSend));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared pieces
+
+int CVexaloDlg::Message(const QString& text, int flags)
+{
+    if (!m_parts.prompts.messageBox)
+        return (flags & 0xF) == MB_YESNO || (flags & 0xF) == MB_YESNOCANCEL ? IDNO : IDOK;
+    return m_parts.prompts.messageBox(this, text, Text(1021), flags);
+}
+
+int CVexaloDlg::MessageKey(int key, const QString& suffix)
+{
+    return Message(Text(key) + suffix, MB_OK | MB_ICONINFORMATION);
+}
+
+void CVexaloDlg::SendToOutput(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_previewDlg)
+        SendMessage(m_previewDlg->Handle(), message, wParam, lParam);
+}
+
+bool CVexaloDlg::RunDialog(ModalDialog dialog, int& value, int* result)
+{
+    const auto it = m_parts.dialogs.find(dialog);
+    if (it == m_parts.dialogs.end() || !it->second)
+        return false;
+    const int r = it->second(this, value);
+    if (result)
+        *result = r;
+    return true;
+}
+
+bool CVexaloDlg::CapturePause()
+{
+    if (g_captureMode != 1)
+        return false;
+    g_captureMode = 0;
+    SendToOutput(WM_SET_CAPTURE, 0, 0);
+    return true;
+}
+
+void CVexaloDlg::CaptureResume(bool wasOn)
+{
+    if (!wasOn)
+        return;
+    g_captureMode = 1;
+    SendToOutput(WM_SET_CAPTURE, 1, 0);
+}
+
+void CVexaloDlg::SetMainHeight(int height)
+{
+    m_mainHeight = height;
+    resize(width(), height);
+}
+
+void CVexaloDlg::SetControlState(bool playEnabled, bool pauseEnabled, bool stopEnabled)
+{
+    m_mainToolBar->EnableButton(cmd::kPlay, playEnabled);
+    m_mainToolBar->EnableButton(cmd::kPause, pauseEnabled);
+    m_mainToolBar->EnableButton(cmd::kStop, stopEnabled);
+    MenuItem(cmd::kMenuPlay)->setEnabled(playEnabled);
+    MenuItem(cmd::kMenuPause)->setEnabled(pauseEnabled);
+    MenuItem(cmd::kMenuStop)->setEnabled(stopEnabled);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Play, pause, stop, send
+
+LRESULT CVexaloDlg::OnPlay()
+{
+    if (m_paused == 1) {
+        SendToOutput(WM_PAUSE_PLAYBACK, 0, 0);
+        SetControlState(false, true, m_mainToolBar->ButtonOfCommand(cmd::kStop)->isEnabled());
+        m_mainToolBar->EnableButton(cmd::kHeightToggle, false);
+        m_playing = 1;
+        return 0;
+    }
+    if (!BuildPlayList())
+        return 0;
+    if (!CheckMirrorAreas())
+        return 1;
+    SelectRoot();
+    RebuildTextPages();
+    if (PlayListEmpty()) {
+        MessageKey(1031);
+        return 0;
+    }
+    if (ComputePlayTimes() == 0) {
+        MessageKey(1032);
+        return 0;
+    }
+    SetMainHeight(kCompactHeight);
+    SendToOutput(WM_SET_OUTPUT_MODE, 4, 0);
+    SetControlState(false, true, true);
+    m_mainToolBar->EnableButton(cmd::kHeightToggle, false);
+    m_playing = 1;
+    return 0;
+}
+
+void CVexaloDlg::OnPause()
+{
+    m_paused = 1;
+    SendToOutput(WM_PAUSE_PLAYBACK, 1, 0);
+    m_mainToolBar->EnableButton(cmd::kPlay, true);
+    m_mainToolBar->EnableButton(cmd::kPause, false);
+    MenuItem(cmd::kMenuPlay)->setEnabled(true);
+    MenuItem(cmd::kMenuPause)->setEnabled(false);
+}
+
+void CVexaloDlg::OnStop()
+{
+    SelectRoot();
+    SendToOutput(WM_SET_OUTPUT_MODE, 3, 0);
+    SetMainHeight(kFullHeight);
+    m_paused = 0;
+    SetControlState(true, false, false);
+    SendToOutput(WM_PAUSE_PLAYBACK, 0, 0);
+    m_mainToolBar->EnableButton(cmd::kHeightToggle, true);
+    m_playing = 0;
+    setWindowTitle(QString::fromLatin1(kMainTitle));
+}
+
+void CVexaloDlg::OnSend()
+{
+    if (!DeviceHandle()) {
+        MessageKey(1005, QStringLiteral("!"));
+        return;
+    }
+    BuildPlayList();
+    if (PlayListEmpty()) {
+        MessageKey(1031);
+        return;
+    }
+    if (ComputePlayTimes() == 0) {
+        MessageKey(1032);
+        return;
+    }
+    if (CheckUnsendableAreas())
+        return;
+    bool anyCard = false;
+    const int count = g_cardLayout.cells ? g_cardLayout.rows * g_cardLayout.columns : 0;
+    for (int i = 0; i < count && !anyCard; ++i)
+        anyCard = g_cardLayout.cells[i].number() != 0;
+    if (!anyCard) {
+        MessageKey(1047);
+        return;
+    }
+    RebuildTextPages();
+    SendMessage(hwnd_, WM_COMMAND, cmd::kStop, 0);
+    SendToOutput(WM_OUTPUT_BUSY, 1, 0);
+    int none = 0;
+    RunDialog(ModalDialog::SendProgram, none);
+    SendToOutput(WM_OUTPUT_BUSY, 0, 0);
+    UpdateLinkDisplay();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device link, capture mode, settings
+
+void CVexaloDlg::OnDeviceLink()
+{
+    if (DeviceHandle()) {
+        CloseDeviceLink();
+    } else if (g_netName[0] == 0) {
+        m_mainToolBar->SetButtonChecked(cmd::kDeviceLink, true);
+        Message(LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1002), MB_OK | MB_ICONINFORMATION);
+    } else if (m_parts.device.open) {
+        OpenDeviceLink();
+    }
+    UpdateLinkDisplay();
+}
+
+void CVexaloDlg::OnCaptureMode()
+{
+    g_captureMode = g_captureMode ? 0 : 1;
+    if (g_captureMode) {
+        UpdateSendButton();
+        SendMessage(hwnd_, WM_COMMAND, cmd::kStop, 0);
+        StoreCaptureMode(true);
+    } else {
+        UpdateSendButton();
+        StoreCaptureMode(false);
+    }
+    SetCaptureStatus();
+    SendToOutput(WM_SET_CAPTURE, WPARAM(g_captureMode), 0);
+    MenuItem(cmd::kCaptureMode)->setChecked(g_captureMode == 1);
+}
+
+void CVexaloDlg::OnSoftwareSettings()
+{
+    SendToOutput(WM_OUTPUT_BUSY, 1, 0);
+    const bool wasOn = CapturePause();
+    SendMessage(hwnd_, WM_COMMAND, cmd::kStop, 0);
+    int none = 0;
+    RunDialog(ModalDialog::SoftSet, none);
+    CaptureResume(wasOn);
+    SendToOutput(WM_OUTPUT_BUSY, 0, 0);
+}
+
+void CVexaloDlg::OnBrightness()
+{
+    if (!DeviceHandle()) {
+        MessageKey(1005, QStringLiteral("!"));
+        return;
+    }
+    int none = 0;
+    RunDialog(ModalDialog::Brightness, none);
+}
+
+void CVexaloDlg::OnCheckUpdates()
+{
+    const QString name = QString::fromLatin1(kUpdaterEndpointName);
+    if (!LocalEndpointExists(name)) {
+        if (!m_parts.startUpdater || !m_parts.startUpdater(true))
+            return;
+        WaitWithMessages(300);
+    }
+    PostToLocalEndpoint(name, WM_UPDATER_CHECK, 0, 0);
+}
+
+void CVexaloDlg::OnOutputWindowToggle()
+{
+    if (m_previewShown == 1) {
+        m_mainToolBar->SetButtonText(0, Text(1022));
+        if (m_previewDlg)
+            m_previewDlg->SetShown(false);
+        m_previewShown = 0;
+    } else {
+        m_mainToolBar->SetButtonText(0, Text(1009));
+        if (m_previewDlg)
+            m_previewDlg->SetShown(true);
+        m_previewShown = 1;
+    }
+}
+
+void CVexaloDlg::OnHeightToggle()
+{
+    m_mainWindowExpanded = !m_mainWindowExpanded;
+    SetMainHeight(m_mainWindowExpanded ? kFullHeight : kCompactHeight);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Language
+
+void CVexaloDlg::OnLanguage(UINT command)
+{
+    const LanguageMenuItem* item = FindLanguageItem(command);
+    if (!item)
+        return;
+    int number = item->number;
+    if (number == 0) {
+        number = LanguageNumberForLangId(SystemDefaultLangId());
+    } else if (g_langText.languageNumber == number) {
+        return;
+    }
+    SetLanguageCheck(command);
+    g_langText.SetLanguage(number);
+    for (int kind : {int(PanelKind::Area), int(PanelKind::FileArea), int(PanelKind::Program), int(PanelKind::Effect),
+                     int(PanelKind::Clock), int(PanelKind::Mirror)})
+        if (m_panels[kind])
+            m_panels[kind]->ApplyTexts();
+    ApplyLanguageTexts();
+    OnSysCommand(SC_MINIMIZE);
+    OnSysCommand(SC_RESTORE);
+    update();
+    SetWelcomePicture();
+    StoreLanguage(item->number);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hardware and test dialogs
+
+void CVexaloDlg::OnScreenParameters()
+{
+    int fullAccess = 0, result = IDCANCEL;
+    if (!RunDialog(ModalDialog::Verify, fullAccess, &result) || result == IDCANCEL)
+        return;
+    SendToOutput(WM_OUTPUT_BUSY, 1, 0);
+    const bool wasOn = CapturePause();
+    int none = 0;
+    RunDialog(ModalDialog::ScreenPara, none);
+    SendToOutput(WM_OUTPUT_TIMERS, 1, 0);
+    CaptureResume(wasOn);
+    SendToOutput(WM_ENABLE_REFRESH, 1, 0);
+    UpdateLinkDisplay();
+    SendToOutput(WM_OUTPUT_BUSY, 0, 0);
+}
+
+void CVexaloDlg::OnFirmwareUpdate()
+{
+    int fullAccess = 0, result = IDCANCEL;
+    if (!RunDialog(ModalDialog::Verify, fullAccess, &result) || result == IDCANCEL)
+        return;
+    if (g_netName[0] == 0 && SearchAdapterName().isEmpty()) {
+        Message(LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1002), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    SendToOutput(WM_OUTPUT_BUSY, 1, 0);
+    const bool wasOn = CapturePause();
+    SendMessage(hwnd_, WM_COMMAND, cmd::kStop, 0);
+    RunDialog(ModalDialog::HardUpdate, fullAccess);
+    CaptureResume(wasOn);
+    UpdateLinkDisplay();
+    SendToOutput(WM_OUTPUT_BUSY, 0, 0);
+}
+
+void CVexaloDlg::OnTestDialog(ModalDialog dialog)
+{
+    if (!DeviceHandle()) {
+        MessageKey(1005, QStringLiteral("!"));
+        return;
+    }
+    SendToOutput(WM_OUTPUT_BUSY, 1, 0);
+    const bool wasOn = CapturePause();
+    SendMessage(hwnd_, WM_COMMAND, cmd::kStop, 0);
+    int none = 0;
+    RunDialog(dialog, none);
+    CaptureResume(wasOn);
+    SendToOutput(WM_SET_OUTPUT_MODE, 3, 0);
+    SendToOutput(WM_OUTPUT_BUSY, 0, 0);
+}
+
+void CVexaloDlg::OnAbout()
+{
+    int none = 0;
+    RunDialog(ModalDialog::About, none);
+}

@@ -1,0 +1,103 @@
+// The main window and the device link: opening and closing the connection, the device
+// commands, the heartbeat and the timers.
+#include "app/ui/CVexaloDlg.h"
+
+#include "app/DeviceCommand.h"
+#include "app/Heartbeat.h"
+#include "app/MainGlobals.h"
+#include "app/MainIds.h"
+#include "app/MainTimers.h"
+#include "hardware/BrightnessSchedule.h"
+#include "hardware/DeviceGlobals.h"
+#include "platform/win/MessageWindow.h"
+
+#include <QLabel>
+
+#include <mutex>
+
+void* CVexaloDlg::DeviceHandle() const { return g_deviceHandle.load(); }
+
+void CVexaloDlg::SetDeviceHandle(void* handle)
+{
+    std::lock_guard lock(g_deviceMutex);
+    g_deviceHandle = static_cast<CWinpcap*>(handle);
+}
+
+void CVexaloDlg::OpenDeviceLink()
+{
+    std::lock_guard lock(g_deviceMutex);
+    g_deviceHandle = static_cast<CWinpcap*>(m_parts.device.open(g_netName, 200));
+}
+
+void CVexaloDlg::CloseDeviceLink()
+{
+    std::lock_guard lock(g_deviceMutex);
+    if (CWinpcap* h = g_deviceHandle.load()) {
+        if (m_parts.device.close)
+            m_parts.device.close(h);
+        g_deviceHandle = nullptr;
+    }
+}
+
+// The adapter the last controller search chose; the search keeps it in the set-up dialog,
+// which does not exist here yet.
+QString CVexaloDlg::SearchAdapterName() const { return {}; }
+
+void CVexaloDlg::StartSchedule()
+{
+    LoadBrightnessScheduleGlobals();
+    m_schedule = std::make_unique<ScheduleTimer>(
+        [this](int code) { return SendMessage(hwnd_, WM_DEVICE_COMMAND, WPARAM(code), 0); });
+    if (g_scheduleEnabled)
+        SetTimer(hwnd_, kTimerSchedule, kScheduleTimerMs);
+}
+
+void CVexaloDlg::StopHeartbeat()
+{
+    if (m_heartbeat)
+        m_heartbeat->Stop();
+}
+
+void CVexaloDlg::OnTimer(UINT_PTR id)
+{
+    switch (id) {
+    case kTimerStatus: {
+        const FrameRateDisplay shown = OnFrameRateTimer(m_playing == 1, QString::fromLatin1(kMainTitle));
+        if (shown.inTitle)
+            setWindowTitle(shown.text);
+        else if (m_statusText[1])
+            m_statusText[1]->setText(shown.text);
+        break;
+    }
+    case kTimerHeartbeat:
+        if (m_heartbeat)
+            OnHeartbeatTimer(*m_heartbeat);
+        break;
+    case kTimerSchedule:
+        if (m_schedule)
+            m_schedule->OnTimer();
+        break;
+    default:
+        break;
+    }
+}
+
+void CVexaloDlg::OnTimedBrightness()
+{
+    KillTimer(hwnd_, kTimerSchedule);
+    int none = 0;
+    RunDialog(ModalDialog::TimerBrightness, none);
+    EndScheduleEdit();
+    if (g_scheduleEnabled)
+        SetTimer(hwnd_, kTimerSchedule, kScheduleTimerMs);
+}
+
+LRESULT CVexaloDlg::OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DEVICE_COMMAND) {
+        if (!m_parts.deviceApi)
+            return 0;
+        return OnDeviceCommand(*m_parts.deviceApi, int(wParam), lParam);
+    }
+    return 0; // WM_DEVICE_RESULT and everything else: nothing to do here
+}

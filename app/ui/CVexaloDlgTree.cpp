@@ -1,0 +1,640 @@
+// The program tree of the main window: a view of the program model (vx::ProgramTree), its
+// selection with the editor panels, its editing commands, the play list and the project files.
+#include "app/ui/CVexaloDlg.h"
+
+#include "app/MainIds.h"
+#include "app/StartupSteps.h"
+#include "app/ui/Artwork.h"
+#include "hardware/HardwareGlobals.h"
+#include "platform/ini/ConfigFile.h"
+#include "platform/ini/LangText.h"
+#include "platform/sys/FileUtil.h"
+#include "platform/win/MessageWait.h"
+#include "platform/win/MessageWindow.h"
+#include "program/EditGlobals.h"
+#include "program/ModelWalks.h"
+#include "program/ProgramFile.h"
+
+#include <QCursor>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <set>
+
+using vx::TreeNode;
+
+namespace {
+
+const QString kDialogSection = QStringLiteral("DIALOG_VEXALO");
+
+// The areas the last WM_GET_MIRROR_SOURCES returned; valid until the next one.
+std::vector<vx::AreaRecord*> g_mirrorSourceAreas;
+
+// The add-area commands in menu order with their area types.
+const UINT kAddAreaCommands[6] = {cmd::kAddTextArea,  cmd::kAddMultiTextArea, cmd::kAddFileArea,
+                                  cmd::kAddClockArea, cmd::kAddMirrorArea,    cmd::kAddTableArea};
+
+void AddToSet(std::set<const vx::AreaRecord*>& set, const TreeNode& node)
+{
+    if (node.Kind() == vx::NODE_AREA)
+        set.insert(node.Area());
+    for (const auto& child : node.Children())
+        AddToSet(set, *child);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The view
+
+TreeNode* CVexaloDlg::NodeOf(const QTreeWidgetItem* item) const
+{
+    return item ? reinterpret_cast<TreeNode*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+QTreeWidgetItem* CVexaloDlg::ItemOf(const TreeNode* node) const
+{
+    if (!node)
+        return nullptr;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if (NodeOf(*it) == node)
+            return *it;
+    return nullptr;
+}
+
+TreeNode* CVexaloDlg::SelectedNode() const { return NodeOf(m_tree->currentItem()); }
+
+void CVexaloDlg::ConfigureModel(vx::ProgramTree& tree) const
+{
+    tree.SetTextSource([](const QString& section, int key) { return LoadLangText(g_langText, section, key); });
+    tree.SetLanguageNumber(g_langText.languageNumber);
+}
+
+void CVexaloDlg::CreateRootItem()
+{
+    m_model = std::make_unique<vx::ProgramTree>();
+    ConfigureModel(*m_model);
+    const QSize size = ReadRootScreenSize();
+    m_model->Screen().Width = size.width();
+    m_model->Screen().Height = size.height();
+    m_model->Screen().ScreenFlag = 1;
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] {
+        if (!m_selecting)
+            OnTreeSelChanged();
+    });
+    connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& pos) { OnTreeRightClick(pos); });
+    RefreshTreeView(nullptr);
+}
+
+// Rebuilds the items from the model, keeping what was expanded, and selects `select` (the
+// root when null). The selection handler runs only when the selected node changes.
+void CVexaloDlg::RefreshTreeView(TreeNode* select)
+{
+    std::set<const TreeNode*> expanded;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if ((*it)->isExpanded())
+            expanded.insert(NodeOf(*it));
+    const TreeNode* before = SelectedNode();
+    m_selecting = true;
+    m_tree->clear();
+    auto makeItem = [this](const TreeNode& node) {
+        auto* item = new QTreeWidgetItem(QStringList(node.Text()));
+        item->setIcon(0, QIcon(TreeImage(node.Image())));
+        item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(&node)));
+        return item;
+    };
+    QTreeWidgetItem* root = makeItem(m_model->Root());
+    m_tree->addTopLevelItem(root);
+    for (const auto& program : m_model->Root().Children()) {
+        QTreeWidgetItem* p = makeItem(*program);
+        root->addChild(p);
+        for (const auto& area : program->Children())
+            p->addChild(makeItem(*area));
+        if (expanded.count(program.get()))
+            p->setExpanded(true);
+    }
+    root->setExpanded(true);
+    if (!select)
+        select = &m_model->Root();
+    for (const TreeNode* n = select->Parent(); n; n = n->Parent())
+        if (QTreeWidgetItem* i = ItemOf(n))
+            i->setExpanded(true);
+    m_tree->setCurrentItem(ItemOf(select));
+    m_selecting = false;
+    if (select != before || g_curNode != select)
+        OnTreeSelChanged();
+}
+
+void CVexaloDlg::SelectNode(TreeNode* node)
+{
+    if (QTreeWidgetItem* item = ItemOf(node))
+        m_tree->setCurrentItem(item);
+}
+
+void CVexaloDlg::SelectRoot() { SelectNode(&m_model->Root()); }
+
+void CVexaloDlg::SetOutputWindowOfRoot()
+{
+    g_previewWnd = m_previewDlg ? m_previewDlg->Handle() : nullptr;
+    m_model->Screen().OutputWnd = reinterpret_cast<void*>(g_previewWnd);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection
+
+void CVexaloDlg::OnTreeSelChanged()
+{
+    TreeNode* node = SelectedNode();
+    if (!node)
+        return;
+    const int saved = g_projectSaved;
+    g_curNode = node;
+    const HWND output = reinterpret_cast<HWND>(m_model->Screen().OutputWnd);
+    g_currentAreas.clear();
+    switch (node->Kind()) {
+    case vx::NODE_SCREEN:
+        SendMessage(output, WM_SET_OUTPUT_MODE, 3, 0);
+        break;
+    case vx::NODE_PROGRAM: {
+        vx::PlayEntry entry;
+        entry.Program = node->Program();
+        for (const auto& area : node->Children()) {
+            g_currentAreas.push_back(area->Area());
+            entry.Areas.push_back(area->Area());
+        }
+        // The play times of the selected program are shown whatever its stop type.
+        const int stopType = entry.Program->StopType;
+        entry.Program->StopType = 0;
+        vx::ComputePlayTimes(vx::PlayList{entry}, g_screenParams.u8(vx::sp::kFps));
+        entry.Program->StopType = stopType;
+        SendMessage(output, WM_SET_OUTPUT_MODE, 2, 0);
+        break;
+    }
+    case vx::NODE_AREA:
+        g_currentAreas.push_back(node->Area());
+        if (vx::IsKnownAreaType(node->Area()->Type))
+            SendMessage(output, WM_SET_OUTPUT_MODE, 1, -2);
+        break;
+    }
+    ShowPanelsForNode(node);
+    WaitWithMessages(10);
+    g_projectSaved = saved; // refreshing the panels is no edit
+}
+
+void CVexaloDlg::ShowPanelsForNode(const TreeNode* node)
+{
+    bool show[kPanelCount] = {};
+    std::vector<std::pair<PanelKind, WPARAM>> refresh;
+    auto want = [&](PanelKind k, bool doRefresh, WPARAM w) {
+        show[int(k)] = true;
+        if (doRefresh)
+            refresh.emplace_back(k, w);
+    };
+    if (node->Kind() == vx::NODE_PROGRAM) {
+        want(PanelKind::Program, true, 1);
+    } else if (node->Kind() == vx::NODE_AREA) {
+        const int type = node->Area()->Type;
+        const bool known = vx::IsKnownAreaType(type);
+        want(PanelKind::Area, known, 1);
+        switch (type) {
+        case 1:
+        case 2:
+        case 3:
+        case 6:
+            want(PanelKind::Effect, true, WPARAM(-1));
+            want(PanelKind::FileArea, true, 0);
+            break;
+        case 4:
+            want(PanelKind::Clock, true, 0);
+            break;
+        case 5:
+            want(PanelKind::Mirror, true, 0);
+            break;
+        case 7:
+            want(PanelKind::Time, true, 0);
+            break;
+        default:
+            break;
+        }
+    }
+    m_welcome->setVisible(node->Kind() == vx::NODE_SCREEN);
+    m_areaFrame->setVisible(node->Kind() == vx::NODE_AREA);
+    for (int i = 0; i < kPanelCount; ++i)
+        if (m_panels[i])
+            m_panels[i]->Widget()->setVisible(show[i]);
+    for (const auto& [kind, w] : refresh)
+        if (m_panels[int(kind)])
+            SendMessage(m_panels[int(kind)]->Handle(), WM_REFRESH_PANEL, w, 0);
+}
+
+void CVexaloDlg::OnTreeRightClick(const QPoint& pos)
+{
+    QTreeWidgetItem* item = m_tree->itemAt(pos);
+    if (!item || !m_tree->visualItemRect(item).contains(pos))
+        return;
+    m_tree->setCurrentItem(item);
+    TreeNode* node = NodeOf(item);
+    if (!node || !rect().contains(mapFromGlobal(QCursor::pos())))
+        return;
+    QMenu menu(this);
+    auto add = [&](QMenu* m, UINT command, const QString& section, int key, const QPixmap& icon = QPixmap()) {
+        QAction* a = m->addAction(LoadLangText(g_langText, section, key));
+        if (!icon.isNull())
+            a->setIcon(QIcon(icon));
+        connect(a, &QAction::triggered, this, [this, command] { SendMessage(hwnd_, WM_COMMAND, command, 0); });
+    };
+    const QString nodeMenu = QStringLiteral("IDR_MENU_PROGRAMNODE");
+    if (node->Kind() == vx::NODE_SCREEN) {
+        add(&menu, cmd::kAddProgram, QStringLiteral("IDR_MENU_ADDPROGRAM"), 1101, DrawArt(Art::AddProgram, 16));
+    } else {
+        if (node->Kind() == vx::NODE_PROGRAM) {
+            QMenu* sub = menu.addMenu(LoadLangText(g_langText, nodeMenu, 1001));
+            for (int i = 0; i < 6; ++i)
+                add(sub, kAddAreaCommands[i], nodeMenu, 1101 + i, TreeImage(i + 2, 16));
+        }
+        for (int i = 0; i < 5; ++i)
+            add(&menu, cmd::kCopy + i, nodeMenu, 1002 + i);
+    }
+    menu.exec(m_tree->viewport()->mapToGlobal(pos));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing
+
+bool CVexaloDlg::OnTreeCommand(UINT command)
+{
+    if (const int type = AreaTypeOfCommand(command)) {
+        AddArea(type);
+        return true;
+    }
+    switch (command) {
+    case cmd::kAddProgramButton:
+        AddProgram();
+        g_projectSaved = 0;
+        return true;
+    case cmd::kAddProgram:
+        AddProgram();
+        return true;
+    case cmd::kAddAreaMenu:
+        ShowAddAreaMenu();
+        return true;
+    case cmd::kCopy:
+        CopyTreeNode();
+        return true;
+    case cmd::kPaste:
+        PasteTreeNode();
+        return true;
+    case cmd::kDelete:
+        DeleteTreeNode(SelectedNode(), true);
+        return true;
+    case cmd::kMoveUp:
+        MoveTreeNode(true);
+        return true;
+    case cmd::kMoveDown:
+        MoveTreeNode(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CVexaloDlg::OnTreeKey(QKeyEvent* key)
+{
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    switch (key->key()) {
+    case Qt::Key_Delete:
+        DeleteTreeNode(SelectedNode(), true);
+        return true;
+    case Qt::Key_C:
+        if (!ctrl)
+            break;
+        CopyTreeNode();
+        return true;
+    case Qt::Key_V:
+        if (!ctrl)
+            break;
+        PasteTreeNode();
+        return true;
+    case Qt::Key_T:
+        if (!ctrl)
+            break;
+        AddArea(7);
+        return true;
+    case Qt::Key_W:
+        if (!plain)
+            break;
+        MoveTreeNode(true);
+        return true;
+    case Qt::Key_S:
+        if (!plain)
+            break;
+        MoveTreeNode(false);
+        return true;
+    default:
+        break;
+    }
+    return false;
+}
+
+void CVexaloDlg::AddProgram()
+{
+    m_model->SetLanguageNumber(g_langText.languageNumber);
+    TreeNode* program = m_model->AddProgram();
+    RefreshTreeView(program);
+    m_tree->setFocus();
+}
+
+void CVexaloDlg::ShowAddAreaMenu()
+{
+    TreeNode* selected = SelectedNode();
+    if (!selected || selected->Kind() == vx::NODE_SCREEN)
+        return;
+    QMenu menu(this);
+    const QString section = QStringLiteral("IDR_MENU_ADDAREA");
+    for (int i = 0; i < 6; ++i) {
+        QAction* a = menu.addAction(QIcon(TreeImage(i + 2, 16)), LoadLangText(g_langText, section, 1101 + i));
+        const UINT command = kAddAreaCommands[i];
+        connect(a, &QAction::triggered, this, [this, command] { SendMessage(hwnd_, WM_COMMAND, command, 0); });
+    }
+    menu.exec(QCursor::pos());
+}
+
+void CVexaloDlg::AddArea(int type)
+{
+    TreeNode* selected = SelectedNode();
+    if (!vx::ProgramTree::ProgramOf(selected))
+        return;
+    m_model->SetLanguageNumber(g_langText.languageNumber);
+    TreeNode* area = m_model->AddArea(selected, type);
+    if (!area) {
+        Message(Text(1056), MB_OK | MB_ICONINFORMATION); // its content file could not be written
+        return;
+    }
+    RefreshTreeView(area);
+    m_tree->setFocus();
+    g_projectSaved = 0;
+}
+
+void CVexaloDlg::CopyTreeNode()
+{
+    TreeNode* selected = SelectedNode();
+    if (selected && selected->Kind() != vx::NODE_SCREEN)
+        m_model->CopyTreeNode(selected);
+}
+
+void CVexaloDlg::PasteTreeNode()
+{
+    TreeNode* selected = SelectedNode();
+    if (!selected || !m_model->CopiedNode())
+        return;
+    TreeNode* pasted = m_model->PasteTreeNode(selected);
+    if (!pasted)
+        return;
+    // A copy starts without the players the source's mirrors were linked to.
+    auto unlink = [](TreeNode& area) {
+        if (vx::MirrorRecord* m = area.Area() ? area.Area()->Mirror() : nullptr)
+            m->SourcePlayer = nullptr;
+    };
+    if (pasted->Kind() == vx::NODE_AREA)
+        unlink(*pasted);
+    for (const auto& area : pasted->Children())
+        unlink(*area);
+    RefreshTreeView(pasted);
+    m_tree->setFocus();
+    g_projectSaved = 0;
+}
+
+void CVexaloDlg::DeleteTreeNode(TreeNode* node, bool ask)
+{
+    if (!node || node->Kind() == vx::NODE_SCREEN)
+        return;
+    if (ask && node->Kind() == vx::NODE_PROGRAM &&
+        Message(Text(1044), MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
+        return;
+    // The selection moves to a node that stays before anything is freed, so the selection
+    // handler and the panels never see a freed record.
+    TreeNode* next = nullptr;
+    const auto& siblings = node->Parent()->Children();
+    const int index = node->IndexInParent();
+    if (index + 1 < int(siblings.size()))
+        next = siblings[std::size_t(index) + 1].get();
+    else if (index > 0)
+        next = siblings[std::size_t(index) - 1].get();
+    else
+        next = node->Parent();
+    bool selectionInside = false;
+    for (const TreeNode* n = SelectedNode(); n; n = n->Parent())
+        selectionInside = selectionInside || n == node;
+    if (selectionInside)
+        SelectNode(next);
+    std::set<const vx::AreaRecord*> gone;
+    AddToSet(gone, *node);
+    const vx::ProgramRecord* goneProgram = node->Program();
+    // The play list borrows the records: drop what goes.
+    std::erase_if(g_playList, [&](const vx::PlayEntry& e) { return e.Program == goneProgram; });
+    for (auto& e : g_playList)
+        std::erase_if(e.Areas, [&](vx::AreaRecord* a) { return gone.count(a) != 0; });
+    std::erase_if(g_mirrorSourceAreas, [&](vx::AreaRecord* a) { return gone.count(a) != 0; });
+    std::erase_if(g_currentAreas, [&](vx::AreaRecord* a) { return gone.count(a) != 0; });
+    m_model->DeleteTreeNode(node);
+    RefreshTreeView(SelectedNode());
+    if (ask)
+        m_tree->setFocus();
+    g_projectSaved = 0;
+}
+
+void CVexaloDlg::MoveTreeNode(bool up)
+{
+    TreeNode* selected = SelectedNode();
+    if (!selected || selected->Kind() == vx::NODE_SCREEN)
+        return;
+    const int index = selected->IndexInParent();
+    const int target = up ? index - 1 : index + 1;
+    if (target < 0 || target >= int(selected->Parent()->Children().size()))
+        return;
+    m_model->MoveTreeNode(selected, target);
+    RefreshTreeView(selected);
+    g_projectSaved = 0;
+}
+
+void CVexaloDlg::ClearProgramTree()
+{
+    const bool hadPrograms = m_model->ProgramCount() > 0;
+    SelectRoot();
+    g_playList.clear();
+    g_mirrorSourceAreas.clear();
+    g_currentAreas.clear();
+    m_model->ClearProgramTree();
+    RefreshTreeView(&m_model->Root());
+    if (hadPrograms)
+        g_projectSaved = 0;
+}
+
+void CVexaloDlg::DestroyTree()
+{
+    if (m_model)
+        ClearProgramTree();
+    g_curNode = nullptr;
+}
+
+void CVexaloDlg::RenameSelectedNode()
+{
+    if (QTreeWidgetItem* item = m_tree->currentItem())
+        if (g_curNode && g_curNode->Kind() != vx::NODE_SCREEN)
+            item->setText(0, g_curNode->Text());
+}
+
+void CVexaloDlg::SetRootScreenSize(int width, int height)
+{
+    m_model->Screen().Width = width;
+    m_model->Screen().Height = height;
+}
+
+LRESULT CVexaloDlg::MirrorSources()
+{
+    g_mirrorSourceAreas.clear();
+    TreeNode* selected = SelectedNode();
+    if (selected && selected->Kind() == vx::NODE_AREA)
+        for (const auto& area : selected->Parent()->Children()) {
+            const int type = area->Area()->Type;
+            if (type == 1 || type == 2 || type == 3)
+                g_mirrorSourceAreas.push_back(area->Area());
+        }
+    return LRESULT(&g_mirrorSourceAreas);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Play list
+
+bool CVexaloDlg::BuildPlayList() { return vx::BuildPlayList(*m_model, g_playList); }
+
+bool CVexaloDlg::PlayListEmpty() const { return g_playList.empty(); }
+
+bool CVexaloDlg::CheckMirrorAreas()
+{
+    for (const vx::PlayEntry& entry : g_playList)
+        for (const vx::AreaRecord* area : entry.Areas) {
+            const vx::MirrorRecord* m = area->Type == vx::AREA_MIRROR ? area->Mirror() : nullptr;
+            if (!m)
+                continue;
+            int warning = 0;
+            if (m->MirrorType == 0) {
+                const bool found = std::any_of(entry.Areas.begin(), entry.Areas.end(), [&](const vx::AreaRecord* a) {
+                    return a->Type != vx::AREA_MIRROR && a->ID == m->MirrorAreaNo;
+                });
+                warning = found ? 0 : 1052;
+            } else if (m->MirrorType == 1 && m->hWnd == 0) {
+                warning = 1053;
+            }
+            if (warning) {
+                MessageKey(warning);
+                return false;
+            }
+        }
+    return true;
+}
+
+void CVexaloDlg::RebuildTextPages()
+{
+    if (m_parts.pageRenderer)
+        vx::RebuildTextPages(g_playList, *m_parts.pageRenderer, m_model->Folder());
+}
+
+int CVexaloDlg::ComputePlayTimes() { return vx::ComputePlayTimes(g_playList, g_screenParams.u8(vx::sp::kFps)); }
+
+bool CVexaloDlg::CheckUnsendableAreas()
+{
+    return vx::CheckUnsendableAreas(g_playList, [this](int key) { MessageKey(key); }) != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Project files
+
+void CVexaloDlg::LoadStartProject()
+{
+    const QString path = GetProjectPath();
+    if (FileExists(path) && vx::LoadProject(*m_model, path)) {
+        RefreshTreeView(&m_model->Root());
+    } else {
+        // A file that could not be read is kept aside by the next save, never overwritten.
+        SelectRoot();
+        AddProgram();
+    }
+    g_projectSaved = 1;
+}
+
+bool CVexaloDlg::SaveProjectTo(const QString& path)
+{
+    if (vx::SaveProject(*m_model, path))
+        return true;
+    Message(Text(1054) + QStringLiteral("\n") + path, MB_OK | MB_ICONERROR);
+    return false;
+}
+
+bool CVexaloDlg::OnSave() { return SaveProjectTo(GetProjectPath()); }
+
+void CVexaloDlg::OnNew()
+{
+    if (g_projectSaved != 1) {
+        const int answer = Message(Text(1020), MB_YESNOCANCEL | MB_ICONINFORMATION);
+        if (answer == IDCANCEL)
+            return;
+        if (answer == IDYES) {
+            if (!m_parts.prompts.messageBox ||
+                m_parts.prompts.messageBox(this, LoadLangText(g_langText, QStringLiteral("IDD_VEXALO_DIALOG"), 1060),
+                                           QStringLiteral("LED Vexalo"), MB_OKCANCEL) != IDOK)
+                return;
+            if (!OnSave())
+                return; // the old project stays open so nothing is lost
+        }
+    }
+    // The new project gets a file of its own: the old project file is never overwritten by it.
+    SetProjectSavePath(NewProjectSavePath());
+    SendMessage(hwnd_, WM_COMMAND, cmd::kStop, 0);
+    ClearProgramTree();
+    SelectRoot();
+    AddProgram();
+    g_projectSaved = 1;
+}
+
+void CVexaloDlg::OnOpen()
+{
+    if (g_projectSaved == 0 && Message(Text(1020), MB_YESNO | MB_ICONINFORMATION) == IDYES)
+        SendMessage(hwnd_, WM_COMMAND, cmd::kSaveAlias, 0);
+    if (!m_parts.prompts.openFile)
+        return;
+    const QString path =
+        m_parts.prompts.openFile(this, Text(1019) + QStringLiteral("(*.lpgm;*.dat)|*.lpgm;*.dat||"));
+    if (path.isEmpty())
+        return;
+    SendMessage(hwnd_, WM_COMMAND, cmd::kStop, 0);
+    // The file is read into a model of its own; the open project is replaced only when the
+    // whole file could be read.
+    vx::ProgramTree loaded(m_model->Folder());
+    ConfigureModel(loaded);
+    QString error;
+    if (!vx::LoadProject(loaded, path, &error)) {
+        Message(Text(1055) + QStringLiteral("\n") + path, MB_OK | MB_ICONERROR);
+        return;
+    }
+    ClearProgramTree();
+    m_model->TakeProgramsFrom(loaded);
+    RefreshTreeView(&m_model->Root());
+    g_projectSaved = 1;
+}
+
+void CVexaloDlg::OnSaveAs()
+{
+    if (!m_parts.prompts.saveFile)
+        return;
+    const QString chosen = m_parts.prompts.saveFile(this, Text(1019) + QStringLiteral("(*.lpgm)|*.lpgm||"),
+                                                    TimeStampName() + QStringLiteral(".lpgm"));
+    if (chosen.isEmpty())
+        return;
+    SaveProjectTo(SaveAsTargetPath(chosen));
+}

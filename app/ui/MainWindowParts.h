@@ -1,0 +1,103 @@
+// What the main window is given from outside: the output window, the editor panels and the
+// modal dialogs of the other subsystems, the device link, and the prompts it shows the user.
+// The program fills it with the real parts (DefaultMainWindowParts); tests pass recording
+// fakes. A part that is missing leaves its commands unavailable in the window.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QWidget;
+struct DeviceApi;
+namespace vx {
+class IPageRenderer;
+}
+
+// The output window: a top-level window that takes its requests as window messages.
+class IOutputWindow {
+public:
+    virtual ~IOutputWindow() = default;
+    virtual HWND Handle() const = 0;
+    virtual void SetShown(bool shown) = 0;
+    virtual bool IsShown() const = 0;
+};
+
+// An editor panel: a child widget of the main window that takes WM_REFRESH_PANEL.
+class IEditorPanel {
+public:
+    virtual ~IEditorPanel() = default;
+    virtual HWND Handle() const = 0;
+    virtual QWidget* Widget() = 0;
+    // Re-reads every text of the panel from the current language file.
+    virtual void ApplyTexts() = 0;
+};
+
+// The seven panels, in the order the start-up creates them.
+enum class PanelKind { FileArea, Area, Program, Effect, Clock, Mirror, Time };
+inline constexpr int kPanelCount = 7;
+
+// The modal dialogs the main window runs.
+enum class ModalDialog {
+    Splash,          // start window, closes itself
+    Verify,          // access lock: IDOK or IDCANCEL; value out: 1 when full access was granted
+    ScreenPara,      // screen parameters
+    HardUpdate,      // firmware update; value in: 1 when the fast update is allowed
+    GrayTest,
+    StepTest,
+    GridTest,
+    About,
+    SoftSet,         // software settings
+    Brightness,
+    TimerBrightness, // brightness schedule
+    SendProgram,     // sending the programs into the controllers
+};
+
+// Runs a dialog modally over `parent` and returns its result; `value` carries the dialog's
+// extra input or output (see ModalDialog).
+using DialogRunner = std::function<int(QWidget* parent, int& value)>;
+
+// The device library's connection operations the main window calls itself.
+struct DeviceLinkOps {
+    std::function<void*(const char* adapterName, int replyTimeoutMs)> open;
+    std::function<void(void* handle)> close;
+    std::function<bool(void* handle, bool apply)> initUplink;
+};
+
+// Prompts shown to the user; the answers are IDOK, IDCANCEL, IDYES or IDNO.
+struct UserPrompts {
+    std::function<int(QWidget* parent, const QString& text, const QString& caption, int flags)> messageBox;
+    // An existing file to open; empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& filter)> openFile;
+    // A file to save to, the overwrite already confirmed; empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& filter, const QString& proposedName)> saveFile;
+};
+
+struct MainWindowParts {
+    std::function<std::unique_ptr<IOutputWindow>()> createOutputWindow;
+    std::function<std::unique_ptr<IEditorPanel>(PanelKind kind, QWidget* parent)> createPanel;
+    std::map<ModalDialog, DialogRunner> dialogs;
+    DeviceLinkOps device;
+    // The device library's calls for the device commands and the heartbeat; none: device
+    // commands report failure and no heartbeat runs.
+    DeviceApi* deviceApi = nullptr;
+    UserPrompts prompts;
+    // Ends the program after a confirmed close or an exit request (exit code).
+    std::function<void(int code)> endProcess;
+    // Renders the page caches of text items before Play and Send; none: the caches are left
+    // as they are.
+    vx::IPageRenderer* pageRenderer = nullptr;
+    // Starts the updater program; false when there is none.
+    std::function<bool(bool hidden)> startUpdater;
+};
+
+// The parts of the running program: message boxes and file dialogs of Qt, the device library,
+// and the windows and dialogs that exist so far.
+MainWindowParts DefaultMainWindowParts();
+
+// Message boxes of Qt with the buttons and icon of `flags` (MB_* of MainIds.h).
+int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, int flags);

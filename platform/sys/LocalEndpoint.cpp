@@ -1,0 +1,117 @@
+#include "platform/sys/LocalEndpoint.h"
+
+#include "platform/sys/DesktopEntry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QtEndian>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int kFrameSize = 12; // message, wParam, lParam: 32 bits each, little-endian
+constexpr int kTimeoutMs = 500;
+
+// The user's runtime folder; without one a private folder in the temporary folder.
+QString RuntimeFolder()
+{
+    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!dir.isEmpty() && QDir(dir).exists())
+        return dir;
+    dir = QDir::tempPath() + QStringLiteral("/vexalo-") + QString::number(getuid());
+    QDir().mkpath(dir);
+    ::chmod(QFile::encodeName(dir).constData(), 0700);
+    return dir;
+}
+
+bool PeerIsSameUser(const QLocalSocket& socket)
+{
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return false;
+    return cred.uid == getuid();
+}
+
+} // namespace
+
+QString LocalEndpointPath(const QString& name)
+{
+    return RuntimeFolder() + '/' + DesktopId(name) + QStringLiteral(".sock");
+}
+
+LocalEndpoint::LocalEndpoint(const QString& name, std::initializer_list<UINT> accepted, Handler handler,
+                             QObject* parent)
+    : QObject(parent), server_(new QLocalServer(this)), accepted_(accepted), handler_(std::move(handler))
+{
+    const QString path = LocalEndpointPath(name);
+    QLocalServer::removeServer(path);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    server_->listen(path);
+    connect(server_, &QLocalServer::newConnection, this, [this] { OnConnection(); });
+}
+
+LocalEndpoint::~LocalEndpoint()
+{
+    server_->close();
+}
+
+bool LocalEndpoint::IsListening() const { return server_->isListening(); }
+
+void LocalEndpoint::OnConnection()
+{
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        if (!PeerIsSameUser(*socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            while (buffer->size() >= kFrameSize) {
+                const auto* p = reinterpret_cast<const uchar*>(buffer->constData());
+                const UINT message = qFromLittleEndian<quint32>(p);
+                const WPARAM wParam = qFromLittleEndian<quint32>(p + 4);
+                const LPARAM lParam = qFromLittleEndian<qint32>(p + 8);
+                buffer->remove(0, kFrameSize);
+                if (std::find(accepted_.begin(), accepted_.end(), message) != accepted_.end() && handler_)
+                    handler_(message, wParam, lParam);
+            }
+        });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+bool LocalEndpointExists(const QString& name)
+{
+    QLocalSocket socket;
+    socket.connectToServer(LocalEndpointPath(name));
+    const bool ok = socket.waitForConnected(kTimeoutMs);
+    socket.abort();
+    return ok;
+}
+
+bool PostToLocalEndpoint(const QString& name, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QLocalSocket socket;
+    socket.connectToServer(LocalEndpointPath(name));
+    if (!socket.waitForConnected(kTimeoutMs))
+        return false;
+    uchar frame[kFrameSize];
+    qToLittleEndian<quint32>(quint32(message), frame);
+    qToLittleEndian<quint32>(quint32(wParam), frame + 4);
+    qToLittleEndian<qint32>(qint32(lParam), frame + 8);
+    socket.write(reinterpret_cast<const char*>(frame), kFrameSize);
+    const bool ok = socket.waitForBytesWritten(kTimeoutMs) || socket.bytesToWrite() == 0;
+    socket.disconnectFromServer();
+    return ok;
+}

@@ -1,0 +1,468 @@
+// Command dispatch: play, pause, stop, send, link, capture, files, language, closing.
+#include "MainWindowFixture.h"
+
+#include "app/LanguageChoice.h"
+#include "app/ui/CMyToolBar.h"
+#include "hardware/HardwareGlobals.h"
+#include "platform/sys/LocalEndpoint.h"
+#include "program/ProgramFile.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTreeWidget>
+
+namespace {
+
+// An area with one text item that has a play time.
+vx::TreeNode* AddPlayableText(CVexaloDlg& w)
+{
+    vx::TreeNode* program = w.Model().ProgramAt(0);
+    vx::TreeNode* area = w.Model().AddArea(program, 1);
+    auto& items = *area->Area()->SingleLineItems();
+    items[0].IsLeftMove = 0;
+    items[0].PageCount = 1;
+    return area;
+}
+
+void SetCards(int numberOfFirst)
+{
+    CardCell cell{};
+    cell.setNumber(uint8_t(numberOfFirst));
+    AssignCardLayout(g_cardLayout, 1, 1, &cell);
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, PlayGating)
+{
+    CVexaloDlg& w = Start();
+    // Nothing to play (the program has no areas): message 1032, nothing sent.
+    Command(cmd::kPlay);
+    EXPECT_TRUE(Prompted(1032));
+    EXPECT_FALSE(log_->Has(WM_SET_OUTPUT_MODE, 4));
+
+    // A mirror of an area that is in another program: warning A, result 1, no playing.
+    prompts_.clear();
+    AddPlayableText(w);
+    w.Model().AddProgram();
+    vx::TreeNode* mirror = w.Model().AddArea(w.Model().ProgramAt(1), 5);
+    mirror->Area()->Mirror()->MirrorAreaNo = w.Model().ProgramAt(0)->Children()[0]->Area()->ID;
+    EXPECT_EQ(Command(cmd::kPlay), 1);
+    ASSERT_EQ(prompts_.size(), 1u);
+    EXPECT_EQ(prompts_[0].text, QString::fromUtf8("Area hasn't been selected in Mirror Area\uFF01"));
+    EXPECT_EQ(w.m_playing, 0);
+
+    // A window mirror without a window: warning B.
+    prompts_.clear();
+    mirror->Area()->Mirror()->MirrorType = 1;
+    mirror->Area()->Mirror()->WindowText = QStringLiteral("Some window");
+    EXPECT_EQ(Command(cmd::kPlay), 1);
+    EXPECT_EQ(prompts_[0].text, Text(1053));
+
+    // A desktop mirror always passes: plays, compact height, controls switch.
+    prompts_.clear();
+    mirror->Area()->Mirror()->MirrorType = 2;
+    EXPECT_EQ(Command(cmd::kPlay), 0);
+    EXPECT_TRUE(prompts_.empty());
+    EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, 4));
+    EXPECT_EQ(w.m_playing, 1);
+    EXPECT_EQ(w.MainHeight(), kCompactHeight);
+    EXPECT_FALSE(w.MainToolBar()->ButtonOfCommand(cmd::kPlay)->isEnabled());
+    EXPECT_TRUE(w.MainToolBar()->ButtonOfCommand(cmd::kPause)->isEnabled());
+    EXPECT_TRUE(w.MainToolBar()->ButtonOfCommand(cmd::kStop)->isEnabled());
+    EXPECT_FALSE(w.MenuItem(cmd::kMenuPlay)->isEnabled());
+    EXPECT_FALSE(w.MainToolBar()->ButtonOfCommand(cmd::kHeightToggle)->isEnabled());
+    EXPECT_EQ(g_curNode, &w.Model().Root());
+
+    // Pause, then Play only resumes (twice), until Stop.
+    log_->messages.clear();
+    Command(cmd::kPause);
+    EXPECT_EQ(w.m_paused, 1);
+    EXPECT_TRUE(log_->Has(WM_PAUSE_PLAYBACK, 1));
+    EXPECT_TRUE(w.MenuItem(cmd::kMenuPlay)->isEnabled());
+    EXPECT_TRUE(w.MainToolBar()->ButtonOfCommand(cmd::kStop)->isEnabled());
+    g_playList.clear();
+    Command(cmd::kMenuPlay);
+    Command(cmd::kPlay);
+    EXPECT_TRUE(g_playList.empty()); // no play list was built
+    EXPECT_EQ(log_->Count(WM_PAUSE_PLAYBACK), 3);
+    EXPECT_EQ(w.m_paused, 1);
+
+    Command(cmd::kStop);
+    EXPECT_EQ(w.m_paused, 0);
+    EXPECT_EQ(w.m_playing, 0);
+    EXPECT_EQ(w.MainHeight(), kFullHeight);
+    EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, 3));
+    EXPECT_FALSE(w.MenuItem(cmd::kMenuStop)->isEnabled());
+    EXPECT_EQ(w.windowTitle(), QString::fromLatin1(kMainTitle));
+}
+
+TEST_F(MainWindowTest, SendGating)
+{
+    struct Case {
+        bool link;
+        bool playable;
+        int clockArea; // adds a clock area
+        int cardNumber;
+        int refusal;   // DIALOG_VEXALO key; 0: the send dialog runs
+    };
+    const Case cases[] = {
+        {false, true, 0, 1, 1005}, {true, false, 0, 1, 1032}, {true, true, 1, 1, 1046},
+        {true, true, 0, 0, 1047},  {true, true, 0, 3, 0},
+    };
+    for (const Case& c : cases) {
+        if (c.link)
+            Setting("CONFIG", "NetName", "veth0");
+        else
+            Setting("CONFIG", "NetName", "");
+        CVexaloDlg& w = Start();
+        if (c.playable)
+            AddPlayableText(w);
+        if (c.clockArea)
+            w.Model().AddArea(w.Model().ProgramAt(0), 4);
+        SetCards(c.cardNumber);
+        Command(cmd::kSend);
+        const bool ran = std::count(events_->begin(), events_->end(),
+                                    "dialog " + std::to_string(int(ModalDialog::SendProgram)) + " 0") == 1;
+        if (c.refusal) {
+            EXPECT_TRUE(Prompted(c.refusal)) << c.refusal;
+            EXPECT_FALSE(ran) << c.refusal;
+        } else {
+            EXPECT_TRUE(prompts_.empty());
+            EXPECT_TRUE(ran);
+            EXPECT_EQ(log_->Count(WM_OUTPUT_BUSY), 2);
+        }
+        window_->OnDestroy();
+        window_.reset();
+    }
+    FreeCardLayout(g_cardLayout);
+}
+
+TEST_F(MainWindowTest, LinkToggle)
+{
+    CVexaloDlg& w = Start();
+    // No adapter name: PUBLIC 1002, the button stays pressed.
+    Command(cmd::kDeviceLink);
+    ASSERT_EQ(prompts_.size(), 1u);
+    EXPECT_EQ(prompts_[0].text, LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1002));
+    EXPECT_TRUE(w.MainToolBar()->ButtonOfCommand(cmd::kDeviceLink)->isChecked());
+
+    std::strcpy(g_netName, "veth1");
+    Command(cmd::kDeviceLink);
+    EXPECT_EQ(*events_, (std::vector<std::string>{"open veth1 200"})); // nothing sent to the cards
+    EXPECT_FALSE(w.MainToolBar()->ButtonOfCommand(cmd::kDeviceLink)->isChecked());
+    EXPECT_EQ(w.MainToolBar()->Button(9)->text(), Text(1015));
+    EXPECT_EQ(w.StatusPart(3)->text(), Text(1033));
+
+    Command(cmd::kDeviceLink);
+    EXPECT_EQ(events_->back(), "close");
+    EXPECT_TRUE(w.MainToolBar()->ButtonOfCommand(cmd::kDeviceLink)->isChecked());
+    EXPECT_EQ(w.StatusPart(3)->text(), Text(1034));
+
+    adapterPresent_ = false; // a failed open shows the link closed
+    Command(cmd::kDeviceLink);
+    EXPECT_EQ(w.StatusPart(3)->text(), Text(1034));
+}
+
+TEST_F(MainWindowTest, CaptureToggle)
+{
+    CVexaloDlg& w = Start();
+    AddPlayableText(w);
+    Command(cmd::kPlay);
+    ASSERT_EQ(w.m_playing, 1);
+    Command(cmd::kCaptureMode);
+    EXPECT_EQ(g_captureMode, 1);
+    EXPECT_EQ(w.m_playing, 0); // stopped
+    EXPECT_FALSE(w.MainToolBar()->ButtonOfCommand(cmd::kSend)->isEnabled());
+    EXPECT_EQ(ReadIniInt("SOFTSET", "IsPrintSrceenMode", "Setting.cfg"), 1);
+    EXPECT_EQ(w.StatusPart(0)->text(), Text(1036));
+    EXPECT_TRUE(w.MenuItem(cmd::kCaptureMode)->isChecked());
+    EXPECT_TRUE(log_->Has(WM_SET_CAPTURE, 1));
+
+    Command(cmd::kCaptureMode);
+    EXPECT_EQ(g_captureMode, 0);
+    EXPECT_EQ(w.m_playing, 0); // not restarted
+    EXPECT_TRUE(w.MainToolBar()->ButtonOfCommand(cmd::kSend)->isEnabled());
+    EXPECT_EQ(ReadIniInt("SOFTSET", "IsPrintSrceenMode", "Setting.cfg"), 0);
+    EXPECT_EQ(w.StatusPart(0)->text(), Text(1035));
+    EXPECT_FALSE(w.MenuItem(cmd::kCaptureMode)->isChecked());
+    EXPECT_TRUE(log_->Has(WM_SET_CAPTURE, 0));
+}
+
+TEST_F(MainWindowTest, TestDialogsPauseCaptureAndNeedALink)
+{
+    CVexaloDlg& w = Start();
+    Command(cmd::kCaptureMode);
+    log_->messages.clear();
+    Command(cmd::kGrayTest); // no link: message only
+    EXPECT_TRUE(Prompted(1005));
+    EXPECT_TRUE(log_->messages.empty());
+
+    std::strcpy(g_netName, "veth1");
+    Command(cmd::kDeviceLink);
+    log_->messages.clear();
+    events_->clear();
+    Command(cmd::kGridTest);
+    EXPECT_EQ(events_->front(), "output " + std::to_string(WM_OUTPUT_BUSY - WM_USER) + " 1");
+    ASSERT_GE(log_->messages.size(), 5u);
+    // The capture mode is back on before the idle picture is asked for.
+    std::vector<UINT> order;
+    for (const MSG& m : log_->messages)
+        if (m.message == WM_SET_CAPTURE || (m.message == WM_SET_OUTPUT_MODE && m.wParam == 3))
+            order.push_back(m.message);
+    EXPECT_EQ(order.back(), WM_SET_OUTPUT_MODE);
+    EXPECT_TRUE(log_->Has(WM_SET_CAPTURE, 1));
+    EXPECT_EQ(g_captureMode, 1);
+
+    // The access lock cancelled: nothing reaches the output window.
+    verifyResult_ = IDCANCEL;
+    log_->messages.clear();
+    Command(cmd::kScreenParameters);
+    EXPECT_TRUE(log_->messages.empty());
+    (void)w;
+}
+
+TEST_F(MainWindowTest, MissingDialogsGrayTheirCommands)
+{
+    MainWindowParts parts = Parts();
+    parts.dialogs.erase(ModalDialog::About);
+    parts.dialogs.erase(ModalDialog::SendProgram);
+    CVexaloDlg& w = Start(std::move(parts));
+    EXPECT_FALSE(w.MenuItem(cmd::kAbout)->isEnabled());
+    EXPECT_FALSE(w.MainToolBar()->ButtonOfCommand(cmd::kSend)->isEnabled());
+    EXPECT_TRUE(w.MenuItem(cmd::kGrayTest)->isEnabled());
+    EXPECT_FALSE(w.MenuItem(cmd::kHelpTopics)->isEnabled());
+    Command(cmd::kAbout);
+    EXPECT_TRUE(events_->empty());
+}
+
+TEST_F(MainWindowTest, SaveAsAppendsTheExtension)
+{
+    Start();
+    const QString dir = home_.path() + "/out/";
+    QDir().mkpath(dir);
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {{"show", "show.lpgm"}, {"show.LpGm", "show.LpGm"}, {"show.txt", "show.txt.lpgm"}};
+    for (const auto& c : cases) {
+        savePath_ = dir + c.chosen;
+        Command(cmd::kSaveAs);
+        EXPECT_TRUE(QFileInfo::exists(dir + c.written)) << c.written;
+    }
+    EXPECT_EQ(g_projectSaved, 1);
+}
+
+TEST_F(MainWindowTest, SaveFailureIsReported)
+{
+    CVexaloDlg& w = Start();
+    savePath_ = home_.path() + "/no/such/folder/show";
+    Command(cmd::kSaveAs);
+    ASSERT_EQ(prompts_.size(), 1u);
+    EXPECT_TRUE(prompts_[0].text.startsWith(Text(1054)));
+    (void)w;
+}
+
+TEST_F(MainWindowTest, NewBranches)
+{
+    CVexaloDlg& w = Start();
+    const QString firstPath = GetProjectPath();
+
+    // Saved: no question; a fresh project path and one empty program.
+    Command(cmd::kNew);
+    EXPECT_TRUE(prompts_.empty());
+    EXPECT_NE(ReadIniString("CONFIG", "ProgramSavePath", "Setting.cfg"), QString());
+    EXPECT_EQ(w.Model().ProgramCount(), 1);
+    EXPECT_EQ(g_projectSaved, 1);
+
+    // Unsaved, Cancel: nothing changes.
+    AddPlayableText(w);
+    g_projectSaved = 0;
+    answers_ = {IDCANCEL};
+    Command(cmd::kNew);
+    EXPECT_EQ(w.Model().ProgramAt(0)->Children().size(), 1u);
+
+    // Unsaved, Yes then OK: the project is saved first, then a new one starts elsewhere.
+    SetProjectSavePath(QStringLiteral("@project\\kept.qnprj"));
+    answers_ = {IDYES, IDOK};
+    Command(cmd::kNew);
+    EXPECT_TRUE(QFileInfo::exists(home_.path() + "/project/kept.qnprj"));
+    EXPECT_NE(GetProjectPath(), home_.path() + "/project/kept.qnprj");
+    EXPECT_EQ(w.Model().ProgramAt(0)->Children().size(), 0u);
+
+    // Unsaved, No: nothing is saved, the tree is new.
+    AddPlayableText(w);
+    g_projectSaved = 0;
+    answers_ = {IDNO};
+    Command(cmd::kNew);
+    EXPECT_EQ(w.Model().ProgramCount(), 1);
+    EXPECT_TRUE(w.Model().ProgramAt(0)->Children().empty());
+    EXPECT_FALSE(QFileInfo::exists(GetProjectPath()));
+    EXPECT_EQ(g_projectSaved, 1);
+    (void)firstPath;
+}
+
+TEST_F(MainWindowTest, OpenBranches)
+{
+    CVexaloDlg& w = Start();
+    AddPlayableText(w);
+    w.Model().AddProgram();
+    const QString file = home_.path() + "/two.lpgm";
+    ASSERT_TRUE(vx::SaveProject(w.Model(), file));
+    Command(cmd::kNew);
+    ASSERT_EQ(w.Model().ProgramCount(), 1);
+
+    // Cancelled file dialog: nothing happens.
+    openPath_.clear();
+    Command(cmd::kOpen);
+    EXPECT_EQ(w.Model().ProgramCount(), 1);
+
+    // A file that is not a program file: reported, the open project stays.
+    const QString bad = home_.path() + "/bad.lpgm";
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not xml at all");
+    f.close();
+    openPath_ = bad;
+    Command(cmd::kOpen);
+    EXPECT_TRUE(Prompted(1055));
+    EXPECT_EQ(w.Model().ProgramCount(), 1);
+
+    // Unsaved and Yes: saved first; then the file replaces the tree; playback stopped.
+    g_projectSaved = 0;
+    prompts_.clear();
+    answers_ = {IDYES};
+    openPath_ = file;
+    Command(cmd::kOpen);
+    EXPECT_TRUE(QFileInfo::exists(GetProjectPath()));
+    EXPECT_EQ(w.Model().ProgramCount(), 2);
+    EXPECT_EQ(w.Tree()->topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(g_projectSaved, 1);
+    EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, 3));
+}
+
+TEST_F(MainWindowTest, LanguageSwitch)
+{
+    CVexaloDlg& w = Start();
+    ASSERT_EQ(g_langText.languageNumber, 2);
+    const QString englishPlay = w.MenuItem(cmd::kMenuPlay)->text();
+
+    // The same language again: nothing at all.
+    Command(cmd::kLang2);
+    EXPECT_TRUE(events_->empty());
+
+    Command(cmd::kMenuPause); // the Control items keep the state they have
+    events_->clear();
+    const bool playEnabled = w.MenuItem(cmd::kMenuPlay)->isEnabled();
+    const bool stopEnabled = w.MenuItem(cmd::kMenuStop)->isEnabled();
+    Command(cmd::kLang1);
+    EXPECT_EQ(g_langText.languageNumber, 1);
+    EXPECT_EQ(ReadIniInt("CONFIG", "Language", "Setting.cfg"), 1);
+    EXPECT_NE(w.MenuItem(cmd::kMenuPlay)->text(), englishPlay);
+    EXPECT_EQ(w.TopMenu(0)->title(), QString::fromUtf8("文件(&F)"));
+    EXPECT_EQ(w.MenuItem(cmd::kMenuPlay)->isEnabled(), playEnabled);
+    EXPECT_EQ(w.MenuItem(cmd::kMenuStop)->isEnabled(), stopEnabled);
+    int checks = 0;
+    for (int i = 0; i < kLanguageItemCount; ++i)
+        checks += w.MenuItem(LanguageMenuItems()[i].command)->isChecked();
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(w.MenuItem(cmd::kLang1)->isChecked());
+    // The six panels in their order, each once.
+    const std::vector<std::string> texts(events_->begin(), events_->begin() + 6);
+    EXPECT_EQ(texts, (std::vector<std::string>{"texts 1", "texts 0", "texts 2", "texts 3", "texts 4", "texts 5"}));
+    EXPECT_EQ(w.MainToolBar()->Button(3)->text(), QString::fromUtf8("播放"));
+
+    // Automatic always switches and stores 0.
+    Command(cmd::kLangAuto);
+    EXPECT_EQ(g_langText.languageNumber, 2); // LC_ALL is English
+    EXPECT_EQ(ReadIniInt("CONFIG", "Language", "Setting.cfg"), 0);
+    EXPECT_TRUE(w.MenuItem(cmd::kLangAuto)->isChecked());
+    EXPECT_FALSE(w.MenuItem(cmd::kLang1)->isChecked());
+}
+
+TEST_F(MainWindowTest, WindowToggles)
+{
+    CVexaloDlg& w = Start();
+    Command(cmd::kOutputWindow);
+    EXPECT_FALSE(w.OutputWindow()->IsShown());
+    EXPECT_EQ(w.MainToolBar()->Button(0)->text(), Text(1022));
+    Command(cmd::kOutputWindow);
+    EXPECT_TRUE(w.OutputWindow()->IsShown());
+    EXPECT_EQ(w.MainToolBar()->Button(0)->text(), Text(1009));
+    Command(cmd::kHeightToggle);
+    EXPECT_EQ(w.MainHeight(), kCompactHeight);
+    EXPECT_EQ(w.height(), kCompactHeight);
+    Command(cmd::kHeightToggle);
+    EXPECT_EQ(w.MainHeight(), kFullHeight);
+
+    SendMessage(w.Handle(), WM_SCREEN_SIZE, 320, 160);
+    EXPECT_EQ(w.Model().Screen().Width, 320);
+    EXPECT_EQ(w.Model().Screen().Height, 160);
+
+    // Enter and Esc are swallowed anywhere in the window: no close question, nothing ends.
+    for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        EXPECT_TRUE(w.eventFilter(w.Tree(), &e));
+    }
+    EXPECT_TRUE(prompts_.empty());
+    EXPECT_TRUE(endCodes_.empty());
+}
+
+TEST_F(MainWindowTest, CloseSequence)
+{
+    CVexaloDlg& w = Start();
+    QFile temp(home_.path() + "/Temp.pgm");
+    ASSERT_TRUE(temp.open(QIODevice::WriteOnly));
+    temp.close();
+
+    // No: everything stays.
+    answers_ = {IDNO};
+    SendMessage(w.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(endCodes_.empty());
+    EXPECT_TRUE(QFileInfo::exists(home_.path() + "/Temp.pgm"));
+    EXPECT_TRUE(prompts_[0].text == Text(1030));
+
+    // Yes with an unwritable project path: reported, the program keeps running.
+    SetProjectSavePath(home_.path() + "/missing/dir/p.qnprj");
+    WriteIniString("CONFIG", "ProgramSavePath", "@missing/dir/p.qnprj", "Setting.cfg");
+    prompts_.clear();
+    answers_ = {IDYES};
+    SendMessage(w.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(endCodes_.empty());
+    EXPECT_TRUE(Prompted(1054));
+
+    // Yes: saved to the project path, the updater told, Temp.pgm gone, the program ends.
+    SetProjectSavePath(QStringLiteral("@project\\closing.qnprj"));
+    std::vector<UINT> updater;
+    LocalEndpoint endpoint(QString::fromLatin1(kUpdaterEndpointName), {WM_UPDATER_APP_EXIT},
+                           [&](UINT m, WPARAM, LPARAM) { updater.push_back(m); });
+    answers_ = {IDYES};
+    Command(cmd::kExit);
+    EXPECT_EQ(endCodes_, std::vector<int>{0});
+    EXPECT_TRUE(QFileInfo::exists(home_.path() + "/project/closing.qnprj"));
+    EXPECT_FALSE(QFileInfo::exists(home_.path() + "/Temp.pgm"));
+    for (int i = 0; i < 50 && updater.empty(); ++i)
+        WaitWithMessages(10);
+    EXPECT_EQ(updater, std::vector<UINT>{WM_UPDATER_APP_EXIT});
+}
+
+TEST_F(MainWindowTest, ExitRequestComesOnlyOverTheUsersEndpoint)
+{
+    CVexaloDlg& w = Start();
+    LocalEndpoint endpoint(QString::fromLatin1(kMainEndpointName), {WM_EXIT_FOR_UPDATE},
+                           [&](UINT m, WPARAM wp, LPARAM lp) { PostMessage(w.Handle(), m, wp, lp); });
+    ASSERT_TRUE(endpoint.IsListening());
+    EXPECT_EQ(QFileInfo(LocalEndpointPath(QString::fromLatin1(kMainEndpointName))).permissions() &
+                  (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup),
+              QFileDevice::Permissions());
+    // Another message over the endpoint is dropped.
+    ASSERT_TRUE(PostToLocalEndpoint(QString::fromLatin1(kMainEndpointName), WM_CLOSE));
+    ASSERT_TRUE(PostToLocalEndpoint(QString::fromLatin1(kMainEndpointName), WM_EXIT_FOR_UPDATE));
+    for (int i = 0; i < 50 && endCodes_.empty(); ++i)
+        WaitWithMessages(10);
+    EXPECT_EQ(endCodes_, std::vector<int>{0});
+    EXPECT_TRUE(prompts_.empty()); // no close question: WM_CLOSE never arrived
+}

@@ -1,0 +1,152 @@
+// Start-up of the main window and of the program.
+#include "MainWindowFixture.h"
+
+#include "app/LanguageChoice.h"
+#include "app/ui/CMyToolBar.h"
+#include "app/ui/CVexaloApp.h"
+#include "platform/sys/SingleInstance.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QTreeWidget>
+
+TEST_F(MainWindowTest, SecondInstanceIsRefusedAndArgumentsEndAtOnce)
+{
+    CVexaloApp app;
+    QStringList notices;
+    app.notice = [&](const QString& text, const QString&) { notices << text; };
+    bool made = false;
+    app.makeParts = [&] {
+        made = true;
+        return Parts();
+    };
+
+    // Any argument: nothing happens at all, not even the file-type registration.
+    EXPECT_EQ(app.InitInstance({QStringLiteral("/tmp/show.lpgm")}), 0);
+    EXPECT_FALSE(QFileInfo::exists(home_.path() + "/xdgdata"));
+    EXPECT_TRUE(notices.isEmpty());
+
+    SingleInstance first(QString::fromLatin1(kInstanceName));
+    ASSERT_TRUE(first.IsFirst());
+    EXPECT_EQ(app.InitInstance({}), 0);
+    EXPECT_EQ(notices, QStringList{QStringLiteral("该程序已经运行了!")});
+    EXPECT_FALSE(made);
+}
+
+TEST_F(MainWindowTest, StartUpMakesFoldersRootAndOneProgram)
+{
+    Setting("LED", "Width", "640");
+    CVexaloDlg& w = Start();
+    for (const char* folder : {"config", "UserData", "Temp", "project"})
+        EXPECT_TRUE(QFileInfo(home_.path() + '/' + folder).isDir()) << folder;
+    EXPECT_EQ(w.Model().Screen().Width, 640);
+    EXPECT_EQ(w.Model().Screen().Height, 256); // missing
+    ASSERT_EQ(w.Tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(w.Tree()->topLevelItem(0)->text(0), QStringLiteral("LED"));
+    EXPECT_EQ(w.Tree()->topLevelItem(0)->childCount(), 1); // no project file: one empty program
+    EXPECT_EQ(g_projectSaved, 1);
+    EXPECT_EQ(g_previewWnd, w.OutputWindow()->Handle());
+    EXPECT_EQ(w.Model().Screen().OutputWnd, reinterpret_cast<void*>(g_previewWnd));
+    EXPECT_TRUE(w.OutputWindow()->IsShown());
+    // Without an adapter: the link button pressed with text 1005, status part 3 "not connected".
+    QAction* link = w.MainToolBar()->ButtonOfCommand(cmd::kDeviceLink);
+    EXPECT_TRUE(link->isChecked());
+    EXPECT_EQ(link->text(), Text(1005));
+    EXPECT_EQ(w.StatusPart(3)->text(), Text(1034));
+    EXPECT_EQ(w.StatusPart(0)->text(), Text(1035));
+    EXPECT_FALSE(w.MainToolBar()->ButtonOfCommand(cmd::kPause)->isEnabled());
+    EXPECT_FALSE(w.MainToolBar()->ButtonOfCommand(cmd::kStop)->isEnabled());
+}
+
+TEST_F(MainWindowTest, StartUpOpensTheConfiguredAdapterAndTheCaptureMode)
+{
+    Setting("CONFIG", "NetName", "veth-test");
+    Setting("SOFTSET", "IsPrintSrceenMode", "1");
+    auto parts = Parts();
+    window_ = std::make_unique<CVexaloDlg>(std::move(parts));
+    window_->OnInitDialog();
+    CVexaloDlg& w = *window_;
+    EXPECT_EQ((*events_)[0], "open veth-test 200");
+    EXPECT_EQ((*events_)[1], "uplink");
+    EXPECT_FALSE(w.MainToolBar()->ButtonOfCommand(cmd::kDeviceLink)->isChecked());
+    EXPECT_EQ(w.StatusPart(3)->text(), Text(1033));
+    EXPECT_EQ(g_captureMode, 1);
+    EXPECT_FALSE(w.MainToolBar()->ButtonOfCommand(cmd::kSend)->isEnabled());
+    EXPECT_TRUE(w.MenuItem(cmd::kCaptureMode)->isChecked());
+    EXPECT_TRUE(log_->Has(WM_SET_CAPTURE, 1));
+    EXPECT_TRUE(log_->Has(WM_OUTPUT_GEOMETRY, 0));
+    EXPECT_TRUE(log_->Has(WM_ENABLE_REFRESH, 1));
+}
+
+TEST_F(MainWindowTest, AbsentAdapterStartsWithoutLinkOrMessage)
+{
+    Setting("CONFIG", "NetName", "no-such-adapter");
+    adapterPresent_ = false;
+    window_ = std::make_unique<CVexaloDlg>(Parts());
+    window_->OnInitDialog();
+    EXPECT_TRUE(prompts_.empty());
+    EXPECT_EQ(window_->StatusPart(3)->text(), Text(1034));
+    EXPECT_STREQ(g_netName, "no-such-adapter");
+}
+
+TEST_F(MainWindowTest, StartOptionsHideTheOutputWindowAndPlay)
+{
+    g_softwareSettings.StartHidePreview = 1;
+    g_softwareSettings.StartPlay = 1;
+    window_ = std::make_unique<CVexaloDlg>(Parts());
+    window_->OnInitDialog();
+    EXPECT_FALSE(window_->OutputWindow()->IsShown());
+    EXPECT_EQ(window_->m_previewShown, 0);
+    EXPECT_EQ(window_->MainToolBar()->Button(0)->text(), Text(1022));
+    // The one empty program has no play time: Play ends with message 1032.
+    EXPECT_TRUE(Prompted(1032));
+}
+
+TEST_F(MainWindowTest, LanguageFromSettingAndLocale)
+{
+    struct Case {
+        const char* stored;
+        const char* locale;
+        int number;
+        UINT checked; // 0: none
+    };
+    const Case cases[] = {
+        {"0", "ru_RU.UTF-8", 4, cmd::kLangAuto},   {"0", "zh_CN.UTF-8", 1, cmd::kLangAuto},
+        {"0", "zh_TW.UTF-8", 3, cmd::kLangAuto},   {"0", "en_GB.UTF-8", 2, cmd::kLangAuto},
+        {"3", "en_US.UTF-8", 3, cmd::kLang3},      {"12", "en_US.UTF-8", 12, 0},
+    };
+    for (const Case& c : cases) {
+        Setting("CONFIG", "Language", QString::fromLatin1(c.stored));
+        setenv("LC_ALL", c.locale, 1);
+        window_ = std::make_unique<CVexaloDlg>(Parts());
+        window_->OnInitDialog();
+        EXPECT_EQ(g_langText.languageNumber, c.number) << c.stored << ' ' << c.locale;
+        int checks = 0;
+        for (int i = 0; i < kLanguageItemCount; ++i) {
+            QAction* a = window_->MenuItem(LanguageMenuItems()[i].command);
+            checks += a->isChecked();
+            if (a->isChecked())
+                EXPECT_EQ(LanguageMenuItems()[i].command, c.checked);
+        }
+        EXPECT_EQ(checks, c.checked ? 1 : 0);
+        window_->OnDestroy();
+        window_.reset();
+    }
+    EXPECT_EQ(LanguageNumberForLangId(LangIdForLocale(QStringLiteral("zh_SG"))), 1);
+    EXPECT_EQ(LanguageNumberForLangId(LangIdForLocale(QStringLiteral("zh-HK"))), 3);
+}
+
+TEST_F(MainWindowTest, StartUpLoadsTheProjectFile)
+{
+    Start();
+    Command(cmd::kAddProgramButton);
+    // Save the two programs, then start a new window on the same project path.
+    Command(cmd::kSave);
+    window_->OnDestroy();
+    window_.reset();
+    CVexaloDlg& w = Start();
+    EXPECT_EQ(w.Model().ProgramCount(), 2);
+    EXPECT_EQ(g_projectSaved, 1);
+}

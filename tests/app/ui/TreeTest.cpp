@@ -1,0 +1,232 @@
+// The program tree: adding, deleting, copying and pasting, moving, selecting, the play list.
+#include "MainWindowFixture.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace {
+
+QStringList ChildTexts(QTreeWidgetItem* item)
+{
+    QStringList out;
+    for (int i = 0; i < item->childCount(); ++i)
+        out << item->child(i)->text(0);
+    return out;
+}
+
+} // namespace
+
+class TreeTest : public MainWindowTest {
+protected:
+    QTreeWidgetItem* Root() { return window_->Tree()->topLevelItem(0); }
+    void Select(QTreeWidgetItem* item) { window_->Tree()->setCurrentItem(item); }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(window_->Tree(), &e);
+    }
+};
+
+TEST_F(TreeTest, AddEachAreaTypeWithItsPanels)
+{
+    CVexaloDlg& w = Start();
+    // With the root selected no area can be added.
+    Select(Root());
+    Command(cmd::kAddTextArea);
+    EXPECT_EQ(Root()->child(0)->childCount(), 0);
+    EXPECT_TRUE(w.WelcomePictureControl()->isVisible() || !w.isVisible());
+
+    const struct {
+        UINT command;
+        int type;
+        PanelKind typePanel;
+    } cases[] = {
+        {cmd::kAddTextArea, 1, PanelKind::FileArea},  {cmd::kAddMultiTextArea, 2, PanelKind::FileArea},
+        {cmd::kAddFileArea, 3, PanelKind::FileArea},  {cmd::kAddClockArea, 4, PanelKind::Clock},
+        {cmd::kAddMirrorArea, 5, PanelKind::Mirror},  {cmd::kAddTableArea, 6, PanelKind::FileArea},
+        {cmd::kAddTimerArea, 7, PanelKind::Time},
+    };
+    Select(Root()->child(0));
+    for (const auto& c : cases) {
+        g_projectSaved = 1;
+        events_->clear();
+        log_->messages.clear();
+        Command(c.command);
+        ASSERT_NE(g_curNode, nullptr);
+        ASSERT_EQ(g_curNode->Kind(), vx::NODE_AREA);
+        EXPECT_EQ(g_curNode->Area()->Type, c.type);
+        EXPECT_EQ(g_projectSaved, 0);
+        EXPECT_EQ(w.Tree()->currentItem()->text(0), g_curNode->Text());
+        EXPECT_FALSE(w.Panel(c.typePanel)->Widget()->isHidden()) << c.type;
+        EXPECT_FALSE(w.Panel(PanelKind::Area)->Widget()->isHidden());
+        EXPECT_TRUE(w.Panel(PanelKind::Program)->Widget()->isHidden());
+        EXPECT_FALSE(w.AreaFrame()->isHidden());
+        EXPECT_TRUE(w.WelcomePictureControl()->isHidden());
+        EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, 1));
+        const auto firstRefresh = std::find_if(events_->begin(), events_->end(),
+                                               [](const std::string& e) { return e.rfind("refresh", 0) == 0; });
+        ASSERT_NE(firstRefresh, events_->end());
+        EXPECT_EQ(*firstRefresh, "refresh 1 1"); // the area panel first, with 1
+        // Ctrl+T adds a timer, the table/text types share the item list and effect panels.
+        Select(w.Tree()->currentItem()->parent());
+    }
+    EXPECT_EQ(Root()->child(0)->childCount(), 7);
+    Key(Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(Root()->child(0)->childCount(), 8);
+    // Content files were written for text, rich text and table items.
+    EXPECT_EQ(QDir(home_.path() + "/UserData").entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(TreeTest, SelectingAProgramComputesItsTimesWithoutMarkingAnEdit)
+{
+    CVexaloDlg& w = Start();
+    vx::TreeNode* program = w.Model().ProgramAt(0);
+    program->Program()->StopType = 1;
+    w.Model().AddArea(program, 4); // a clock: 50
+    Select(Root());
+    g_projectSaved = 1;
+    events_->clear();
+    Select(Root()->child(0));
+    EXPECT_EQ(program->Program()->RealTime, 50);
+    EXPECT_EQ(g_currentAreas.size(), 1u);
+    EXPECT_EQ(g_projectSaved, 1);
+    EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, 2));
+    EXPECT_EQ(*events_, (std::vector<std::string>{"output " + std::to_string(WM_SET_OUTPUT_MODE - WM_USER) + " 2",
+                                                  "refresh 2 1"}));
+}
+
+TEST_F(TreeTest, DeleteMovesTheSelectionFirstAndClearsTheCopySlot)
+{
+    CVexaloDlg& w = Start();
+    Select(Root()->child(0));
+    Command(cmd::kAddTextArea);
+    Command(cmd::kCopy);
+    vx::TreeNode* area = g_curNode;
+    ASSERT_EQ(w.Model().CopiedNode(), area);
+
+    // The selected area goes: the selection is on its program before the record is freed.
+    Command(cmd::kDelete);
+    EXPECT_TRUE(prompts_.empty()); // areas go without a question
+    EXPECT_EQ(g_curNode, w.Model().ProgramAt(0));
+    EXPECT_EQ(w.Model().CopiedNode(), nullptr);
+    EXPECT_TRUE(g_currentAreas.empty());
+    Command(cmd::kPaste); // nothing to paste
+    EXPECT_EQ(Root()->child(0)->childCount(), 0);
+
+    // A program asks; Cancel keeps it, OK deletes it.
+    answers_ = {IDCANCEL};
+    Command(cmd::kDelete);
+    EXPECT_EQ(w.Model().ProgramCount(), 1);
+    answers_ = {IDOK};
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(w.Model().ProgramCount(), 0);
+    EXPECT_EQ(g_curNode, &w.Model().Root());
+    EXPECT_EQ(g_projectSaved, 0);
+}
+
+TEST_F(TreeTest, PasteNamesAndProgramCopies)
+{
+    CVexaloDlg& w = Start();
+    Select(Root()->child(0));
+    Command(cmd::kAddTextArea);
+    Command(cmd::kAddMirrorArea);
+    vx::TreeNode* mirror = g_curNode;
+    vx::TreeNode* text = w.Model().ProgramAt(0)->Children()[0].get();
+    mirror->Area()->Mirror()->MirrorAreaNo = text->Area()->ID;
+    int player = 0;
+    mirror->Area()->Mirror()->SourcePlayer = &player;
+
+    Select(w.ItemOf(text));
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    Command(cmd::kPaste);
+    const QString name = text->Text();
+    EXPECT_EQ(ChildTexts(Root()->child(0)),
+              (QStringList{name, mirror->Text(), name + "(2)", name + "(3)"}));
+    const auto& areas = w.Model().ProgramAt(0)->Children();
+    EXPECT_NE(areas[2]->Area()->SingleLineItems()->at(0).Guid, text->Area()->SingleLineItems()->at(0).Guid);
+    EXPECT_EQ(areas[3]->Area()->ID, 4);
+
+    // A program copy: same name, copies of all areas in order, the mirror still names its
+    // source within the copy and has no link to a running player.
+    Select(Root()->child(0));
+    Command(cmd::kCopy);
+    Command(cmd::kPaste);
+    ASSERT_EQ(w.Model().ProgramCount(), 2);
+    vx::TreeNode* copy = w.Model().ProgramAt(1);
+    EXPECT_EQ(g_curNode, copy);
+    EXPECT_EQ(copy->Text(), w.Model().ProgramAt(0)->Text());
+    EXPECT_EQ(ChildTexts(Root()->child(1)), ChildTexts(Root()->child(0)));
+    const vx::MirrorRecord* m = copy->Children()[1]->Area()->Mirror();
+    EXPECT_EQ(m->MirrorAreaNo, copy->Children()[0]->Area()->ID);
+    EXPECT_EQ(m->SourcePlayer, nullptr);
+    EXPECT_EQ(copy->Children()[0]->Area()->Program, copy->Program());
+}
+
+TEST_F(TreeTest, MoveAtTheEnds)
+{
+    CVexaloDlg& w = Start();
+    Command(cmd::kAddProgramButton);
+    Select(Root()->child(0));
+    Command(cmd::kAddFileArea);
+    const QStringList before = {Root()->child(0)->text(0), Root()->child(1)->text(0)};
+
+    Select(Root()->child(0));
+    g_projectSaved = 1;
+    Command(cmd::kMoveUp); // the first program cannot go up
+    EXPECT_EQ(Root()->child(0)->text(0), before[0]);
+    EXPECT_EQ(g_projectSaved, 1);
+
+    Key(Qt::Key_S); // down: swaps with the next program, which keeps its areas
+    EXPECT_EQ(Root()->child(0)->text(0), before[1]);
+    EXPECT_EQ(Root()->child(1)->text(0), before[0]);
+    EXPECT_EQ(Root()->child(1)->childCount(), 1);
+    EXPECT_EQ(w.Tree()->currentItem(), Root()->child(1)); // the moved one keeps the selection
+    EXPECT_EQ(g_projectSaved, 0);
+    Command(cmd::kMoveDown); // already last
+    EXPECT_EQ(Root()->child(1)->text(0), before[0]);
+    Key(Qt::Key_W);
+    EXPECT_EQ(Root()->child(0)->text(0), before[0]);
+}
+
+TEST_F(TreeTest, PlayListOrderAndMirrorSources)
+{
+    CVexaloDlg& w = Start();
+    vx::TreeNode* program = w.Model().ProgramAt(0);
+    auto add = [&](UINT command) {
+        Select(Root()->child(0));
+        Command(command);
+        return g_curNode;
+    };
+    vx::TreeNode* areaMirror = add(cmd::kAddMirrorArea);
+    vx::TreeNode* text = add(cmd::kAddTextArea);
+    vx::TreeNode* file = add(cmd::kAddFileArea);
+    vx::TreeNode* windowMirror = add(cmd::kAddMirrorArea);
+    windowMirror->Area()->Mirror()->MirrorType = 1;
+    windowMirror->Area()->Mirror()->hWnd = 7;
+    areaMirror->Area()->Mirror()->MirrorAreaNo = text->Area()->ID;
+    text->Area()->SingleLineItems()->at(0).IsLeftMove = 0;
+    text->Area()->SingleLineItems()->at(0).PageCount = 1;
+    Command(cmd::kPlay);
+    ASSERT_EQ(g_playList.size(), 1u);
+    EXPECT_EQ(g_playList[0].Areas, (std::vector<vx::AreaRecord*>{file->Area(), text->Area(), windowMirror->Area(),
+                                                                areaMirror->Area()}));
+    Command(cmd::kStop);
+
+    // Mirror sources: the text-like areas of the selected area's program, none for a program.
+    Select(w.ItemOf(windowMirror));
+    auto* list = reinterpret_cast<std::vector<vx::AreaRecord*>*>(SendMessage(w.Handle(), WM_GET_MIRROR_SOURCES, 0, 0));
+    EXPECT_EQ(*list, (std::vector<vx::AreaRecord*>{text->Area(), file->Area()}));
+    Select(Root()->child(0));
+    list = reinterpret_cast<std::vector<vx::AreaRecord*>*>(SendMessage(w.Handle(), WM_GET_MIRROR_SOURCES, 0, 0));
+    EXPECT_TRUE(list->empty());
+
+    // A renamed node shows its record's name.
+    program->Program()->Name = QStringLiteral("Morning");
+    SendMessage(w.Handle(), WM_NODE_RENAMED, 0, 0);
+    EXPECT_EQ(Root()->child(0)->text(0), QStringLiteral("Morning"));
+}
