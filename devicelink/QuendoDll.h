@@ -154,8 +154,9 @@ QN_API int QN_HardUpdate(CWinpcap* handle, uint8_t card, const uint8_t* image, i
                          QnProgressFn progress, void* user, const std::atomic<int>* cancel);
 // Writes a firmware image into the cards listed (card number in the low byte of each int) at
 // once, without answers; pauses 15 s after the start frames, 35 ms per block and 25 s after the
-// end frames (the cancel flag is looked at during the pauses). Returns 0 done, -2 cancelled,
-// -1 for refused input (nothing sent).
+// end frames (the cancel flag is looked at during the pauses too; a cancel in the closing pause
+// ends it early with -2 although every frame is out). Returns 0 done, -2 cancelled, -1 for
+// refused input (nothing sent).
 QN_API int QN_HardUpdateFast(CWinpcap* handle, const uint8_t* image, int dataSize, const int* cards, int count,
                              QnProgressFn progress, void* user, const std::atomic<int>* cancel);
 

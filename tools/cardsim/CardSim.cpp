@@ -369,6 +369,11 @@ void Cascade::OnCommand(const uint8_t* p, std::size_t len)
             reply.resize(kHdr + 10);
             m_delayed.push_back({now, reply});
             break;
+        case Fault::Short:
+            if (reply.size() > 600)
+                reply.resize(600);
+            m_delayed.push_back({now, reply});
+            break;
         case Fault::Late:
             m_delayed.push_back({later, reply});
             break;

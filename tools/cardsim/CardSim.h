@@ -42,6 +42,7 @@ enum class Fault {
     Late,      // answered after delayMs
     Stale,     // answered, and the same answer sent again after delayMs
     Noise,     // frames of other stations (other sender, other type, garbage) before the answer
+    Short,     // answered with the frame cut to 600 bytes (a read reply loses its block's end)
 };
 
 // Everything a card has stored. Byte arrays hold exactly what arrived on the wire.
