@@ -103,8 +103,14 @@ bool Prepare(const uint8_t* pixels, uint16_t width, uint16_t height, uint16_t ti
     }
     if (!qn::MakeTileGrid(tileSize, maxW, maxH, grid))
         return false;
-    std::stable_sort(ws.cards.begin(), ws.cards.end(),
-                     [](const StreamCard& a, const StreamCard& b) { return a.number < b.number; });
+    // Stable insertion sort: no temporary buffer, and a cascade usually comes sorted already.
+    for (std::size_t i = 1; i < ws.cards.size(); ++i) {
+        const StreamCard c = ws.cards[i];
+        std::size_t j = i;
+        for (; j > 0 && ws.cards[j - 1].number > c.number; --j)
+            ws.cards[j] = ws.cards[j - 1];
+        ws.cards[j] = c;
+    }
     for (StreamCard& c : ws.cards)
         c.skipped = (maxW - c.width) / grid.tileWidth;
     pic.pixels = pixels;
