@@ -251,9 +251,11 @@ bool CWinpcap::WaitReplies()
             return true;
         if (n == PCAP_ERROR)
             return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
-        if (left <= 0)
+        const auto rest = deadline - clock::now();
+        if (rest <= clock::duration::zero())
             return false;
+        // Rounded up: a wait cut to whole milliseconds downwards would end before the time-out.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(rest).count();
         ::poll(&pfd, 1, int(std::min<long long>(left, 1000)));
     }
 }
