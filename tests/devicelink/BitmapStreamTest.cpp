@@ -8,7 +8,7 @@
 
 #include "LinkFixture.h"
 #include "StreamPicture.h"
-#include "devicelink/CWinpcap.h"
+#include "LinkAccess.h"
 
 namespace {
 
@@ -286,7 +286,7 @@ TEST_F(BitmapStreamTest, SilentCardDoesNotHoldEveryLiveFrame)
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(QN_SendBmp(m_link, 0, 1, 1, src.bits.data(), 128, 32, 32 | 16 << 8, cells.data(), 2, 1, 12, &round));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(3000));
-    EXPECT_EQ(m_link->replyTimeout, 3000);
+    EXPECT_EQ(ReplyTimeoutOf(m_link), 3000);
 }
 
 TEST_F(BitmapStreamTest, ThirdFamilyLeavesTheCallersTimeout)
@@ -298,12 +298,12 @@ TEST_F(BitmapStreamTest, ThirdFamilyLeavesTheCallersTimeout)
     int round = 0;
     QN_SetTimeout(m_link, 321);
     ASSERT_TRUE(QN_SendBmp2(m_link, 1, 1, 1, src.bits.data(), 64, 32, 32 | 16 << 8, cells.data(), 1, 1, 12, &round, 3));
-    EXPECT_EQ(m_link->replyTimeout, 321);
+    EXPECT_EQ(ReplyTimeoutOf(m_link), 321);
     // Failing in the middle of the round polls too.
     m_cards->InjectFault(1, 0xF4, 0x0C, cardsim::Fault::Silent, 1000);
     QN_SetTimeout(m_link, 30);
     EXPECT_FALSE(QN_SendBmp2(m_link, 1, 1, 1, src.bits.data(), 64, 32, 32 | 16 << 8, cells.data(), 1, 1, 12, &round, 3));
-    EXPECT_EQ(m_link->replyTimeout, 30);
+    EXPECT_EQ(ReplyTimeoutOf(m_link), 30);
 }
 
 TEST_F(BitmapStreamTest, InputTheCardsCannotTakeIsRefusedWithoutSending)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "LinkFixture.h"
-#include "devicelink/CWinpcap.h"
+#include "LinkAccess.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ TEST_F(FirmwareThirdFamilyTest, StartAnsweredByAnotherCardFails)
 TEST_F(FirmwareTransferTest, FastUpdateAsksForItsPausesAndWritesEveryCard)
 {
     FakeSleeper sleeper;
-    m_link->sleeper = {&FakeSleeper::Pause, &sleeper};
+    SetSleeper(m_link, {&FakeSleeper::Pause, &sleeper});
     const auto image = Image(1025);
     const int cards[] = {1, 0x302, 4}; // the card number is the low byte
     Recorder rec;
@@ -176,7 +176,7 @@ TEST_F(FirmwareTransferTest, FastUpdateAsksForItsPausesAndWritesEveryCard)
     FakeSleeper cancelling;
     cancelling.cancelDuring = &cancel;
     cancelling.cancelOnPause = 0;
-    m_link->sleeper = {&FakeSleeper::Pause, &cancelling};
+    SetSleeper(m_link, {&FakeSleeper::Pause, &cancelling});
     Recorder stopped;
     EXPECT_EQ(QN_HardUpdateFast(m_link, image.data(), 1025, cards, 3, &Recorder::On, &stopped, &cancel), -2);
     EXPECT_EQ(stopped.values, (std::vector<intptr_t>{1, 20, -2}));
@@ -192,9 +192,9 @@ TEST_F(FirmwareTransferTest, RealPauseEndsWhenCancelled)
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         cancel.store(1);
     });
-    EXPECT_FALSE(m_link->sleeper.pause(nullptr, 60000, &cancel));
+    EXPECT_FALSE(PauseWith(m_link, 60000, &cancel));
     canceller.join();
-    EXPECT_TRUE(m_link->sleeper.pause(nullptr, 1, nullptr));
+    EXPECT_TRUE(PauseWith(m_link, 1, nullptr));
 }
 
 // --- Stored parameter file -------------------------------------------------------------------
