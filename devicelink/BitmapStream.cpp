@@ -228,7 +228,7 @@ QN_API bool QN_SendBmp(CWinpcap* h, int ackMode, int frameNo, int showFlag, cons
     if (!Prepare(pixels, width, height, tileSize, cells, count, ws, grid, pic, none))
         return false;
     if (none)
-        return true;
+        return ackMode == 0; // nothing can acknowledge a frame that reached no card
     ReplyListCleaner cleaner{h};
 
     const bool fast = ackMode == 0;
@@ -424,7 +424,7 @@ QN_API bool QN_SendBmp2(CWinpcap* h, int ackMode, int frameNo, int showFlag, con
     if (!Prepare(pixels, width, height, tileSize, cells, count, ws, grid, pic, none))
         return false;
     if (none)
-        return true;
+        return ackMode == 0; // nothing can acknowledge a frame that reached no card
     ReplyListCleaner cleaner{h};
     TimeoutGuard timeout(h);
 

@@ -313,7 +313,7 @@ TEST_F(BitmapStreamTest, InputTheCardsCannotTakeIsRefusedWithoutSending)
         const char* name;
         uint16_t tile;
         std::vector<CardRect> cards;
-        bool result;
+        bool fastResult;
     };
     const Case cases[] = {
         {"tile width 0", 0 | 16 << 8, {{1, 0, 0, 64, 32}}, false},
@@ -329,11 +329,14 @@ TEST_F(BitmapStreamTest, InputTheCardsCannotTakeIsRefusedWithoutSending)
         int round = 0;
         EXPECT_EQ(QN_SendBmp(m_link, 0, 1, 1, src.bits.data(), 512, 64, c.tile, cells.data(), int(cells.size()), 1,
                              12, &round),
-                  c.result)
+                  c.fastResult)
             << c.name;
-        EXPECT_EQ(QN_SendBmp2(m_link, 1, 1, 1, src.bits.data(), 512, 64, c.tile, cells.data(), int(cells.size()), 1,
-                              12, &round, 3),
-                  c.result)
+        // In acknowledged mode a frame that reaches no card is never a success.
+        EXPECT_FALSE(QN_SendBmp2(m_link, 1, 1, 1, src.bits.data(), 512, 64, c.tile, cells.data(), int(cells.size()),
+                                 1, 12, &round, 3))
+            << c.name;
+        EXPECT_FALSE(QN_SendBmp(m_link, 1, 1, 1, src.bits.data(), 512, 64, c.tile, cells.data(), int(cells.size()), 1,
+                                12, &round))
             << c.name;
     }
     EXPECT_FALSE(QN_SendBmp(m_link, 0, 1, 1, nullptr, 64, 32, 32 | 16 << 8, nullptr, 0, 1, 12, nullptr));
