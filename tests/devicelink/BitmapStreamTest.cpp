@@ -182,7 +182,12 @@ TEST_F(BitmapStreamTest, FramesCarryMarkersRunningNumbersAndFillers)
                 ASSERT_TRUE(IsFiller(frames[at++], 1200)) << g << " " << card << " " << i;
         }
     }
-    EXPECT_EQ(frames.size(), at + 2); // the two pacing polls
+    // Then the pacing polls, card 1 first; the second goes out when card 1 answered within the
+    // short pacing wait.
+    ASSERT_GT(frames.size(), at);
+    EXPECT_LE(frames.size(), at + 2);
+    for (std::size_t i = at; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i][14 + 3], i - at + 1) << "pacing poll " << i - at;
 
     // QN_SendBmp2 fast with one card: 'U' before the card's last segment, 8 fillers of 900 bytes.
     const Layout one{"", 64, 16, 32, 16, {{1, 0, 0, 64, 16}}};
