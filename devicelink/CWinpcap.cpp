@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <cstring>
 
 #include "devicelink/CommandPayloads.h"
@@ -134,6 +135,39 @@ SendQueue* CWinpcap::PooledQueue(int index)
     return m_pooled[std::size_t(index)].get();
 }
 
+bool CWinpcap::EnsurePooledCapacity(std::size_t bytes)
+{
+    if (!IsOpen())
+        return false;
+    try {
+        for (auto& q : m_pooled)
+            if (!q || q->Capacity() < bytes)
+                q = std::make_unique<SendQueue>(bytes);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+int CWinpcap::RetransmitPooled()
+{
+    SendQueue* q = PooledQueue(m_selectedPooled);
+    if (!IsOpen() || !q || q->FrameCount() == 0)
+        return 0;
+    framesQueued = 1;
+    repliesCounted = 0;
+    captureEnabled = 1;
+    ClearReplies();
+    BeginAwait();
+    if (!TransmitQueue(*q)) {
+        framesQueued = repliesCounted = 0;
+        return 0;
+    }
+    const bool answered = WaitReplies();
+    framesQueued = repliesCounted = 0;
+    return answered ? 1 : 0;
+}
+
 void CWinpcap::ResetExchange(int batch, unsigned fillers)
 {
     batchSize = batch;
@@ -217,9 +251,11 @@ bool CWinpcap::WaitReplies()
             return true;
         if (n == PCAP_ERROR)
             return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
-        if (left <= 0)
+        const auto rest = deadline - clock::now();
+        if (rest <= clock::duration::zero())
             return false;
+        // Rounded up: a wait cut to whole milliseconds downwards would end before the time-out.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(rest).count();
         ::poll(&pfd, 1, int(std::min<long long>(left, 1000)));
     }
 }

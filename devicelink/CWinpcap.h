@@ -19,6 +19,7 @@
 
 #include "devicelink/PcapLayer.h"
 #include "devicelink/ReplyParse.h"
+#include "devicelink/Sleeper.h"
 
 // One captured reply: its time stamp, captured and wire lengths, and its first bytes.
 struct ReplyRecord {
@@ -88,6 +89,18 @@ public:
     qn::SendQueue* CurrentQueue() { return m_hasCurrentQueue ? m_currentQueue.get() : nullptr; }
     qn::SendQueue* PooledQueue(int index);
     void SelectPooledQueue(int index) { m_selectedPooled = index; }
+    int SelectedPooledQueue() const { return m_selectedPooled; }
+    // Makes every pooled queue hold at least `bytes`; a queue that is too small is replaced
+    // (emptied). False when the connection is not open or the memory cannot be had.
+    bool EnsurePooledCapacity(std::size_t bytes);
+    // Transmits the whole selected pooled queue again and awaits one reply (the reply list is
+    // emptied first): 1 answered, 0 failure or time-out.
+    int RetransmitPooled();
+    // Size of the current send queue the next NewSendQueue without a size makes.
+    int SendQueueSize() const { return m_sendQueueSize; }
+
+    // The pauses of the long transfers (a test replaces it).
+    qn::Sleeper sleeper{&qn::RealPause, nullptr};
 
 private:
     // Discards what is buffered and marks the moment before a transmit whose replies count.

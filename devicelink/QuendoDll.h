@@ -16,8 +16,15 @@
 //   22 QN_SaveParamFileToController                             23 QN_LoadParamFileFromController
 //   24 QN_SearchLED *             25 QN_SendData *              26 QN_GetEchernetInfo *
 //   27 QN_HardUpdateFast
+//
+// Where the firmware exports took a window to receive WM_FIRMWARE_PROGRESS (wParam, lParam), they
+// take a progress callback and its user pointer in that place: QN_HardUpdate (handle, card, image,
+// dataSize, id, progress, user, cancel) and QN_HardUpdateFast (handle, image, dataSize, cards,
+// count, progress, user, cancel). The callback receives wParam as id and lParam as value. The
+// cancel flag is an atomic int.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "devicelink/ParamDerivation.h"
@@ -107,3 +114,61 @@ QN_API bool QN_SendData(CWinpcap* handle, const uint8_t* payload, int length, ui
                         int* replyLength);
 // Writes value into byte 13 of block; sends nothing.
 QN_API bool QN_TestCmd(CWinpcap* handle, uint8_t value, uint8_t* block, int unused);
+
+// --- Bitmap frames -------------------------------------------------------------------------
+// pixels: the picture bottom-up in blue, green, red, each row ((width + 3) / 4) x 12 bytes long.
+// tileSize: tile width in the low byte, tile height in the high byte. cells/count: the cascade
+// layout; every cell with a card number receives the frame, in ascending card number order.
+// ackMode 0 sends without acknowledgement; otherwise every group of four rounds is polled,
+// repeated (at most three times) until each card has every round, and applied. frameNo numbers
+// the frames of a sequence from 1; showFlag 1 shows the picture at its last segment.
+// *roundCounter (may be null) carries the round phase of a group left open between calls.
+// Returns false without sending for a tile side of 0 or a grid the cards cannot take (more than
+// 255 tile columns or rows, more than 4096 tiles per card, cards smaller than a tile). When no
+// cell has a card number nothing is sent: true in fast mode, false in acknowledged mode. False
+// when a group could not be delivered whole (acknowledged mode) or a transmit failed.
+QN_API bool QN_SendBmp(CWinpcap* handle, int ackMode, int frameNo, int showFlag, const uint8_t* pixels,
+                       uint16_t width, uint16_t height, uint16_t tileSize, const CardCell* cells, int count,
+                       int gapFillers, int tailFillers, int* roundCounter);
+// The same for cards of the second and third families (cardType 1, 2 or 3); tailFillers is
+// not used. The reply time-out is the caller's again when the call returns.
+QN_API bool QN_SendBmp2(CWinpcap* handle, int ackMode, int frameNo, int showFlag, const uint8_t* pixels,
+                        uint16_t width, uint16_t height, uint16_t tileSize, const CardCell* cells, int count,
+                        int gapFillers, int tailFillers, int* roundCounter, int cardType);
+
+// --- Firmware and the stored parameter file ------------------------------------------------
+
+// Progress of a firmware transfer: id is the caller's id (QN_HardUpdate) or -2 (all cards,
+// QN_HardUpdateFast); value a percentage 1..100 or a result code (-1 failed, -2 cancelled).
+// Called on the thread that runs the export, while the export waits: it must return promptly
+// and never wait for the caller's user-interface thread (post the value to it instead).
+typedef void (*QnProgressFn)(void* user, intptr_t id, intptr_t value);
+
+// Largest firmware data the 24-bit block offsets reach.
+inline constexpr int kQnMaxFirmwareData = 0x1000000;
+
+// Writes a firmware image into one card, every block answered. image: the 14-byte header, then
+// dataSize bytes of data (1..kQnMaxFirmwareData). progress and cancel may be null.
+// Returns 0 done, -1 failed (also for refused input), -2 cancelled.
+QN_API int QN_HardUpdate(CWinpcap* handle, uint8_t card, const uint8_t* image, int dataSize, intptr_t id,
+                         QnProgressFn progress, void* user, const std::atomic<int>* cancel);
+// Writes a firmware image into the cards listed (card number in the low byte of each int) at
+// once, without answers; pauses 15 s after the start frames, 35 ms per block and 25 s after the
+// end frames (the cancel flag is looked at during the pauses too; a cancel in the closing pause
+// ends it early with -2 although every frame is out). Returns 0 done, -2 cancelled, -1 for
+// refused input (nothing sent).
+QN_API int QN_HardUpdateFast(CWinpcap* handle, const uint8_t* image, int dataSize, const int* cards, int count,
+                             QnProgressFn progress, void* user, const std::atomic<int>* cancel);
+
+// The stored parameter file holds at most this many bytes.
+inline constexpr int kQnMaxParamFile = 16380;
+
+// Stores a parameter file (0..kQnMaxParamFile bytes) in every card of the cells; true when
+// every card answered every block. Longer data is refused without sending.
+QN_API bool QN_SaveParamFileToController(CWinpcap* handle, const CardCell* cells, int count, const uint8_t* data,
+                                         int length);
+// Reads the stored parameter file back from one card. *outLength holds out's capacity on entry;
+// on success it is the file's length and out holds the file. A card that holds no file gives
+// true with out and *outLength untouched. False when a block could not be read, or the stored
+// length exceeds kQnMaxParamFile or the capacity.
+QN_API bool QN_LoadParamFileFromController(CWinpcap* handle, uint8_t card, uint8_t* out, int* outLength);

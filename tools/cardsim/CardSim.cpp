@@ -28,6 +28,12 @@ constexpr uint16_t kPacerType = 0xAABB;
 constexpr std::size_t kHdr = 14;
 constexpr std::size_t kMinWirePayload = 46;
 constexpr std::size_t kRecordLimit = 200000;
+constexpr uint8_t kSegmentTag = 0x1A;
+constexpr std::size_t kSegmentPayload = 794;
+constexpr std::size_t kSegmentBytes = 768;
+constexpr uint8_t kMarkG = 0x47;
+
+uint32_t U32At(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 uint16_t TypeOf(const uint8_t* frame) { return uint16_t((frame[12] << 8) | frame[13]); }
 
@@ -55,6 +61,7 @@ Cascade::Cascade(std::vector<CardSpec> cards)
         m_cards[i].number = uint8_t(i + 1);
         m_cards[i].paramImage.fill(0xFF);
     }
+    m_streams.resize(cards.size());
 }
 
 Cascade::~Cascade()
@@ -195,8 +202,12 @@ void Cascade::OnFrame(const uint8_t* frame, std::size_t length)
             m_framesCv.notify_all();
         }
     }
-    if (type == kProtoType && SameAddr(frame, kCardAddr) && SameAddr(frame + 6, kHostAddr))
-        OnCommand(frame + kHdr, length - kHdr);
+    if (type == kProtoType && SameAddr(frame, kCardAddr) && SameAddr(frame + 6, kHostAddr)) {
+        if (length > kHdr && frame[kHdr] == kSegmentTag)
+            OnSegment(frame + kHdr, length - kHdr);
+        else
+            OnCommand(frame + kHdr, length - kHdr);
+    }
 }
 
 std::optional<Cascade::FaultRule> Cascade::TakeFault(uint8_t card, uint8_t cls, uint8_t sub)
@@ -232,9 +243,30 @@ void Cascade::OnCommand(const uint8_t* p, std::size_t len)
         return;
     }
 
+    // A poll to all cards that names a card in byte 10 closes a group of acknowledged segments.
+    // With byte 11 'G' it lists the group's round numbers (bytes 17, 22, 27, 32): it passes the
+    // cascade, and the named card answers, only when every card that takes part holds them all. Byte 12 'G'
+    // takes the listed rounds in; neither mark takes in everything held.
+    const bool isPoll = cls == 0xF4 && sub == 0x0C;
+    const bool closingPoll = isPoll && target == 0 && len > 12 && p[10] != 0;
+    uint32_t listed[4] = {0, 0, 0, 0};
+    const bool roundAck = closingPoll && len >= 36 && p[11] == kMarkG;
+    const bool roundValues = closingPoll && len >= 36 && p[12] == kMarkG;
+    bool allHold = true;
+    if (roundAck || roundValues) {
+        for (int k = 0; k < 4; ++k)
+            listed[k] = U32At(p + 17 + 5 * k);
+        // A card that holds nothing of the group takes no part in it.
+        for (std::size_t i = 0; i < m_cards.size(); ++i)
+            for (uint32_t r : listed)
+                if (m_cards[i].number != 0 && !m_streams[i].held.empty() && !HoldsRound(i, r))
+                    allHold = false;
+    }
+
     for (CardState& card : m_cards) {
         if (card.number == 0)
             continue;
+        const std::size_t position = std::size_t(&card - m_cards.data());
         if (target != 0 && card.number != target)
             continue;
         const bool addressed = target != 0;
@@ -251,6 +283,13 @@ void Cascade::OnCommand(const uint8_t* p, std::size_t len)
             ++card.polls;
             // A poll to all cards names the one that answers in byte 10; 0 lets every card answer.
             answer = addressed || len <= 10 || p[10] == 0 || p[10] == card.number;
+            if (roundAck && !allHold)
+                answer = false;
+            if (addressed && mode == kMarkG)
+                ApplyHeld(position, false, nullptr);
+            else if (closingPoll && (!roundAck || allHold))
+                ApplyHeld(position, roundAck || roundValues, listed);
+            m_streams[position].rebase = true; // the next segment opens a group window
         } else if (cls == 0xFE && sub == 0x01) { // parameter block
             if (len < 266)
                 continue;
@@ -276,6 +315,10 @@ void Cascade::OnCommand(const uint8_t* p, std::size_t len)
             std::memcpy(card.gamma[colour].data(), p + 10, 512);
             card.gammaMode[colour] = mode;
             ++card.gammaWrites[colour];
+        } else if (cls == 0xF4 && sub == 0x0B) { // firmware
+            if (len < 525)
+                continue;
+            OnFirmware(card, p, len);
         } else if (cls == 0xF4 && sub == 0x0D) { // stored parameter file
             if (len < 12 || p[10] >= 32)
                 continue;
@@ -312,6 +355,10 @@ void Cascade::OnCommand(const uint8_t* p, std::size_t len)
         r[10] = uint8_t(card.spec.version >> 8);
         r[15] = card.spec.typeCode;
         r[16] = card.spec.variant;
+        if (isPoll) {
+            for (int k = 0; k < 4; ++k)
+                r[25 + k] = RoundStatus(position, k);
+        }
         if (extra)
             std::memcpy(r + extraAt, extra, extraLength);
 
@@ -320,6 +367,11 @@ void Cascade::OnCommand(const uint8_t* p, std::size_t len)
         switch (fault ? fault->kind : Fault::WrongCard) {
         case Fault::Runt:
             reply.resize(kHdr + 10);
+            m_delayed.push_back({now, reply});
+            break;
+        case Fault::Short:
+            if (reply.size() > 600)
+                reply.resize(600);
             m_delayed.push_back({now, reply});
             break;
         case Fault::Late:
@@ -352,6 +404,141 @@ void Cascade::OnCommand(const uint8_t* p, std::size_t len)
     }
 }
 
+void Cascade::OnSegment(const uint8_t* p, std::size_t len)
+{
+    if (len < kSegmentPayload || p[1] != 3 || p[2] != 1 || p[3] == 0)
+        return;
+    const uint32_t running = U32At(p + 21);
+    std::lock_guard lock(m_mutex);
+    for (std::size_t i = 0; i < m_cards.size(); ++i) {
+        CardState& card = m_cards[i];
+        if (card.number != p[3])
+            continue;
+        if (TakeDrop(card.number, running))
+            continue;
+        ++card.segments;
+        card.lastRunning = running;
+        if (p[4] != 0x5B) { // without acknowledgement: taken in at once
+            StoreSegment(card, p);
+            continue;
+        }
+        StreamState& st = m_streams[i];
+        if (st.rebase) {
+            st.rebase = false;
+            st.base = running;
+            for (auto it = st.held.begin(); it != st.held.end();)
+                it = (it->first - st.base < 4) ? std::next(it) : st.held.erase(it);
+        }
+        HeldSegment& h = st.held[running];
+        std::memcpy(h.payload.data(), p, kSegmentPayload);
+    }
+}
+
+bool Cascade::TakeDrop(uint8_t card, uint32_t running)
+{
+    for (auto it = m_drops.begin(); it != m_drops.end(); ++it) {
+        if (it->card != card || it->running != running)
+            continue;
+        if (it->count > 0 && --it->count == 0)
+            m_drops.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void Cascade::StoreSegment(CardState& card, const uint8_t* p)
+{
+    const bool fromBlock = card.paramsWrites > 0 && card.params[240] != 0 && card.params[241] != 0;
+    const int tw = fromBlock ? card.params[240] : card.spec.tileWidth;
+    const int th = fromBlock ? card.params[241] : card.spec.tileHeight;
+    const int columns = p[14] + 1, rows = p[16] + 1;
+    const int c = p[13], r = p[15], s = p[17];
+    const int w = columns * tw, h = rows * th;
+    if (w != card.pictureWidth || h != card.pictureHeight) {
+        card.pictureWidth = w;
+        card.pictureHeight = h;
+        card.staged.assign(std::size_t(w) * std::size_t(h) * 3, 0);
+        card.shown.assign(card.staged.size(), 0);
+    }
+    const std::size_t tileBytes = std::size_t(tw) * std::size_t(th) * 3;
+    const std::size_t rowBytes = std::size_t(tw) * 3;
+    if (c < columns && r < rows) {
+        for (std::size_t i = 0; i < kSegmentBytes; ++i) {
+            const std::size_t at = kSegmentBytes * std::size_t(s) + i;
+            if (at >= tileBytes)
+                break;
+            const std::size_t row = std::size_t(th) * std::size_t(r) + at / rowBytes;
+            const std::size_t col = rowBytes * std::size_t(c) + at % rowBytes;
+            card.staged[row * std::size_t(w) * 3 + col] = p[26 + i];
+        }
+    }
+    if (p[20] == kMarkG) {
+        card.shown = card.staged;
+        ++card.shows;
+    }
+}
+
+bool Cascade::HoldsRound(std::size_t position, uint32_t running) const
+{
+    const StreamState& st = m_streams[position];
+    return running - st.base < 4 && st.held.count(running) != 0;
+}
+
+uint8_t Cascade::RoundStatus(std::size_t position, int k) const
+{
+    const StreamState& st = m_streams[position];
+    return st.held.count(st.base + uint32_t(k)) ? kMarkG : 0;
+}
+
+void Cascade::ApplyHeld(std::size_t position, bool onlyListed, const uint32_t* listed)
+{
+    StreamState& st = m_streams[position];
+    CardState& card = m_cards[position];
+    if (st.held.empty())
+        return;
+    for (const auto& [running, seg] : st.held) {
+        if (running - st.base >= 4)
+            continue;
+        if (onlyListed && std::find(listed, listed + 4, running) == listed + 4)
+            continue;
+        StoreSegment(card, seg.payload.data());
+    }
+    st.held.clear();
+    ++card.groupsApplied;
+}
+
+void Cascade::OnFirmware(CardState& card, const uint8_t* p, std::size_t)
+{
+    switch (p[9]) {
+    case 0x01:
+        card.firmware.clear();
+        ++card.firmwareStarts;
+        break;
+    case kMarkG: {
+        const std::size_t offset = std::size_t(p[10]) | std::size_t(p[11]) << 8 | std::size_t(p[12]) << 16;
+        if (card.firmware.size() < offset + 512)
+            card.firmware.resize(offset + 512, 0xFF);
+        std::memcpy(card.firmware.data() + offset, p + 13, 512);
+        ++card.firmwareBlocks;
+        break;
+    }
+    case 0x80:
+        std::memcpy(card.firmwareHeader.data(), p + 13, 6);
+        ++card.firmwareEnds;
+        break;
+    default:
+        break;
+    }
+}
+
+void Cascade::DropSegment(uint8_t cardNumber, uint32_t runningNumber, int count)
+{
+    if (count == 0)
+        return;
+    std::lock_guard lock(m_mutex);
+    m_drops.push_back({cardNumber, runningNumber, count < 0 ? -1 : count});
+}
+
 void Cascade::InjectFault(uint8_t cardNumber, uint8_t cls, uint8_t sub, Fault kind, int count, int delayMs)
 {
     std::lock_guard lock(m_mutex);
@@ -362,6 +549,7 @@ void Cascade::ClearFaults()
 {
     std::lock_guard lock(m_mutex);
     m_faults.clear();
+    m_drops.clear();
 }
 
 std::size_t Cascade::Size() const

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ struct CardSpec {
     uint8_t typeCode = 0x10; // 0/255, 1..31 or 32..254: the three families
     uint8_t variant = 0;
     uint16_t version = 0x0102;
+    // Tile size the card cuts its picture into until a parameter block sets it (bytes 240, 241).
+    uint8_t tileWidth = 32;
+    uint8_t tileHeight = 16;
 };
 
 // What a card does wrong with a matching command.
@@ -38,6 +42,7 @@ enum class Fault {
     Late,      // answered after delayMs
     Stale,     // answered, and the same answer sent again after delayMs
     Noise,     // frames of other stations (other sender, other type, garbage) before the answer
+    Short,     // answered with the frame cut to 600 bytes (a read reply loses its block's end)
 };
 
 // Everything a card has stored. Byte arrays hold exactly what arrived on the wire.
@@ -58,6 +63,27 @@ struct CardState {
     uint8_t wiringMode = 0;
     std::array<uint8_t, 16384> paramImage{}; // stored parameter file image (0xFF when empty)
     int polls = 0;
+
+    // Bitmap frames. The card's picture is its grid of tiles, columns x tile width by rows x tile
+    // height, top-down rows of blue, green, red. Segments sent without acknowledgement go into
+    // the staged picture at once; acknowledged ones wait for the apply poll. The staged picture
+    // is shown when a segment marked for showing is taken in.
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    std::vector<uint8_t> staged;
+    std::vector<uint8_t> shown;
+    int segments = 0;        // segment frames taken in (drops excluded)
+    int shows = 0;           // times the staged picture was shown
+    int groupsApplied = 0;   // apply polls that took in acknowledged segments
+    uint32_t lastRunning = 0;
+
+    // Firmware: the image as written by data blocks (offset from the start of the data), the
+    // header bytes of the end frame, and which steps arrived.
+    std::vector<uint8_t> firmware;
+    std::array<uint8_t, 6> firmwareHeader{};
+    int firmwareStarts = 0;
+    int firmwareBlocks = 0;
+    int firmwareEnds = 0;
 };
 
 class Cascade {
@@ -76,6 +102,9 @@ public:
     // The next `count` commands of this class and sub-code to the card with this number go wrong.
     void InjectFault(uint8_t cardNumber, uint8_t cls, uint8_t sub, Fault kind, int count = 1, int delayMs = 0);
     void ClearFaults();
+    // The card drops its segment frame with this running number: `count` times, or always when
+    // count is negative.
+    void DropSegment(uint8_t cardNumber, uint32_t runningNumber, int count = 1);
 
     std::size_t Size() const;
     CardState Card(std::size_t position) const;
@@ -94,6 +123,23 @@ private:
         int count;
         int delayMs;
     };
+    struct DropRule {
+        uint8_t card;
+        uint32_t running;
+        int count;
+    };
+    // An acknowledged segment waiting for the apply poll.
+    struct HeldSegment {
+        std::array<uint8_t, 794> payload;
+    };
+    // Per card: the acknowledged segments of the open group, keyed by running number. The group
+    // window is the four running numbers from the first segment after a poll; older segments
+    // outside it are dropped when the window moves.
+    struct StreamState {
+        std::map<uint32_t, HeldSegment> held;
+        uint32_t base = 0;
+        bool rebase = true;
+    };
     struct Delayed {
         std::chrono::steady_clock::time_point due;
         std::vector<uint8_t> frame;
@@ -103,6 +149,13 @@ private:
     void OnFrame(const uint8_t* frame, std::size_t length);
     void OnCommand(const uint8_t* payload, std::size_t length);
     std::optional<FaultRule> TakeFault(uint8_t card, uint8_t cls, uint8_t sub);
+    void OnSegment(const uint8_t* payload, std::size_t length);
+    bool TakeDrop(uint8_t card, uint32_t running);
+    void StoreSegment(CardState& card, const uint8_t* payload);
+    void ApplyHeld(std::size_t position, bool onlyListed, const uint32_t* listed);
+    bool HoldsRound(std::size_t position, uint32_t running) const;
+    uint8_t RoundStatus(std::size_t position, int k) const;
+    void OnFirmware(CardState& card, const uint8_t* payload, std::size_t length);
     void Send(const std::vector<uint8_t>& frame);
     void SendDue();
 
@@ -110,6 +163,8 @@ private:
     std::condition_variable m_framesCv;
     std::vector<CardState> m_cards;
     std::vector<FaultRule> m_faults;
+    std::vector<DropRule> m_drops;
+    std::vector<StreamState> m_streams;
     std::deque<Delayed> m_delayed;
     std::vector<std::vector<uint8_t>> m_frames;
     bool m_recording = true;
