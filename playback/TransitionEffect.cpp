@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace vx {
 
@@ -119,8 +120,15 @@ int CTransitionEffect::B(int n) const { return int(std::int64_t(height_) * n / s
 
 void CTransitionEffect::NewInPlace(int x, int y, int w, int h)
 {
-    if (w > 0 && h > 0)
-        BitBlt(*targetDC_, x, y, w, h, *newDC_, x, y);
+    // Source and destination positions are the same, so clipping to both surfaces is one
+    // rectangle; the rows are copied directly (the blinds and shapes copy many short spans).
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min({x + w, newDC_->Width(), targetDC_->Width()});
+    const int y1 = std::min({y + h, newDC_->Height(), targetDC_->Height()});
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    for (int row = y0; row < y1; ++row)
+        std::memcpy(targetDC_->Row(row) + x0, newDC_->Row(row) + x0, size_t(x1 - x0) * sizeof(std::uint32_t));
 }
 
 void CTransitionEffect::NewTo(int sx, int sy, int w, int h, int dx, int dy)
@@ -341,21 +349,29 @@ void CTransitionEffect::Squeeze(int n)
 void CTransitionEffect::Flip(int n)
 {
     const int W = width_, H = height_, a = A(n), b = B(n);
-    targetDC_->FillRect({0, 0, W, H}, kFlipGround);
-    switch (kind_) {
-    case 39:
-        if (a > W / 2) StretchNew(W - a, 0, 2 * a - W, H, 0, 0, W, H);
-        else StretchSnapshot(a, 0, W - 2 * a, H);
-        break;
-    case 40:
-        if (b > H / 2) StretchNew(0, H - b, W, 2 * b - H, 0, 0, W, H);
-        else StretchSnapshot(0, b, W, H - 2 * b);
-        break;
-    case 41:
-        if (a > W / 2) StretchNew(W - a, H - b, 2 * a - W, 2 * b - H, 0, 0, W, H);
-        else StretchSnapshot(a, b, W - 2 * a, H - 2 * b);
-        break;
+    const bool grow = kind_ == 40 ? b > H / 2 : a > W / 2;
+    Rect r{0, 0, W, H}; // where the whole picture (new or snapshot) is stretched into
+    if (kind_ != 40) {
+        r.left = grow ? W - a : a;
+        r.right = grow ? a : W - a;
     }
+    if (kind_ != 39) {
+        r.top = grow ? H - b : b;
+        r.bottom = grow ? b : H - b;
+    }
+    // The stretch covers its whole rectangle, so the ground is filled only around it.
+    if (r.left >= r.right || r.top >= r.bottom) {
+        targetDC_->FillRect({0, 0, W, H}, kFlipGround);
+        return;
+    }
+    targetDC_->FillRect({0, 0, W, r.top}, kFlipGround);
+    targetDC_->FillRect({0, r.bottom, W, H}, kFlipGround);
+    targetDC_->FillRect({0, r.top, r.left, r.bottom}, kFlipGround);
+    targetDC_->FillRect({r.right, r.top, W, r.bottom}, kFlipGround);
+    if (grow)
+        StretchNew(r.left, r.top, r.Width(), r.Height(), 0, 0, W, H);
+    else
+        StretchSnapshot(r.left, r.top, r.Width(), r.Height());
 }
 
 void CTransitionEffect::CrossFade(int n)
