@@ -25,6 +25,7 @@ void CTransitionEffect::Clear()
     stepFunction_ = nullptr;
     blocksLeft_ = blocksShown_ = 0;
     columns_.clear();
+    columnMap_.clear();
 }
 
 void CTransitionEffect::SetRandomSource(RandomSource source)
@@ -66,6 +67,8 @@ bool CTransitionEffect::Init(const Surface* newDC, Surface* target, int w, int h
     BitBlt(oldDC_, 0, 0, w, h, *target, 0, 0);
     if (kind >= 45 && kind <= 48)
         columns_.reserve(size_t(2 * w + 2));
+    if (kind >= 43 && kind <= 48)
+        columnMap_.assign(size_t(2 * w + 2), 0);
     kind_ = kind;
     stepFunction_ = fn;
     return true;
@@ -385,12 +388,22 @@ void CTransitionEffect::Perspective(int n)
     switch (kind_) {
     case 43: case 44: {
         const int i = (W - a) / 4, r = b;
+        // Each row is the whole width of a new row squeezed into [x, W - x); the column map is
+        // made again only when x changes from one row to the next.
+        int mappedX = -1;
         for (int k = 0; k < r; ++k) {
             const int y = kind_ == 43 ? H - r + k : k;
             const int row = int(std::int64_t(k) * H / r);
             const float depth = kind_ == 43 ? float(H - y) : float(y);
             const int x = int(depth * float(i) / float(r));
-            StretchNew(x, y, W - 2 * x, 1, 0, row, W, 1);
+            const int w = W - 2 * x;
+            if (w <= 0 || x < 0 || y < 0 || y >= H)
+                continue;
+            if (x != mappedX) {
+                StretchMap(columnMap_.data(), 0, W, w, 0, w);
+                mappedX = x;
+            }
+            GatherRow(targetDC_->Row(y) + x, newDC_->Row(row), columnMap_.data(), w);
         }
         break;
     }
@@ -439,34 +452,32 @@ void CTransitionEffect::Doors(int n)
 void CTransitionEffect::AddColumn(int x, int sourceColumn, int y)
 {
     const int h = height_ - 2 * y;
-    if (h <= 0 || x < 0 || x >= width_ || sourceColumn < 0 || sourceColumn >= width_ ||
+    if (h <= 0 || y < 0 || x < 0 || x >= width_ || sourceColumn < 0 || sourceColumn >= width_ ||
         columns_.size() == columns_.capacity())
         return;
     const std::uint64_t step = (std::uint64_t(height_) << 32) / std::uint64_t(h) + 1;
-    columns_.push_back({x, sourceColumn, y, y + h, step});
+    columns_.push_back({x, y, y + h, step});
+    columnMap_[columns_.size() - 1] = sourceColumn;
 }
 
 void CTransitionEffect::DrawColumns()
 {
-    int top = height_, bottom = 0;
-    for (const Column& c : columns_) {
-        top = std::min(top, c.y0);
-        bottom = std::max(bottom, c.y1);
-    }
-    top = std::max(top, 0);
-    bottom = std::min(bottom, height_);
-    const uchar* source = newDC_->Image().constBits();
-    const qsizetype stride = newDC_->Image().bytesPerLine();
-    for (int y = top; y < bottom; ++y) {
-        std::uint32_t* d = targetDC_->Row(y);
-        for (const Column& c : columns_) {
-            if (y < c.y0 || y >= c.y1)
-                continue;
+    // Neighbouring columns with the same top have the same height, so each of their rows comes
+    // from one row of the new picture: such a run is drawn as a stretched row segment per row.
+    // Runs are drawn in the order their columns were added, so later columns stay on top.
+    const size_t count = columns_.size();
+    for (size_t g = 0; g < count;) {
+        const Column& c = columns_[g];
+        size_t e = g + 1;
+        while (e < count && columns_[e].y0 == c.y0 && columns_[e].x == columns_[e - 1].x + 1)
+            ++e;
+        for (int y = c.y0; y < c.y1; ++y) {
             // floor((y - y0) * H / h), exact because the step is rounded up by less than the
             // smallest fraction that matters.
             const int row = int((std::uint64_t(y - c.y0) * c.step) >> 32);
-            d[c.x] = reinterpret_cast<const std::uint32_t*>(source + row * stride)[c.source];
+            GatherRow(targetDC_->Row(y) + c.x, newDC_->Row(row), columnMap_.data() + g, int(e - g));
         }
+        g = e;
     }
     columns_.clear();
 }

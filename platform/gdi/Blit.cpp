@@ -14,6 +14,14 @@ namespace {
 
 using Px = std::uint32_t;
 
+// Source index of destination index i along one axis: origin + i * len / dlen, backwards for a
+// negative len.
+inline int MapIndex(int origin, int len, int dlen, int i)
+{
+    const std::int64_t q = std::int64_t(i) * (len < 0 ? -len : len) / dlen;
+    return len < 0 ? int(origin - q) : int(origin + q);
+}
+
 struct CopyOp {
     static constexpr bool kPureCopy = true;
     void Span(Px* d, const Px* s, int n) const { std::memmove(d, s, size_t(n) * sizeof(Px)); }
@@ -116,6 +124,22 @@ void BlendSpan(Px* d, const Px* under, const Px* over, int n, Px a)
 
 } // namespace
 
+void StretchMap(int* map, int origin, int len, int dlen, int i0, int n)
+{
+    const int aw = len < 0 ? -len : len;
+    const int q = aw / dlen, r = aw % dlen, dir = len < 0 ? -1 : 1;
+    int c = MapIndex(origin, len, dlen, i0), err = int(std::int64_t(i0) * aw % dlen);
+    for (int i = 0; i < n; ++i) {
+        map[i] = c;
+        c += dir * q;
+        err += r;
+        if (err >= dlen) {
+            err -= dlen;
+            c += dir;
+        }
+    }
+}
+
 void GatherRow(std::uint32_t* d, const std::uint32_t* s, const int* map, int n)
 {
     int i = 0;
@@ -141,13 +165,6 @@ struct AlphaOp {
     void Pixel(Px& d, Px s) const { d = BlendPixel(d, s, a); }
 };
 
-// Source index of destination index i along one axis: origin + i * len / dlen, backwards for a
-// negative len.
-inline int MapIndex(int origin, int len, int dlen, int i)
-{
-    const std::int64_t q = std::int64_t(i) * (len < 0 ? -len : len) / dlen;
-    return len < 0 ? int(origin - q) : int(origin + q);
-}
 
 // The destination index range [i0, i1) whose source index lies inside [0, srcLen) and whose
 // destination position lies inside [0, dstLen).
@@ -182,11 +199,8 @@ void StretchCore(Surface& dst, int x, int y, int w, int h, const Surface& src, i
         return;
 
     const bool direct = (sw == w);
-    const int aw = sw < 0 ? -sw : sw;
-    const int q = aw / w, r = aw % w, dir = sw < 0 ? -1 : 1;
     const int n = i1 - i0;
     const int c0 = MapIndex(sx, sw, w, i0);
-    const int e0 = int(std::int64_t(i0) * aw % w);
 
     // Source column of each destination column, computed once per blit. The buffer belongs to
     // the thread and only grows, so steady-state drawing does not allocate.
@@ -195,16 +209,7 @@ void StretchCore(Surface& dst, int x, int y, int w, int h, const Surface& src, i
     if (!direct) {
         if (columnMap.size() < size_t(n))
             columnMap.resize(size_t(n));
-        int c = c0, err = e0;
-        for (int i = 0; i < n; ++i) {
-            columnMap[size_t(i)] = c;
-            c += dir * q;
-            err += r;
-            if (err >= w) {
-                err -= w;
-                c += dir;
-            }
-        }
+        StretchMap(columnMap.data(), sx, sw, w, i0, n);
         map = columnMap.data();
     }
 
