@@ -456,28 +456,56 @@ void CTransitionEffect::AddColumn(int x, int sourceColumn, int y)
         columns_.size() == columns_.capacity())
         return;
     const std::uint64_t step = (std::uint64_t(height_) << 32) / std::uint64_t(h) + 1;
-    columns_.push_back({x, y, y + h, step});
+    columns_.push_back({x, y, y + h, 0, 1, step});
     columnMap_[columns_.size() - 1] = sourceColumn;
 }
 
 void CTransitionEffect::DrawColumns()
 {
-    // Neighbouring columns with the same top have the same height, so each of their rows comes
-    // from one row of the new picture: such a run is drawn as a stretched row segment per row.
-    // Runs are drawn in the order their columns were added, so later columns stay on top.
+    // Neighbouring columns with the same top have the same height, so in each row they take one
+    // row of the new picture: each such run is drawn as one stretched row segment per row. The
+    // runs replace the columns in place (a run starts no later than its first column) and are
+    // drawn in bands of a few rows, run after run in the order the columns were added, so later
+    // columns stay on top; a band's rows stay in the first-level cache while its runs go by.
     const size_t count = columns_.size();
+    size_t runs = 0;
+    int top = height_, bottom = 0;
     for (size_t g = 0; g < count;) {
-        const Column& c = columns_[g];
+        Column c = columns_[g];
         size_t e = g + 1;
         while (e < count && columns_[e].y0 == c.y0 && columns_[e].x == columns_[e - 1].x + 1)
             ++e;
-        for (int y = c.y0; y < c.y1; ++y) {
-            // floor((y - y0) * H / h), exact because the step is rounded up by less than the
-            // smallest fraction that matters.
-            const int row = int((std::uint64_t(y - c.y0) * c.step) >> 32);
-            GatherRow(targetDC_->Row(y) + c.x, newDC_->Row(row), columnMap_.data() + g, int(e - g));
-        }
+        c.first = int(g);
+        c.count = int(e - g);
+        columns_[runs++] = c;
+        top = std::min(top, c.y0);
+        bottom = std::max(bottom, c.y1);
         g = e;
+    }
+    uchar* target = targetDC_->Image().bits();
+    const qsizetype targetStride = targetDC_->Image().bytesPerLine();
+    const uchar* source = newDC_->Image().constBits();
+    const qsizetype sourceStride = newDC_->Image().bytesPerLine();
+    constexpr int kBand = 4;
+    for (int band = top; band < bottom; band += kBand) {
+        for (size_t k = 0; k < runs; ++k) {
+            const Column& c = columns_[k];
+            const int y0 = std::max(band, c.y0), y1 = std::min(band + kBand, c.y1);
+            const int* map = columnMap_.data() + c.first;
+            for (int y = y0; y < y1; ++y) {
+                // floor((y - y0) * H / h), exact because the step is rounded up by less than
+                // the smallest fraction that matters.
+                const int row = int((std::uint64_t(y - c.y0) * c.step) >> 32);
+                const auto* s = reinterpret_cast<const std::uint32_t*>(source + row * sourceStride);
+                auto* d = reinterpret_cast<std::uint32_t*>(target + y * targetStride) + c.x;
+                if (c.count < 8) {
+                    for (int i = 0; i < c.count; ++i)
+                        d[i] = s[map[i]];
+                } else {
+                    GatherRow(d, s, map, c.count);
+                }
+            }
+        }
     }
     columns_.clear();
 }

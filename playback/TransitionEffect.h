@@ -107,6 +107,7 @@ private:
     std::array<Block, 256> blocks_{};
     struct Column {
         int x, y0, y1;
+        int first, count; // a run of columns: its first entry in columnMap_ and its width
         std::uint64_t step; // source rows per destination row, 32.32 fixed point rounded up
     };
     std::vector<Column> columns_; // capacity reserved by Init
