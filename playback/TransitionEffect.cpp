@@ -130,8 +130,12 @@ void CTransitionEffect::NewInPlace(int x, int y, int w, int h)
     const int y1 = std::min({y + h, newDC_->Height(), targetDC_->Height()});
     if (x0 >= x1 || y0 >= y1)
         return;
-    for (int row = y0; row < y1; ++row)
-        std::memcpy(targetDC_->Row(row) + x0, newDC_->Row(row) + x0, size_t(x1 - x0) * sizeof(std::uint32_t));
+    const qsizetype sourceStride = newDC_->Image().bytesPerLine();
+    const qsizetype targetStride = targetDC_->Image().bytesPerLine();
+    const uchar* s = newDC_->Image().constBits() + y0 * sourceStride + x0 * 4;
+    uchar* d = targetDC_->Image().bits() + y0 * targetStride + x0 * 4;
+    for (int row = y0; row < y1; ++row, s += sourceStride, d += targetStride)
+        std::memcpy(d, s, size_t(x1 - x0) * sizeof(std::uint32_t));
 }
 
 void CTransitionEffect::NewTo(int sx, int sy, int w, int h, int dx, int dy)
