@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace vx {
 
@@ -24,6 +25,7 @@ void CTransitionEffect::Clear()
     stepFunction_ = nullptr;
     blocksLeft_ = blocksShown_ = 0;
     columns_.clear();
+    columnMap_.clear();
 }
 
 void CTransitionEffect::SetRandomSource(RandomSource source)
@@ -65,6 +67,8 @@ bool CTransitionEffect::Init(const Surface* newDC, Surface* target, int w, int h
     BitBlt(oldDC_, 0, 0, w, h, *target, 0, 0);
     if (kind >= 45 && kind <= 48)
         columns_.reserve(size_t(2 * w + 2));
+    if (kind >= 43 && kind <= 48)
+        columnMap_.assign(size_t(2 * w + 2), 0);
     kind_ = kind;
     stepFunction_ = fn;
     return true;
@@ -119,8 +123,19 @@ int CTransitionEffect::B(int n) const { return int(std::int64_t(height_) * n / s
 
 void CTransitionEffect::NewInPlace(int x, int y, int w, int h)
 {
-    if (w > 0 && h > 0)
-        BitBlt(*targetDC_, x, y, w, h, *newDC_, x, y);
+    // Source and destination positions are the same, so clipping to both surfaces is one
+    // rectangle; the rows are copied directly (the blinds and shapes copy many short spans).
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min({x + w, newDC_->Width(), targetDC_->Width()});
+    const int y1 = std::min({y + h, newDC_->Height(), targetDC_->Height()});
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const qsizetype sourceStride = newDC_->Image().bytesPerLine();
+    const qsizetype targetStride = targetDC_->Image().bytesPerLine();
+    const uchar* s = newDC_->Image().constBits() + y0 * sourceStride + x0 * 4;
+    uchar* d = targetDC_->Image().bits() + y0 * targetStride + x0 * 4;
+    for (int row = y0; row < y1; ++row, s += sourceStride, d += targetStride)
+        std::memcpy(d, s, size_t(x1 - x0) * sizeof(std::uint32_t));
 }
 
 void CTransitionEffect::NewTo(int sx, int sy, int w, int h, int dx, int dy)
@@ -341,21 +356,29 @@ void CTransitionEffect::Squeeze(int n)
 void CTransitionEffect::Flip(int n)
 {
     const int W = width_, H = height_, a = A(n), b = B(n);
-    targetDC_->FillRect({0, 0, W, H}, kFlipGround);
-    switch (kind_) {
-    case 39:
-        if (a > W / 2) StretchNew(W - a, 0, 2 * a - W, H, 0, 0, W, H);
-        else StretchSnapshot(a, 0, W - 2 * a, H);
-        break;
-    case 40:
-        if (b > H / 2) StretchNew(0, H - b, W, 2 * b - H, 0, 0, W, H);
-        else StretchSnapshot(0, b, W, H - 2 * b);
-        break;
-    case 41:
-        if (a > W / 2) StretchNew(W - a, H - b, 2 * a - W, 2 * b - H, 0, 0, W, H);
-        else StretchSnapshot(a, b, W - 2 * a, H - 2 * b);
-        break;
+    const bool grow = kind_ == 40 ? b > H / 2 : a > W / 2;
+    Rect r{0, 0, W, H}; // where the whole picture (new or snapshot) is stretched into
+    if (kind_ != 40) {
+        r.left = grow ? W - a : a;
+        r.right = grow ? a : W - a;
     }
+    if (kind_ != 39) {
+        r.top = grow ? H - b : b;
+        r.bottom = grow ? b : H - b;
+    }
+    // The stretch covers its whole rectangle, so the ground is filled only around it.
+    if (r.left >= r.right || r.top >= r.bottom) {
+        targetDC_->FillRect({0, 0, W, H}, kFlipGround);
+        return;
+    }
+    targetDC_->FillRect({0, 0, W, r.top}, kFlipGround);
+    targetDC_->FillRect({0, r.bottom, W, H}, kFlipGround);
+    targetDC_->FillRect({0, r.top, r.left, r.bottom}, kFlipGround);
+    targetDC_->FillRect({r.right, r.top, W, r.bottom}, kFlipGround);
+    if (grow)
+        StretchNew(r.left, r.top, r.Width(), r.Height(), 0, 0, W, H);
+    else
+        StretchSnapshot(r.left, r.top, r.Width(), r.Height());
 }
 
 void CTransitionEffect::CrossFade(int n)
@@ -369,12 +392,22 @@ void CTransitionEffect::Perspective(int n)
     switch (kind_) {
     case 43: case 44: {
         const int i = (W - a) / 4, r = b;
+        // Each row is the whole width of a new row squeezed into [x, W - x); the column map is
+        // made again only when x changes from one row to the next.
+        int mappedX = -1;
         for (int k = 0; k < r; ++k) {
             const int y = kind_ == 43 ? H - r + k : k;
             const int row = int(std::int64_t(k) * H / r);
             const float depth = kind_ == 43 ? float(H - y) : float(y);
             const int x = int(depth * float(i) / float(r));
-            StretchNew(x, y, W - 2 * x, 1, 0, row, W, 1);
+            const int w = W - 2 * x;
+            if (w <= 0 || x < 0 || y < 0 || y >= H)
+                continue;
+            if (x != mappedX) {
+                StretchMap(columnMap_.data(), 0, W, w, 0, w);
+                mappedX = x;
+            }
+            GatherRow(targetDC_->Row(y) + x, newDC_->Row(row), columnMap_.data(), w);
         }
         break;
     }
@@ -423,33 +456,59 @@ void CTransitionEffect::Doors(int n)
 void CTransitionEffect::AddColumn(int x, int sourceColumn, int y)
 {
     const int h = height_ - 2 * y;
-    if (h <= 0 || x < 0 || x >= width_ || sourceColumn < 0 || sourceColumn >= width_ ||
+    if (h <= 0 || y < 0 || x < 0 || x >= width_ || sourceColumn < 0 || sourceColumn >= width_ ||
         columns_.size() == columns_.capacity())
         return;
     const std::uint64_t step = (std::uint64_t(height_) << 32) / std::uint64_t(h) + 1;
-    columns_.push_back({x, sourceColumn, y, y + h, step});
+    columns_.push_back({x, y, y + h, 0, 1, step});
+    columnMap_[columns_.size() - 1] = sourceColumn;
 }
 
 void CTransitionEffect::DrawColumns()
 {
+    // Neighbouring columns with the same top have the same height, so in each row they take one
+    // row of the new picture: each such run is drawn as one stretched row segment per row. The
+    // runs replace the columns in place (a run starts no later than its first column) and are
+    // drawn in bands of a few rows, run after run in the order the columns were added, so later
+    // columns stay on top; a band's rows stay in the first-level cache while its runs go by.
+    const size_t count = columns_.size();
+    size_t runs = 0;
     int top = height_, bottom = 0;
-    for (const Column& c : columns_) {
+    for (size_t g = 0; g < count;) {
+        Column c = columns_[g];
+        size_t e = g + 1;
+        while (e < count && columns_[e].y0 == c.y0 && columns_[e].x == columns_[e - 1].x + 1)
+            ++e;
+        c.first = int(g);
+        c.count = int(e - g);
+        columns_[runs++] = c;
         top = std::min(top, c.y0);
         bottom = std::max(bottom, c.y1);
+        g = e;
     }
-    top = std::max(top, 0);
-    bottom = std::min(bottom, height_);
+    uchar* target = targetDC_->Image().bits();
+    const qsizetype targetStride = targetDC_->Image().bytesPerLine();
     const uchar* source = newDC_->Image().constBits();
-    const qsizetype stride = newDC_->Image().bytesPerLine();
-    for (int y = top; y < bottom; ++y) {
-        std::uint32_t* d = targetDC_->Row(y);
-        for (const Column& c : columns_) {
-            if (y < c.y0 || y >= c.y1)
-                continue;
-            // floor((y - y0) * H / h), exact because the step is rounded up by less than the
-            // smallest fraction that matters.
-            const int row = int((std::uint64_t(y - c.y0) * c.step) >> 32);
-            d[c.x] = reinterpret_cast<const std::uint32_t*>(source + row * stride)[c.source];
+    const qsizetype sourceStride = newDC_->Image().bytesPerLine();
+    constexpr int kBand = 8;
+    for (int band = top; band < bottom; band += kBand) {
+        for (size_t k = 0; k < runs; ++k) {
+            const Column& c = columns_[k];
+            const int y0 = std::max(band, c.y0), y1 = std::min(band + kBand, c.y1);
+            const int* map = columnMap_.data() + c.first;
+            for (int y = y0; y < y1; ++y) {
+                // floor((y - y0) * H / h), exact because the step is rounded up by less than
+                // the smallest fraction that matters.
+                const int row = int((std::uint64_t(y - c.y0) * c.step) >> 32);
+                const auto* s = reinterpret_cast<const std::uint32_t*>(source + row * sourceStride);
+                auto* d = reinterpret_cast<std::uint32_t*>(target + y * targetStride) + c.x;
+                if (c.count < 8) {
+                    for (int i = 0; i < c.count; ++i)
+                        d[i] = s[map[i]];
+                } else {
+                    GatherRow(d, s, map, c.count);
+                }
+            }
         }
     }
     columns_.clear();

@@ -62,8 +62,8 @@ private:
     void NewInsidePolygon(const float* xs, const float* ys, int count);
     void NewCircle(float cx, float cy, float radius, bool outside);
     // The column effects (45-48) collect their 1-pixel columns, each the whole height of a new
-    // column stretched into [x, y, 1 x (H - 2y)], and draw them row by row in one pass (later
-    // columns over earlier ones), which touches memory in order instead of column by column.
+    // column stretched into [x, y, 1 x (H - 2y)], and draw them in runs of neighbouring columns
+    // of the same height (later columns over earlier ones).
     void AddColumn(int x, int sourceColumn, int y);
     void DrawColumns();
     // The roll of the unroll effects along one axis; reversed runs from the other edge.
@@ -106,10 +106,13 @@ private:
     };
     std::array<Block, 256> blocks_{};
     struct Column {
-        int x, source, y0, y1;
+        int x, y0, y1;
+        int first, count; // a run of columns: its first entry in columnMap_ and its width
         std::uint64_t step; // source rows per destination row, 32.32 fixed point rounded up
     };
     std::vector<Column> columns_; // capacity reserved by Init
+    // Source columns: of the perspective rows (43, 44), or of each entry of columns_ (45-48).
+    std::vector<int> columnMap_;
     int blocksLeft_ = 0;
     int blocksShown_ = 0;
 };

@@ -4,14 +4,23 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
-#ifdef __SSE2__
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define VX_HAVE_AVX2_PATH 1
 #endif
 
 namespace vx {
 namespace {
 
 using Px = std::uint32_t;
+
+// Source index of destination index i along one axis: origin + i * len / dlen, backwards for a
+// negative len.
+inline int MapIndex(int origin, int len, int dlen, int i)
+{
+    const std::int64_t q = std::int64_t(i) * (len < 0 ? -len : len) / dlen;
+    return len < 0 ? int(origin - q) : int(origin + q);
+}
 
 struct CopyOp {
     static constexpr bool kPureCopy = true;
@@ -57,11 +66,42 @@ struct KeyOp {
         if ((s ^ key) & 0xFFFFFFu) d = s;
     }
 };
-// d[i] = blend of s[i] over d2[i] (d2 may be d), four pixels at a time where SSE2 exists; the
-// result is the same as BlendPixel's.
+#ifdef VX_HAVE_AVX2_PATH
+// The blend below, eight pixels at a time, for processors that have AVX2 (checked at run time).
+__attribute__((target("avx2"))) inline __m256i Blend16(__m256i u, __m256i o, __m256i va, __m256i via)
+{
+    const __m256i x = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(o, va), _mm256_mullo_epi16(u, via)),
+                                       _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+__attribute__((target("avx2"))) int BlendSpanAvx2(Px* d, const Px* under, const Px* over, int n, Px a)
+{
+    const __m256i va = _mm256_set1_epi16(short(a)), via = _mm256_set1_epi16(short(255 - a));
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
+        const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(over + i));
+        // Unpacking and packing work within 128-bit lanes, so the pixel order is kept.
+        const __m256i lo = Blend16(_mm256_unpacklo_epi8(u, zero), _mm256_unpacklo_epi8(o, zero), va, via);
+        const __m256i hi = Blend16(_mm256_unpackhi_epi8(u, zero), _mm256_unpackhi_epi8(o, zero), va, via);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+    }
+    return i;
+}
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+// d[i] = blend of s[i] over d2[i] (d2 may be d), four or eight pixels at a time where the
+// processor allows; the result is the same as BlendPixel's.
 void BlendSpan(Px* d, const Px* under, const Px* over, int n, Px a)
 {
     int i = 0;
+#ifdef VX_HAVE_AVX2_PATH
+    if (kHasAvx2)
+        i = BlendSpanAvx2(d, under, over, n, a);
+#endif
 #ifdef __SSE2__
     const __m128i va = _mm_set1_epi16(short(a)), via = _mm_set1_epi16(short(255 - a));
     const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128();
@@ -82,6 +122,42 @@ void BlendSpan(Px* d, const Px* under, const Px* over, int n, Px a)
         d[i] = BlendPixel(under[i], over[i], a);
 }
 
+} // namespace
+
+void StretchMap(int* map, int origin, int len, int dlen, int i0, int n)
+{
+    const int aw = len < 0 ? -len : len;
+    const int q = aw / dlen, r = aw % dlen, dir = len < 0 ? -1 : 1;
+    int c = MapIndex(origin, len, dlen, i0), err = int(std::int64_t(i0) * aw % dlen);
+    for (int i = 0; i < n; ++i) {
+        map[i] = c;
+        c += dir * q;
+        err += r;
+        if (err >= dlen) {
+            err -= dlen;
+            c += dir;
+        }
+    }
+}
+
+void GatherRow(std::uint32_t* d, const std::uint32_t* s, const int* map, int n)
+{
+    int i = 0;
+#ifdef __SSE2__
+    // Four pixels per store: fewer stores than a plain loop, and the loads run independently.
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p0 = _mm_cvtsi32_si128(int(s[map[i]])), p1 = _mm_cvtsi32_si128(int(s[map[i + 1]]));
+        const __m128i p2 = _mm_cvtsi32_si128(int(s[map[i + 2]])), p3 = _mm_cvtsi32_si128(int(s[map[i + 3]]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3)));
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = s[map[i]];
+}
+
+namespace {
+
 struct AlphaOp {
     static constexpr bool kPureCopy = false;
     Px a;
@@ -89,13 +165,6 @@ struct AlphaOp {
     void Pixel(Px& d, Px s) const { d = BlendPixel(d, s, a); }
 };
 
-// Source index of destination index i along one axis: origin + i * len / dlen, backwards for a
-// negative len.
-inline int MapIndex(int origin, int len, int dlen, int i)
-{
-    const std::int64_t q = std::int64_t(i) * (len < 0 ? -len : len) / dlen;
-    return len < 0 ? int(origin - q) : int(origin + q);
-}
 
 // The destination index range [i0, i1) whose source index lies inside [0, srcLen) and whose
 // destination position lies inside [0, dstLen).
@@ -130,11 +199,8 @@ void StretchCore(Surface& dst, int x, int y, int w, int h, const Surface& src, i
         return;
 
     const bool direct = (sw == w);
-    const int aw = sw < 0 ? -sw : sw;
-    const int q = aw / w, r = aw % w, dir = sw < 0 ? -1 : 1;
     const int n = i1 - i0;
     const int c0 = MapIndex(sx, sw, w, i0);
-    const int e0 = int(std::int64_t(i0) * aw % w);
 
     // Source column of each destination column, computed once per blit. The buffer belongs to
     // the thread and only grows, so steady-state drawing does not allocate.
@@ -143,16 +209,7 @@ void StretchCore(Surface& dst, int x, int y, int w, int h, const Surface& src, i
     if (!direct) {
         if (columnMap.size() < size_t(n))
             columnMap.resize(size_t(n));
-        int c = c0, err = e0;
-        for (int i = 0; i < n; ++i) {
-            columnMap[size_t(i)] = c;
-            c += dir * q;
-            err += r;
-            if (err >= w) {
-                err -= w;
-                c += dir;
-            }
-        }
+        StretchMap(columnMap.data(), sx, sw, w, i0, n);
         map = columnMap.data();
     }
 
@@ -171,6 +228,8 @@ void StretchCore(Surface& dst, int x, int y, int w, int h, const Surface& src, i
         const Px* s = src.Row(srow);
         if (direct) {
             op.Span(d, s + c0, n);
+        } else if constexpr (Op::kPureCopy) {
+            GatherRow(d, s, map, n);
         } else {
             for (int i = 0; i < n; ++i)
                 op.Pixel(d[i], s[map[i]]);

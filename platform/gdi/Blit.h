@@ -41,6 +41,12 @@ void AlphaBlend(Surface& dst, int x, int y, int w, int h, const Surface& src, in
 // (one pass instead of a copy followed by a blend).
 void AlphaBlendPair(Surface& dst, const Surface& under, const Surface& over, int alpha);
 
+// The source index of destination indices i0 .. i0 + n - 1 of a stretch of len source pixels
+// (backwards from origin when negative) onto dlen: map[k] = origin + (i0 + k) * len / dlen.
+void StretchMap(int* map, int origin, int len, int dlen, int i0, int n);
+// One row of a nearest-neighbour stretch: d[i] = s[map[i]] for i in [0, n).
+void GatherRow(std::uint32_t* d, const std::uint32_t* s, const int* map, int n);
+
 // An area's alpha percentage (0..100) as a constant alpha 0..255, in integers.
 constexpr int ConstantAlphaFromPercent(int alphaValue)
 {

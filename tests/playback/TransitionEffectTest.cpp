@@ -247,3 +247,187 @@ TEST(TransitionEffect, TwoPhaseSlideWithOneStepShowsTheNewPicture)
     for (int y = 0; y < 10; ++y)
         EXPECT_TRUE(r.IsNew(3, y));
 }
+
+namespace {
+
+// Nearest-neighbour stretch written out pixel by pixel: destination (dx + i, dy + j) takes the
+// source pixel sx + i * sw / dw, sy + j * sh / dh (running backwards for a negative size).
+void ModelStretch(Surface& d, int dx, int dy, int dw, int dh, const Surface& s, int sx, int sy,
+                  int sw, int sh)
+{
+    if (dw <= 0 || dh <= 0 || sw == 0 || sh == 0)
+        return;
+    for (int j = 0; j < dh; ++j)
+        for (int i = 0; i < dw; ++i) {
+            const int u = sw > 0 ? sx + i * sw / dw : sx - i * -sw / dw;
+            const int v = sh > 0 ? sy + j * sh / dh : sy - j * -sh / dh;
+            const int x = dx + i, y = dy + j;
+            if (x >= 0 && y >= 0 && x < d.Width() && y < d.Height() && u >= 0 && v >= 0 &&
+                u < s.Width() && v < s.Height())
+                d.SetPixel(x, y, s.GetPixel(u, v));
+        }
+}
+
+int Channel(COLORREF c, int ch) { return int((c >> (8 * ch)) & 0xFF); }
+
+// The destination after step n < N of the scaling, blending and perspective kinds, drawn from the
+// table's rules onto model, which holds the destination after step n - 1. The snapshot is the old
+// picture (the destination holds it when the first step runs).
+void ModelStep(Surface& model, const Surface& oldPic, const Surface& newPic, int kind, int n, int N)
+{
+    const int W = model.Width(), H = model.Height(), a = W * n / N, b = H * n / N;
+    auto whole = [&](const Surface& s, int x, int y, int w, int h) { ModelStretch(model, x, y, w, h, s, 0, 0, W, H); };
+    switch (kind) {
+    case 28: ModelStretch(model, 0, 0, W, H, newPic, 0, 0, a, H); break;
+    case 29: ModelStretch(model, 0, 0, W, H, newPic, W - a, 0, a, H); break;
+    case 30: ModelStretch(model, 0, 0, W, H, newPic, (W - a) / 2, 0, a, H); break;
+    case 31: whole(newPic, (W - a) / 2, 0, a, H); break;
+    case 35: whole(oldPic, a, 0, W - a, H); whole(newPic, 0, 0, a, H); break;
+    case 36: whole(oldPic, 0, 0, W - a, H); whole(newPic, W - a, 0, a, H); break;
+    case 37: whole(oldPic, 0, 0, W, H - b); whole(newPic, 0, H - b, W, b); break;
+    case 38: whole(oldPic, 0, b, W, H - b); whole(newPic, 0, 0, W, b); break;
+    case 39: case 40: case 41: {
+        model.Fill(0);
+        const bool grow = kind == 40 ? b > H / 2 : a > W / 2;
+        const int x = kind == 40 ? 0 : grow ? W - a : a, w = kind == 40 ? W : grow ? 2 * a - W : W - 2 * a;
+        const int y = kind == 39 ? 0 : grow ? H - b : b, h = kind == 39 ? H : grow ? 2 * b - H : H - 2 * b;
+        whole(grow ? newPic : oldPic, x, y, w, h);
+        break;
+    }
+    case 42: {
+        const int alpha = n * 255 / N;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const COLORREF s = newPic.GetPixel(x, y), d = oldPic.GetPixel(x, y);
+                COLORREF out = 0;
+                for (int ch = 0; ch < 3; ++ch)
+                    out |= COLORREF((Channel(s, ch) * alpha + Channel(d, ch) * (255 - alpha) + 127) / 255) << (8 * ch);
+                model.SetPixel(x, y, out);
+            }
+        break;
+    }
+    case 43: case 44: {
+        const int i = (W - a) / 4, r = b;
+        for (int k = 0; k < r; ++k) {
+            const int y = kind == 43 ? H - r + k : k;
+            const int x = int(float(kind == 43 ? H - y : y) * float(i) / float(r));
+            ModelStretch(model, x, y, W - 2 * x, 1, newPic, 0, k * H / r, W, 1);
+        }
+        break;
+    }
+    case 45: case 46: {
+        const int i = (H - b) / 4, c = a;
+        for (int k = 0; k < c; ++k) {
+            const int x = kind == 45 ? W - c + k : k;
+            const int y = int(float(kind == 45 ? W - x : x) * float(i) / float(c));
+            ModelStretch(model, x, y, 1, H - 2 * y, newPic, k * W / c, 0, 1, H);
+        }
+        break;
+    }
+    case 47: case 48: {
+        const int i = (H - b) / 4, c = a / 2 + 1, d = W / 2;
+        auto column = [&](int x, int col, float y) { ModelStretch(model, x, int(y), 1, H - 2 * int(y), newPic, col, 0, 1, H); };
+        for (int k = 0; k < c; ++k) { // left door, then the right one over it
+            const int x = kind == 47 ? k : d - c + 1 + k;
+            column(x, k * (W + 2) / 2 / c, kind == 47 ? float(x) * float(i) / float(c) : float(x) * (float(i) / float(d)));
+        }
+        for (int k = 0; k < c; ++k) {
+            const int x = kind == 47 ? W - c + k : d + k;
+            const int col = k * (W + 2) / 2 / c + (kind == 47 ? W / 2 - 1 : d - 1);
+            column(x, col, kind == 47 ? float(W - x) * float(i) / float(c) : float(W - x) * (float(i) / float(d)));
+        }
+        break;
+    }
+    case 54: case 55: case 56: case 57:
+        whole(newPic, kind == 55 || kind == 57 ? W - a : 0, kind == 56 || kind == 57 ? H - b : 0, a, b);
+        break;
+    case 58: ModelStretch(model, 0, 0, W, H, newPic, (W - a) / 2, (H - b) / 2, a, b); break;
+    case 50: case 51: case 52: case 53: {
+        const bool vertical = kind >= 52, reversed = kind == 51 || kind == 53;
+        const int L = vertical ? H : W, s = vertical ? b : a, f = L / 8, x0 = L - s;
+        auto at = [&](int p, int len) { return reversed ? L - p - len : p; };
+        auto place = [&](int p, int len) {
+            if (vertical) ModelStretch(model, 0, at(p, len), W, len, newPic, 0, at(p, len), W, len);
+            else ModelStretch(model, at(p, len), 0, len, H, newPic, at(p, len), 0, len, H);
+        };
+        // The roll [p, p + len) shows new [q, q + len) mirrored.
+        auto roll = [&](int p, int q, int len) {
+            if (vertical) ModelStretch(model, 0, at(p, len), W, len, newPic, 0, at(q, len) + len - 1, W, -len);
+            else ModelStretch(model, at(p, len), 0, len, H, newPic, at(q, len) + len - 1, 0, -len, H);
+        };
+        if (s <= f) {
+            roll(x0, x0 - s, s);
+        } else if (s < L - f) {
+            place(x0 + f, s - f);
+            roll(x0, x0 - f, f);
+        } else {
+            place(2 * x0, L - 2 * x0);
+            roll(x0, 0, x0);
+        }
+        break;
+    }
+    }
+}
+
+} // namespace
+
+TEST(TransitionEffect, ScalingKindsMatchTheirRules)
+{
+    const int sizes[][2] = {{37, 22}, {64, 17}, {5, 40}, {130, 9}};
+    const int kinds[] = {28, 29, 30, 31, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44,
+                         45, 46, 47, 48, 50, 51, 52, 53, 54, 55, 56, 57, 58};
+    for (int kind : kinds)
+        for (const auto& sz : sizes)
+            for (int N : {3, 8, 50}) {
+                Effect r(sz[0], sz[1]);
+                Surface model(r.oldPic);
+                ASSERT_TRUE(r.Start(kind, N));
+                for (int n = 1; n < N; ++n) {
+                    ASSERT_EQ(r.fx.Step(), 1);
+                    ModelStep(model, r.oldPic, r.newPic, kind, n, N);
+                    for (int y = 0; y < sz[1]; ++y)
+                        for (int x = 0; x < sz[0]; ++x)
+                            ASSERT_EQ(r.target.GetPixel(x, y), model.GetPixel(x, y))
+                                << "kind " << kind << " size " << sz[0] << "x" << sz[1] << " step " << n
+                                << "/" << N << " at " << x << "," << y;
+                }
+            }
+}
+
+TEST(TransitionEffect, ShapedKindsKeepTheirExactEdges)
+{
+    // The shapes' edges depend on single-precision rounding that an independent rule would not
+    // reproduce pixel for pixel; these digests of every intermediate step (FNV-1a over the
+    // destination's pixels, 40 x 24 and 128 x 32, 8 steps) hold them, and the blinds' bands and
+    // the blocks' order with a fixed random sequence, as they were accepted.
+    struct Case {
+        int kind;
+        std::uint64_t digest;
+    } cases[] = {
+        {18, 13681764727451946981ull},
+        {24, 5343905110399258597ull},
+        {25, 17919963211136634853ull},
+        {26, 13893980160559812581ull},
+        {27, 7203471840071520229ull},
+        {49, 6535475062871298021ull},
+        {59, 15144272815069204453ull},
+        {60, 18330678908798504933ull},
+        {61, 5142683298205405157ull},
+    };
+    for (const Case& c : cases) {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const auto& sz : {std::pair{40, 24}, std::pair{128, 32}}) {
+            Effect r(sz.first, sz.second);
+            int seq = 0;
+            r.fx.SetRandomSource([&] { return seq += 7919; });
+            ASSERT_TRUE(r.Start(c.kind, 8));
+            for (int n = 1; n < 8; ++n) {
+                ASSERT_EQ(r.fx.Step(), 1);
+                for (int y = 0; y < sz.second; ++y)
+                    for (int x = 0; x < sz.first; ++x)
+                        h = (h ^ r.target.GetPixel(x, y)) * 1099511628211ull;
+            }
+        }
+        EXPECT_EQ(h, c.digest) << "kind " << c.kind;
+    }
+}
