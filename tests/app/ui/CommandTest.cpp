@@ -331,6 +331,19 @@ TEST_F(MainWindowTest, OpenBranches)
     EXPECT_TRUE(Prompted(1055));
     EXPECT_EQ(w.Model().ProgramCount(), 1);
 
+    // Unsaved, Yes, and the save fails: reported, and the unsaved project stays open.
+    g_projectSaved = 0;
+    const QString projectKey = ReadIniString("CONFIG", "ProgramSavePath", "Setting.cfg");
+    SetProjectSavePath(QStringLiteral("@no/such/folder/p.qnprj"));
+    prompts_.clear();
+    answers_ = {IDYES};
+    openPath_ = file;
+    Command(cmd::kOpen);
+    EXPECT_TRUE(Prompted(1054));
+    EXPECT_EQ(w.Model().ProgramCount(), 1);
+    EXPECT_EQ(g_projectSaved, 0);
+    SetProjectSavePath(projectKey);
+
     // Unsaved and Yes: saved first; then the file replaces the tree; playback stopped.
     g_projectSaved = 0;
     prompts_.clear();
