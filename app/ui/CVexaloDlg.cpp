@@ -338,7 +338,7 @@ void CVexaloDlg::CreateStatusBar()
     bar->setObjectName(QString::number(ctl::kStatusBar));
     bar->setSizeGripEnabled(false);
     bar->setFixedHeight(30);
-    const int widths[4] = {150, 150, 340, 0};
+    const int widths[4] = {150, 300, 190, 0}; // the second holds two frame rates
     for (int i = 0; i < 4; ++i) {
         auto* part = new QWidget(bar);
         auto* row = new QHBoxLayout(part);

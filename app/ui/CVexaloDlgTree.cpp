@@ -604,8 +604,9 @@ void CVexaloDlg::OnNew()
 
 void CVexaloDlg::OnOpen()
 {
-    if (g_projectSaved == 0 && Message(Text(1020), MB_YESNO | MB_ICONINFORMATION) == IDYES)
-        SendMessage(hwnd_, WM_COMMAND, cmd::kSaveAlias, 0);
+    if (g_projectSaved == 0 && Message(Text(1020), MB_YESNO | MB_ICONINFORMATION) == IDYES &&
+        !OnSave())
+        return; // reported; the unsaved project stays open so nothing is lost
     if (!m_parts.prompts.openFile)
         return;
     const QString path =

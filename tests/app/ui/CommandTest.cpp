@@ -14,6 +14,9 @@
 #include <QMenu>
 #include <QTreeWidget>
 
+#include <map>
+#include <set>
+
 namespace {
 
 // An area with one text item that has a play time.
@@ -331,6 +334,19 @@ TEST_F(MainWindowTest, OpenBranches)
     EXPECT_TRUE(Prompted(1055));
     EXPECT_EQ(w.Model().ProgramCount(), 1);
 
+    // Unsaved, Yes, and the save fails: reported, and the unsaved project stays open.
+    g_projectSaved = 0;
+    const QString projectKey = ReadIniString("CONFIG", "ProgramSavePath", "Setting.cfg");
+    SetProjectSavePath(QStringLiteral("@no/such/folder/p.qnprj"));
+    prompts_.clear();
+    answers_ = {IDYES};
+    openPath_ = file;
+    Command(cmd::kOpen);
+    EXPECT_TRUE(Prompted(1054));
+    EXPECT_EQ(w.Model().ProgramCount(), 1);
+    EXPECT_EQ(g_projectSaved, 0);
+    SetProjectSavePath(projectKey);
+
     // Unsaved and Yes: saved first; then the file replaces the tree; playback stopped.
     g_projectSaved = 0;
     prompts_.clear();
@@ -381,6 +397,48 @@ TEST_F(MainWindowTest, LanguageSwitch)
     EXPECT_EQ(ReadIniInt("CONFIG", "Language", "Setting.cfg"), 0);
     EXPECT_TRUE(w.MenuItem(cmd::kLangAuto)->isChecked());
     EXPECT_FALSE(w.MenuItem(cmd::kLang1)->isChecked());
+}
+
+// Every text the main window shows, by where it shows (menus, tool bars, status bar).
+static std::map<QString, QString> ShownTexts(CVexaloDlg& w)
+{
+    std::map<QString, QString> texts;
+    for (int pos = 0; pos < 8; ++pos) {
+        texts["menu " + QString::number(pos)] = w.TopMenu(pos)->title();
+        for (QAction* a : w.TopMenu(pos)->actions())
+            if (!a->isSeparator())
+                texts["item " + a->objectName()] = a->text();
+    }
+    for (CMyToolBar* bar : {w.MainToolBar(), w.EditToolBar()})
+        for (int i = 0; i < bar->ButtonCount(); ++i)
+            if (QAction* a = bar->Button(i); a && !a->isSeparator())
+                texts[bar->objectName() + " " + QString::number(i)] = bar == w.MainToolBar() ? a->text() : a->toolTip();
+    SendMessage(w.Handle(), WM_TIMER, kTimerStatus, 0); // the frame rate is rewritten once a second
+    for (int part : {0, 1, 3})
+        texts["status " + QString::number(part)] = w.StatusPart(part)->text();
+    return texts;
+}
+
+TEST_F(MainWindowTest, EveryShownTextChangesWithTheLanguage)
+{
+    CVexaloDlg& w = Start();
+    const std::map<QString, QString> english = ShownTexts(w);
+    Command(cmd::kLang1);
+    const std::map<QString, QString> chinese = ShownTexts(w);
+    ASSERT_EQ(english.size(), chinese.size());
+    // The language items keep their own names in every language.
+    std::set<QString> sameInBoth;
+    for (int i = 0; i < kLanguageItemCount; ++i)
+        sameInBoth.insert("item " + QString::number(LanguageMenuItems()[i].command));
+    sameInBoth.erase("item " + QString::number(cmd::kLangAuto));
+    for (const auto& [where, text] : english) {
+        EXPECT_FALSE(text.isEmpty()) << where.toStdString();
+        EXPECT_FALSE(chinese.at(where).isEmpty()) << where.toStdString();
+        if (!sameInBoth.count(where))
+            EXPECT_NE(chinese.at(where), text) << where.toStdString();
+    }
+    Command(cmd::kLang2);
+    EXPECT_EQ(ShownTexts(w), english);
 }
 
 TEST_F(MainWindowTest, WindowToggles)

@@ -4,8 +4,12 @@
 #include "MainWindowFixture.h"
 
 #include "app/ui/CMyToolBar.h"
+#include "hardware/DeviceGlobals.h"
+#include "hardware/HardwareGlobals.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QImage>
 #include <QMenuBar>
 #include <QPixmap>
@@ -46,4 +50,21 @@ TEST_F(MainWindowTest, ScreenshotShowsMenusToolbarsAndTree)
     EXPECT_TRUE(w.EditToolBar()->isVisible());
     EXPECT_TRUE(w.Tree()->isVisible());
     EXPECT_EQ(w.Tree()->topLevelItem(0)->child(0)->childCount(), 2);
+
+    // The status texts fit their fields, in English and in Chinese (which needs a font with
+    // its glyphs).
+    EXPECT_FALSE(QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty());
+    g_screenParams.setU8(vx::sp::kFps, 120);
+    g_sentFrameCount = 120;
+    for (UINT language : {cmd::kLang2, cmd::kLang1}) {
+        if (language == cmd::kLang1)
+            Command(language);
+        SendMessage(w.Handle(), WM_TIMER, kTimerStatus, 0);
+        WaitWithMessages(100);
+        for (int part : {0, 1, 3}) {
+            const QLabel* label = w.StatusPart(part);
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                << part << " " << label->text().toStdString();
+        }
+    }
 }
