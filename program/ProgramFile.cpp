@@ -696,17 +696,21 @@ QByteArray DecodeBase64(const char* text)
 void ProjectReader::TakeContent(FixedText<64>& guid, bool guidReplaced, int type, const char* base64)
 {
     const char* ext = ContentExtension(type);
+    if (!ext)
+        return;
+    const QString path = target_.Folder().ContentPath(guid.q(), ext);
+    QFileInfo existing(path);
     // Text contents of a project file are those in UserData; its embedded copies serve only an
-    // item whose Guid had to be replaced. Tables are taken from both kinds of file.
-    const bool wanted = kind_ == ProgramFileKind::Exported || type == AREA_GRID || guidReplaced;
-    if (!ext || !wanted)
+    // item whose Guid had to be replaced or whose file is gone, so that the next save does not
+    // lose them. Tables are taken from both kinds of file.
+    const bool wanted =
+        kind_ == ProgramFileKind::Exported || type == AREA_GRID || guidReplaced || !existing.exists();
+    if (!wanted)
         return;
     // Empty or undecodable text never wipes a content file.
     const QByteArray bytes = DecodeBase64(base64);
     if (bytes.isEmpty())
         return;
-    const QString path = target_.Folder().ContentPath(guid.q(), ext);
-    QFileInfo existing(path);
     if (existing.exists() && !guidReplaced) {
         if (kind_ == ProgramFileKind::Project) {
             // A table edited after the project was last saved is newer than the project.

@@ -419,6 +419,22 @@ TEST_F(FileFixture, HostileGuidsAreReplaced)
     EXPECT_EQ(QDir(tree.Folder().UserDataDir()).entryList(QDir::Files).size(), 6);
 }
 
+TEST_F(FileFixture, ProjectLoadRestoresOnlyMissingTextFiles)
+{
+    BuildGoldenTree(tree);
+    const QString path = dir.Path(QStringLiteral("p.qnprj"));
+    ASSERT_TRUE(SaveProject(tree, path));
+    // The rich text was edited after the save; the text file is gone.
+    WriteBytes(tree.Folder().ContentPath(kGuid2, "rtf"), "{\\rtf1 edited}");
+    QFile::remove(tree.Folder().ContentPath(kGuid1, "txt"));
+    ProgramTree loaded(dir.Folder());
+    ASSERT_TRUE(LoadProject(loaded, path));
+    EXPECT_EQ(ReadBytes(tree.Folder().ContentPath(kGuid2, "rtf")), QByteArray("{\\rtf1 edited}"));
+    EXPECT_EQ(ReadBytes(tree.Folder().ContentPath(kGuid1, "txt")), QByteArray("\xFF\xFE" "a\0b\0c\0", 8));
+    // So the next save still carries it.
+    EXPECT_TRUE(WriteProgramFile(loaded).contains(">//5hAGIAYwA=</File>"));
+}
+
 TEST_F(FileFixture, ProjectLoadKeepsANewerTableFile)
 {
     BuildGoldenTree(tree);
