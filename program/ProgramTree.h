@@ -132,7 +132,7 @@ public:
     void SetRefusedPath(const QString& path) { refusedPath_ = path; }
     const QString& RefusedPath() const { return refusedPath_; }
 
-    // A new GUID text that no item of the tree uses.
+    // A new GUID text for an item (random, so no two items share one).
     QString NewItemGuid() const;
 
 private:
