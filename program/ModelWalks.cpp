@@ -147,7 +147,8 @@ int32_t ComputePlayTimes(const PlayList& list, int fps)
                         const int64_t span = it.RotateValue != 0 ? int64_t(a->Bottom) - a->Top
                                                                  : int64_t(a->Right) - a->Left;
                         const int64_t travel = it.IsContinue != 0 ? it.PageCount : span + it.PageCount;
-                        it.Playtime = Cut(double(travel * it.PlayCount) * 10.0 / step / rate);
+                        // The product is exact in a double as long as it matters (below 2^53).
+                        it.Playtime = Cut(double(travel) * double(it.PlayCount) * 10.0 / step / rate);
                     } else if (it.IsLeftMove != 0) {
                         it.Playtime = it.LeftMoveTime;
                     } else {

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <set>
 #include <string>
 
@@ -424,24 +423,52 @@ const char* ContentElementName(int type)
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-class CrLfWriter : public pugi::xml_writer {
-public:
-    void write(const void* data, size_t size) override
-    {
-        const char* p = static_cast<const char*>(data);
-        const char* end = p + size;
-        while (p < end) {
-            const char* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
-            const char* stop = nl ? nl : end;
-            out.append(p, qsizetype(stop - p));
-            if (!nl)
-                break;
-            out.append("\r\n", 2);
-            p = nl + 1;
+// The document as text: the declaration line, then one element per line, every line ended
+// with CR LF. An element holding only text keeps it on its own line; one without children
+// closes itself. Attribute values and texts write the five XML special characters as
+// entities, and an attribute value its tab and line breaks as character references, so that
+// a reader gives them back unchanged.
+void AppendEscaped(QByteArray& out, const char* text, bool attribute)
+{
+    for (const char* p = text; *p; ++p) {
+        switch (*p) {
+        case '&': out.append("&amp;"); break;
+        case '<': out.append("&lt;"); break;
+        case '>': out.append("&gt;"); break;
+        case '"': out.append("&quot;"); break;
+        case '\'': out.append("&apos;"); break;
+        case '\t': out.append(attribute ? "&#9;" : "\t"); break;
+        case '\n': out.append(attribute ? "&#10;" : "\n"); break;
+        case '\r': out.append(attribute ? "&#13;" : "\r"); break;
+        default: out.append(*p); break;
         }
     }
-    QByteArray out;
-};
+}
+
+void AppendElement(QByteArray& out, pugi::xml_node node)
+{
+    out.append('<').append(node.name());
+    for (pugi::xml_attribute a : node.attributes()) {
+        out.append(' ').append(a.name()).append("=\"");
+        AppendEscaped(out, a.value(), true);
+        out.append('"');
+    }
+    pugi::xml_node first = node.first_child();
+    if (!first) {
+        out.append(" />\r\n");
+        return;
+    }
+    if (first.type() == pugi::node_pcdata && !first.next_sibling()) {
+        out.append('>');
+        AppendEscaped(out, first.value(), false);
+    } else {
+        out.append(">\r\n");
+        for (pugi::xml_node child : node.children())
+            if (child.type() == pugi::node_element)
+                AppendElement(out, child);
+    }
+    out.append("</").append(node.name()).append(">\r\n");
+}
 
 QString EmbeddedContent(const ProgramFolder& folder, const std::u16string& guid, const char* ext)
 {
@@ -502,10 +529,6 @@ ProgramFileKind ProgramFileKindOf(const QString& path)
 QByteArray WriteProgramFile(const ProgramTree& tree)
 {
     pugi::xml_document doc;
-    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
-    decl.append_attribute("version") = "1.0";
-    decl.append_attribute("encoding") = "utf-8";
-
     pugi::xml_node led = doc.append_child("LED");
     led.append_attribute("Width") = std::to_string(tree.Screen().Width).c_str();
     led.append_attribute("Height") = std::to_string(tree.Screen().Height).c_str();
@@ -570,9 +593,9 @@ QByteArray WriteProgramFile(const ProgramTree& tree)
         }
     }
 
-    CrLfWriter writer;
-    doc.save(writer, "", pugi::format_indent, pugi::encoding_utf8);
-    return writer.out;
+    QByteArray out("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n");
+    AppendElement(out, led);
+    return out;
 }
 
 namespace {
@@ -673,17 +696,21 @@ QByteArray DecodeBase64(const char* text)
 void ProjectReader::TakeContent(FixedText<64>& guid, bool guidReplaced, int type, const char* base64)
 {
     const char* ext = ContentExtension(type);
+    if (!ext)
+        return;
+    const QString path = target_.Folder().ContentPath(guid.q(), ext);
+    QFileInfo existing(path);
     // Text contents of a project file are those in UserData; its embedded copies serve only an
-    // item whose Guid had to be replaced. Tables are taken from both kinds of file.
-    const bool wanted = kind_ == ProgramFileKind::Exported || type == AREA_GRID || guidReplaced;
-    if (!ext || !wanted)
+    // item whose Guid had to be replaced or whose file is gone, so that the next save does not
+    // lose them. Tables are taken from both kinds of file.
+    const bool wanted =
+        kind_ == ProgramFileKind::Exported || type == AREA_GRID || guidReplaced || !existing.exists();
+    if (!wanted)
         return;
     // Empty or undecodable text never wipes a content file.
     const QByteArray bytes = DecodeBase64(base64);
     if (bytes.isEmpty())
         return;
-    const QString path = target_.Folder().ContentPath(guid.q(), ext);
-    QFileInfo existing(path);
     if (existing.exists() && !guidReplaced) {
         if (kind_ == ProgramFileKind::Project) {
             // A table edited after the project was last saved is newer than the project.

@@ -13,6 +13,7 @@ namespace vx {
 
 enum class ProgramFileKind {
     Project,   // .qnprj and anything else: text contents come from UserData as they are
+               // (one missing there is restored from the file)
     Exported,  // .lpgm: every embedded content is unpacked into UserData
 };
 

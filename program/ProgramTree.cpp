@@ -57,7 +57,7 @@ int TreeNode::Image() const
     switch (kind_) {
     case NODE_SCREEN: return 0;
     case NODE_PROGRAM: return 1;
-    case NODE_AREA: return area_->Type + 1;
+    case NODE_AREA: return IsKnownAreaType(area_->Type) ? area_->Type + 1 : -1;
     }
     return 0;
 }
@@ -344,9 +344,11 @@ TreeNode* ProgramTree::DuplicateArea(TreeNode* targetProgram, const TreeNode* so
     const int largest = LargestAreaId(*targetProgram);
     area->ID = largest == INT32_MAX ? INT32_MAX : largest + 1;
     if (sourceArea->parent_ == targetProgram) {
-        const QString base = source.Name.q();
+        const std::u16string& base = source.Name.str();
         for (int n = 2;; ++n) {
-            const FixedText<64> candidate = base + QStringLiteral("(%1)").arg(n);
+            // A full name gives way to the number, so every candidate differs from the last.
+            const std::u16string suffix = QStringLiteral("(%1)").arg(n).toStdU16String();
+            const FixedText<64> candidate(CutUtf16(base, FixedText<64>::kMaxLength - suffix.size()) + suffix);
             const bool taken = std::any_of(targetProgram->children_.begin(), targetProgram->children_.end(),
                                            [&](const auto& a) { return a->area_->Name == candidate; });
             if (!taken) {

@@ -31,7 +31,7 @@ public:
     int IndexInParent() const;
 
     // What the tree shows: "LED" for the root, else the record's Name; and the image index
-    // (0 root, 1 program, Type + 1 area).
+    // (0 root, 1 program, Type + 1 area; -1 for an area of an unknown type).
     QString Text() const;
     int Image() const;
 
@@ -132,7 +132,7 @@ public:
     void SetRefusedPath(const QString& path) { refusedPath_ = path; }
     const QString& RefusedPath() const { return refusedPath_; }
 
-    // A new GUID text that no item of the tree uses.
+    // A new GUID text for an item (random, so no two items share one).
     QString NewItemGuid() const;
 
 private:

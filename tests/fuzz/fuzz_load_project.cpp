@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the project reader, as both kinds of file, into a private program
 // folder.
+#include "program/ModelWalks.h"
 #include "program/ProgramFile.h"
 
 #include <QDir>
@@ -27,8 +28,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     for (vx::ProgramFileKind kind : {vx::ProgramFileKind::Project, vx::ProgramFileKind::Exported}) {
         vx::ProgramTree tree{vx::ProgramFolder(FuzzFolder())};
-        if (vx::LoadProjectFromBytes(tree, bytes, kind))
+        if (vx::LoadProjectFromBytes(tree, bytes, kind)) {
             (void)vx::WriteProgramFile(tree);
+            // Whatever the file held, the walks over it stay within their arithmetic.
+            vx::PlayList list;
+            vx::BuildPlayList(tree, list);
+            (void)vx::ComputePlayTimes(list, 30);
+            (void)vx::ComputePlayTimes(list, 0);
+            for (const auto& program : tree.Root().Children())
+                for (const auto& area : program->Children())
+                    (void)area->Image();
+        }
     }
+    // Unpacked contents are not kept from one input to the next.
+    QDir(vx::ProgramFolder(FuzzFolder()).UserDataDir()).removeRecursively();
     return 0;
 }

@@ -162,6 +162,43 @@ TEST_F(ModelFixture, DuplicateAreaCopiesDeeplyWithNewGuidsAndName)
     EXPECT_EQ(moved->Area()->Program, other->Program());
 }
 
+TEST_F(ModelFixture, DuplicateOfAFullNameStillFindsAFreeName)
+{
+    TreeNode* program = tree.AddProgram();
+    TreeNode* source = tree.AddArea(program, AREA_CLOCK);
+    tree.RenameTreeNode(source, QString(63, u'n'));
+    ASSERT_EQ(source->Area()->Name.size(), 63u);
+    // The name gives way to the number; the cut never leaves half a surrogate pair.
+    EXPECT_EQ(tree.DuplicateArea(program, source)->Area()->Name.q(), QString(60, u'n') + QStringLiteral("(2)"));
+    EXPECT_EQ(tree.DuplicateArea(program, source)->Area()->Name.q(), QString(60, u'n') + QStringLiteral("(3)"));
+    tree.RenameTreeNode(source, QString(59, u'n') + QStringLiteral("\U0001F600ab"));
+    EXPECT_EQ(tree.DuplicateArea(program, source)->Area()->Name.q(), QString(59, u'n') + QStringLiteral("(2)"));
+}
+
+TEST_F(ModelFixture, PlacementTakesTheRandomNumbersModuloHalfTheScreen)
+{
+    tree.Screen().Width = 1920;
+    tree.Screen().Height = 1080;
+    uint32_t numbers[] = {1000, 2000};
+    int next = 0;
+    tree.SetRandomSource([&] { return numbers[next++ % 2]; });
+    const AreaRecord& a = *tree.AddArea(tree.AddProgram(), AREA_CLOCK)->Area();
+    EXPECT_EQ(a.Left, 1000 % 960);
+    EXPECT_EQ(a.Top, 2000 % 540);
+    EXPECT_EQ(a.Right, 1000 % 960 + 960);
+    EXPECT_EQ(a.Bottom, 2000 % 540 + 540);
+}
+
+TEST_F(ModelFixture, AnAreaOfAnUnknownTypeHasNoImageOfItsOwn)
+{
+    TreeNode* program = tree.AddProgram();
+    for (int32_t type : {0, 8, INT32_MAX, INT32_MIN}) {
+        auto area = std::make_unique<AreaRecord>();
+        area->Type = type;
+        EXPECT_EQ(tree.AppendArea(program, std::move(area))->Image(), -1);
+    }
+}
+
 TEST_F(ModelFixture, CopyPasteProgramKeepsAreaIdsAndMusic)
 {
     TreeNode* program = tree.AddProgram();

@@ -172,6 +172,19 @@ TEST(ComputePlayTimes, HugeValuesSaturate)
     PlayList list{{&a, {}}, {&b, {}}, {&c, {&area}}};
     EXPECT_EQ(ComputePlayTimes(list, 30), INT32_MAX);
     EXPECT_EQ(area.PlayTime, INT32_MAX);
+
+    // A scroll over the widest area, as long and as often as the fields allow.
+    ProgramRecord d;
+    AreaRecord wide = MakeArea(AREA_SINGLE_LINE_TEXT);
+    wide.Left = INT32_MIN;
+    wide.Right = INT32_MAX;
+    SingleLineTextItem scroll;
+    scroll.PageCount = INT32_MAX;
+    scroll.PlayCount = INT32_MAX;
+    wide.SingleLineItems()->push_back(scroll);
+    PlayList scrolling{{&d, {&wide}}};
+    EXPECT_EQ(ComputePlayTimes(scrolling, 1), INT32_MAX);
+    EXPECT_EQ(wide.SingleLineItems()->at(0).Playtime, INT32_MAX);
 }
 
 TEST(CheckUnsendableAreas, StopsAtTheFirstWithOneMessage)

@@ -19,6 +19,8 @@ namespace {
 const QString kGuid1 = QStringLiteral("11111111-1111-1111-1111-111111111111");
 const QString kGuid2 = QStringLiteral("22222222-2222-2222-2222-222222222222");
 const QString kGuid3 = QStringLiteral("33333333-3333-3333-3333-333333333333");
+const QString kGuid4 = QStringLiteral("44444444-4444-4444-4444-444444444444");
+const QString kGuid5 = QStringLiteral("55555555-5555-5555-5555-555555555555");
 const QString kGuid6 = QStringLiteral("66666666-6666-6666-6666-666666666666");
 
 std::unique_ptr<AreaRecord> GoldenArea(int id, const char16_t* name, int type)
@@ -56,7 +58,7 @@ void BuildGoldenTree(ProgramTree& tree)
     p1->Name = u"Program 1";
     TreeNode* program = tree.AppendProgram(std::move(p1));
 
-    auto text = GoldenArea(1, u"Text area", AREA_SINGLE_LINE_TEXT);
+    auto text = GoldenArea(1, u"Text <&>\"\t\U0001F600", AREA_SINGLE_LINE_TEXT);
     text->Left = text->Top = 0;
     text->Right = 256;
     text->Bottom = 16;
@@ -65,6 +67,13 @@ void BuildGoldenTree(ProgramTree& tree)
     line.Guid = kGuid1.toStdU16String();
     line.StepPixel = 2.0f;
     text->SingleLineItems()->push_back(line);
+    // A step of 0.5 is stored as its integer part; a content file that cannot be read is
+    // stored as an empty text.
+    SingleLineTextItem half;
+    half.FileName = u"Text 2";
+    half.Guid = kGuid4;
+    half.StepPixel = 0.5f;
+    text->SingleLineItems()->push_back(half);
     tree.AppendArea(program, std::move(text));
 
     auto rich = GoldenArea(2, u"Rich area", AREA_MULTI_TEXT);
@@ -76,11 +85,13 @@ void BuildGoldenTree(ProgramTree& tree)
 
     auto files = GoldenArea(3, u"File area", AREA_FILE);
     files->FileItems()->push_back(MakeFileItem(QStringLiteral("/media/clip.mp4"), kGuid3));
+    files->FileItems()->push_back(MakeFileItem(QStringLiteral("/media/a&b <c> \U0001F600.xyz"), kGuid5));
     tree.AppendArea(program, std::move(files));
 
     tree.AppendArea(program, GoldenArea(4, u"Clock area", AREA_CLOCK));
     auto mirror = GoldenArea(5, u"Mirror area", AREA_MIRROR);
     mirror->Mirror()->MirrorAreaNo = 1;
+    mirror->Mirror()->Left = -20;
     tree.AppendArea(program, std::move(mirror));
 
     auto table = GoldenArea(6, u"Table area", AREA_GRID);
@@ -106,7 +117,7 @@ void BuildGoldenTree(ProgramTree& tree)
     p2->BackPicture = u"/pictures/back.png";
     p2->StopType = 1;
     p2->PlayTime = 12;
-    p2->Musics = {u"/music/one.mp3", u"/music/two.mp3"};
+    p2->Musics = {u"/music/one & two's.mp3", u"/music/\"three\".mp3"};
     tree.AppendProgram(std::move(p2));
 }
 
@@ -153,6 +164,12 @@ TEST_F(FileFixture, GoldenFileLoadsAndSavesIdentically)
     EXPECT_EQ(p1->Children()[0]->Area()->SingleLineItems()->at(0).StepPixel, 2.0f);
     EXPECT_EQ(p1->Children()[2]->Area()->FileItems()->at(0).FileName, u"/media/clip.mp4");
     EXPECT_EQ(p1->Children()[6]->Area()->Time()->nSecond, 5);
+    EXPECT_EQ(p1->Children()[0]->Area()->Name, u"Text <&>\"\t\U0001F600");
+    EXPECT_EQ(p1->Children()[0]->Area()->SingleLineItems()->at(1).StepPixel, 0.0f);
+    EXPECT_EQ(p1->Children()[2]->Area()->FileItems()->at(1).FileName, u"/media/a&b <c> \U0001F600.xyz");
+    EXPECT_EQ(p1->Children()[2]->Area()->FileItems()->at(1).FileType, -1);
+    EXPECT_EQ(p1->Children()[4]->Area()->Mirror()->Left, -20);
+    EXPECT_EQ(tree.ProgramAt(1)->Program()->Musics.at(0), u"/music/one & two's.mp3");
     EXPECT_EQ(tree.ProgramAt(1)->Program()->Musics.size(), 2u);
     // The table was unpacked from the file even for a project.
     EXPECT_EQ(ReadBytes(tree.Folder().ContentPath(kGuid6, "qng")), QByteArray("QNG!"));
@@ -179,6 +196,7 @@ TEST_F(FileFixture, HardTextsRoundTripInBothKinds)
         area->Area()->SingleLineItems()->at(0).StepPixel = 0.5f;
         TreeNode* clock = t.AddArea(p, AREA_CLOCK);
         clock->Area()->Clock()->ShowStr = QString(255, u'\u4e2d');
+        t.AddArea(p, AREA_TIME)->Area()->Time()->ShowStr = u"one\r\ntwo\tthree";
 
         const QString first = d.Path(QString::fromLatin1(name));
         ASSERT_TRUE(SaveProject(t, first));
@@ -187,6 +205,8 @@ TEST_F(FileFixture, HardTextsRoundTripInBothKinds)
         EXPECT_EQ(loaded.ProgramAt(0)->Program()->Musics.at(0), hard.toStdU16String());
         EXPECT_EQ(loaded.ProgramAt(0)->Children()[0]->Area()->Name.size(), 63u);
         EXPECT_EQ(loaded.ProgramAt(0)->Children()[0]->Area()->SingleLineItems()->at(0).StepPixel, 0.0f);
+        EXPECT_EQ(loaded.ProgramAt(0)->Children()[0]->Area()->SingleLineItems()->at(0).FontName, hard.left(31));
+        EXPECT_EQ(loaded.ProgramAt(0)->Children()[2]->Area()->Time()->ShowStr, u"one\r\ntwo\tthree");
         const QString second = d.Path(QStringLiteral("second-") + QString::fromLatin1(name));
         ASSERT_TRUE(SaveProject(loaded, second));
         EXPECT_EQ(ReadBytes(first).toStdString(), ReadBytes(second).toStdString());
@@ -397,6 +417,22 @@ TEST_F(FileFixture, HostileGuidsAreReplaced)
     }
     EXPECT_EQ(items.back().Guid.q(), QStringLiteral("11111111-1111-1111-1111-111111111111"));
     EXPECT_EQ(QDir(tree.Folder().UserDataDir()).entryList(QDir::Files).size(), 6);
+}
+
+TEST_F(FileFixture, ProjectLoadRestoresOnlyMissingTextFiles)
+{
+    BuildGoldenTree(tree);
+    const QString path = dir.Path(QStringLiteral("p.qnprj"));
+    ASSERT_TRUE(SaveProject(tree, path));
+    // The rich text was edited after the save; the text file is gone.
+    WriteBytes(tree.Folder().ContentPath(kGuid2, "rtf"), "{\\rtf1 edited}");
+    QFile::remove(tree.Folder().ContentPath(kGuid1, "txt"));
+    ProgramTree loaded(dir.Folder());
+    ASSERT_TRUE(LoadProject(loaded, path));
+    EXPECT_EQ(ReadBytes(tree.Folder().ContentPath(kGuid2, "rtf")), QByteArray("{\\rtf1 edited}"));
+    EXPECT_EQ(ReadBytes(tree.Folder().ContentPath(kGuid1, "txt")), QByteArray("\xFF\xFE" "a\0b\0c\0", 8));
+    // So the next save still carries it.
+    EXPECT_TRUE(WriteProgramFile(loaded).contains(">//5hAGIAYwA=</File>"));
 }
 
 TEST_F(FileFixture, ProjectLoadKeepsANewerTableFile)
