@@ -194,8 +194,13 @@ bool DestroyMessageWindow(HWND hwnd)
         g_windows.erase(it);
     }
     // The object may be inside its own event handler right now: delete it from its event loop.
-    // Deleting it drops its queued events (their senders get 0) and stops its timers.
-    window->object->deleteLater();
+    // Deleting it drops its queued events (their senders get 0) and stops its timers. When its
+    // thread has already ended no loop will ever run it again, so it goes at once.
+    QThread* thread = window->object->thread();
+    if (!thread || thread->isFinished())
+        delete window->object;
+    else
+        window->object->deleteLater();
     return true;
 }
 
