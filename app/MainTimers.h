@@ -28,7 +28,7 @@ inline constexpr UINT kHeartbeatTimerMs = 100;
 inline constexpr UINT kScheduleTimerId = 101;
 inline constexpr UINT kScheduleTimerMs = 1500;
 
-// What timer 1 shows: while playing the window title, otherwise part 1 of the status bar.
+// What timer 1 shows: while playing the window title, otherwise status-bar field 1 (the second).
 struct FrameRateDisplay {
     bool inTitle = false;
     QString text;

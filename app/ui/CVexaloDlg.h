@@ -71,7 +71,7 @@ public:
 
     // Texts of the main window from the current language file.
     void ApplyLanguageTexts();
-    // The link button and status part 3 from the state of the device link.
+    // The link button and status field 3 from the state of the device link.
     void UpdateLinkDisplay();
 
     bool eventFilter(QObject* watched, QEvent* event) override;

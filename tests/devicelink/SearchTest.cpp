@@ -33,14 +33,14 @@ TEST_F(SearchTest, FindsCardsOneToFiveWithTheirVersionAndTypeWords)
 {
     EXPECT_EQ(Found(1, 8), (std::vector<int>{1, 2, 3, 4, 5}));
     for (int card = 1; card <= 5; ++card) {
-        const cardsim::CardSpec& spec = m_specs[std::size_t(card - 1)];
+        const cardsim::CardSpec& want = m_specs[std::size_t(card - 1)];
         uint16_t out[2] = {};
         ASSERT_TRUE(QN_SearchController(m_link, uint8_t(card), out)) << card;
-        EXPECT_EQ(out[0], spec.version) << card;
-        EXPECT_EQ(out[1], spec.typeCode | (spec.variant << 8)) << card;
+        EXPECT_EQ(out[0], want.version) << card;
+        EXPECT_EQ(out[1], want.typeCode | (want.variant << 8)) << card;
         uint32_t packed = 0;
         ASSERT_TRUE(QN_SearchLED(m_link, uint8_t(card), &packed));
-        EXPECT_EQ(packed, uint32_t(spec.version) + (uint32_t(spec.typeCode | (spec.variant << 8)) << 16));
+        EXPECT_EQ(packed, uint32_t(want.version) + (uint32_t(want.typeCode | (want.variant << 8)) << 16));
     }
 }
 

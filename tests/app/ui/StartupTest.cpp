@@ -50,7 +50,7 @@ TEST_F(MainWindowTest, StartUpMakesFoldersRootAndOneProgram)
     EXPECT_EQ(g_previewWnd, w.OutputWindow()->Handle());
     EXPECT_EQ(w.Model().Screen().OutputWnd, reinterpret_cast<void*>(g_previewWnd));
     EXPECT_TRUE(w.OutputWindow()->IsShown());
-    // Without an adapter: the link button pressed with text 1005, status part 3 "not connected".
+    // Without an adapter: the link button pressed with text 1005, status field 3 "not connected".
     QAction* link = w.MainToolBar()->ButtonOfCommand(cmd::kDeviceLink);
     EXPECT_TRUE(link->isChecked());
     EXPECT_EQ(link->text(), Text(1005));
