@@ -115,8 +115,18 @@ TEST_F(HeartbeatTest, WithoutALinkABurstSendsNothing)
     g_deviceHandle = nullptr;
     HeartbeatThread t(api);
     ASSERT_TRUE(t.Start());
-    ASSERT_TRUE(t.Request());
-    ASSERT_TRUE(t.Request());
+    {
+        // The mutex is held until the burst waits for it, so the burst is known to have run
+        // (not merely to have been stopped before it began).
+        std::lock_guard<std::recursive_mutex> device(g_deviceMutex);
+        ASSERT_TRUE(t.Request());
+        ASSERT_TRUE(t.Request());
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (!DeviceMutexHasWaiter() && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(t.Busy());
+    }
+    WaitIdle(t);
     t.Stop();
     EXPECT_TRUE(api.Snapshot().empty());
 }
