@@ -100,7 +100,9 @@ CAddBrightnessSetDialog::CAddBrightnessSetDialog(int editMode, int index, const 
 bool CAddBrightnessSetDialog::CanEdit(const BrightnessScheduleEntry& e)
 {
     auto timeOk = [](int h, int m) { return h >= 0 && h <= 23 && m >= 0 && m <= 59; };
-    auto dateOk = [](int y, int mo, int d) { return y >= 1900 && mo >= 1 && mo <= 12 && d >= 1 && d <= 31; };
+    // A day the month does not have (31 February) cannot be shown either: the picker would keep
+    // its own date and OK would store that in place of the entry's.
+    auto dateOk = [](int y, int mo, int d) { return y >= 1900 && QDate(y, mo, d).isValid(); };
     return timeOk(e.StartHour, e.StartMinute) && timeOk(e.EndHour, e.EndMinute) &&
            dateOk(e.StartYear, e.StartMonth, e.StartDay) && dateOk(e.EndYear, e.EndMonth, e.EndDay);
 }

@@ -32,7 +32,8 @@ public:
                             QWidget* parent = nullptr);
 
     // False when the entry cannot be shown in the pickers (hour above 23, minute above 59,
-    // year below 1900, month outside 1..12, day outside 1..31): such an entry is not edited.
+    // year below 1900, month outside 1..12, a day the month does not have): such an entry is
+    // not edited.
     static bool CanEdit(const BrightnessScheduleEntry& entry);
 
     int m_editMode = 0;

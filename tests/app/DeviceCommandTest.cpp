@@ -26,6 +26,11 @@ protected:
         p.setF32(vx::sp::kGammaGreen, 2.5f);
         p.setF32(vx::sp::kGammaBlue, 2.8f);
     }
+    void TearDown() override
+    {
+        EXPECT_TRUE(DeviceMutexFree()) << "every command lets go of the device mutex";
+        DeviceTest::TearDown();
+    }
     void ExpectReport(int key, LPARAM ok)
     {
         ASSERT_EQ(results.size(), 1u);
@@ -187,7 +192,10 @@ TEST_F(DeviceCommandTest, LinkLostWhileWaitingForTheMutexFailsWithoutACall)
     std::thread holder([&] {
         std::lock_guard<std::recursive_mutex> lock(g_deviceMutex);
         locked = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The command has seen the link and waits for the mutex (not merely was slow to start).
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!DeviceMutexHasWaiter() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         g_deviceHandle = nullptr; // e.g. a firmware update that could not reopen the link
     });
     while (!locked)

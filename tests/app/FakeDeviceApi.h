@@ -28,6 +28,13 @@ inline bool DeviceMutexFree()
     return free;
 }
 
+// True while some thread is blocked waiting for g_deviceMutex: glibc keeps 2 in the lock word of
+// a mutex that has waiters (read atomically here).
+inline bool DeviceMutexHasWaiter()
+{
+    return __atomic_load_n(&g_deviceMutex.native_handle()->__data.__lock, __ATOMIC_ACQUIRE) == 2;
+}
+
 struct FakeCall {
     std::string name;
     CWinpcap* handle = nullptr;

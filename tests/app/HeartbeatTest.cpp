@@ -48,8 +48,15 @@ TEST_F(HeartbeatTest, ABurstIsThreeBeatsAbout100msApartWithTheMutexFreeBetween)
     ASSERT_TRUE(t.Start());
     ASSERT_TRUE(OnHeartbeatTimer(t));
     ASSERT_TRUE(WaitBeats(1));
-    // During the pause another thread can take the mutex.
-    EXPECT_TRUE(DeviceMutexFree());
+    // During the pause another thread can take the mutex: a lock asked for after the first beat
+    // is granted before the burst is over (the thread lets go of it right after the call).
+    std::size_t beatsWhenLocked = 0;
+    {
+        std::lock_guard<std::recursive_mutex> device(g_deviceMutex);
+        std::lock_guard<std::mutex> lock(m_);
+        beatsWhenLocked = times_.size();
+    }
+    EXPECT_LT(beatsWhenLocked, 3u);
     ASSERT_TRUE(WaitBeats(3));
     WaitIdle(t);
     EXPECT_FALSE(t.Busy());
@@ -83,9 +90,20 @@ TEST_F(HeartbeatTest, StopDuringABurstJoinsAfterTheCurrentBeat)
 {
     HeartbeatThread t(api);
     ASSERT_TRUE(t.Start());
+    // Stop is asked for while the first beat is being sent, so it takes effect in the first
+    // pause however the threads are scheduled.
+    std::thread stopper;
+    onBeat = [&](const FakeCall&) {
+        if (stopper.joinable())
+            return;
+        stopper = std::thread([&] { t.Stop(); });
+        while (t.Request()) // refused once Stop has raised its flag
+            std::this_thread::yield();
+    };
     ASSERT_TRUE(t.Request());
     ASSERT_TRUE(WaitBeats(1));
-    t.Stop(); // inside the first pause
+    stopper.join();
+    t.Stop(); // already stopped: returns at once
     EXPECT_EQ(api.Snapshot().size(), 1u);
     EXPECT_TRUE(DeviceMutexFree());
     EXPECT_FALSE(t.Request());
@@ -97,8 +115,18 @@ TEST_F(HeartbeatTest, WithoutALinkABurstSendsNothing)
     g_deviceHandle = nullptr;
     HeartbeatThread t(api);
     ASSERT_TRUE(t.Start());
-    ASSERT_TRUE(t.Request());
-    ASSERT_TRUE(t.Request());
+    {
+        // The mutex is held until the burst waits for it, so the burst is known to have run
+        // (not merely to have been stopped before it began).
+        std::lock_guard<std::recursive_mutex> device(g_deviceMutex);
+        ASSERT_TRUE(t.Request());
+        ASSERT_TRUE(t.Request());
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (!DeviceMutexHasWaiter() && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(t.Busy());
+    }
+    WaitIdle(t);
     t.Stop();
     EXPECT_TRUE(api.Snapshot().empty());
 }

@@ -142,8 +142,11 @@ TEST_F(BrightnessDialogTest, EditorInEditModeShowsTheEntry)
                      BrightnessScheduleEntry{1, 0, 2, 60, 0, 2024, 1, 1, 2024, 1, 1, 0, 0, 1},
                      BrightnessScheduleEntry{1, 0, 2, 0, 0, 1899, 1, 1, 2024, 1, 1, 0, 0, 1},
                      BrightnessScheduleEntry{1, 0, 2, 0, 0, 2024, 13, 1, 2024, 1, 1, 0, 0, 1},
-                     BrightnessScheduleEntry{1, 0, 2, 0, 0, 2024, 1, 1, 2024, 1, 0, 0, 0, 1}})
+                     BrightnessScheduleEntry{1, 0, 2, 0, 0, 2024, 1, 1, 2024, 1, 0, 0, 0, 1},
+                     BrightnessScheduleEntry{1, 0, 2, 0, 0, 2024, 1, 1, 2023, 2, 29, 0, 0, 1},
+                     BrightnessScheduleEntry{1, 0, 2, 0, 0, 2024, 4, 31, 2024, 5, 1, 0, 0, 1}})
         EXPECT_FALSE(CAddBrightnessSetDialog::CanEdit(bad));
+    EXPECT_TRUE(CAddBrightnessSetDialog::CanEdit({1, 0, 2, 0, 0, 2024, 2, 29, 2024, 12, 31, 0, 0, 1}));
 }
 
 class TestList : public CTimerBrightnessSetDialog {
