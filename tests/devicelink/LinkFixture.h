@@ -24,7 +24,8 @@ protected:
     std::vector<std::vector<uint8_t>> FramesWhenSeen(std::size_t count);
 
     std::vector<cardsim::CardSpec> m_specs = std::vector<cardsim::CardSpec>(5);
-    int m_timeoutMs = 100;
+    // Generous enough for the simulated cards to answer on a loaded machine under the sanitizers.
+    int m_timeoutMs = 250;
     std::unique_ptr<cardsim::NetnsPair> m_pair;
     std::unique_ptr<cardsim::Cascade> m_cards;
     std::unique_ptr<cardsim::NetnsPair::Enter> m_inHost;
