@@ -395,6 +395,10 @@ void CTransitionEffect::Perspective(int n)
         // Each row is the whole width of a new row squeezed into [x, W - x); the column map is
         // made again only when x changes from one row to the next.
         int mappedX = -1;
+        uchar* const target = targetDC_->Image().bits();
+        const qsizetype targetStride = targetDC_->Image().bytesPerLine();
+        const uchar* const source = newDC_->Image().constBits();
+        const qsizetype sourceStride = newDC_->Image().bytesPerLine();
         for (int k = 0; k < r; ++k) {
             const int y = kind_ == 43 ? H - r + k : k;
             const int row = int(std::int64_t(k) * H / r);
@@ -407,7 +411,9 @@ void CTransitionEffect::Perspective(int n)
                 StretchMap(columnMap_.data(), 0, W, w, 0, w);
                 mappedX = x;
             }
-            GatherRow(targetDC_->Row(y) + x, newDC_->Row(row), columnMap_.data(), w);
+            GatherRow(reinterpret_cast<std::uint32_t*>(target + y * targetStride) + x,
+                      reinterpret_cast<const std::uint32_t*>(source + row * sourceStride), newDC_->Width(),
+                      columnMap_.data(), w);
         }
         break;
     }
@@ -506,7 +512,7 @@ void CTransitionEffect::DrawColumns()
                     for (int i = 0; i < c.count; ++i)
                         d[i] = s[map[i]];
                 } else {
-                    GatherRow(d, s, map, c.count);
+                    GatherRow(d, s, newDC_->Width(), map, c.count);
                 }
             }
         }

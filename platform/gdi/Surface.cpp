@@ -41,8 +41,10 @@ void Surface::FillRect(const Rect& r, COLORREF c)
     if (l >= rr || t >= b)
         return;
     const std::uint32_t p = ColorrefToPixel(c);
-    for (int y = t; y < b; ++y)
-        std::fill(Row(y) + l, Row(y) + rr, p);
+    // One detach for the whole rectangle rather than one per row.
+    uchar* row = image_.bits() + t * image_.bytesPerLine();
+    for (int y = t; y < b; ++y, row += image_.bytesPerLine())
+        std::fill(reinterpret_cast<std::uint32_t*>(row) + l, reinterpret_cast<std::uint32_t*>(row) + rr, p);
 }
 
 } // namespace vx
