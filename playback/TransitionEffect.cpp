@@ -501,19 +501,28 @@ void CTransitionEffect::DrawColumns()
         for (size_t k = 0; k < runs; ++k) {
             const Column& c = columns_[k];
             const int y0 = std::max(band, c.y0), y1 = std::min(band + kBand, c.y1);
-            const int* map = columnMap_.data() + c.first;
+            if (y0 >= y1)
+                continue;
+            // floor((y - y0) * H / h), exact because the step is rounded up by less than the
+            // smallest fraction that matters. The band's source rows are found once per run.
+            const std::uint32_t* rows[kBand];
             for (int y = y0; y < y1; ++y) {
-                // floor((y - y0) * H / h), exact because the step is rounded up by less than
-                // the smallest fraction that matters.
                 const int row = int((std::uint64_t(y - c.y0) * c.step) >> 32);
-                const auto* s = reinterpret_cast<const std::uint32_t*>(source + row * sourceStride);
-                auto* d = reinterpret_cast<std::uint32_t*>(target + y * targetStride) + c.x;
-                if (c.count < 8) {
-                    for (int i = 0; i < c.count; ++i)
-                        d[i] = s[map[i]];
-                } else {
-                    GatherRow(d, s, newDC_->Width(), map, c.count);
+                rows[y - y0] = reinterpret_cast<const std::uint32_t*>(source + row * sourceStride);
+            }
+            const int* map = columnMap_.data() + c.first;
+            uchar* d = target + y0 * targetStride + c.x * qsizetype(sizeof(std::uint32_t));
+            if (c.count < 8) {
+                // Narrow runs go down each column: the row loop has the band's fixed length
+                // where the run widths vary from run to run.
+                for (int i = 0; i < c.count; ++i) {
+                    uchar* dc = d + i * qsizetype(sizeof(std::uint32_t));
+                    for (int k = 0; k < y1 - y0; ++k, dc += targetStride)
+                        *reinterpret_cast<std::uint32_t*>(dc) = rows[k][map[i]];
                 }
+            } else {
+                for (int k = 0; k < y1 - y0; ++k, d += targetStride)
+                    GatherRow(reinterpret_cast<std::uint32_t*>(d), rows[k], newDC_->Width(), map, c.count);
             }
         }
     }

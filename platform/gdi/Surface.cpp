@@ -1,6 +1,9 @@
 #include "platform/gdi/Surface.h"
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vx {
 
@@ -42,9 +45,20 @@ void Surface::FillRect(const Rect& r, COLORREF c)
         return;
     const std::uint32_t p = ColorrefToPixel(c);
     // One detach for the whole rectangle rather than one per row.
-    uchar* row = image_.bits() + t * image_.bytesPerLine();
-    for (int y = t; y < b; ++y, row += image_.bytesPerLine())
-        std::fill(reinterpret_cast<std::uint32_t*>(row) + l, reinterpret_cast<std::uint32_t*>(row) + rr, p);
+    const qsizetype stride = image_.bytesPerLine();
+    uchar* row = image_.bits() + t * stride;
+    for (int y = t; y < b; ++y, row += stride) {
+        std::uint32_t* d = reinterpret_cast<std::uint32_t*>(row);
+        int x = l;
+#ifdef __SSE2__
+        // Four pixels per store (the compiler leaves this loop scalar).
+        const __m128i v = _mm_set1_epi32(int(p));
+        for (; x + 4 <= rr; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
+#endif
+        for (; x < rr; ++x)
+            d[x] = p;
+    }
 }
 
 } // namespace vx
