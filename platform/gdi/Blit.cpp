@@ -169,12 +169,15 @@ void StretchCore(Surface& dst, int x, int y, int w, int h, const Surface& src, i
     // Source column of each destination column, computed once per blit. The buffer belongs to
     // the thread and only grows, so steady-state drawing does not allocate.
     thread_local std::vector<int> columnMap;
+    thread_local GatherPlan plan;
     const int* map = nullptr;
     if (!direct) {
         if (columnMap.size() < size_t(n))
             columnMap.resize(size_t(n));
         StretchMap(columnMap.data(), sx, sw, w, i0, n);
         map = columnMap.data();
+        if constexpr (Op::kPureCopy)
+            plan.Prepare(map, n, src.Width());
     }
 
     // Rows run downward, except for a copy within one surface onto a lower position (which is
@@ -189,7 +192,6 @@ void StretchCore(Surface& dst, int x, int y, int w, int h, const Surface& src, i
     const qsizetype dstStride = dst.Image().bytesPerLine();
     const uchar* const srcBits = src.Image().constBits();
     const qsizetype srcStride = src.Image().bytesPerLine();
-    const int srcWidth = src.Width();
     int prevSrcRow = -1;
     Px* prevDstRow = nullptr;
     for (int k = 0; k < j1 - j0; ++k) {
@@ -216,7 +218,7 @@ void StretchCore(Surface& dst, int x, int y, int w, int h, const Surface& src, i
         if (direct) {
             op.Span(d, s + c0, n);
         } else if constexpr (Op::kPureCopy) {
-            GatherRow(d, s, srcWidth, map, n);
+            plan.Row(d, s);
         } else {
             for (int i = 0; i < n; ++i)
                 op.Pixel(d[i], s[map[i]]);

@@ -92,9 +92,71 @@ __attribute__((target("ssse3"))) int GatherSsse3(Px* d, const Px* s, int sLen, c
     }
     return i;
 }
+
+// The prepared groups of a GatherPlan (see there); returns how many pixels were drawn.
+__attribute__((target("avx2"))) int PlannedRowAvx2(Px* d, const Px* s, const int* map, const int* start,
+                                                   const int* offsets, int groups)
+{
+    const __m256i seven = _mm256_set1_epi32(7);
+    for (int g = 0; g < groups; ++g) {
+        const int st = start[g];
+        if (st < 0) {
+            GatherLoads(d + 8 * g, s, map + 8 * g, 8);
+            continue;
+        }
+        const __m256i off = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + 8 * g));
+        const Px* w = s + (st >> 1);
+        __m256i r = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)), off);
+        if (st & 1)
+            r = _mm256_blendv_epi8(
+                r, _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8)), off),
+                _mm256_cmpgt_epi32(off, seven));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8 * g), r);
+    }
+    return 8 * groups;
+}
 #endif
 
 } // namespace
+
+void GatherPlan::Prepare(const int* map, int n, int sLen, SimdLevel level)
+{
+    map_ = map;
+    n_ = n;
+    sLen_ = sLen;
+    level_ = std::min(level, BestSimdLevel());
+    groups_ = 0;
+    if (level_ != SimdLevel::Avx2 || sLen < 16)
+        return;
+    groups_ = n / 8;
+    start_.resize(size_t(groups_));
+    offsets_.resize(size_t(groups_) * 8);
+    for (int g = 0; g < groups_; ++g) {
+        // The same windows as the one-row gather: from the smaller end of the group, moved
+        // back where they would pass the end of the row.
+        const int* m = map + 8 * g;
+        const int base = std::min({m[0], m[7], sLen - 16});
+        int span = 0;
+        bool inside = true;
+        for (int k = 0; k < 8; ++k) {
+            const int o = m[k] - base;
+            inside = inside && o >= 0 && o <= 15;
+            span = std::max(span, o);
+            offsets_[size_t(8 * g + k)] = o;
+        }
+        start_[size_t(g)] = inside ? base * 2 + (span > 7 ? 1 : 0) : -1;
+    }
+}
+
+void GatherPlan::Row(std::uint32_t* d, const std::uint32_t* s) const
+{
+    int i = 0;
+#ifdef VX_GATHER_X86
+    if (groups_ > 0)
+        i = PlannedRowAvx2(d, s, map_, start_.data(), offsets_.data(), groups_);
+#endif
+    GatherRow(d + i, s, sLen_, map_ + i, n_ - i, level_);
+}
 
 void StretchMap(int* map, int origin, int len, int dlen, int i0, int n)
 {

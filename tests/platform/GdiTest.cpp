@@ -145,7 +145,8 @@ TEST(GdiBlit, NearestNeighbourStretchAndMirror)
     EXPECT_EQ(flip.GetPixel(2, 1), src.GetPixel(2, 0));
 }
 
-// Every instruction set the processor has gives the pixels of the plain loop, for enlargements,
+// Every instruction set the processor has, row by row or through a prepared plan, gives the
+// pixels of the plain loop, for enlargements,
 // reductions past the fast paths' windows, mirrored maps, odd and 1-pixel widths, groups whose
 // window meets the end of the row, and a map that jumps about. The source row is a buffer of
 // exactly its length, so the sanitizer build catches any read past either end.
@@ -177,6 +178,13 @@ TEST(GdiBlit, RowGatherIsTheSameOnEveryInstructionSet)
             std::vector<std::uint32_t> got(map.size(), 0);
             GatherRow(got.data(), src.data(), int(src.size()), map.data(), int(map.size()), level);
             EXPECT_EQ(got, want) << what << " at level " << int(level);
+            // The same map prepared once and drawn twice (the second row over the first).
+            GatherPlan plan;
+            plan.Prepare(map.data(), int(map.size()), int(src.size()), level);
+            std::vector<std::uint32_t> planned(map.size(), 0);
+            plan.Row(planned.data(), src.data());
+            plan.Row(planned.data(), src.data());
+            EXPECT_EQ(planned, want) << what << " prepared at level " << int(level);
         }
     };
     for (const Case& c : cases) {
