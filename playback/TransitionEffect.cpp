@@ -496,7 +496,7 @@ void CTransitionEffect::DrawColumns()
     const qsizetype targetStride = targetDC_->Image().bytesPerLine();
     const uchar* source = newDC_->Image().constBits();
     const qsizetype sourceStride = newDC_->Image().bytesPerLine();
-    constexpr int kBand = 8;
+    constexpr int kBand = 16;
     for (int band = top; band < bottom; band += kBand) {
         for (size_t k = 0; k < runs; ++k) {
             const Column& c = columns_[k];
