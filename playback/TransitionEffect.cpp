@@ -395,6 +395,10 @@ void CTransitionEffect::Perspective(int n)
         // Each row is the whole width of a new row squeezed into [x, W - x); the column map is
         // made again only when x changes from one row to the next.
         int mappedX = -1;
+        uchar* const target = targetDC_->Image().bits();
+        const qsizetype targetStride = targetDC_->Image().bytesPerLine();
+        const uchar* const source = newDC_->Image().constBits();
+        const qsizetype sourceStride = newDC_->Image().bytesPerLine();
         for (int k = 0; k < r; ++k) {
             const int y = kind_ == 43 ? H - r + k : k;
             const int row = int(std::int64_t(k) * H / r);
@@ -407,7 +411,9 @@ void CTransitionEffect::Perspective(int n)
                 StretchMap(columnMap_.data(), 0, W, w, 0, w);
                 mappedX = x;
             }
-            GatherRow(targetDC_->Row(y) + x, newDC_->Row(row), columnMap_.data(), w);
+            GatherRow(reinterpret_cast<std::uint32_t*>(target + y * targetStride) + x,
+                      reinterpret_cast<const std::uint32_t*>(source + row * sourceStride), newDC_->Width(),
+                      columnMap_.data(), w);
         }
         break;
     }
@@ -490,24 +496,33 @@ void CTransitionEffect::DrawColumns()
     const qsizetype targetStride = targetDC_->Image().bytesPerLine();
     const uchar* source = newDC_->Image().constBits();
     const qsizetype sourceStride = newDC_->Image().bytesPerLine();
-    constexpr int kBand = 8;
+    constexpr int kBand = 16;
     for (int band = top; band < bottom; band += kBand) {
         for (size_t k = 0; k < runs; ++k) {
             const Column& c = columns_[k];
             const int y0 = std::max(band, c.y0), y1 = std::min(band + kBand, c.y1);
-            const int* map = columnMap_.data() + c.first;
+            if (y0 >= y1)
+                continue;
+            // floor((y - y0) * H / h), exact because the step is rounded up by less than the
+            // smallest fraction that matters. The band's source rows are found once per run.
+            const std::uint32_t* rows[kBand];
             for (int y = y0; y < y1; ++y) {
-                // floor((y - y0) * H / h), exact because the step is rounded up by less than
-                // the smallest fraction that matters.
                 const int row = int((std::uint64_t(y - c.y0) * c.step) >> 32);
-                const auto* s = reinterpret_cast<const std::uint32_t*>(source + row * sourceStride);
-                auto* d = reinterpret_cast<std::uint32_t*>(target + y * targetStride) + c.x;
-                if (c.count < 8) {
-                    for (int i = 0; i < c.count; ++i)
-                        d[i] = s[map[i]];
-                } else {
-                    GatherRow(d, s, map, c.count);
+                rows[y - y0] = reinterpret_cast<const std::uint32_t*>(source + row * sourceStride);
+            }
+            const int* map = columnMap_.data() + c.first;
+            uchar* d = target + y0 * targetStride + c.x * qsizetype(sizeof(std::uint32_t));
+            if (c.count < 8) {
+                // Narrow runs go down each column: the row loop has the band's fixed length
+                // where the run widths vary from run to run.
+                for (int i = 0; i < c.count; ++i) {
+                    uchar* dc = d + i * qsizetype(sizeof(std::uint32_t));
+                    for (int k = 0; k < y1 - y0; ++k, dc += targetStride)
+                        *reinterpret_cast<std::uint32_t*>(dc) = rows[k][map[i]];
                 }
+            } else {
+                for (int k = 0; k < y1 - y0; ++k, d += targetStride)
+                    GatherRow(reinterpret_cast<std::uint32_t*>(d), rows[k], newDC_->Width(), map, c.count);
             }
         }
     }

@@ -90,7 +90,7 @@ __attribute__((target("avx2"))) int BlendSpanAvx2(Px* d, const Px* under, const 
     }
     return i;
 }
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+const bool kHasAvx2 = BestSimdLevel() == SimdLevel::Avx2;
 #endif
 
 // d[i] = blend of s[i] over d2[i] (d2 may be d), four or eight pixels at a time where the
@@ -121,42 +121,6 @@ void BlendSpan(Px* d, const Px* under, const Px* over, int n, Px a)
     for (; i < n; ++i)
         d[i] = BlendPixel(under[i], over[i], a);
 }
-
-} // namespace
-
-void StretchMap(int* map, int origin, int len, int dlen, int i0, int n)
-{
-    const int aw = len < 0 ? -len : len;
-    const int q = aw / dlen, r = aw % dlen, dir = len < 0 ? -1 : 1;
-    int c = MapIndex(origin, len, dlen, i0), err = int(std::int64_t(i0) * aw % dlen);
-    for (int i = 0; i < n; ++i) {
-        map[i] = c;
-        c += dir * q;
-        err += r;
-        if (err >= dlen) {
-            err -= dlen;
-            c += dir;
-        }
-    }
-}
-
-void GatherRow(std::uint32_t* d, const std::uint32_t* s, const int* map, int n)
-{
-    int i = 0;
-#ifdef __SSE2__
-    // Four pixels per store: fewer stores than a plain loop, and the loads run independently.
-    for (; i + 4 <= n; i += 4) {
-        const __m128i p0 = _mm_cvtsi32_si128(int(s[map[i]])), p1 = _mm_cvtsi32_si128(int(s[map[i + 1]]));
-        const __m128i p2 = _mm_cvtsi32_si128(int(s[map[i + 2]])), p3 = _mm_cvtsi32_si128(int(s[map[i + 3]]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                         _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3)));
-    }
-#endif
-    for (; i < n; ++i)
-        d[i] = s[map[i]];
-}
-
-namespace {
 
 struct AlphaOp {
     static constexpr bool kPureCopy = false;
@@ -205,31 +169,56 @@ void StretchCore(Surface& dst, int x, int y, int w, int h, const Surface& src, i
     // Source column of each destination column, computed once per blit. The buffer belongs to
     // the thread and only grows, so steady-state drawing does not allocate.
     thread_local std::vector<int> columnMap;
+    thread_local GatherPlan plan;
     const int* map = nullptr;
     if (!direct) {
         if (columnMap.size() < size_t(n))
             columnMap.resize(size_t(n));
         StretchMap(columnMap.data(), sx, sw, w, i0, n);
         map = columnMap.data();
+        if constexpr (Op::kPureCopy)
+            plan.Prepare(map, n, src.Width());
     }
 
-    // Rows run downward, except for a copy within one surface onto a lower position.
+    // Rows run downward, except for a copy within one surface onto a lower position (which is
+    // never scaled). The source row advances like the column map, without a division per row.
     const bool upward = (&dst == &src) && y > sy && sh == h;
+    const int ah = sh < 0 ? -sh : sh, rowDir = sh < 0 ? -1 : 1;
+    const int rowQ = ah / h, rowR = ah % h;
+    int nextRow = MapIndex(sy, sh, h, j0), rowErr = int(std::int64_t(j0) * ah % h);
+    // Row pointers from the image's base and stride: the destination is detached once here
+    // instead of once per row.
+    uchar* const dstBits = dst.Image().bits();
+    const qsizetype dstStride = dst.Image().bytesPerLine();
+    const uchar* const srcBits = src.Image().constBits();
+    const qsizetype srcStride = src.Image().bytesPerLine();
     int prevSrcRow = -1;
     Px* prevDstRow = nullptr;
     for (int k = 0; k < j1 - j0; ++k) {
-        const int j = upward ? j1 - 1 - k : j0 + k;
-        const int srow = MapIndex(sy, sh, h, j);
-        Px* d = dst.Row(y + j) + x + i0;
-        if (Op::kPureCopy && srow == prevSrcRow && !upward) {
+        int j, srow;
+        if (upward) {
+            j = j1 - 1 - k;
+            srow = sy + j;
+        } else {
+            j = j0 + k;
+            srow = nextRow;
+            nextRow += rowDir * rowQ;
+            rowErr += rowR;
+            if (rowErr >= h) {
+                rowErr -= h;
+                nextRow += rowDir;
+            }
+        }
+        Px* d = reinterpret_cast<Px*>(dstBits + (y + j) * dstStride) + x + i0;
+        if (Op::kPureCopy && srow == prevSrcRow) {
             std::memcpy(d, prevDstRow, size_t(n) * sizeof(Px));
             continue;
         }
-        const Px* s = src.Row(srow);
+        const Px* s = reinterpret_cast<const Px*>(srcBits + srow * srcStride);
         if (direct) {
             op.Span(d, s + c0, n);
         } else if constexpr (Op::kPureCopy) {
-            GatherRow(d, s, map, n);
+            plan.Row(d, s);
         } else {
             for (int i = 0; i < n; ++i)
                 op.Pixel(d[i], s[map[i]]);

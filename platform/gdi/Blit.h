@@ -8,6 +8,7 @@
 // draws nothing.
 #pragma once
 
+#include "platform/gdi/Gather.h"
 #include "platform/gdi/Surface.h"
 
 namespace vx {
@@ -40,12 +41,6 @@ void AlphaBlend(Surface& dst, int x, int y, int w, int h, const Surface& src, in
 // dst = over blended with constant alpha onto under, for the common area of the three surfaces
 // (one pass instead of a copy followed by a blend).
 void AlphaBlendPair(Surface& dst, const Surface& under, const Surface& over, int alpha);
-
-// The source index of destination indices i0 .. i0 + n - 1 of a stretch of len source pixels
-// (backwards from origin when negative) onto dlen: map[k] = origin + (i0 + k) * len / dlen.
-void StretchMap(int* map, int origin, int len, int dlen, int i0, int n);
-// One row of a nearest-neighbour stretch: d[i] = s[map[i]] for i in [0, n).
-void GatherRow(std::uint32_t* d, const std::uint32_t* s, const int* map, int n);
 
 // An area's alpha percentage (0..100) as a constant alpha 0..255, in integers.
 constexpr int ConstantAlphaFromPercent(int alphaValue)

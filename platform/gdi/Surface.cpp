@@ -1,6 +1,9 @@
 #include "platform/gdi/Surface.h"
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vx {
 
@@ -41,8 +44,21 @@ void Surface::FillRect(const Rect& r, COLORREF c)
     if (l >= rr || t >= b)
         return;
     const std::uint32_t p = ColorrefToPixel(c);
-    for (int y = t; y < b; ++y)
-        std::fill(Row(y) + l, Row(y) + rr, p);
+    // One detach for the whole rectangle rather than one per row.
+    const qsizetype stride = image_.bytesPerLine();
+    uchar* row = image_.bits() + t * stride;
+    for (int y = t; y < b; ++y, row += stride) {
+        std::uint32_t* d = reinterpret_cast<std::uint32_t*>(row);
+        int x = l;
+#ifdef __SSE2__
+        // Four pixels per store (the compiler leaves this loop scalar).
+        const __m128i v = _mm_set1_epi32(int(p));
+        for (; x + 4 <= rr; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
+#endif
+        for (; x < rr; ++x)
+            d[x] = p;
+    }
 }
 
 } // namespace vx

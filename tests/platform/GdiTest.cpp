@@ -145,6 +145,64 @@ TEST(GdiBlit, NearestNeighbourStretchAndMirror)
     EXPECT_EQ(flip.GetPixel(2, 1), src.GetPixel(2, 0));
 }
 
+// Every instruction set the processor has, row by row or through a prepared plan, gives the
+// pixels of the plain loop, for enlargements,
+// reductions past the fast paths' windows, mirrored maps, odd and 1-pixel widths, groups whose
+// window meets the end of the row, and a map that jumps about. The source row is a buffer of
+// exactly its length, so the sanitizer build catches any read past either end.
+TEST(GdiBlit, RowGatherIsTheSameOnEveryInstructionSet)
+{
+    struct Case {
+        int srcLen, origin, len, dlen, i0, n;
+    };
+    const Case cases[] = {
+        {1, 0, 1, 1, 0, 1},         {1, 0, 1, 37, 0, 37},      {7, 0, 7, 7, 0, 7},
+        {16, 0, 16, 16, 0, 16},     {16, 15, -16, 16, 0, 16},  {17, 0, 17, 53, 0, 53},
+        {17, 16, -17, 53, 0, 53},   {31, 0, 31, 16, 0, 16},    {31, 30, -31, 16, 0, 16},
+        {33, 0, 33, 17, 0, 17},     {64, 0, 64, 9, 0, 9},      {64, 63, -64, 9, 0, 9},
+        {1920, 0, 1920, 1003, 0, 1003}, {1920, 1919, -1920, 1003, 0, 1003},
+        {1920, 0, 517, 1920, 0, 1920},  {1920, 700, 517, 1920, 5, 1911},
+        {1920, 1919, -1920, 961, 3, 955}, {128, 0, 128, 127, 0, 127},
+        {128, 0, 128, 65, 0, 65},   {128, 127, -128, 63, 0, 63},
+    };
+    std::vector<int> jumpy(61);
+    for (size_t k = 0; k < jumpy.size(); ++k)
+        jumpy[k] = int((k * 37 + (k % 3) * 5) % 40);
+    auto check = [](const std::vector<std::uint32_t>& src, const std::vector<int>& map, const std::string& what) {
+        std::vector<std::uint32_t> want(map.size());
+        for (size_t k = 0; k < map.size(); ++k)
+            want[k] = src[size_t(map[k])];
+        for (SimdLevel level : {SimdLevel::Basic, SimdLevel::Ssse3, SimdLevel::Avx2}) {
+            if (level > BestSimdLevel())
+                continue;
+            std::vector<std::uint32_t> got(map.size(), 0);
+            GatherRow(got.data(), src.data(), int(src.size()), map.data(), int(map.size()), level);
+            EXPECT_EQ(got, want) << what << " at level " << int(level);
+            // The same map prepared once and drawn twice (the second row over the first).
+            GatherPlan plan;
+            plan.Prepare(map.data(), int(map.size()), int(src.size()), level);
+            std::vector<std::uint32_t> planned(map.size(), 0);
+            plan.Row(planned.data(), src.data());
+            plan.Row(planned.data(), src.data());
+            EXPECT_EQ(planned, want) << what << " prepared at level " << int(level);
+        }
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> src(size_t(c.srcLen));
+        for (size_t k = 0; k < src.size(); ++k)
+            src[k] = 0xFF000000u | std::uint32_t(k * 2654435761u >> 8);
+        std::vector<int> map(size_t(c.n));
+        StretchMap(map.data(), c.origin, c.len, c.dlen, c.i0, c.n);
+        for (int m : map)
+            ASSERT_TRUE(m >= 0 && m < c.srcLen);
+        check(src, map, std::to_string(c.len) + " onto " + std::to_string(c.dlen) + " from " + std::to_string(c.i0));
+    }
+    std::vector<std::uint32_t> src(40);
+    for (size_t k = 0; k < src.size(); ++k)
+        src[k] = 0xFF000000u | std::uint32_t(k * 0x010203u);
+    check(src, jumpy, "an unordered map");
+}
+
 TEST(GdiBlit, KeyedStretchSkipsOnlyTheKeyExactly)
 {
     Surface src(2, 1);

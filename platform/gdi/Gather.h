@@ -1,0 +1,49 @@
+// Rows of a nearest-neighbour stretch: the column map of a stretch and the row gather that
+// draws through it. The gather moves eight (or four) pixels per instruction wherever a group
+// of neighbouring output pixels comes from a short window of the source row, which is every
+// enlargement and every reduction down to half width; other groups take one load per pixel.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vx {
+
+// The source index of destination indices i0 .. i0 + n - 1 of a stretch of len source pixels
+// (backwards from origin when negative) onto dlen: map[k] = origin + (i0 + k) * len / dlen.
+void StretchMap(int* map, int origin, int len, int dlen, int i0, int n);
+
+// The instruction sets the gather can use, in increasing order. Every level gives the same
+// pixels; the processor is asked at run time which ones it has.
+enum class SimdLevel { Basic, Ssse3, Avx2 };
+SimdLevel BestSimdLevel();
+
+// One row of a nearest-neighbour stretch: d[i] = s[map[i]] for i in [0, n). The source row
+// holds sLen pixels and every map entry lies in [0, sLen); the map may run either way.
+void GatherRow(std::uint32_t* d, const std::uint32_t* s, int sLen, const int* map, int n);
+// The same with the instruction set limited to level (clamped to what the processor has).
+void GatherRow(std::uint32_t* d, const std::uint32_t* s, int sLen, const int* map, int n,
+               SimdLevel level);
+
+// A column map prepared for many rows of one stretch: the window of each group of eight
+// output pixels is found once instead of once per row. Preparing reuses the buffers of the
+// last preparation, so a plan kept across blits stops allocating once it has seen the widest.
+class GatherPlan {
+public:
+    // Prepares map[0, n) over source rows of sLen pixels, as GatherRow takes them. The map is
+    // used in place and must outlive the rows drawn with the plan.
+    void Prepare(const int* map, int n, int sLen, SimdLevel level = SimdLevel::Avx2);
+    // d[i] = s[map[i]] for i in [0, n) of the prepared map.
+    void Row(std::uint32_t* d, const std::uint32_t* s) const;
+
+private:
+    const int* map_ = nullptr;
+    int n_ = 0, sLen_ = 0, groups_ = 0;
+    SimdLevel level_ = SimdLevel::Basic;
+    // Per group of eight: window start * 2 + 1 when it needs a second window of eight, or -1
+    // for one load per pixel; and the eight offsets into the window.
+    std::vector<int> start_;
+    std::vector<int> offsets_;
+};
+
+} // namespace vx
