@@ -73,8 +73,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    cardsim::CardSpec spec{uint8_t(type), uint8_t(variant), uint16_t(version)};
-    cardsim::Cascade cascade(std::vector<cardsim::CardSpec>(std::size_t(cards), spec));
+    cardsim::CardSpec model{uint8_t(type), uint8_t(variant), uint16_t(version)};
+    cardsim::Cascade cascade(std::vector<cardsim::CardSpec>(std::size_t(cards), model));
     cascade.SetRecording(false);
     std::string error;
     if (!cascade.Start(iface, netns.empty() ? std::string() : "/run/netns/" + netns, &error)) {
