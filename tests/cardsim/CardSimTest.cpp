@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <iterator>
+#include <thread>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -53,6 +55,8 @@ public:
         std::copy(rest.begin(), rest.end(), f.begin() + 24);
         ASSERT_EQ(::send(m_fd, f.data(), f.size(), 0), ssize_t(f.size()));
     }
+
+    void Raw(const Frame& f) { ASSERT_EQ(::send(m_fd, f.data(), f.size(), 0), ssize_t(f.size())); }
 
     // The next reply from the cards' address, or none within the time.
     std::optional<Frame> Reply(int timeoutMs = 300)
@@ -226,4 +230,58 @@ TEST_F(CardSimTest, CommandLineProgramAnswersUntilTerminated)
     ASSERT_EQ(posix_spawn(&bad, program.c_str(), nullptr, nullptr, badArgv, environ), 0);
     ::waitpid(bad, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+}
+
+namespace {
+
+// A well-formed fast segment frame to card 1 with 32x16 tiles (S = 2): frame 5, tile column 1 of
+// 2, row 0 of 1, segment 1 (the tile's last 768 bytes), the card's last segment with the show mark.
+Frame GoodSegment()
+{
+    Frame f(14 + 794, 0);
+    const uint8_t head[14] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xBC, 0x9A, 0x78, 0x56, 0x34, 0x12, 0xDE, 0xF0};
+    std::memcpy(f.data(), head, 14);
+    uint8_t* p = f.data() + 14;
+    const uint8_t seg[26] = {0x1A, 3, 1, 1, ':', 0, 0, 0, 0, 4, 0, 0, 0, 1, 1, 0, 0, 1, 1, 'G', 'G'};
+    std::memcpy(p, seg, sizeof seg);
+    const uint32_t running = ((4 * 1 + 0) * 2 + 1) * 2 + 1;
+    for (int i = 0; i < 4; ++i)
+        p[21 + i] = uint8_t(running >> (8 * i));
+    for (int i = 26; i < 794; ++i)
+        p[i] = uint8_t(i);
+    return f;
+}
+
+} // namespace
+
+TEST_F(CardSimTest, SegmentFramesAreTakenInOnlyWhenTheirHeaderAddsUp)
+{
+    Start({cardsim::CardSpec{}});
+    struct Case {
+        const char* what;
+        std::size_t at; // payload byte
+        uint8_t value;
+    } const broken[] = {
+        {"second byte", 1, 2},      {"mode mark", 4, 'X'},        {"reserved byte", 6, 1},
+        {"column beyond the grid", 13, 2}, {"segment count", 18, 2}, {"segment beyond the tile", 17, 2},
+        {"running number", 21, 0},  {"last-segment mark", 19, 0}, {"byte 25", 25, 1},
+    };
+    for (const Case& c : broken) {
+        Frame f = GoodSegment();
+        f[14 + c.at] = c.value;
+        m_port.Raw(f);
+    }
+    Frame runt = GoodSegment();
+    runt.resize(59);
+    m_port.Raw(runt);
+    m_port.Raw(GoodSegment());
+    for (int i = 0; i < 100 && m_cards->Card(0).segments == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const cardsim::CardState card = m_cards->Card(0);
+    EXPECT_EQ(card.segments, 1);
+    EXPECT_EQ(card.rejectedSegments, int(std::size(broken)));
+    EXPECT_EQ(card.shows, 1);
+    // The segment's bytes land in the second half of tile column 1.
+    ASSERT_EQ(card.shown.size(), std::size_t(64 * 16 * 3));
+    EXPECT_EQ(card.shown[std::size_t(8 * 64 * 3 + 32 * 3)], uint8_t(26));
 }

@@ -110,6 +110,7 @@ protected:
             const int shows = before.at(c.number) + 1;
             const cardsim::CardState card = ShownBy(c.number, shows);
             ASSERT_EQ(card.shows, shows) << what << ", card " << c.number;
+            EXPECT_EQ(card.rejectedSegments, 0) << what << ", card " << c.number;
             const auto expected = ExpectedCardPicture(src, c, l.tileWidth, l.tileHeight, gridW, gridH);
             ASSERT_EQ(card.shown.size(), expected.size()) << what << ", card " << c.number;
             EXPECT_TRUE(card.shown == expected) << what << ", card " << c.number;
@@ -353,7 +354,9 @@ TEST_F(BitmapStreamTest, LargeCascadeWithManyFillersLosesNoFrame)
 {
     // 40 cards, 8 fillers each, four rounds: the group needs more than the default queue holds.
     m_cards.reset();
-    m_specs = std::vector<cardsim::CardSpec>(40);
+    cardsim::CardSpec eightHigh;
+    eightHigh.tileHeight = 8; // the cards cut by the tile size of the frames below
+    m_specs = std::vector<cardsim::CardSpec>(40, eightHigh);
     m_cards = std::make_unique<cardsim::Cascade>(m_specs);
     std::string error;
     ASSERT_TRUE(m_cards->Start(m_pair->CardInterface(), m_pair->CardNetnsPath(), &error)) << error;

@@ -34,13 +34,18 @@ TEST(DeviceLinkExports, EveryExportIsVisibleAndNothingElse)
         "QN_GetEchernet", "QN_GetEchernetInfo", "QN_OPenCap", "QN_CloseCap", "QN_SetTimeout",
         "QN_SearchController", "QN_SearchLED", "QN_SendHeartBeat", "QN_SetScreenPara", "QN_SetScreenPara2",
         "QN_SetScreenParaById", "QN_SetScreenParaBroadcast", "QN_SetUplink", "QN_InitUplink", "QN_SetCoute",
-        "QN_SendData", "QN_TestCmd", "QN_SetGamma", "QN_SetAll", "QN_InitScreenPara", "QN_RefrashScreenPara"};
+        "QN_SendData", "QN_TestCmd", "QN_SetGamma", "QN_SetAll", "QN_InitScreenPara", "QN_RefrashScreenPara",
+        "QN_SendBmp", "QN_SendBmp2", "QN_HardUpdate", "QN_HardUpdateFast", "QN_SaveParamFileToController",
+        "QN_LoadParamFileFromController"};
     const std::set<std::string> names = ExportedNames();
     for (const auto& e : expected)
         EXPECT_TRUE(names.count(e)) << e << " is not exported";
-    for (const auto& n : names)
-        if (n.rfind("_Z", 0) != 0) // C++ functions shared with the program are mangled
+    EXPECT_EQ(expected.size(), 27u) << "one name per ordinal";
+    for (const auto& n : names) {
+        if (n.rfind("_Z", 0) != 0) { // C++ functions shared with the program are mangled
             EXPECT_EQ(n.rfind("QN_", 0), 0u) << n << " is exported but is not a QN_ export";
+        }
+    }
 }
 
 TEST(DeviceLinkExports, NullAndUnknownArgumentsAreRefused)

@@ -27,6 +27,7 @@ constexpr uint16_t kProtoType = 0xDEF0;
 constexpr uint16_t kPacerType = 0xAABB;
 constexpr std::size_t kHdr = 14;
 constexpr std::size_t kMinWirePayload = 46;
+constexpr std::size_t kMaxWirePayload = 1500;
 constexpr std::size_t kRecordLimit = 200000;
 constexpr uint8_t kSegmentTag = 0x1A;
 constexpr std::size_t kSegmentPayload = 794;
@@ -51,13 +52,21 @@ std::vector<uint8_t> FrameTo(const uint8_t* dst, const uint8_t* src, uint16_t ty
 
 bool IsThirdFamily(uint8_t type) { return type >= 32 && type <= 254; }
 
+// The tile size the card cuts its picture into: from its parameter block once one arrived.
+void TileSizeOf(const CardState& card, int& width, int& height)
+{
+    const bool fromBlock = card.paramsWrites > 0 && card.params[240] != 0 && card.params[241] != 0;
+    width = fromBlock ? card.params[240] : card.model.tileWidth;
+    height = fromBlock ? card.params[241] : card.model.tileHeight;
+}
+
 } // namespace
 
 Cascade::Cascade(std::vector<CardSpec> cards)
 {
     m_cards.resize(cards.size());
     for (std::size_t i = 0; i < cards.size(); ++i) {
-        m_cards[i].spec = cards[i];
+        m_cards[i].model = cards[i];
         m_cards[i].number = uint8_t(i + 1);
         m_cards[i].paramImage.fill(0xFF);
     }
@@ -190,7 +199,9 @@ void Cascade::Send(const std::vector<uint8_t>& frame)
 
 void Cascade::OnFrame(const uint8_t* frame, std::size_t length)
 {
-    if (length < kHdr)
+    // An Ethernet frame is 60..1514 bytes without its check sequence; anything else never
+    // reaches a card.
+    if (length < kHdr + kMinWirePayload || length > kHdr + kMaxWirePayload)
         return;
     const uint16_t type = TypeOf(frame);
     if (type != kProtoType && type != kPacerType)
@@ -225,7 +236,7 @@ std::optional<Cascade::FaultRule> Cascade::TakeFault(uint8_t card, uint8_t cls, 
 
 void Cascade::OnCommand(const uint8_t* p, std::size_t len)
 {
-    if (len < 10 || p[0] != 0 || p[1] != 0 || p[2] != 1 || p[4] != 0x69)
+    if (len < 10 || p[0] != 0 || p[1] != 0 || p[2] != 1 || p[4] != 0x69 || p[5] != 0 || p[6] != 0)
         return;
     const uint8_t target = p[3];
     const uint8_t cls = p[7];
@@ -346,15 +357,15 @@ void Cascade::OnCommand(const uint8_t* p, std::size_t len)
         uint8_t number = card.number;
         if (fault && fault->kind == Fault::WrongCard)
             number = uint8_t(number % 254 + 1);
-        r[2] = IsThirdFamily(card.spec.typeCode) ? number : 1;
-        r[3] = IsThirdFamily(card.spec.typeCode) ? 0 : number;
+        r[2] = IsThirdFamily(card.model.typeCode) ? number : 1;
+        r[3] = IsThirdFamily(card.model.typeCode) ? 0 : number;
         r[4] = 0x69;
         r[7] = cls;
         r[8] = sub;
-        r[9] = uint8_t(card.spec.version);
-        r[10] = uint8_t(card.spec.version >> 8);
-        r[15] = card.spec.typeCode;
-        r[16] = card.spec.variant;
+        r[9] = uint8_t(card.model.version);
+        r[10] = uint8_t(card.model.version >> 8);
+        r[15] = card.model.typeCode;
+        r[16] = card.model.variant;
         if (isPoll) {
             for (int k = 0; k < 4; ++k)
                 r[25 + k] = RoundStatus(position, k);
@@ -406,7 +417,7 @@ void Cascade::OnCommand(const uint8_t* p, std::size_t len)
 
 void Cascade::OnSegment(const uint8_t* p, std::size_t len)
 {
-    if (len < kSegmentPayload || p[1] != 3 || p[2] != 1 || p[3] == 0)
+    if (len < kSegmentPayload || p[3] == 0)
         return;
     const uint32_t running = U32At(p + 21);
     std::lock_guard lock(m_mutex);
@@ -416,6 +427,10 @@ void Cascade::OnSegment(const uint8_t* p, std::size_t len)
             continue;
         if (TakeDrop(card.number, running))
             continue;
+        if (!SegmentWellFormed(card, p)) {
+            ++card.rejectedSegments;
+            continue;
+        }
         ++card.segments;
         card.lastRunning = running;
         if (p[4] != 0x5B) { // without acknowledgement: taken in at once
@@ -446,11 +461,44 @@ bool Cascade::TakeDrop(uint8_t card, uint32_t running)
     return false;
 }
 
+// A segment frame: 0x1A, 3, 1, card, ':' or '[', four zeros, frame number - 1 (32-bit), column,
+// columns - 1, row, rows - 1, segment, segments - 1, 'G' on the card's last segment (else 0 or
+// 'U'), 'G' there when the picture is to be shown (else 0), the running number
+// ((((frame - 1) x rows + row) x columns + column) x segments + segment), 0, then 768 tile bytes
+// with zeros behind the tile's end. The segment count follows from the card's tile size.
+bool Cascade::SegmentWellFormed(const CardState& card, const uint8_t* p)
+{
+    if (p[0] != kSegmentTag || p[1] != 3 || p[2] != 1 || (p[4] != 0x3A && p[4] != 0x5B) || p[25] != 0)
+        return false;
+    for (int i = 5; i <= 8; ++i)
+        if (p[i] != 0)
+            return false;
+    int tw = 0, th = 0;
+    TileSizeOf(card, tw, th);
+    const uint32_t tileBytes = uint32_t(tw) * uint32_t(th) * 3;
+    const uint32_t segmentsPerTile = (tileBytes + kSegmentBytes - 1) / kSegmentBytes;
+    const uint32_t c = p[13], columns = p[14] + 1u, r = p[15], rows = p[16] + 1u, s = p[17];
+    if (p[18] + 1u != segmentsPerTile || c >= columns || r >= rows || s >= segmentsPerTile)
+        return false;
+    const uint32_t expected = (((U32At(p + 9) * rows + r) * columns + c) * segmentsPerTile + s);
+    if (U32At(p + 21) != expected)
+        return false;
+    const bool last = c == columns - 1 && r == rows - 1 && s == segmentsPerTile - 1;
+    if (last ? p[19] != kMarkG : (p[19] != 0 && p[19] != 0x55))
+        return false;
+    if (p[20] != 0 && !(last && p[20] == kMarkG))
+        return false;
+    const uint32_t carried = std::min<uint32_t>(tileBytes - kSegmentBytes * s, kSegmentBytes);
+    for (std::size_t i = 26 + carried; i < kSegmentPayload; ++i)
+        if (p[i] != 0)
+            return false;
+    return true;
+}
+
 void Cascade::StoreSegment(CardState& card, const uint8_t* p)
 {
-    const bool fromBlock = card.paramsWrites > 0 && card.params[240] != 0 && card.params[241] != 0;
-    const int tw = fromBlock ? card.params[240] : card.spec.tileWidth;
-    const int th = fromBlock ? card.params[241] : card.spec.tileHeight;
+    int tw = 0, th = 0;
+    TileSizeOf(card, tw, th);
     const int columns = p[14] + 1, rows = p[16] + 1;
     const int c = p[13], r = p[15], s = p[17];
     const int w = columns * tw, h = rows * th;

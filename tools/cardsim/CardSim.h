@@ -48,7 +48,7 @@ enum class Fault {
 // Everything a card has stored. Byte arrays hold exactly what arrived on the wire.
 struct CardState {
     uint8_t number = 0; // 0: no number, the card answers nothing
-    CardSpec spec;
+    CardSpec model;
     std::array<uint8_t, 256> params{}; // parameter block, payload bytes 10..265
     uint8_t paramsMode = 0;
     int paramsWrites = 0;
@@ -73,6 +73,7 @@ struct CardState {
     std::vector<uint8_t> staged;
     std::vector<uint8_t> shown;
     int segments = 0;        // segment frames taken in (drops excluded)
+    int rejectedSegments = 0; // segment frames to this card whose header or filling did not add up
     int shows = 0;           // times the staged picture was shown
     int groupsApplied = 0;   // apply polls that took in acknowledged segments
     uint32_t lastRunning = 0;
@@ -152,6 +153,7 @@ private:
     void OnSegment(const uint8_t* payload, std::size_t length);
     bool TakeDrop(uint8_t card, uint32_t running);
     void StoreSegment(CardState& card, const uint8_t* payload);
+    static bool SegmentWellFormed(const CardState& card, const uint8_t* payload);
     void ApplyHeld(std::size_t position, bool onlyListed, const uint32_t* listed);
     bool HoldsRound(std::size_t position, uint32_t running) const;
     uint8_t RoundStatus(std::size_t position, int k) const;

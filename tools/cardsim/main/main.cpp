@@ -73,16 +73,17 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    cardsim::CardSpec spec{uint8_t(type), uint8_t(variant), uint16_t(version)};
-    cardsim::Cascade cascade(std::vector<cardsim::CardSpec>(std::size_t(cards), spec));
+    // Handlers first: a peer may ask the program to end as soon as the first answer went out.
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    cardsim::CardSpec model{uint8_t(type), uint8_t(variant), uint16_t(version)};
+    cardsim::Cascade cascade(std::vector<cardsim::CardSpec>(std::size_t(cards), model));
     cascade.SetRecording(false);
     std::string error;
     if (!cascade.Start(iface, netns.empty() ? std::string() : "/run/netns/" + netns, &error)) {
         std::fprintf(stderr, "cardsim: %s\n", error.c_str());
         return 1;
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     std::printf("cardsim: %ld card(s) answering on %s\n", cards, iface.c_str());
     std::fflush(stdout);
     while (!g_stop)
