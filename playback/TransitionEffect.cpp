@@ -313,14 +313,23 @@ void CTransitionEffect::StretchOut(int n)
 void CTransitionEffect::Interlace(int n)
 {
     const int W = width_, a = A(n);
-    for (int y = 0; y < height_; ++y) {
-        const bool even = (y % 2) == 0;
-        if (kind_ == 32)
-            NewInPlace(even ? 0 : W - a, y, a, 1);
-        else if (even)
-            NewTo(W - a, y, a, 1, 0, y);
-        else
-            NewTo(0, y, a, 1, W - a, y);
+    if (kind_ == 32) {
+        for (int y = 0; y < height_; ++y)
+            NewInPlace(y % 2 == 0 ? 0 : W - a, y, a, 1);
+        return;
+    }
+    // Even rows slide in from the left, odd ones from the right; both pictures hold the whole
+    // area, so the rows are copied directly instead of one blit per row.
+    if (a <= 0)
+        return;
+    const QImage& source = newDC_->Image();
+    QImage& target = targetDC_->Image();
+    const qsizetype sourceStride = source.bytesPerLine(), targetStride = target.bytesPerLine();
+    const uchar* s = source.constBits();
+    uchar* d = target.bits();
+    for (int y = 0; y < height_; ++y, s += sourceStride, d += targetStride) {
+        const int from = y % 2 == 0 ? W - a : 0, to = y % 2 == 0 ? 0 : W - a;
+        std::memcpy(d + to * 4, s + from * 4, size_t(a) * 4);
     }
 }
 
