@@ -505,7 +505,9 @@ void CTransitionEffect::DrawColumns()
     const qsizetype targetStride = targetDC_->Image().bytesPerLine();
     const uchar* source = newDC_->Image().constBits();
     const qsizetype sourceStride = newDC_->Image().bytesPerLine();
-    constexpr int kBand = 16;
+    // Eight rows: with the source rows a band reads, few enough row streams for the hardware
+    // prefetcher to follow at full-screen widths (sixteen were a third slower there).
+    constexpr int kBand = 8;
     for (int band = top; band < bottom; band += kBand) {
         for (size_t k = 0; k < runs; ++k) {
             const Column& c = columns_[k];
