@@ -508,6 +508,7 @@ void CTransitionEffect::DrawColumns()
     // Eight rows: with the source rows a band reads, few enough row streams for the hardware
     // prefetcher to follow at full-screen widths (sixteen were a third slower there).
     constexpr int kBand = 8;
+    const bool fetchAhead = targetStride >= 4096;
     for (int band = top; band < bottom; band += kBand) {
         for (size_t k = 0; k < runs; ++k) {
             const Column& c = columns_[k];
@@ -523,6 +524,17 @@ void CTransitionEffect::DrawColumns()
             }
             const int* map = columnMap_.data() + c.first;
             uchar* d = target + y0 * targetStride + c.x * qsizetype(sizeof(std::uint32_t));
+            // Where every row is a page or more, the next band's rows of this run are fetched
+            // while this one is drawn (smaller pictures stay in the caches and only pay for it).
+            if (fetchAhead) {
+                const int n0 = std::max(band + kBand, c.y0), n1 = std::min(band + 2 * kBand, c.y1);
+                const uchar* pd = target + n0 * targetStride + c.x * qsizetype(sizeof(std::uint32_t));
+                for (int y = n0; y < n1; ++y, pd += targetStride) {
+                    __builtin_prefetch(pd, 1);
+                    const int row = int((std::uint64_t(y - c.y0) * c.step) >> 32);
+                    __builtin_prefetch(source + row * sourceStride + map[0] * qsizetype(sizeof(std::uint32_t)));
+                }
+            }
             if (c.count < 8) {
                 // Narrow runs go down each column: the row loop has the band's fixed length
                 // where the run widths vary from run to run.
