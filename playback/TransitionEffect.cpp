@@ -313,14 +313,23 @@ void CTransitionEffect::StretchOut(int n)
 void CTransitionEffect::Interlace(int n)
 {
     const int W = width_, a = A(n);
-    for (int y = 0; y < height_; ++y) {
-        const bool even = (y % 2) == 0;
-        if (kind_ == 32)
-            NewInPlace(even ? 0 : W - a, y, a, 1);
-        else if (even)
-            NewTo(W - a, y, a, 1, 0, y);
-        else
-            NewTo(0, y, a, 1, W - a, y);
+    if (kind_ == 32) {
+        for (int y = 0; y < height_; ++y)
+            NewInPlace(y % 2 == 0 ? 0 : W - a, y, a, 1);
+        return;
+    }
+    // Even rows slide in from the left, odd ones from the right; both pictures hold the whole
+    // area, so the rows are copied directly instead of one blit per row.
+    if (a <= 0)
+        return;
+    const QImage& source = newDC_->Image();
+    QImage& target = targetDC_->Image();
+    const qsizetype sourceStride = source.bytesPerLine(), targetStride = target.bytesPerLine();
+    const uchar* s = source.constBits();
+    uchar* d = target.bits();
+    for (int y = 0; y < height_; ++y, s += sourceStride, d += targetStride) {
+        const int from = y % 2 == 0 ? W - a : 0, to = y % 2 == 0 ? 0 : W - a;
+        std::memcpy(d + to * 4, s + from * 4, size_t(a) * 4);
     }
 }
 
@@ -496,7 +505,10 @@ void CTransitionEffect::DrawColumns()
     const qsizetype targetStride = targetDC_->Image().bytesPerLine();
     const uchar* source = newDC_->Image().constBits();
     const qsizetype sourceStride = newDC_->Image().bytesPerLine();
-    constexpr int kBand = 16;
+    // Eight rows: with the source rows a band reads, few enough row streams for the hardware
+    // prefetcher to follow at full-screen widths (sixteen were a third slower there).
+    constexpr int kBand = 8;
+    const bool fetchAhead = targetStride >= 4096;
     for (int band = top; band < bottom; band += kBand) {
         for (size_t k = 0; k < runs; ++k) {
             const Column& c = columns_[k];
@@ -512,6 +524,17 @@ void CTransitionEffect::DrawColumns()
             }
             const int* map = columnMap_.data() + c.first;
             uchar* d = target + y0 * targetStride + c.x * qsizetype(sizeof(std::uint32_t));
+            // Where every row is a page or more, the next band's rows of this run are fetched
+            // while this one is drawn (smaller pictures stay in the caches and only pay for it).
+            if (fetchAhead) {
+                const int n0 = std::max(band + kBand, c.y0), n1 = std::min(band + 2 * kBand, c.y1);
+                const uchar* pd = target + n0 * targetStride + c.x * qsizetype(sizeof(std::uint32_t));
+                for (int y = n0; y < n1; ++y, pd += targetStride) {
+                    __builtin_prefetch(pd, 1);
+                    const int row = int((std::uint64_t(y - c.y0) * c.step) >> 32);
+                    __builtin_prefetch(source + row * sourceStride + map[0] * qsizetype(sizeof(std::uint32_t)));
+                }
+            }
             if (c.count < 8) {
                 // Narrow runs go down each column: the row loop has the band's fixed length
                 // where the run widths vary from run to run.

@@ -93,11 +93,13 @@ __attribute__((target("ssse3"))) int GatherSsse3(Px* d, const Px* s, int sLen, c
     return i;
 }
 
-// The prepared groups of a GatherPlan (see there); returns how many pixels were drawn.
+// The prepared groups of a GatherPlan (see there); returns how many pixels were drawn. A lane
+// permutation uses the low three bits of each offset, so window k serves offsets 8k .. 8k + 7.
 __attribute__((target("avx2"))) int PlannedRowAvx2(Px* d, const Px* s, const int* map, const int* start,
                                                    const int* offsets, int groups)
 {
-    const __m256i seven = _mm256_set1_epi32(7);
+    const __m256i seven = _mm256_set1_epi32(7), fifteen = _mm256_set1_epi32(15);
+    const __m256i twentyThree = _mm256_set1_epi32(23);
     for (int g = 0; g < groups; ++g) {
         const int st = start[g];
         if (st < 0) {
@@ -105,15 +107,54 @@ __attribute__((target("avx2"))) int PlannedRowAvx2(Px* d, const Px* s, const int
             continue;
         }
         const __m256i off = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + 8 * g));
-        const Px* w = s + (st >> 1);
+        const Px* w = s + (st >> 2);
+        const int more = st & 3;
         __m256i r = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)), off);
-        if (st & 1)
+        if (more >= 1) {
             r = _mm256_blendv_epi8(
                 r, _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8)), off),
                 _mm256_cmpgt_epi32(off, seven));
+            if (more >= 2) {
+                r = _mm256_blendv_epi8(
+                    r, _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16)), off),
+                    _mm256_cmpgt_epi32(off, fifteen));
+                if (more == 3)
+                    r = _mm256_blendv_epi8(
+                        r,
+                        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 24)), off),
+                        _mm256_cmpgt_epi32(off, twentyThree));
+            }
+        }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8 * g), r);
     }
     return 8 * groups;
+}
+
+// The windows of GatherPlan::Prepare: as few windows of eight as cover the group's sources
+// (up to four, so reductions down to a quarter still take no single loads), starting at the
+// smallest source and moved back where they would pass the end of the row.
+__attribute__((target("avx2"))) void PrepareAvx2(const int* map, int sLen, int groups, int* start, int* offsets)
+{
+    for (int g = 0; g < groups; ++g) {
+        const int* m = map + 8 * g;
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m));
+        __m128i lo = _mm_min_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+        __m128i hi = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+        lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, 0x4E));
+        hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, 0x4E));
+        lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, 0xB1));
+        hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, 0xB1));
+        const int low = _mm_cvtsi128_si32(lo), high = _mm_cvtsi128_si32(hi);
+        const int windows = (high - low) / 8 + 1;
+        const int base = std::min(low, sLen - 8 * windows);
+        if (windows > 4 || base < 0) {
+            start[g] = -1;
+            continue;
+        }
+        // base <= low, and high - base < 8 * windows either way, so every offset is covered.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + 8 * g), _mm256_sub_epi32(v, _mm256_set1_epi32(base)));
+        start[g] = base * 4 + windows - 1;
+    }
 }
 #endif
 
@@ -131,31 +172,22 @@ void GatherPlan::Prepare(const int* map, int n, int sLen, SimdLevel level)
     groups_ = n / 8;
     start_.resize(size_t(groups_));
     offsets_.resize(size_t(groups_) * 8);
-    for (int g = 0; g < groups_; ++g) {
-        // The same windows as the one-row gather: from the smaller end of the group, moved
-        // back where they would pass the end of the row.
-        const int* m = map + 8 * g;
-        const int base = std::min({m[0], m[7], sLen - 16});
-        int span = 0;
-        bool inside = true;
-        for (int k = 0; k < 8; ++k) {
-            const int o = m[k] - base;
-            inside = inside && o >= 0 && o <= 15;
-            span = std::max(span, o);
-            offsets_[size_t(8 * g + k)] = o;
-        }
-        start_[size_t(g)] = inside ? base * 2 + (span > 7 ? 1 : 0) : -1;
-    }
+#ifdef VX_GATHER_X86
+    PrepareAvx2(map, sLen, groups_, start_.data(), offsets_.data());
+#endif
 }
 
 void GatherPlan::Row(std::uint32_t* d, const std::uint32_t* s) const
 {
-    int i = 0;
 #ifdef VX_GATHER_X86
-    if (groups_ > 0)
-        i = PlannedRowAvx2(d, s, map_, start_.data(), offsets_.data(), groups_);
+    if (groups_ > 0) {
+        // Fewer than eight pixels are left: one load each, without another round of dispatch.
+        const int i = PlannedRowAvx2(d, s, map_, start_.data(), offsets_.data(), groups_);
+        GatherLoads(d + i, s, map_ + i, n_ - i);
+        return;
+    }
 #endif
-    GatherRow(d + i, s, sLen_, map_ + i, n_ - i, level_);
+    GatherRow(d, s, sLen_, map_, n_, level_);
 }
 
 void StretchMap(int* map, int origin, int len, int dlen, int i0, int n)

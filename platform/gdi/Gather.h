@@ -1,7 +1,8 @@
 // Rows of a nearest-neighbour stretch: the column map of a stretch and the row gather that
 // draws through it. The gather moves eight (or four) pixels per instruction wherever a group
 // of neighbouring output pixels comes from a short window of the source row, which is every
-// enlargement and every reduction down to half width; other groups take one load per pixel.
+// enlargement and every reduction down to half width (a prepared plan: down to a quarter);
+// other groups take one load per pixel.
 #pragma once
 
 #include <cstdint>
@@ -40,8 +41,8 @@ private:
     const int* map_ = nullptr;
     int n_ = 0, sLen_ = 0, groups_ = 0;
     SimdLevel level_ = SimdLevel::Basic;
-    // Per group of eight: window start * 2 + 1 when it needs a second window of eight, or -1
-    // for one load per pixel; and the eight offsets into the window.
+    // Per group of eight: window start * 4 + the number of further windows of eight (0 to 3),
+    // or -1 for one load per pixel; and the eight offsets into the windows.
     std::vector<int> start_;
     std::vector<int> offsets_;
 };
