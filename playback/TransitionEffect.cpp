@@ -487,6 +487,26 @@ void CTransitionEffect::DrawColumns()
     // drawn in bands of a few rows, run after run in the order the columns were added, so later
     // columns stay on top; a band's rows stay in the first-level cache while its runs go by.
     const size_t count = columns_.size();
+    uchar* target = targetDC_->Image().bits();
+    const qsizetype targetStride = targetDC_->Image().bytesPerLine();
+    const uchar* source = newDC_->Image().constBits();
+    const qsizetype sourceStride = newDC_->Image().bytesPerLine();
+    // Where the two pictures stay in the caches anyway, each column is simply drawn top to
+    // bottom, in the order the columns were added: no runs to find, no setup per run.
+    if (qsizetype(height_) * targetStride <= kColumnByColumnBytes) {
+        for (size_t k = 0; k < count; ++k) {
+            const Column& c = columns_[k];
+            const uchar* s = source + columnMap_[k] * qsizetype(sizeof(std::uint32_t));
+            uchar* d = target + c.y0 * targetStride + c.x * qsizetype(sizeof(std::uint32_t));
+            // The source row floor(k * H / h) of the k-th row, stepped in 32.32 fixed point.
+            std::uint64_t at = 0;
+            for (int y = c.y0; y < c.y1; ++y, d += targetStride, at += c.step)
+                *reinterpret_cast<std::uint32_t*>(d) =
+                    *reinterpret_cast<const std::uint32_t*>(s + qsizetype(at >> 32) * sourceStride);
+        }
+        columns_.clear();
+        return;
+    }
     size_t runs = 0;
     int top = height_, bottom = 0;
     for (size_t g = 0; g < count;) {
@@ -501,10 +521,6 @@ void CTransitionEffect::DrawColumns()
         bottom = std::max(bottom, c.y1);
         g = e;
     }
-    uchar* target = targetDC_->Image().bits();
-    const qsizetype targetStride = targetDC_->Image().bytesPerLine();
-    const uchar* source = newDC_->Image().constBits();
-    const qsizetype sourceStride = newDC_->Image().bytesPerLine();
     // Eight rows: with the source rows a band reads, few enough row streams for the hardware
     // prefetcher to follow at full-screen widths (sixteen were a third slower there).
     constexpr int kBand = 8;

@@ -111,6 +111,8 @@ private:
         std::uint64_t step; // source rows per destination row, 32.32 fixed point rounded up
     };
     std::vector<Column> columns_; // capacity reserved by Init
+    // Pictures of at most this many bytes have their columns drawn one by one, top to bottom.
+    static constexpr qsizetype kColumnByColumnBytes = 128 * 1024;
     // Source columns: of the perspective rows (43, 44), or of each entry of columns_ (45-48).
     std::vector<int> columnMap_;
     int blocksLeft_ = 0;
