@@ -491,22 +491,6 @@ void CTransitionEffect::DrawColumns()
     const qsizetype targetStride = targetDC_->Image().bytesPerLine();
     const uchar* source = newDC_->Image().constBits();
     const qsizetype sourceStride = newDC_->Image().bytesPerLine();
-    // Where the two pictures stay in the caches anyway, each column is simply drawn top to
-    // bottom, in the order the columns were added: no runs to find, no setup per run.
-    if (qsizetype(height_) * targetStride <= kColumnByColumnBytes) {
-        for (size_t k = 0; k < count; ++k) {
-            const Column& c = columns_[k];
-            const uchar* s = source + columnMap_[k] * qsizetype(sizeof(std::uint32_t));
-            uchar* d = target + c.y0 * targetStride + c.x * qsizetype(sizeof(std::uint32_t));
-            // The source row floor(k * H / h) of the k-th row, stepped in 32.32 fixed point.
-            std::uint64_t at = 0;
-            for (int y = c.y0; y < c.y1; ++y, d += targetStride, at += c.step)
-                *reinterpret_cast<std::uint32_t*>(d) =
-                    *reinterpret_cast<const std::uint32_t*>(s + qsizetype(at >> 32) * sourceStride);
-        }
-        columns_.clear();
-        return;
-    }
     size_t runs = 0;
     int top = height_, bottom = 0;
     for (size_t g = 0; g < count;) {
@@ -520,6 +504,25 @@ void CTransitionEffect::DrawColumns()
         top = std::min(top, c.y0);
         bottom = std::max(bottom, c.y1);
         g = e;
+    }
+    // Where the two pictures stay in the caches anyway, each run is simply drawn top to bottom,
+    // run after run: a row of the run takes one row of the new picture, found by stepping in
+    // 32.32 fixed point. Bands would only add setup per run and band.
+    if (qsizetype(height_) * targetStride <= kColumnByColumnBytes) {
+        for (size_t k = 0; k < runs; ++k) {
+            const Column& c = columns_[k];
+            const int* map = columnMap_.data() + c.first;
+            uchar* d = target + c.y0 * targetStride + c.x * qsizetype(sizeof(std::uint32_t));
+            std::uint64_t at = 0;
+            for (int y = c.y0; y < c.y1; ++y, d += targetStride, at += c.step) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(source + qsizetype(at >> 32) * sourceStride);
+                auto* out = reinterpret_cast<std::uint32_t*>(d);
+                for (int i = 0; i < c.count; ++i)
+                    out[i] = row[map[i]];
+            }
+        }
+        columns_.clear();
+        return;
     }
     // Eight rows: with the source rows a band reads, few enough row streams for the hardware
     // prefetcher to follow at full-screen widths (sixteen were a third slower there).
