@@ -111,8 +111,10 @@ private:
         std::uint64_t step; // source rows per destination row, 32.32 fixed point rounded up
     };
     std::vector<Column> columns_; // capacity reserved by Init
-    // Pictures of at most this many bytes have their columns drawn one by one, top to bottom.
-    static constexpr qsizetype kColumnByColumnBytes = 128 * 1024;
+    // Pictures of at most this many bytes have their runs of columns drawn top to bottom. Going
+    // down a column touches a cache line per row of both pictures: at 64 KB it is no faster
+    // than bands, at 128 KB (256x128, 512x64) it is slower, much slower at 512x256.
+    static constexpr qsizetype kColumnByColumnBytes = 32 * 1024;
     // Source columns: of the perspective rows (43, 44), or of each entry of columns_ (45-48).
     std::vector<int> columnMap_;
     int blocksLeft_ = 0;
