@@ -1,7 +1,9 @@
 // Parameter blocks and wiring tables arrive byte-exact at the simulated cards.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "LinkFixture.h"
 
@@ -41,10 +43,17 @@ using CommandsTest = LinkFixture;
 TEST_F(CommandsTest, ParameterBlockReachesEveryNumberedCellAndSkipsEmptyOnes)
 {
     const ScreenParams block = PatternBlock();
+    int writes = 0;
     for (bool apply : {false, true}) {
         const auto cells = Cells({1, 0, 3});
         ASSERT_TRUE(QN_SetScreenPara(m_link, cells.data(), int(cells.size()), &block, apply, false));
+        ++writes;
         for (std::size_t pos : {0u, 2u}) {
+            // A first-family answer names no card, so on a loaded machine a late answer of an
+            // earlier exchange can let the call return before this card has taken its frame.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (m_cards->Card(pos).paramsWrites < writes && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             const cardsim::CardState c = m_cards->Card(pos);
             EXPECT_EQ(c.params, Expected(block)) << pos;
             EXPECT_EQ(c.paramsMode, apply ? 0x47 : 0);
