@@ -73,15 +73,16 @@ struct ReplyListCleaner {
     ~ReplyListCleaner() { h->ClearReplies(); }
 };
 
-// The active cards sorted by number (stable), the tile grid and the picture. False for input the
-// cards cannot take; `none` when no cell has a card number.
-bool Prepare(const uint8_t* pixels, uint16_t width, uint16_t height, uint16_t tileSize, const CardCell* cells,
-             int count, Workspace& ws, TileGrid& grid, qn::Picture& pic, bool& none)
+// How a frame starts: refused (input the cards cannot take), with no card to send to, or ready.
+enum class FrameStart { Refused, NoCard, Ready };
+
+// The active cards sorted by number (stable), the tile grid and the picture of one frame.
+FrameStart StartFrame(CWinpcap* h, const uint8_t* pixels, uint16_t width, uint16_t height, uint16_t tileSize,
+                      const CardCell* cells, int count, Workspace& ws, TileGrid& grid, qn::Picture& pic)
 {
     ws.cards.clear();
-    none = false;
-    if (!pixels || (count > 0 && !cells))
-        return false;
+    if (!h || !pixels || (count > 0 && !cells))
+        return FrameStart::Refused;
     int maxW = 0, maxH = 0;
     for (int i = 0; i < count; ++i) {
         const CardCell& c = cells[i];
@@ -97,12 +98,10 @@ bool Prepare(const uint8_t* pixels, uint16_t width, uint16_t height, uint16_t ti
         maxW = std::max(maxW, sc.width);
         maxH = std::max(maxH, sc.height);
     }
-    if (ws.cards.empty()) {
-        none = true;
-        return true;
-    }
+    if (ws.cards.empty())
+        return FrameStart::NoCard;
     if (!qn::MakeTileGrid(tileSize, maxW, maxH, grid))
-        return false;
+        return FrameStart::Refused;
     // Stable insertion sort: no temporary buffer, and a cascade usually comes sorted already.
     for (std::size_t i = 1; i < ws.cards.size(); ++i) {
         const StreamCard c = ws.cards[i];
@@ -117,7 +116,7 @@ bool Prepare(const uint8_t* pixels, uint16_t width, uint16_t height, uint16_t ti
     pic.width = width;
     pic.height = height;
     pic.stride = qn::PictureStride(width);
-    return true;
+    return FrameStart::Ready;
 }
 
 int PhaseFrom(const int* roundCounter)
@@ -219,16 +218,12 @@ QN_API bool QN_SendBmp(CWinpcap* h, int ackMode, int frameNo, int showFlag, cons
                        uint16_t height, uint16_t tileSize, const CardCell* cells, int count, int gapFillers,
                        int tailFillers, int* roundCounter)
 {
-    if (!h)
-        return false;
     Workspace& ws = ThreadWorkspace();
     TileGrid grid;
     qn::Picture pic;
-    bool none = false;
-    if (!Prepare(pixels, width, height, tileSize, cells, count, ws, grid, pic, none))
-        return false;
-    if (none)
-        return ackMode == 0; // nothing can acknowledge a frame that reached no card
+    const FrameStart start = StartFrame(h, pixels, width, height, tileSize, cells, count, ws, grid, pic);
+    if (start != FrameStart::Ready) // nothing can acknowledge a frame that reached no card
+        return start == FrameStart::NoCard && ackMode == 0;
     ReplyListCleaner cleaner{h};
 
     const bool fast = ackMode == 0;
@@ -415,16 +410,12 @@ QN_API bool QN_SendBmp2(CWinpcap* h, int ackMode, int frameNo, int showFlag, con
                         uint16_t height, uint16_t tileSize, const CardCell* cells, int count, int gapFillers,
                         int /*tailFillers*/, int* roundCounter, int cardType)
 {
-    if (!h)
-        return false;
     Workspace& ws = ThreadWorkspace();
     TileGrid grid;
     qn::Picture pic;
-    bool none = false;
-    if (!Prepare(pixels, width, height, tileSize, cells, count, ws, grid, pic, none))
-        return false;
-    if (none)
-        return ackMode == 0; // nothing can acknowledge a frame that reached no card
+    const FrameStart start = StartFrame(h, pixels, width, height, tileSize, cells, count, ws, grid, pic);
+    if (start != FrameStart::Ready) // nothing can acknowledge a frame that reached no card
+        return start == FrameStart::NoCard && ackMode == 0;
     ReplyListCleaner cleaner{h};
     TimeoutGuard timeout(h);
 
