@@ -11,6 +11,30 @@ namespace vx {
 
 namespace {
 constexpr COLORREF kFlipGround = 0x000000; // what the flip effects show around the picture
+
+// Copies a row span. Spans of up to 64 bytes (the blinds' strips, the edges of the shapes) are
+// moved with two overlapping loads and stores instead of a call.
+inline void CopySpan(uchar* d, const uchar* s, size_t bytes)
+{
+    if (bytes > 64) {
+        std::memcpy(d, s, bytes);
+    } else if (bytes >= 32) {
+        char a[32], b[32];
+        std::memcpy(a, s, 32);
+        std::memcpy(b, s + bytes - 32, 32);
+        std::memcpy(d, a, 32);
+        std::memcpy(d + bytes - 32, b, 32);
+    } else if (bytes >= 16) {
+        char a[16], b[16];
+        std::memcpy(a, s, 16);
+        std::memcpy(b, s + bytes - 16, 16);
+        std::memcpy(d, a, 16);
+        std::memcpy(d + bytes - 16, b, 16);
+    } else {
+        for (size_t i = 0; i < bytes; i += 4)
+            std::memcpy(d + i, s + i, 4);
+    }
+}
 }
 
 CTransitionEffect::CTransitionEffect() : random_([] { return std::rand(); }) {}
@@ -83,6 +107,13 @@ int CTransitionEffect::Step()
         return 0;
     if (n == 1 && kind_ >= 34 && kind_ <= 42)
         BitBlt(maskDC_, 0, 0, width_, height_, *targetDC_, 0, 0);
+    // The destination may have been shared or reallocated since the last step.
+    newBits_ = newDC_->Image().constBits();
+    newStride_ = newDC_->Image().bytesPerLine();
+    targetBits_ = targetDC_->Image().bits();
+    targetStride_ = targetDC_->Image().bytesPerLine();
+    clipW_ = std::min(newDC_->Width(), targetDC_->Width());
+    clipH_ = std::min(newDC_->Height(), targetDC_->Height());
     (this->*stepFunction_)(n);
     // The last step leaves exactly the new picture, whatever rounding the shape had.
     if (n == stepCount_)
@@ -126,16 +157,14 @@ void CTransitionEffect::NewInPlace(int x, int y, int w, int h)
     // Source and destination positions are the same, so clipping to both surfaces is one
     // rectangle; the rows are copied directly (the blinds and shapes copy many short spans).
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    const int x1 = std::min({x + w, newDC_->Width(), targetDC_->Width()});
-    const int y1 = std::min({y + h, newDC_->Height(), targetDC_->Height()});
+    const int x1 = std::min(x + w, clipW_), y1 = std::min(y + h, clipH_);
     if (x0 >= x1 || y0 >= y1)
         return;
-    const qsizetype sourceStride = newDC_->Image().bytesPerLine();
-    const qsizetype targetStride = targetDC_->Image().bytesPerLine();
-    const uchar* s = newDC_->Image().constBits() + y0 * sourceStride + x0 * 4;
-    uchar* d = targetDC_->Image().bits() + y0 * targetStride + x0 * 4;
-    for (int row = y0; row < y1; ++row, s += sourceStride, d += targetStride)
-        std::memcpy(d, s, size_t(x1 - x0) * sizeof(std::uint32_t));
+    const uchar* s = newBits_ + y0 * newStride_ + x0 * qsizetype(sizeof(std::uint32_t));
+    uchar* d = targetBits_ + y0 * targetStride_ + x0 * qsizetype(sizeof(std::uint32_t));
+    const size_t bytes = size_t(x1 - x0) * sizeof(std::uint32_t);
+    for (int row = y0; row < y1; ++row, s += newStride_, d += targetStride_)
+        CopySpan(d, s, bytes);
 }
 
 void CTransitionEffect::NewTo(int sx, int sy, int w, int h, int dx, int dy)

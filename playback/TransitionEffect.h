@@ -100,6 +100,13 @@ private:
     Surface* targetDC_ = nullptr;
     Surface oldDC_;
     Surface maskDC_; // the snapshot of the destination for kinds 34..42
+    // The rows of the new picture and of the destination, and the part of the area both hold,
+    // fetched once per step: the shapes copy many short spans, each row through these.
+    const uchar* newBits_ = nullptr;
+    qsizetype newStride_ = 0;
+    uchar* targetBits_ = nullptr;
+    qsizetype targetStride_ = 0;
+    int clipW_ = 0, clipH_ = 0;
     StepFunction stepFunction_ = nullptr;
     struct Block {
         int x, y;
