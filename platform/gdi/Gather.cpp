@@ -93,8 +93,17 @@ __attribute__((target("ssse3"))) int GatherSsse3(Px* d, const Px* s, int sLen, c
     return i;
 }
 
-// The prepared groups of a GatherPlan (see there); returns how many pixels were drawn. A lane
-// permutation uses the low three bits of each offset, so window k serves offsets 8k .. 8k + 7.
+// The prepared groups of a GatherPlan (see there) with at most `Windows` windows each; returns
+// how many pixels were drawn. Every group takes all the windows, so the loop has no branch
+// that depends on the group (they would be mispredicted where the window counts alternate);
+// the windows a group does not need still lie inside the row. A lane permutation uses the low
+// three bits of each offset, so window k serves offsets 8k .. 8k + 7.
+__attribute__((target("avx2"))) inline __m256i Window(const Px* w, __m256i off)
+{
+    return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)), off);
+}
+
+template <int Windows>
 __attribute__((target("avx2"))) int PlannedRowAvx2(Px* d, const Px* s, const int* map, const int* start,
                                                    const int* offsets, int groups)
 {
@@ -107,54 +116,53 @@ __attribute__((target("avx2"))) int PlannedRowAvx2(Px* d, const Px* s, const int
             continue;
         }
         const __m256i off = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + 8 * g));
-        const Px* w = s + (st >> 2);
-        const int more = st & 3;
-        __m256i r = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)), off);
-        if (more >= 1) {
-            r = _mm256_blendv_epi8(
-                r, _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8)), off),
-                _mm256_cmpgt_epi32(off, seven));
-            if (more >= 2) {
-                r = _mm256_blendv_epi8(
-                    r, _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16)), off),
-                    _mm256_cmpgt_epi32(off, fifteen));
-                if (more == 3)
-                    r = _mm256_blendv_epi8(
-                        r,
-                        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 24)), off),
-                        _mm256_cmpgt_epi32(off, twentyThree));
-            }
-        }
+        const Px* w = s + st;
+        __m256i r = Window(w, off);
+        if constexpr (Windows >= 2)
+            r = _mm256_blendv_epi8(r, Window(w + 8, off), _mm256_cmpgt_epi32(off, seven));
+        if constexpr (Windows >= 3)
+            r = _mm256_blendv_epi8(r, Window(w + 16, off), _mm256_cmpgt_epi32(off, fifteen));
+        if constexpr (Windows >= 4)
+            r = _mm256_blendv_epi8(r, Window(w + 24, off), _mm256_cmpgt_epi32(off, twentyThree));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8 * g), r);
     }
     return 8 * groups;
 }
 
-// The windows of GatherPlan::Prepare: as few windows of eight as cover the group's sources
-// (up to four, so reductions down to a quarter still take no single loads), starting at the
-// smallest source and moved back where they would pass the end of the row.
-__attribute__((target("avx2"))) void PrepareAvx2(const int* map, int sLen, int groups, int* start, int* offsets)
+// The windows of GatherPlan::Prepare: as few windows of eight as cover the sources of every
+// group (up to four, so reductions down to a quarter still take no single loads). Each group's
+// windows start at its smallest source, moved back where the plan's windows would pass the end
+// of the row. Returns the number of windows, 0 when every group takes single loads.
+__attribute__((target("avx2"))) int PrepareAvx2(const int* map, int sLen, int groups, int* start, int* offsets)
 {
+    // First each group's smallest source (or -1 where even four windows are too few) and the
+    // number of windows of the widest group.
+    int windows = 0;
     for (int g = 0; g < groups; ++g) {
-        const int* m = map + 8 * g;
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m));
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + 8 * g));
         __m128i lo = _mm_min_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
         __m128i hi = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
         lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, 0x4E));
         hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, 0x4E));
         lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, 0xB1));
         hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, 0xB1));
-        const int low = _mm_cvtsi128_si32(lo), high = _mm_cvtsi128_si32(hi);
-        const int windows = (high - low) / 8 + 1;
-        const int base = std::min(low, sLen - 8 * windows);
-        if (windows > 4 || base < 0) {
-            start[g] = -1;
-            continue;
-        }
-        // base <= low, and high - base < 8 * windows either way, so every offset is covered.
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + 8 * g), _mm256_sub_epi32(v, _mm256_set1_epi32(base)));
-        start[g] = base * 4 + windows - 1;
+        const int low = _mm_cvtsi128_si32(lo), need = (_mm_cvtsi128_si32(hi) - low) / 8 + 1;
+        start[g] = need <= 4 ? low : -1;
+        if (need <= 4)
+            windows = std::max(windows, need);
     }
+    if (windows == 0 || 8 * windows > sLen)
+        return 0;
+    for (int g = 0; g < groups; ++g) {
+        if (start[g] < 0)
+            continue;
+        // base <= low, and high - base < 8 * windows either way, so every offset is covered.
+        const int base = std::min(start[g], sLen - 8 * windows);
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + 8 * g));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + 8 * g), _mm256_sub_epi32(v, _mm256_set1_epi32(base)));
+        start[g] = base;
+    }
+    return windows;
 }
 #endif
 
@@ -166,23 +174,40 @@ void GatherPlan::Prepare(const int* map, int n, int sLen, SimdLevel level)
     n_ = n;
     sLen_ = sLen;
     level_ = std::min(level, BestSimdLevel());
-    groups_ = 0;
+    groups_ = windows_ = 0;
+    allLoads_ = false;
     if (level_ != SimdLevel::Avx2 || sLen < 16)
         return;
     groups_ = n / 8;
     start_.resize(size_t(groups_));
     offsets_.resize(size_t(groups_) * 8);
 #ifdef VX_GATHER_X86
-    PrepareAvx2(map, sLen, groups_, start_.data(), offsets_.data());
+    windows_ = PrepareAvx2(map, sLen, groups_, start_.data(), offsets_.data());
+    // A map that shrinks by more than four everywhere takes single loads throughout.
+    allLoads_ = windows_ == 0 && groups_ > 0 && sLen >= 32;
+    if (windows_ == 0)
+        groups_ = 0;
 #endif
 }
 
 void GatherPlan::Row(std::uint32_t* d, const std::uint32_t* s) const
 {
 #ifdef VX_GATHER_X86
+    if (allLoads_) {
+        GatherLoads(d, s, map_, n_);
+        return;
+    }
     if (groups_ > 0) {
         // Fewer than eight pixels are left: one load each, without another round of dispatch.
-        const int i = PlannedRowAvx2(d, s, map_, start_.data(), offsets_.data(), groups_);
+        const int* start = start_.data();
+        const int* offsets = offsets_.data();
+        int i = 0;
+        switch (windows_) {
+        case 1: i = PlannedRowAvx2<1>(d, s, map_, start, offsets, groups_); break;
+        case 2: i = PlannedRowAvx2<2>(d, s, map_, start, offsets, groups_); break;
+        case 3: i = PlannedRowAvx2<3>(d, s, map_, start, offsets, groups_); break;
+        default: i = PlannedRowAvx2<4>(d, s, map_, start, offsets, groups_); break;
+        }
         GatherLoads(d + i, s, map_ + i, n_ - i);
         return;
     }
@@ -193,7 +218,25 @@ void GatherPlan::Row(std::uint32_t* d, const std::uint32_t* s) const
 void StretchMap(int* map, int origin, int len, int dlen, int i0, int n)
 {
     const int aw = len < 0 ? -len : len;
-    const int q = aw / dlen, r = aw % dlen, dir = len < 0 ? -1 : 1;
+    const int dir = len < 0 ? -1 : 1;
+    if (n <= 0)
+        return;
+    // floor(i * aw / dlen) = (i * f) >> 32 with f = floor(2^32 * aw / dlen) + 1: the excess of f,
+    // at most 1, adds less than i / 2^32 to the quotient, short of the 1 / dlen its fraction
+    // is always away from the next integer while i * dlen < 2^32; the products fit in 64 bits
+    // for the bounds below. Each entry is then found on its own, with no carry from the last.
+    if (std::int64_t(i0) + n <= (1 << 15) && dlen <= (1 << 16) && aw <= (1 << 16)) {
+        const std::uint64_t f = (std::uint64_t(aw) << 32) / std::uint64_t(dlen) + 1;
+        std::uint64_t at = std::uint64_t(i0) * f;
+        if (dir > 0)
+            for (int i = 0; i < n; ++i, at += f)
+                map[i] = origin + int(at >> 32);
+        else
+            for (int i = 0; i < n; ++i, at += f)
+                map[i] = origin - int(at >> 32);
+        return;
+    }
+    const int q = aw / dlen, r = aw % dlen;
     int c = origin + dir * int(std::int64_t(i0) * aw / dlen);
     int err = int(std::int64_t(i0) * aw % dlen);
     for (int i = 0; i < n; ++i) {

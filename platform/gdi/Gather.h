@@ -40,9 +40,11 @@ public:
 private:
     const int* map_ = nullptr;
     int n_ = 0, sLen_ = 0, groups_ = 0;
+    int windows_ = 0; // windows of eight every planned group takes (1 to 4)
+    bool allLoads_ = false;
     SimdLevel level_ = SimdLevel::Basic;
-    // Per group of eight: window start * 4 + the number of further windows of eight (0 to 3),
-    // or -1 for one load per pixel; and the eight offsets into the windows.
+    // Per group of eight: where its windows start, or -1 for one load per pixel; and the eight
+    // offsets into the windows.
     std::vector<int> start_;
     std::vector<int> offsets_;
 };

@@ -168,6 +168,9 @@ TEST(GdiBlit, RowGatherIsTheSameOnEveryInstructionSet)
         {128, 0, 128, 40, 0, 40},   {128, 127, -128, 33, 0, 33}, {128, 0, 128, 32, 0, 32},
         {128, 0, 128, 31, 0, 31},   {1920, 0, 1920, 500, 0, 500}, {1920, 1919, -1920, 700, 2, 690},
         {100, 0, 100, 26, 0, 26},   {40, 0, 40, 11, 0, 11},
+        // A row too short for the windows its widest group needs; reductions past a quarter
+        // everywhere, where a plan takes single loads throughout.
+        {30, 0, 30, 8, 0, 8},       {1920, 0, 1920, 100, 0, 100}, {1920, 1919, -1920, 37, 0, 37},
     };
     std::vector<int> jumpy(61);
     for (size_t k = 0; k < jumpy.size(); ++k)
@@ -205,6 +208,31 @@ TEST(GdiBlit, RowGatherIsTheSameOnEveryInstructionSet)
     for (size_t k = 0; k < src.size(); ++k)
         src[k] = 0xFF000000u | std::uint32_t(k * 0x010203u);
     check(src, jumpy, "an unordered map");
+}
+
+// The column map against the division it stands for, on both sides of the bounds where the
+// map switches between its fixed-point and its stepping forms.
+TEST(GdiBlit, StretchMapIsTheExactQuotient)
+{
+    struct Case {
+        int origin, len, dlen, i0, n;
+    } cases[] = {
+        {0, 7, 3, 0, 3},          {0, 3, 7, 0, 7},           {5, -7, 3, 0, 3},
+        {0, 1920, 1003, 0, 1003}, {1919, -1920, 961, 3, 955}, {0, 65536, 65536, 32700, 68},
+        {0, 65535, 65536, 32760, 8}, {0, 65536, 65535, 32760, 8}, {0, 65537, 65536, 32760, 8},
+        {0, 65536, 65537, 32760, 8}, {0, 3, 65536, 32767, 1},   {0, 3, 65536, 32767, 2},
+        {100, 1, 1000000, 0, 50}, {0, 1000000, 7, 0, 7},      {-5, -65536, 3, 0, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> map(size_t(c.n));
+        StretchMap(map.data(), c.origin, c.len, c.dlen, c.i0, c.n);
+        const std::int64_t aw = c.len < 0 ? -std::int64_t(c.len) : c.len;
+        for (int k = 0; k < c.n; ++k) {
+            const std::int64_t q = (std::int64_t(c.i0) + k) * aw / c.dlen;
+            ASSERT_EQ(map[size_t(k)], c.len < 0 ? c.origin - q : c.origin + q)
+                << c.len << " onto " << c.dlen << " at " << c.i0 + k;
+        }
+    }
 }
 
 TEST(GdiBlit, KeyedStretchSkipsOnlyTheKeyExactly)
