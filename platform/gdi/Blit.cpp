@@ -192,6 +192,19 @@ void StretchCore(Surface& dst, int x, int y, int w, int h, const Surface& src, i
     const qsizetype dstStride = dst.Image().bytesPerLine();
     const uchar* const srcBits = src.Image().constBits();
     const qsizetype srcStride = src.Image().bytesPerLine();
+    if constexpr (Op::kPureCopy) {
+        if (!direct && !upward) {
+            // A scaled copy: the source row of every destination row first, then all rows in
+            // one pass of the prepared plan.
+            thread_local std::vector<int> rowMap;
+            if (rowMap.size() < size_t(j1 - j0))
+                rowMap.resize(size_t(j1 - j0));
+            StretchMap(rowMap.data(), sy, sh, h, j0, j1 - j0);
+            plan.Rows(reinterpret_cast<Px*>(dstBits + (y + j0) * dstStride) + x + i0, dstStride,
+                      reinterpret_cast<const Px*>(srcBits), srcStride, rowMap.data(), j1 - j0);
+            return;
+        }
+    }
     int prevSrcRow = -1;
     Px* prevDstRow = nullptr;
     for (int k = 0; k < j1 - j0; ++k) {

@@ -104,8 +104,8 @@ __attribute__((target("avx2"))) inline __m256i Window(const Px* w, __m256i off)
 }
 
 template <int Windows>
-__attribute__((target("avx2"))) int PlannedRowAvx2(Px* d, const Px* s, const int* map, const int* start,
-                                                   const int* offsets, int groups)
+__attribute__((target("avx2"))) inline void PlannedGroupsAvx2(Px* d, const Px* s, const int* map, const int* start,
+                                                              const int* offsets, int groups)
 {
     const __m256i seven = _mm256_set1_epi32(7), fifteen = _mm256_set1_epi32(15);
     const __m256i twentyThree = _mm256_set1_epi32(23);
@@ -126,7 +126,23 @@ __attribute__((target("avx2"))) int PlannedRowAvx2(Px* d, const Px* s, const int
             r = _mm256_blendv_epi8(r, Window(w + 24, off), _mm256_cmpgt_epi32(off, twentyThree));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8 * g), r);
     }
-    return 8 * groups;
+}
+
+// Rows of a plan: row k draws d + k * dStride from s + rows[k] * sStride (bytes), the last
+// n % 8 pixels of each with single loads. The whole block is one call, so short rows pay for
+// no dispatch of their own.
+template <int Windows>
+__attribute__((target("avx2"))) void PlannedRowsAvx2(Px* d, std::ptrdiff_t dStride, const Px* s, std::ptrdiff_t sStride,
+                                                     const int* rows, int count, const int* map, int n,
+                                                     const int* start, const int* offsets, int groups)
+{
+    for (int k = 0; k < count; ++k) {
+        Px* dr = reinterpret_cast<Px*>(reinterpret_cast<char*>(d) + k * dStride);
+        const Px* sr = reinterpret_cast<const Px*>(reinterpret_cast<const char*>(s) + rows[k] * sStride);
+        PlannedGroupsAvx2<Windows>(dr, sr, map, start, offsets, groups);
+        for (int i = 8 * groups; i < n; ++i)
+            dr[i] = sr[map[i]];
+    }
 }
 
 // The windows of GatherPlan::Prepare: as few windows of eight as cover the sources of every
@@ -192,27 +208,36 @@ void GatherPlan::Prepare(const int* map, int n, int sLen, SimdLevel level)
 
 void GatherPlan::Row(std::uint32_t* d, const std::uint32_t* s) const
 {
+    const int row = 0;
+    Rows(d, 0, s, 0, &row, 1);
+}
+
+void GatherPlan::Rows(std::uint32_t* d, std::ptrdiff_t dStride, const std::uint32_t* s, std::ptrdiff_t sStride,
+                      const int* rows, int count) const
+{
 #ifdef VX_GATHER_X86
-    if (allLoads_) {
-        GatherLoads(d, s, map_, n_);
-        return;
-    }
-    if (groups_ > 0) {
-        // Fewer than eight pixels are left: one load each, without another round of dispatch.
+    // Every group a plan takes has the same number of windows; a map that shrinks by more than
+    // four everywhere takes single loads throughout.
+    if (groups_ > 0 || allLoads_) {
         const int* start = start_.data();
         const int* offsets = offsets_.data();
-        int i = 0;
         switch (windows_) {
-        case 1: i = PlannedRowAvx2<1>(d, s, map_, start, offsets, groups_); break;
-        case 2: i = PlannedRowAvx2<2>(d, s, map_, start, offsets, groups_); break;
-        case 3: i = PlannedRowAvx2<3>(d, s, map_, start, offsets, groups_); break;
-        default: i = PlannedRowAvx2<4>(d, s, map_, start, offsets, groups_); break;
+        case 1: PlannedRowsAvx2<1>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
+        case 2: PlannedRowsAvx2<2>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
+        case 3: PlannedRowsAvx2<3>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
+        case 4: PlannedRowsAvx2<4>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
+        default: break;
         }
-        GatherLoads(d + i, s, map_ + i, n_ - i);
+        for (int k = 0; k < count; ++k)
+            GatherLoads(reinterpret_cast<Px*>(reinterpret_cast<char*>(d) + k * dStride),
+                        reinterpret_cast<const Px*>(reinterpret_cast<const char*>(s) + rows[k] * sStride), map_, n_);
         return;
     }
 #endif
-    GatherRow(d, s, sLen_, map_, n_, level_);
+    for (int k = 0; k < count; ++k)
+        GatherRow(reinterpret_cast<Px*>(reinterpret_cast<char*>(d) + k * dStride),
+                  reinterpret_cast<const Px*>(reinterpret_cast<const char*>(s) + rows[k] * sStride), sLen_, map_, n_,
+                  level_);
 }
 
 void StretchMap(int* map, int origin, int len, int dlen, int i0, int n)

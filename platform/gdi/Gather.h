@@ -5,6 +5,7 @@
 // other groups take one load per pixel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     void Prepare(const int* map, int n, int sLen, SimdLevel level = SimdLevel::Avx2);
     // d[i] = s[map[i]] for i in [0, n) of the prepared map.
     void Row(std::uint32_t* d, const std::uint32_t* s) const;
+    // Row() for count destination rows, d + k * dStride taking source row s + rows[k] * sStride
+    // (strides in bytes), in one call.
+    void Rows(std::uint32_t* d, std::ptrdiff_t dStride, const std::uint32_t* s, std::ptrdiff_t sStride,
+              const int* rows, int count) const;
 
 private:
     const int* map_ = nullptr;
