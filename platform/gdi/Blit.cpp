@@ -66,13 +66,16 @@ struct KeyOp {
         if ((s ^ key) & 0xFFFFFFu) d = s;
     }
 };
+
+// Each channel of the blends below is x = o * a + u * (255 - a) + 128 in 16 bits, divided by
+// 255 with rounding as (x + (x >> 8)) >> 8, which equals (x * 257) >> 16: one high multiply.
 #ifdef VX_HAVE_AVX2_PATH
-// The blend below, eight pixels at a time, for processors that have AVX2 (checked at run time).
+// Eight pixels at a time, for processors that have AVX2.
 __attribute__((target("avx2"))) inline __m256i Blend16(__m256i u, __m256i o, __m256i va, __m256i via)
 {
     const __m256i x = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(o, va), _mm256_mullo_epi16(u, via)),
                                        _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_mulhi_epu16(x, _mm256_set1_epi16(257));
 }
 
 __attribute__((target("avx2"))) int BlendSpanAvx2(Px* d, const Px* under, const Px* over, int n, Px a)
@@ -83,7 +86,6 @@ __attribute__((target("avx2"))) int BlendSpanAvx2(Px* d, const Px* under, const 
     for (; i + 8 <= n; i += 8) {
         const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
         const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(over + i));
-        // Unpacking and packing work within 128-bit lanes, so the pixel order is kept.
         const __m256i lo = Blend16(_mm256_unpacklo_epi8(u, zero), _mm256_unpacklo_epi8(o, zero), va, via);
         const __m256i hi = Blend16(_mm256_unpackhi_epi8(u, zero), _mm256_unpackhi_epi8(o, zero), va, via);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
@@ -93,8 +95,8 @@ __attribute__((target("avx2"))) int BlendSpanAvx2(Px* d, const Px* under, const 
 const bool kHasAvx2 = BestSimdLevel() == SimdLevel::Avx2;
 #endif
 
-// d[i] = blend of s[i] over d2[i] (d2 may be d), four or eight pixels at a time where the
-// processor allows; the result is the same as BlendPixel's.
+// d[i] = blend of over[i] onto under[i] (under may be d), eight or four pixels at a time where
+// the processor allows; the result is the same as BlendPixel's.
 void BlendSpan(Px* d, const Px* under, const Px* over, int n, Px a)
 {
     int i = 0;
@@ -104,11 +106,11 @@ void BlendSpan(Px* d, const Px* under, const Px* over, int n, Px a)
 #endif
 #ifdef __SSE2__
     const __m128i va = _mm_set1_epi16(short(a)), via = _mm_set1_epi16(short(255 - a));
-    const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128(), divide = _mm_set1_epi16(257);
     const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
     auto blend8 = [&](__m128i u, __m128i o) {
-        __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(o, va), _mm_mullo_epi16(u, via)), half);
-        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        const __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(o, va), _mm_mullo_epi16(u, via)), half);
+        return _mm_mulhi_epu16(x, divide);
     };
     for (; i + 4 <= n; i += 4) {
         const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i));
@@ -281,11 +283,16 @@ void AlphaBlendPair(Surface& dst, const Surface& under, const Surface& over, int
     const Px a = Px(std::clamp(alpha, 0, 255));
     const int w = std::min({dst.Width(), under.Width(), over.Width()});
     const int h = std::min({dst.Height(), under.Height(), over.Height()});
-    for (int y = 0; y < h; ++y) {
-        Px* d = dst.Row(y);
-        const Px* u = under.Row(y);
-        BlendSpan(d, u, over.Row(y), w, a);
-    }
+    if (w <= 0 || h <= 0)
+        return;
+    // Row pointers from each image's base and stride, fetched once.
+    uchar* d = dst.Image().bits();
+    const uchar* u = under.Image().constBits();
+    const uchar* o = over.Image().constBits();
+    const qsizetype ds = dst.Image().bytesPerLine(), us = under.Image().bytesPerLine(),
+                    os = over.Image().bytesPerLine();
+    for (int y = 0; y < h; ++y, d += ds, u += us, o += os)
+        BlendSpan(reinterpret_cast<Px*>(d), reinterpret_cast<const Px*>(u), reinterpret_cast<const Px*>(o), w, a);
 }
 
 } // namespace vx

@@ -279,6 +279,26 @@ TEST(GdiBlit, ConstantAlphaBlend)
             }
 }
 
+// The pair blend of whole rows goes sixteen, eight and four pixels at a time where the
+// processor allows, and single pixels at the end; every pixel equals the one-pixel blend.
+TEST(GdiBlit, RowBlendEqualsThePixelBlend)
+{
+    const int w = 37, h = 3;
+    Surface under(w, h), over(w, h), dst(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            under.Row(y)[x] = 0xFF000000u | std::uint32_t((x * 131 + y * 7) * 2654435761u >> 8);
+            over.Row(y)[x] = 0xFF000000u | std::uint32_t((x * 17 + y * 3 + 5) * 2246822519u >> 8);
+        }
+    for (int alpha : {0, 1, 51, 127, 128, 200, 254, 255}) {
+        AlphaBlendPair(dst, under, over, alpha);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(dst.Row(y)[x], BlendPixel(under.Row(y)[x], over.Row(y)[x], std::uint32_t(alpha)))
+                    << "alpha " << alpha << " at " << x << "," << y;
+    }
+}
+
 TEST(GdiBlit, RasterOperations)
 {
     struct Case {
