@@ -86,6 +86,7 @@ __attribute__((target("avx2"))) int BlendSpanAvx2(Px* d, const Px* under, const 
     for (; i + 8 <= n; i += 8) {
         const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
         const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(over + i));
+        // Unpacking and packing work within 128-bit lanes, so the pixel order is kept.
         const __m256i lo = Blend16(_mm256_unpacklo_epi8(u, zero), _mm256_unpacklo_epi8(o, zero), va, via);
         const __m256i hi = Blend16(_mm256_unpackhi_epi8(u, zero), _mm256_unpackhi_epi8(o, zero), va, via);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
