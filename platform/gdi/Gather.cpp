@@ -28,6 +28,12 @@ void GatherLoads(Px* d, const Px* s, const int* map, int n)
 }
 
 #ifdef VX_GATHER_X86
+// The eight pixels of a window of eight source pixels at the offsets' low three bits.
+__attribute__((target("avx2"))) inline __m256i Window(const Px* w, __m256i off)
+{
+    return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)), off);
+}
+
 // Eight output pixels whose sources lie within 16 neighbouring source pixels: one or two loads
 // and a lane permutation each. Returns how many pixels were drawn (a multiple of 8).
 __attribute__((target("avx2"))) int GatherAvx2(Px* d, const Px* s, int sLen, const int* map, int n)
@@ -47,14 +53,11 @@ __attribute__((target("avx2"))) int GatherAvx2(Px* d, const Px* s, int sLen, con
             GatherLoads(d + i, s, map + i, 8);
             continue;
         }
-        __m256i r = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + base)), off);
-        const __m256i upper = _mm256_cmpgt_epi32(off, seven);
-        if (!_mm256_testz_si256(upper, upper)) {
-            // The permutation uses the low three bits of each offset, so off - 8 is implied.
-            const __m256i r2 = _mm256_permutevar8x32_epi32(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + base + 8)), off);
-            r = _mm256_blendv_epi8(r, r2, upper);
-        }
+        // Both windows every time: whether the second is needed varies too irregularly from
+        // group to group for a branch. The permutation uses the low three bits of each offset,
+        // so off - 8 is implied for the second.
+        const __m256i r = _mm256_blendv_epi8(Window(s + base, off), Window(s + base + 8, off),
+                                             _mm256_cmpgt_epi32(off, seven));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), r);
     }
     return i;
@@ -93,16 +96,33 @@ __attribute__((target("ssse3"))) int GatherSsse3(Px* d, const Px* s, int sLen, c
     return i;
 }
 
+// Eight entries of StretchMap's fixed-point form at a time: origin + dir * ((at + k * f) >> 32).
+// Returns how many were written (a multiple of 8).
+__attribute__((target("avx2"))) int FixedPointMapAvx2(int* map, int origin, int dir, std::uint64_t at,
+                                                      std::uint64_t f, int n)
+{
+    // Even entries in one register, odd ones in the other, as 64-bit sums; their high halves
+    // interleave back into order with one blend.
+    const long long a = static_cast<long long>(at), g = static_cast<long long>(f);
+    __m256i even = _mm256_set_epi64x(a + 6 * g, a + 4 * g, a + 2 * g, a);
+    __m256i odd = _mm256_add_epi64(even, _mm256_set1_epi64x(g));
+    const __m256i step = _mm256_set1_epi64x(8 * g), base = _mm256_set1_epi32(origin);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i q = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
+        const __m256i m = dir > 0 ? _mm256_add_epi32(base, q) : _mm256_sub_epi32(base, q);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(map + i), m);
+        even = _mm256_add_epi64(even, step);
+        odd = _mm256_add_epi64(odd, step);
+    }
+    return i;
+}
+
 // The prepared groups of a GatherPlan (see there) with at most `Windows` windows each; returns
 // how many pixels were drawn. Every group takes all the windows, so the loop has no branch
 // that depends on the group (they would be mispredicted where the window counts alternate);
 // the windows a group does not need still lie inside the row. A lane permutation uses the low
 // three bits of each offset, so window k serves offsets 8k .. 8k + 7.
-__attribute__((target("avx2"))) inline __m256i Window(const Px* w, __m256i off)
-{
-    return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)), off);
-}
-
 template <int Windows>
 __attribute__((target("avx2"))) inline void PlannedGroupsAvx2(Px* d, const Px* s, const int* map, const int* start,
                                                               const int* offsets, int groups)
@@ -253,6 +273,14 @@ void StretchMap(int* map, int origin, int len, int dlen, int i0, int n)
     if (std::int64_t(i0) + n <= (1 << 15) && dlen <= (1 << 16) && aw <= (1 << 16)) {
         const std::uint64_t f = (std::uint64_t(aw) << 32) / std::uint64_t(dlen) + 1;
         std::uint64_t at = std::uint64_t(i0) * f;
+#ifdef VX_GATHER_X86
+        if (BestSimdLevel() == SimdLevel::Avx2) {
+            const int done = FixedPointMapAvx2(map, origin, dir, at, f, n);
+            map += done;
+            n -= done;
+            at += std::uint64_t(done) * f;
+        }
+#endif
         if (dir > 0)
             for (int i = 0; i < n; ++i, at += f)
                 map[i] = origin + int(at >> 32);
