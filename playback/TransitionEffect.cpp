@@ -1,6 +1,7 @@
 #include "playback/TransitionEffect.h"
 
 #include "platform/gdi/Blit.h"
+#include "platform/gdi/Transpose.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,22 @@ inline void CopySpan(uchar* d, const uchar* s, size_t bytes)
             std::memcpy(d + i, s + i, 4);
     }
 }
+
+// value = k * num / den rounded down for k = 0, 1, 2, ... (num >= 0, den > 0), one Next() per k.
+struct FloorSteps {
+    int value = 0, rest = 0;
+    int whole, part, den;
+    FloorSteps(int num, int den) : whole(num / den), part(num % den), den(den) {}
+    void Next()
+    {
+        value += whole;
+        rest += part;
+        if (rest >= den) {
+            rest -= den;
+            ++value;
+        }
+    }
+};
 }
 
 CTransitionEffect::CTransitionEffect() : random_([] { return std::rand(); }) {}
@@ -48,7 +65,9 @@ void CTransitionEffect::Clear()
     maskDC_.Reset();
     stepFunction_ = nullptr;
     blocksLeft_ = blocksShown_ = 0;
-    columns_.clear();
+    runs_.clear();
+    columnCount_ = 0;
+    columnsOverlap_ = false;
     columnMap_.clear();
 }
 
@@ -84,15 +103,20 @@ bool CTransitionEffect::Init(const Surface* newDC, Surface* target, int w, int h
     height_ = h;
     newDC_ = newDC;
     targetDC_ = target;
-    if (!oldDC_.Create(w, h) || !maskDC_.Create(w, h)) {
+    const bool columns = kind >= 45 && kind <= 48;
+    if (!oldDC_.Create(w, h) || !(columns ? maskDC_.Create(h, w) : maskDC_.Create(w, h))) {
         Clear();
         return false;
     }
     BitBlt(oldDC_, 0, 0, w, h, *target, 0, 0);
-    if (kind >= 45 && kind <= 48)
-        columns_.reserve(size_t(2 * w + 2));
     if (kind >= 43 && kind <= 48)
         columnMap_.assign(size_t(2 * w + 2), 0);
+    if (columns) {
+        Transpose(maskDC_, *newDC, w, h);
+        runs_.reserve(columnMap_.size());
+        // A run holds at most one column per x.
+        runPlan_.Prepare(columnMap_.data(), w, newDC->Width());
+    }
     kind_ = kind;
     stepFunction_ = fn;
     return true;
@@ -456,12 +480,16 @@ void CTransitionEffect::Perspective(int n)
         break;
     }
     default: {
+        // Column k of c takes new column k * W / c, stepped exactly without a division.
         const int i = (H - b) / 4, c = a;
-        for (int k = 0; k < c; ++k) {
+        if (c <= 0)
+            break;
+        const float fi = float(i), fc = float(c);
+        FloorSteps col(W, c);
+        for (int k = 0; k < c; ++k, col.Next()) {
             const int x = kind_ == 45 ? W - c + k : k;
-            const int col = int(std::int64_t(k) * W / c);
             const float depth = kind_ == 45 ? float(W - x) : float(x);
-            AddColumn(x, col, int(depth * float(i) / float(c)));
+            AddColumn(x, col.value, int(depth * fi / fc));
         }
         DrawColumns();
         break;
@@ -473,25 +501,30 @@ void CTransitionEffect::Doors(int n)
 {
     const int W = width_, H = height_, a = A(n), b = B(n);
     const int i = (H - b) / 4, c = a / 2 + 1;
-    auto column = [&](int x, int col, float y) { AddColumn(x, col, int(y)); };
+    // Column k of each door of c takes new column k * (W + 2) / 2 / c (from the door's first
+    // source column), which is k * (W + 2) / (2c) rounded down.
+    const float fi = float(i), fc = float(c);
     if (kind_ == 47) {
-        for (int x = 0; x < c; ++x)
-            column(x, int(std::int64_t(x) * (W + 2) / 2 / c), float(x) * float(i) / float(c));
-        for (int k = 0; k < c; ++k) {
+        FloorSteps col(W + 2, 2 * c);
+        for (int x = 0; x < c; ++x, col.Next())
+            AddColumn(x, col.value, int(float(x) * fi / fc));
+        col = FloorSteps(W + 2, 2 * c);
+        for (int k = 0; k < c; ++k, col.Next()) {
             const int x = W - c + k;
-            column(x, int(std::int64_t(k) * (W + 2) / 2 / c) + W / 2 - 1,
-                   float(W - x) * float(i) / float(c));
+            AddColumn(x, col.value + W / 2 - 1, int(float(W - x) * fi / fc));
         }
     } else {
         const int d = W / 2;
-        const float per = d > 0 ? float(i) / float(d) : 0.0f;
-        for (int k = 0; k < c; ++k) {
+        const float per = d > 0 ? fi / float(d) : 0.0f;
+        FloorSteps col(W + 2, 2 * c);
+        for (int k = 0; k < c; ++k, col.Next()) {
             const int x = d - c + 1 + k;
-            column(x, int(std::int64_t(k) * (W + 2) / 2 / c), float(x) * per);
+            AddColumn(x, col.value, int(float(x) * per));
         }
-        for (int k = 0; k < c; ++k) {
+        col = FloorSteps(W + 2, 2 * c);
+        for (int k = 0; k < c; ++k, col.Next()) {
             const int x = d + k;
-            column(x, int(std::int64_t(k) * (W + 2) / 2 / c) + d - 1, float(W - x) * per);
+            AddColumn(x, col.value + d - 1, int(float(W - x) * per));
         }
     }
     DrawColumns();
@@ -501,103 +534,124 @@ void CTransitionEffect::AddColumn(int x, int sourceColumn, int y)
 {
     const int h = height_ - 2 * y;
     if (h <= 0 || y < 0 || x < 0 || x >= width_ || sourceColumn < 0 || sourceColumn >= width_ ||
-        columns_.size() == columns_.capacity())
+        size_t(columnCount_) >= columnMap_.size())
         return;
+    columnMap_[size_t(columnCount_)] = sourceColumn;
+    if (!runs_.empty()) {
+        // Each door adds its columns from left to right: a column at or left of one added
+        // before starts the second door over the first.
+        if (x <= runs_.back().x + runs_.back().count - 1)
+            columnsOverlap_ = true;
+        Run& last = runs_.back();
+        if (last.y0 == y && last.x + last.count == x) {
+            ++last.count;
+            ++columnCount_;
+            return;
+        }
+    }
     const std::uint64_t step = (std::uint64_t(height_) << 32) / std::uint64_t(h) + 1;
-    columns_.push_back({x, y, y + h, 0, 1, step});
-    columnMap_[columns_.size() - 1] = sourceColumn;
+    runs_.push_back({x, y, y + h, columnCount_++, 1, step});
 }
 
 void CTransitionEffect::DrawColumns()
 {
-    // Neighbouring columns with the same top have the same height, so in each row they take one
-    // row of the new picture: each such run is drawn as one stretched row segment per row. The
-    // runs replace the columns in place (a run starts no later than its first column) and are
-    // drawn in bands of a few rows, run after run in the order the columns were added, so later
-    // columns stay on top; a band's rows stay in the first-level cache while its runs go by.
-    const size_t count = columns_.size();
-    uchar* target = targetDC_->Image().bits();
+    // Row y of a run takes row (y - y0) * H / h of the new picture, exact in 32.32 fixed point
+    // because the step is rounded up by less than the smallest fraction that matters.
+    using Px = std::uint32_t;
+    uchar* const target = targetDC_->Image().bits();
     const qsizetype targetStride = targetDC_->Image().bytesPerLine();
-    const uchar* source = newDC_->Image().constBits();
+    const uchar* const source = newDC_->Image().constBits();
     const qsizetype sourceStride = newDC_->Image().bytesPerLine();
-    size_t runs = 0;
+    const uchar* const turned = maskDC_.Image().constBits();
+    const qsizetype turnedStride = maskDC_.Image().bytesPerLine();
+    const int sourceWidth = newDC_->Width();
     int top = height_, bottom = 0;
-    for (size_t g = 0; g < count;) {
-        Column c = columns_[g];
-        size_t e = g + 1;
-        while (e < count && columns_[e].y0 == c.y0 && columns_[e].x == columns_[e - 1].x + 1)
-            ++e;
-        c.first = int(g);
-        c.count = int(e - g);
-        columns_[runs++] = c;
-        top = std::min(top, c.y0);
-        bottom = std::max(bottom, c.y1);
-        g = e;
+    for (const Run& r : runs_) {
+        top = std::min(top, r.y0);
+        bottom = std::max(bottom, r.y1);
     }
-    // Where the two pictures stay in the caches anyway, each run is simply drawn top to bottom,
-    // run after run: a row of the run takes one row of the new picture, found by stepping in
-    // 32.32 fixed point. Bands would only add setup per run and band.
-    if (qsizetype(height_) * targetStride <= kColumnByColumnBytes) {
-        for (size_t k = 0; k < runs; ++k) {
-            const Column& c = columns_[k];
-            const int* map = columnMap_.data() + c.first;
-            uchar* d = target + c.y0 * targetStride + c.x * qsizetype(sizeof(std::uint32_t));
-            std::uint64_t at = 0;
-            for (int y = c.y0; y < c.y1; ++y, d += targetStride, at += c.step) {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(source + qsizetype(at >> 32) * sourceStride);
-                auto* out = reinterpret_cast<std::uint32_t*>(d);
-                for (int i = 0; i < c.count; ++i)
-                    out[i] = row[map[i]];
-            }
-        }
-        columns_.clear();
-        return;
-    }
-    // Eight rows: with the source rows a band reads, few enough row streams for the hardware
-    // prefetcher to follow at full-screen widths (sixteen were a third slower there).
-    constexpr int kBand = 8;
-    const bool fetchAhead = targetStride >= 4096;
-    for (int band = top; band < bottom; band += kBand) {
-        for (size_t k = 0; k < runs; ++k) {
-            const Column& c = columns_[k];
-            const int y0 = std::max(band, c.y0), y1 = std::min(band + kBand, c.y1);
+    const bool banded = qsizetype(height_) * targetStride > kColumnByColumnBytes;
+    const int band = banded ? kColumnBand : height_;
+    // The wide runs: one row of the new picture per row, gathered eight pixels at a time.
+    auto drawRows = [&](const Run& r, int y0, int y1) {
+        runPlan_.Prepare(columnMap_.data() + r.first, r.count, sourceWidth);
+        uchar* d = target + y0 * targetStride + r.x * qsizetype(sizeof(Px));
+        std::uint64_t at = std::uint64_t(y0 - r.y0) * r.step;
+        for (int y = y0; y < y1; ++y, d += targetStride, at += r.step)
+            runPlan_.Row(reinterpret_cast<Px*>(d), reinterpret_cast<const Px*>(source + qsizetype(at >> 32) * sourceStride));
+    };
+    // Their rows are long enough for the hardware prefetchers, so in large pictures they are
+    // drawn whole before the bands; when columns overlap (the doors meeting), every run keeps
+    // its place in the bands instead, so later columns stay on top.
+    const bool widesFirst = banded && !columnsOverlap_;
+    if (widesFirst)
+        for (const Run& r : runs_)
+            if (r.count >= kLongRun)
+                drawRows(r, r.y0, r.y1);
+    for (int b0 = top; b0 < bottom; b0 += band) {
+        const int b1 = std::min(b0 + band, bottom);
+        for (const Run& r : runs_) {
+            const int y0 = std::max(b0, r.y0), y1 = std::min(b1, r.y1);
             if (y0 >= y1)
                 continue;
-            // floor((y - y0) * H / h), exact because the step is rounded up by less than the
-            // smallest fraction that matters. The band's source rows are found once per run.
-            const std::uint32_t* rows[kBand];
-            for (int y = y0; y < y1; ++y) {
-                const int row = int((std::uint64_t(y - c.y0) * c.step) >> 32);
-                rows[y - y0] = reinterpret_cast<const std::uint32_t*>(source + row * sourceStride);
+            const int count = r.count;
+            if (count >= kLongRun) {
+                if (!widesFirst)
+                    drawRows(r, y0, y1);
+                continue;
             }
-            const int* map = columnMap_.data() + c.first;
-            uchar* d = target + y0 * targetStride + c.x * qsizetype(sizeof(std::uint32_t));
-            // Where every row is a page or more, the next band's rows of this run are fetched
-            // while this one is drawn (smaller pictures stay in the caches and only pay for it).
-            if (fetchAhead) {
-                const int n0 = std::max(band + kBand, c.y0), n1 = std::min(band + 2 * kBand, c.y1);
-                const uchar* pd = target + n0 * targetStride + c.x * qsizetype(sizeof(std::uint32_t));
-                for (int y = n0; y < n1; ++y, pd += targetStride) {
+            const int* const map = columnMap_.data() + r.first;
+            const std::uint64_t step = r.step, at0 = std::uint64_t(y0 - r.y0) * step;
+            uchar* const d0 = target + y0 * targetStride + r.x * qsizetype(sizeof(Px));
+            // Down each column, reading its row of the turned picture in order. Eight rows at a
+            // time: their source positions, the same for every column of the run, are found once.
+            // The next band's lines of the run are asked for while this one is drawn: the narrow
+            // runs go through both pictures in pieces too short for any hardware prefetcher.
+            const int n0 = y1, n1 = std::min(y1 + band, r.y1);
+            if (banded && n0 < n1) {
+                const uchar* pd = target + n0 * targetStride + r.x * qsizetype(sizeof(Px));
+                for (int y = n0; y < n1; ++y, pd += targetStride)
                     __builtin_prefetch(pd, 1);
-                    const int row = int((std::uint64_t(y - c.y0) * c.step) >> 32);
-                    __builtin_prefetch(source + row * sourceStride + map[0] * qsizetype(sizeof(std::uint32_t)));
+                const qsizetype ahead = qsizetype((std::uint64_t(n0 - r.y0) * step) >> 32);
+                for (int j = 0; j < count; ++j)
+                    __builtin_prefetch(turned + map[j] * turnedStride + ahead * qsizetype(sizeof(Px)));
+            }
+            int y = y0;
+            std::uint64_t at = at0;
+            for (; y + 8 <= y1; y += 8, at += 8 * step) {
+                const qsizetype i0 = qsizetype(at >> 32);
+                const int i1 = int(((at + step) >> 32) - i0), i2 = int(((at + 2 * step) >> 32) - i0);
+                const int i3 = int(((at + 3 * step) >> 32) - i0), i4 = int(((at + 4 * step) >> 32) - i0);
+                const int i5 = int(((at + 5 * step) >> 32) - i0), i6 = int(((at + 6 * step) >> 32) - i0);
+                const int i7 = int(((at + 7 * step) >> 32) - i0);
+                uchar* d = d0 + (y - y0) * targetStride;
+                const qsizetype ts = targetStride;
+                for (int j = 0; j < count; ++j, d += sizeof(Px)) {
+                    const Px* __restrict s = reinterpret_cast<const Px*>(turned + map[j] * turnedStride) + i0;
+                    *reinterpret_cast<Px*>(d) = s[0];
+                    *reinterpret_cast<Px*>(d + ts) = s[i1];
+                    *reinterpret_cast<Px*>(d + 2 * ts) = s[i2];
+                    *reinterpret_cast<Px*>(d + 3 * ts) = s[i3];
+                    *reinterpret_cast<Px*>(d + 4 * ts) = s[i4];
+                    *reinterpret_cast<Px*>(d + 5 * ts) = s[i5];
+                    *reinterpret_cast<Px*>(d + 6 * ts) = s[i6];
+                    *reinterpret_cast<Px*>(d + 7 * ts) = s[i7];
                 }
             }
-            if (c.count < 8) {
-                // Narrow runs go down each column: the row loop has the band's fixed length
-                // where the run widths vary from run to run.
-                for (int i = 0; i < c.count; ++i) {
-                    uchar* dc = d + i * qsizetype(sizeof(std::uint32_t));
-                    for (int k = 0; k < y1 - y0; ++k, dc += targetStride)
-                        *reinterpret_cast<std::uint32_t*>(dc) = rows[k][map[i]];
+            if (y < y1) {
+                for (int j = 0; j < count; ++j) {
+                    const Px* __restrict s = reinterpret_cast<const Px*>(turned + map[j] * turnedStride);
+                    uchar* d = d0 + (y - y0) * targetStride + j * qsizetype(sizeof(Px));
+                    std::uint64_t a = at;
+                    for (int k = y; k < y1; ++k, d += targetStride, a += step)
+                        *reinterpret_cast<Px*>(d) = s[a >> 32];
                 }
-            } else {
-                for (int k = 0; k < y1 - y0; ++k, d += targetStride)
-                    GatherRow(reinterpret_cast<std::uint32_t*>(d), rows[k], newDC_->Width(), map, c.count);
             }
         }
     }
-    columns_.clear();
+    runs_.clear();
+    columnCount_ = 0;
+    columnsOverlap_ = false;
 }
 
 void CTransitionEffect::RandomBlocks(int n)

@@ -6,6 +6,7 @@
 // Everything a step needs is allocated by Init, so steps never allocate.
 #pragma once
 
+#include "platform/gdi/Gather.h"
 #include "platform/gdi/Surface.h"
 
 #include <array>
@@ -27,8 +28,9 @@ public:
     void SetRandomSource(RandomSource source);
 
     // newDC holds the new picture and target the old one, both at least w x h; target receives
-    // the steps. tenths is the duration in tenths of a second. False when the kind selects no
-    // effect, the area is empty or a surface is missing.
+    // the steps. The column kinds (45..48) also draw from a turned copy of newDC taken here, so
+    // the new picture stays as it is until the last step. tenths is the duration in tenths of a
+    // second. False when the kind selects no effect, the area is empty or a surface is missing.
     bool Init(const Surface* newDC, Surface* target, int w, int h, int fps, int tenths,
               int kind);
     // Draws step Counter + 1: 1 when a step was drawn, 0 once all steps are drawn.
@@ -62,8 +64,8 @@ private:
     void NewInsidePolygon(const float* xs, const float* ys, int count);
     void NewCircle(float cx, float cy, float radius, bool outside);
     // The column effects (45-48) collect their 1-pixel columns, each the whole height of a new
-    // column stretched into [x, y, 1 x (H - 2y)], and draw them in runs of neighbouring columns
-    // of the same height (later columns over earlier ones).
+    // column stretched into [x, y, 1 x (H - 2y)], as runs of neighbouring columns of the same
+    // height, and draw them in the order added (later columns over earlier ones).
     void AddColumn(int x, int sourceColumn, int y);
     void DrawColumns();
     // The roll of the unroll effects along one axis; reversed runs from the other edge.
@@ -99,7 +101,9 @@ private:
     const Surface* newDC_ = nullptr;
     Surface* targetDC_ = nullptr;
     Surface oldDC_;
-    Surface maskDC_; // the snapshot of the destination for kinds 34..42
+    // The snapshot of the destination for kinds 34..42; for the column kinds (45..48) the new
+    // picture turned about its diagonal at set-up, so that row x holds new column x.
+    Surface maskDC_;
     // The rows of the new picture and of the destination, and the part of the area both hold,
     // fetched once per step: the shapes copy many short spans, each row through these.
     const uchar* newBits_ = nullptr;
@@ -112,18 +116,29 @@ private:
         int x, y;
     };
     std::array<Block, 256> blocks_{};
-    struct Column {
+    // A run of neighbouring columns with the same top, so the same height: in each row they all
+    // take one row of the new picture.
+    struct Run {
         int x, y0, y1;
-        int first, count; // a run of columns: its first entry in columnMap_ and its width
+        int first, count; // its columns' entries in columnMap_ and their number
         std::uint64_t step; // source rows per destination row, 32.32 fixed point rounded up
     };
-    std::vector<Column> columns_; // capacity reserved by Init
-    // Pictures of at most this many bytes have their runs of columns drawn top to bottom. Going
-    // down a column touches a cache line per row of both pictures: at 64 KB it is no faster
-    // than bands, at 128 KB (256x128, 512x64) it is slower, much slower at 512x256.
-    static constexpr qsizetype kColumnByColumnBytes = 32 * 1024;
-    // Source columns: of the perspective rows (43, 44), or of each entry of columns_ (45-48).
+    std::vector<Run> runs_; // capacity reserved by Init
+    int columnCount_ = 0;   // entries of columnMap_ taken by runs_
+    bool columnsOverlap_ = false; // a column of runs_ lies at or left of one added before
+    // Source columns: of the perspective rows (43, 44), or of each column of runs_ (45-48).
     std::vector<int> columnMap_;
+    // The window gather of the widest runs, its buffers grown to the full width by Init.
+    GatherPlan runPlan_;
+    // Pictures of at most this many bytes are drawn run after run, each top to bottom; larger
+    // ones in bands of kColumnBand rows, every run within a band before the next band, so
+    // that the destination lines a band writes stay in the first-level cache (going further
+    // down a column with a row stride of 2 KB or more lands in too few cache sets).
+    static constexpr qsizetype kColumnByColumnBytes = 32 * 1024;
+    static constexpr int kColumnBand = 8;
+    // Runs at least this wide are drawn row by row, gathering from a row of the new picture;
+    // narrower ones column by column from the turned picture, which they read in order.
+    static constexpr int kLongRun = 8;
     int blocksLeft_ = 0;
     int blocksShown_ = 0;
 };

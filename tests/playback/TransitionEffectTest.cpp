@@ -431,3 +431,26 @@ TEST(TransitionEffect, ShapedKindsKeepTheirExactEdges)
         EXPECT_EQ(h, c.digest) << "kind " << c.kind;
     }
 }
+
+TEST(TransitionEffect, ColumnKindsMatchTheirRulesOnLargerPictures)
+{
+    // Pictures over 32 KB take the banded drawing of the column kinds, with the doors meeting
+    // and overlapping in the last steps; heights that end in a partial band.
+    const int sizes[][2] = {{150, 60}, {97, 93}};
+    for (int kind : {45, 46, 47, 48})
+        for (const auto& sz : sizes)
+            for (int N : {7, 40}) {
+                Effect r(sz[0], sz[1]);
+                Surface model(r.oldPic);
+                ASSERT_TRUE(r.Start(kind, N));
+                for (int n = 1; n < N; ++n) {
+                    ASSERT_EQ(r.fx.Step(), 1);
+                    ModelStep(model, r.oldPic, r.newPic, kind, n, N);
+                    for (int y = 0; y < sz[1]; ++y)
+                        for (int x = 0; x < sz[0]; ++x)
+                            ASSERT_EQ(r.target.GetPixel(x, y), model.GetPixel(x, y))
+                                << "kind " << kind << " size " << sz[0] << "x" << sz[1] << " step " << n
+                                << "/" << N << " at " << x << "," << y;
+                }
+            }
+}
