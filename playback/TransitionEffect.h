@@ -68,6 +68,8 @@ private:
     // height, and draw them in the order added (later columns over earlier ones).
     void AddColumn(int x, int sourceColumn, int y);
     void DrawColumns();
+    void DrawColumnsInPlace();
+    void DrawColumnsTurned();
     // The roll of the unroll effects along one axis; reversed runs from the other edge.
     void UnrollStep(int n, bool vertical, bool reversed);
 
@@ -128,17 +130,25 @@ private:
     bool columnsOverlap_ = false; // a column of runs_ lies at or left of one added before
     // Source columns: of the perspective rows (43, 44), or of each column of runs_ (45-48).
     std::vector<int> columnMap_;
-    // The window gather of the widest runs, its buffers grown to the full width by Init.
     GatherPlan runPlan_;
-    // Pictures of at most this many bytes are drawn run after run, each top to bottom; larger
-    // ones in bands of kColumnBand rows, every run within a band before the next band, so
-    // that the destination lines a band writes stay in the first-level cache (going further
-    // down a column with a row stride of 2 KB or more lands in too few cache sets).
+    // Pictures of at most this many bytes are drawn in place, run after run, each top to
+    // bottom; larger ones in bands of kColumnBand rows, every run within a band before the
+    // next band, so that the destination lines a band writes stay in the first-level cache
+    // (going further down a column with a row stride of 2 KB or more lands in too few sets).
     static constexpr qsizetype kColumnByColumnBytes = 32 * 1024;
     static constexpr int kColumnBand = 8;
     // Runs at least this wide are drawn row by row, gathering from a row of the new picture;
     // narrower ones column by column from the turned picture, which they read in order.
     static constexpr int kLongRun = 8;
+    // Pictures larger than this (beyond the second-level cache with the turned one) are drawn
+    // turned: every column a row of oldDC_, read and written in order, then turned back into
+    // the destination in blocks. In place, their narrow runs would wait on memory.
+    static constexpr qsizetype kDrawTurnedBytes = 1024 * 1024;
+    bool drawTurned_ = false;
+    // Drawing turned: the stretch of a run's rows, and the highest top drawn at each x in the
+    // step (the height where none is).
+    std::vector<int> rowMap_;
+    std::vector<int> topAt_;
     int blocksLeft_ = 0;
     int blocksShown_ = 0;
 };

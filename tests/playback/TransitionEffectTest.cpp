@@ -435,11 +435,17 @@ TEST(TransitionEffect, ShapedKindsKeepTheirExactEdges)
 TEST(TransitionEffect, ColumnKindsMatchTheirRulesOnLargerPictures)
 {
     // Pictures over 32 KB take the banded drawing of the column kinds, with the doors meeting
-    // and overlapping in the last steps; heights that end in a partial band.
-    const int sizes[][2] = {{150, 60}, {97, 93}};
+    // and overlapping in the last steps; heights that end in a partial band. Pictures over
+    // 1 MB draw turned and turn back in blocks of sixteen and eight columns, a pixel at a time
+    // at the ragged ends: odd sizes leave partial blocks everywhere.
+    struct Case {
+        int w, h;
+        std::initializer_list<int> steps;
+    } cases[] = {{150, 60, {7, 40}}, {97, 93, {7, 40}}, {611, 433, {3, 9}}, {1003, 270, {5}}};
     for (int kind : {45, 46, 47, 48})
-        for (const auto& sz : sizes)
-            for (int N : {7, 40}) {
+        for (const Case& c : cases)
+            for (int N : c.steps) {
+                const int sz[2] = {c.w, c.h};
                 Effect r(sz[0], sz[1]);
                 Surface model(r.oldPic);
                 ASSERT_TRUE(r.Start(kind, N));
