@@ -42,6 +42,13 @@ struct FloorSteps {
     int value = 0, rest = 0;
     int whole, part, den;
     FloorSteps(int num, int den) : whole(num / den), part(num % den), den(den) {}
+    // Starting at k = den (value num) instead, for Prev().
+    static FloorSteps FromEnd(int num, int den)
+    {
+        FloorSteps s(num, den);
+        s.value = num;
+        return s;
+    }
     void Next()
     {
         value += whole;
@@ -51,7 +58,25 @@ struct FloorSteps {
             ++value;
         }
     }
+    void Prev()
+    {
+        value -= whole;
+        rest -= part;
+        if (rest < 0) {
+            rest += den;
+            --value;
+        }
+    }
 };
+
+// The tops of the columns are int(float(m) * float(i) / float(c)) for m in [0, c]: while
+// c * i + c stays within 2^24, that is exactly m * i / c rounded down (the product is exact
+// in single precision and the rounded quotient never reaches the next integer), which the
+// columns then step to without a division each.
+bool TopsStep(int i, int c)
+{
+    return std::int64_t(c) * i + c <= (std::int64_t(1) << 24);
+}
 }
 
 CTransitionEffect::CTransitionEffect() : random_([] { return std::rand(); }) {}
@@ -124,9 +149,10 @@ bool CTransitionEffect::Init(const Surface* newDC, Surface* target, int w, int h
     }
     // Steps prepare their gathers over at most these lengths: the plan's buffers are grown to
     // them here.
+    if (columns)
+        rowMap_.assign(size_t(h), 0);
     if (drawTurned_) {
         topAt_.assign(size_t(w), h);
-        rowMap_.assign(size_t(h), 0);
         runPlan_.Prepare(rowMap_.data(), h, h);
     } else if (columns) {
         runPlan_.Prepare(columnMap_.data(), w, newDC->Width()); // a run holds a column per x
@@ -500,10 +526,22 @@ void CTransitionEffect::Perspective(int n)
             break;
         const float fi = float(i), fc = float(c);
         FloorSteps col(W, c);
-        for (int k = 0; k < c; ++k, col.Next()) {
-            const int x = kind_ == 45 ? W - c + k : k;
-            const float depth = kind_ == 45 ? float(W - x) : float(x);
-            AddColumn(x, col.value, int(depth * fi / fc));
+        if (TopsStep(i, c)) {
+            // 45 goes from depth c down, 46 from depth 0 up.
+            FloorSteps top = kind_ == 45 ? FloorSteps::FromEnd(i, c) : FloorSteps(i, c);
+            for (int k = 0; k < c; ++k, col.Next()) {
+                AddColumn(kind_ == 45 ? W - c + k : k, col.value, top.value);
+                if (kind_ == 45)
+                    top.Prev();
+                else
+                    top.Next();
+            }
+        } else {
+            for (int k = 0; k < c; ++k, col.Next()) {
+                const int x = kind_ == 45 ? W - c + k : k;
+                const float depth = kind_ == 45 ? float(W - x) : float(x);
+                AddColumn(x, col.value, int(depth * fi / fc));
+            }
         }
         DrawColumns();
         break;
@@ -519,13 +557,16 @@ void CTransitionEffect::Doors(int n)
     // source column), which is k * (W + 2) / (2c) rounded down.
     const float fi = float(i), fc = float(c);
     if (kind_ == 47) {
-        FloorSteps col(W + 2, 2 * c);
-        for (int x = 0; x < c; ++x, col.Next())
-            AddColumn(x, col.value, int(float(x) * fi / fc));
+        // The left door's depth goes up from 0, the right one's down from c.
+        const bool step = TopsStep(i, c);
+        FloorSteps col(W + 2, 2 * c), top(i, c);
+        for (int x = 0; x < c; ++x, col.Next(), top.Next())
+            AddColumn(x, col.value, step ? top.value : int(float(x) * fi / fc));
         col = FloorSteps(W + 2, 2 * c);
-        for (int k = 0; k < c; ++k, col.Next()) {
+        top = FloorSteps::FromEnd(i, c);
+        for (int k = 0; k < c; ++k, col.Next(), top.Prev()) {
             const int x = W - c + k;
-            AddColumn(x, col.value + W / 2 - 1, int(float(W - x) * fi / fc));
+            AddColumn(x, col.value + W / 2 - 1, step ? top.value : int(float(W - x) * fi / fc));
         }
     } else {
         const int d = W / 2;
@@ -665,10 +706,9 @@ void CTransitionEffect::DrawColumnsInPlace()
     // The wide runs: one row of the new picture per row, gathered eight pixels at a time.
     auto drawRows = [&](const Run& r, int y0, int y1) {
         runPlan_.Prepare(columnMap_.data() + r.first, r.count, sourceWidth);
-        uchar* d = target + y0 * targetStride + r.x * qsizetype(sizeof(Px));
-        std::uint64_t at = std::uint64_t(y0 - r.y0) * r.step;
-        for (int y = y0; y < y1; ++y, d += targetStride, at += r.step)
-            runPlan_.Row(reinterpret_cast<Px*>(d), reinterpret_cast<const Px*>(source + qsizetype(at >> 32) * sourceStride));
+        StretchMap(rowMap_.data(), 0, height_, r.y1 - r.y0, y0 - r.y0, y1 - y0);
+        runPlan_.Rows(reinterpret_cast<Px*>(target + y0 * targetStride) + r.x, targetStride,
+                      reinterpret_cast<const Px*>(source), sourceStride, rowMap_.data(), y1 - y0);
     };
     // Their rows are long enough for the hardware prefetchers, so in large pictures they are
     // drawn whole before the bands; when columns overlap (the doors meeting), every run keeps

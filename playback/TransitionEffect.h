@@ -145,8 +145,8 @@ private:
     // the destination in blocks. In place, their narrow runs would wait on memory.
     static constexpr qsizetype kDrawTurnedBytes = 1024 * 1024;
     bool drawTurned_ = false;
-    // Drawing turned: the stretch of a run's rows, and the highest top drawn at each x in the
-    // step (the height where none is).
+    // The rows of the new picture (or columns of the turned one) a run takes; drawing turned,
+    // the highest top drawn at each x in the step (the height where none is).
     std::vector<int> rowMap_;
     std::vector<int> topAt_;
     int blocksLeft_ = 0;

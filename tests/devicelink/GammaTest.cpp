@@ -1,7 +1,9 @@
 // Gamma tables and the everything-at-once send arrive byte-exact at the simulated cards.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "LinkFixture.h"
 
@@ -87,14 +89,29 @@ TEST_F(GammaTest, SetAllSendsThreeGammaTablesAndTheWiringAppliedToEveryCard)
 TEST_F(GammaTest, SetAllResendsALostGammaFrameOnceButNotAWrongAnswer)
 {
     const auto cells = Cells({2});
+    // A successful call ends with a heartbeat that card 2 answers. Replies carry no sequence
+    // number, so an answer still on its way when the next call sends could stand in for a
+    // lost one there: the next call waits until the card has taken the poll, and a moment for
+    // its answer to arrive and be drained.
+    auto setAll = [&] {
+        const int polls = m_cards->Card(1).polls;
+        const bool ok = QN_SetAll(m_link, cells.data(), 1, m_table.data(), &m_block, 1);
+        if (ok) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (m_cards->Card(1).polls == polls && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return ok;
+    };
     m_cards->InjectFault(2, 0xFA, 0x05, cardsim::Fault::Silent, 1);
-    EXPECT_TRUE(QN_SetAll(m_link, cells.data(), 1, m_table.data(), &m_block, 1));
+    EXPECT_TRUE(setAll());
 
     m_cards->InjectFault(2, 0xFA, 0x05, cardsim::Fault::Silent, 2);
-    EXPECT_FALSE(QN_SetAll(m_link, cells.data(), 1, m_table.data(), &m_block, 1));
+    EXPECT_FALSE(setAll());
 
     const int before = m_cards->Card(1).gammaWrites[0];
     m_cards->InjectFault(2, 0xFA, 0x05, cardsim::Fault::WrongCard, 1);
-    EXPECT_FALSE(QN_SetAll(m_link, cells.data(), 1, m_table.data(), &m_block, 1));
+    EXPECT_FALSE(setAll());
     EXPECT_EQ(m_cards->Card(1).gammaWrites[0], before + 1) << "no resend after a wrong answer";
 }
