@@ -1,5 +1,5 @@
 // Step time of every transition kind, and a border frame, as a ratio to a plain full-frame copy
-// of the same size measured in the same run ("vs_copy"), with the heap allocations per step
+// of the same size measured just before ("vs_copy"), with the heap allocations per step
 // ("allocs_per_step"; the goal is 0).
 #include "platform/gdi/Blit.h"
 #include "playback/AreaBorder.h"
@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <map>
 
 namespace {
 
@@ -30,14 +29,10 @@ vx::Surface Picture(int w, int h, int seed)
     return s;
 }
 
-// Seconds per full-frame copy, measured once per size before the effects run.
-std::map<int, double> g_copySeconds;
-
+// Seconds per full-frame copy, measured right before each effect so that both figures of a
+// ratio see the same state of the machine.
 double CopySeconds(int w, int h)
 {
-    auto it = g_copySeconds.find(w);
-    if (it != g_copySeconds.end())
-        return it->second;
     vx::Surface src = Picture(w, h, 1), dst(w, h);
     int reps = 0;
     const auto t0 = std::chrono::steady_clock::now();
@@ -48,8 +43,8 @@ double CopySeconds(int w, int h)
         reps += 20;
         benchmark::DoNotOptimize(dst.Row(0)[0]);
         elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    } while (elapsed < 0.3);
-    return g_copySeconds[w] = elapsed / reps;
+    } while (elapsed < 0.05);
+    return elapsed / reps;
 }
 
 void BM_FullFrameCopy(benchmark::State& state)
@@ -63,6 +58,8 @@ void BM_FullFrameCopy(benchmark::State& state)
     state.SetLabel(std::to_string(sz.w) + "x" + std::to_string(sz.h));
 }
 
+// Each iteration is one whole transition of 50 steps; the steps are timed together (a clock
+// read per step would weigh on the smallest pictures) and set against the copy.
 void BM_TransitionStep(benchmark::State& state)
 {
     const int kind = int(state.range(0));
@@ -70,21 +67,18 @@ void BM_TransitionStep(benchmark::State& state)
     const double copy = CopySeconds(sz.w, sz.h);
     vx::Surface newPic = Picture(sz.w, sz.h, 2), target = Picture(sz.w, sz.h, 3);
     vx::CTransitionEffect fx;
-    fx.Init(&newPic, &target, sz.w, sz.h, 25, 20, kind); // 50 steps
     long allocs = 0, steps = 0;
     double seconds = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        fx.Init(&newPic, &target, sz.w, sz.h, 25, 20, kind); // 50 steps
+        state.ResumeTiming();
         const long before = g_allocations.load(std::memory_order_relaxed);
         const auto t0 = std::chrono::steady_clock::now();
-        const int drawn = fx.Step();
+        while (fx.Step())
+            ++steps;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         allocs += g_allocations.load(std::memory_order_relaxed) - before;
-        ++steps;
-        if (!drawn) {
-            state.PauseTiming();
-            fx.Init(&newPic, &target, sz.w, sz.h, 25, 20, kind);
-            state.ResumeTiming();
-        }
     }
     state.counters["vs_copy"] = seconds / double(steps) / copy;
     state.counters["allocs_per_step"] = double(allocs) / double(steps);
