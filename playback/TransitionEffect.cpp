@@ -488,6 +488,30 @@ void CTransitionEffect::CrossFade(int n)
     AlphaBlendPair(*targetDC_, maskDC_, *newDC_, int(std::int64_t(n) * 255 / stepCount_));
 }
 
+// Called once per column: inline in the loops that add the columns.
+inline void CTransitionEffect::AddColumn(int x, int sourceColumn, int y)
+{
+    const int h = height_ - 2 * y;
+    if (h <= 0 || y < 0 || x < 0 || x >= width_ || sourceColumn < 0 || sourceColumn >= width_ ||
+        size_t(columnCount_) >= columnMap_.size())
+        return;
+    columnMap_[size_t(columnCount_)] = sourceColumn;
+    if (!runs_.empty()) {
+        // Each door adds its columns from left to right: a column at or left of one added
+        // before starts the second door over the first.
+        if (x <= runs_.back().x + runs_.back().count - 1)
+            columnsOverlap_ = true;
+        Run& last = runs_.back();
+        if (last.y0 == y && last.x + last.count == x) {
+            ++last.count;
+            ++columnCount_;
+            return;
+        }
+    }
+    const std::uint64_t step = (std::uint64_t(height_) << 32) / std::uint64_t(h) + 1;
+    runs_.push_back({x, y, y + h, columnCount_++, 1, step});
+}
+
 void CTransitionEffect::Perspective(int n)
 {
     const int W = width_, H = height_, a = A(n), b = B(n);
@@ -583,29 +607,6 @@ void CTransitionEffect::Doors(int n)
         }
     }
     DrawColumns();
-}
-
-void CTransitionEffect::AddColumn(int x, int sourceColumn, int y)
-{
-    const int h = height_ - 2 * y;
-    if (h <= 0 || y < 0 || x < 0 || x >= width_ || sourceColumn < 0 || sourceColumn >= width_ ||
-        size_t(columnCount_) >= columnMap_.size())
-        return;
-    columnMap_[size_t(columnCount_)] = sourceColumn;
-    if (!runs_.empty()) {
-        // Each door adds its columns from left to right: a column at or left of one added
-        // before starts the second door over the first.
-        if (x <= runs_.back().x + runs_.back().count - 1)
-            columnsOverlap_ = true;
-        Run& last = runs_.back();
-        if (last.y0 == y && last.x + last.count == x) {
-            ++last.count;
-            ++columnCount_;
-            return;
-        }
-    }
-    const std::uint64_t step = (std::uint64_t(height_) << 32) / std::uint64_t(h) + 1;
-    runs_.push_back({x, y, y + h, columnCount_++, 1, step});
 }
 
 void CTransitionEffect::DrawColumnsTurned()

@@ -66,7 +66,7 @@ private:
     // The column effects (45-48) collect their 1-pixel columns, each the whole height of a new
     // column stretched into [x, y, 1 x (H - 2y)], as runs of neighbouring columns of the same
     // height, and draw them in the order added (later columns over earlier ones).
-    void AddColumn(int x, int sourceColumn, int y);
+    [[gnu::always_inline]] void AddColumn(int x, int sourceColumn, int y);
     void DrawColumns();
     void DrawColumnsInPlace();
     void DrawColumnsTurned();

@@ -93,7 +93,7 @@ __attribute__((target("avx2"))) int BlendSpanAvx2(Px* d, const Px* under, const 
     }
     return i;
 }
-const bool kHasAvx2 = BestSimdLevel() == SimdLevel::Avx2;
+const bool kHasAvx2 = BestSimdLevel() >= SimdLevel::Avx2;
 #endif
 
 // d[i] = blend of over[i] onto under[i] (under may be d), eight or four pixels at a time where

@@ -165,6 +165,83 @@ __attribute__((target("avx2"))) void PlannedRowsAvx2(Px* d, std::ptrdiff_t dStri
     }
 }
 
+// The plan of sixteen-pixel groups, for processors with AVX-512: one permutation picks sixteen
+// pixels out of two windows of sixteen, so a group takes one (reductions down to a half) or
+// two (down to a quarter) and a blend. Otherwise as PlannedRowsAvx2.
+template <int Windows>
+__attribute__((target("avx512f"))) void PlannedRowsAvx512(Px* d, std::ptrdiff_t dStride, const Px* s,
+                                                          std::ptrdiff_t sStride, const int* rows, int count,
+                                                          const int* map, int n, const int* start,
+                                                          const int* offsets, int groups)
+{
+    const __m512i thirtyOne = _mm512_set1_epi32(31);
+    for (int k = 0; k < count; ++k) {
+        Px* dr = reinterpret_cast<Px*>(reinterpret_cast<char*>(d) + k * dStride);
+        const Px* sr = reinterpret_cast<const Px*>(reinterpret_cast<const char*>(s) + rows[k] * sStride);
+        for (int g = 0; g < groups; ++g) {
+            const int st = start[g];
+            if (st < 0) {
+                GatherLoads(dr + 16 * g, sr, map + 16 * g, 16);
+                continue;
+            }
+            const __m512i off = _mm512_loadu_si512(offsets + 16 * g);
+            const Px* w = sr + st;
+            __m512i r;
+            // A window of sixteen alone is a pair of the same window (offsets below 16 never
+            // pick the second).
+            if constexpr (Windows == 1) {
+                const __m512i w0 = _mm512_loadu_si512(w);
+                r = _mm512_permutex2var_epi32(w0, off, w0);
+            } else {
+                r = _mm512_permutex2var_epi32(_mm512_loadu_si512(w), off, _mm512_loadu_si512(w + 16));
+            }
+            if constexpr (Windows == 3) {
+                const __m512i w2 = _mm512_loadu_si512(w + 32);
+                r = _mm512_mask_blend_epi32(_mm512_cmpgt_epi32_mask(off, thirtyOne), r,
+                                            _mm512_permutex2var_epi32(w2, off, w2));
+            }
+            if constexpr (Windows == 4)
+                r = _mm512_mask_blend_epi32(
+                    _mm512_cmpgt_epi32_mask(off, thirtyOne), r,
+                    _mm512_permutex2var_epi32(_mm512_loadu_si512(w + 32), off, _mm512_loadu_si512(w + 48)));
+            _mm512_storeu_si512(dr + 16 * g, r);
+        }
+        for (int i = 16 * groups; i < n; ++i)
+            dr[i] = sr[map[i]];
+    }
+}
+
+// As PrepareAvx2, for groups of sixteen and windows of sixteen.
+__attribute__((target("avx512f"))) int PrepareAvx512(const int* map, int sLen, int groups, int* start, int* offsets)
+{
+    int windows = 0;
+    for (int g = 0; g < groups; ++g) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + 16 * g));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + 16 * g + 8));
+        const __m256i lo8 = _mm256_min_epi32(a, b), hi8 = _mm256_max_epi32(a, b);
+        __m128i lo = _mm_min_epi32(_mm256_castsi256_si128(lo8), _mm256_extracti128_si256(lo8, 1));
+        __m128i hi = _mm_max_epi32(_mm256_castsi256_si128(hi8), _mm256_extracti128_si256(hi8, 1));
+        lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, 0x4E));
+        hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, 0x4E));
+        lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, 0xB1));
+        hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, 0xB1));
+        const int low = _mm_cvtsi128_si32(lo), need = (_mm_cvtsi128_si32(hi) - low) / 16 + 1;
+        start[g] = need <= 4 ? low : -1;
+        if (need <= 4)
+            windows = std::max(windows, need);
+    }
+    if (windows == 0 || 16 * windows > sLen)
+        return 0;
+    for (int g = 0; g < groups; ++g) {
+        if (start[g] < 0)
+            continue;
+        const int base = std::min(start[g], sLen - 16 * windows);
+        _mm512_storeu_si512(offsets + 16 * g, _mm512_sub_epi32(_mm512_loadu_si512(map + 16 * g), _mm512_set1_epi32(base)));
+        start[g] = base;
+    }
+    return windows;
+}
+
 // The windows of GatherPlan::Prepare: as few windows of eight as cover the sources of every
 // group (up to four, so reductions down to a quarter still take no single loads). Each group's
 // windows start at its smallest source, moved back where the plan's windows would pass the end
@@ -211,14 +288,17 @@ void GatherPlan::Prepare(const int* map, int n, int sLen, SimdLevel level)
     sLen_ = sLen;
     level_ = std::min(level, BestSimdLevel());
     groups_ = windows_ = 0;
+    // Groups of sixteen where a row holds two or more; shorter rows keep groups of eight.
+    groupSize_ = level_ == SimdLevel::Avx512 && n >= 32 ? 16 : 8;
     allLoads_ = false;
-    if (level_ != SimdLevel::Avx2 || sLen < 16)
+    if (level_ < SimdLevel::Avx2 || sLen < 2 * groupSize_)
         return;
-    groups_ = n / 8;
+    groups_ = n / groupSize_;
     start_.resize(size_t(groups_));
-    offsets_.resize(size_t(groups_) * 8);
+    offsets_.resize(size_t(groups_) * size_t(groupSize_));
 #ifdef VX_GATHER_X86
-    windows_ = PrepareAvx2(map, sLen, groups_, start_.data(), offsets_.data());
+    windows_ = groupSize_ == 16 ? PrepareAvx512(map, sLen, groups_, start_.data(), offsets_.data())
+                                : PrepareAvx2(map, sLen, groups_, start_.data(), offsets_.data());
     // A map that shrinks by more than four everywhere takes single loads throughout.
     allLoads_ = windows_ == 0 && groups_ > 0 && sLen >= 32;
     if (windows_ == 0)
@@ -241,7 +321,16 @@ void GatherPlan::Rows(std::uint32_t* d, std::ptrdiff_t dStride, const std::uint3
     if (groups_ > 0 || allLoads_) {
         const int* start = start_.data();
         const int* offsets = offsets_.data();
-        switch (windows_) {
+        if (groupSize_ == 16) {
+            switch (windows_) {
+            case 1: PlannedRowsAvx512<1>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
+            case 2: PlannedRowsAvx512<2>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
+            case 3: PlannedRowsAvx512<3>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
+            case 4: PlannedRowsAvx512<4>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
+            default: break;
+            }
+        }
+        switch (groupSize_ == 16 ? 0 : windows_) {
         case 1: PlannedRowsAvx2<1>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
         case 2: PlannedRowsAvx2<2>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
         case 3: PlannedRowsAvx2<3>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
@@ -274,7 +363,7 @@ void StretchMap(int* map, int origin, int len, int dlen, int i0, int n)
         const std::uint64_t f = (std::uint64_t(aw) << 32) / std::uint64_t(dlen) + 1;
         std::uint64_t at = std::uint64_t(i0) * f;
 #ifdef VX_GATHER_X86
-        if (BestSimdLevel() == SimdLevel::Avx2) {
+        if (BestSimdLevel() >= SimdLevel::Avx2) {
             const int done = FixedPointMapAvx2(map, origin, dir, at, f, n);
             map += done;
             n -= done;
@@ -306,7 +395,8 @@ void StretchMap(int* map, int origin, int len, int dlen, int i0, int n)
 SimdLevel BestSimdLevel()
 {
 #ifdef VX_GATHER_X86
-    static const SimdLevel best = __builtin_cpu_supports("avx2")    ? SimdLevel::Avx2
+    static const SimdLevel best = __builtin_cpu_supports("avx512f") ? SimdLevel::Avx512
+                                  : __builtin_cpu_supports("avx2")  ? SimdLevel::Avx2
                                   : __builtin_cpu_supports("ssse3") ? SimdLevel::Ssse3
                                                                     : SimdLevel::Basic;
     return best;
@@ -320,7 +410,7 @@ void GatherRow(std::uint32_t* d, const std::uint32_t* s, int sLen, const int* ma
     int i = 0;
 #ifdef VX_GATHER_X86
     level = std::min(level, BestSimdLevel());
-    if (level == SimdLevel::Avx2)
+    if (level >= SimdLevel::Avx2)
         i = GatherAvx2(d, s, sLen, map, n);
     if (level >= SimdLevel::Ssse3)
         i += GatherSsse3(d + i, s, sLen, map + i, n - i);

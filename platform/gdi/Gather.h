@@ -17,7 +17,7 @@ void StretchMap(int* map, int origin, int len, int dlen, int i0, int n);
 
 // The instruction sets the gather can use, in increasing order. Every level gives the same
 // pixels; the processor is asked at run time which ones it has.
-enum class SimdLevel { Basic, Ssse3, Avx2 };
+enum class SimdLevel { Basic, Ssse3, Avx2, Avx512 };
 SimdLevel BestSimdLevel();
 
 // One row of a nearest-neighbour stretch: d[i] = s[map[i]] for i in [0, n). The source row
@@ -34,7 +34,7 @@ class GatherPlan {
 public:
     // Prepares map[0, n) over source rows of sLen pixels, as GatherRow takes them. The map is
     // used in place and must outlive the rows drawn with the plan.
-    void Prepare(const int* map, int n, int sLen, SimdLevel level = SimdLevel::Avx2);
+    void Prepare(const int* map, int n, int sLen, SimdLevel level = SimdLevel::Avx512);
     // d[i] = s[map[i]] for i in [0, n) of the prepared map.
     void Row(std::uint32_t* d, const std::uint32_t* s) const;
     // Row() for count destination rows, d + k * dStride taking source row s + rows[k] * sStride
@@ -45,7 +45,8 @@ public:
 private:
     const int* map_ = nullptr;
     int n_ = 0, sLen_ = 0, groups_ = 0;
-    int windows_ = 0; // windows of eight every planned group takes (1 to 4)
+    int windows_ = 0; // windows every planned group takes (1 to 4)
+    int groupSize_ = 8; // output pixels per group: 8, or 16 with AVX-512
     bool allLoads_ = false;
     SimdLevel level_ = SimdLevel::Basic;
     // Per group of eight: where its windows start, or -1 for one load per pixel; and the eight

@@ -55,7 +55,7 @@ void TransposeStrip(std::uint32_t* d, std::ptrdiff_t dStride, const std::uint32_
 {
     int y = 0;
 #ifdef VX_TRANSPOSE_AVX2
-    if (std::min(level, BestSimdLevel()) == SimdLevel::Avx2)
+    if (std::min(level, BestSimdLevel()) >= SimdLevel::Avx2)
         y = TransposeStripAvx2(d, dStride, s, sStride, columns, rows);
 #else
     (void)level;

@@ -179,7 +179,7 @@ TEST(GdiBlit, RowGatherIsTheSameOnEveryInstructionSet)
         std::vector<std::uint32_t> want(map.size());
         for (size_t k = 0; k < map.size(); ++k)
             want[k] = src[size_t(map[k])];
-        for (SimdLevel level : {SimdLevel::Basic, SimdLevel::Ssse3, SimdLevel::Avx2}) {
+        for (SimdLevel level : {SimdLevel::Basic, SimdLevel::Ssse3, SimdLevel::Avx2, SimdLevel::Avx512}) {
             if (level > BestSimdLevel())
                 continue;
             std::vector<std::uint32_t> got(map.size(), 0);

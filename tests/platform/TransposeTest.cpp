@@ -47,7 +47,7 @@ TEST(GdiTranspose, StripsTurnBackOnEveryInstructionSet)
     std::vector<std::uint32_t> src(size_t(16 * sStride));
     for (size_t k = 0; k < src.size(); ++k)
         src[k] = std::uint32_t(k * 2654435761u);
-    for (SimdLevel level : {SimdLevel::Basic, SimdLevel::Avx2})
+    for (SimdLevel level : {SimdLevel::Basic, SimdLevel::Avx2, SimdLevel::Avx512})
         for (int columns : {8, 16})
             for (int rows : {1, 7, 8, 17, 40}) {
                 std::vector<std::uint32_t> dst(size_t(41 * dStride), 0xABCDEFu);
