@@ -281,6 +281,10 @@ __attribute__((target("avx2"))) int PrepareAvx2(const int* map, int sLen, int gr
 
 } // namespace
 
+namespace {
+constexpr int kWideGroupRowLimit = 1024;
+}
+
 void GatherPlan::Prepare(const int* map, int n, int sLen, SimdLevel level)
 {
     map_ = map;
@@ -288,8 +292,11 @@ void GatherPlan::Prepare(const int* map, int n, int sLen, SimdLevel level)
     sLen_ = sLen;
     level_ = std::min(level, BestSimdLevel());
     groups_ = windows_ = 0;
-    // Groups of sixteen where a row holds two or more; shorter rows keep groups of eight.
-    groupSize_ = level_ == SimdLevel::Avx512 && n >= 32 ? 16 : 8;
+    // Groups of sixteen where a row holds two or more and the source rows are short enough to
+    // be read from the caches. Longer rows come from memory, where the wider loads (split
+    // between two cache lines wherever rows do not start on one) lost more than the fewer
+    // permutations gained, as measured at 1920 pixels.
+    groupSize_ = level_ == SimdLevel::Avx512 && n >= 32 && sLen <= kWideGroupRowLimit ? 16 : 8;
     allLoads_ = false;
     if (level_ < SimdLevel::Avx2 || sLen < 2 * groupSize_)
         return;

@@ -171,6 +171,9 @@ TEST(GdiBlit, RowGatherIsTheSameOnEveryInstructionSet)
         // A row too short for the windows its widest group needs; reductions past a quarter
         // everywhere, where a plan takes single loads throughout.
         {30, 0, 30, 8, 0, 8},       {1920, 0, 1920, 100, 0, 100}, {1920, 1919, -1920, 37, 0, 37},
+        // Groups of sixteen over rows short enough for them: one to four windows, mirrored too.
+        {40, 0, 40, 100, 0, 100},   {200, 0, 200, 80, 0, 80},   {200, 199, -200, 64, 0, 64},
+        {200, 0, 200, 150, 0, 150}, {1024, 1023, -1024, 700, 0, 700},
     };
     std::vector<int> jumpy(61);
     for (size_t k = 0; k < jumpy.size(); ++k)
