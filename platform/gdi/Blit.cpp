@@ -70,6 +70,29 @@ struct KeyOp {
 // Each channel of the blends below is x = o * a + u * (255 - a) + 128 in 16 bits, divided by
 // 255 with rounding as (x + (x >> 8)) >> 8, which equals (x * 257) >> 16: one high multiply.
 #ifdef VX_HAVE_AVX2_PATH
+// Sixteen pixels at a time, for processors that have AVX-512BW (checked at run time).
+__attribute__((target("avx512bw"))) inline __m512i Blend16x32(__m512i u, __m512i o, __m512i va, __m512i via)
+{
+    const __m512i x = _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(o, va), _mm512_mullo_epi16(u, via)),
+                                       _mm512_set1_epi16(128));
+    return _mm512_mulhi_epu16(x, _mm512_set1_epi16(257));
+}
+
+__attribute__((target("avx512bw"))) int BlendSpanAvx512(Px* d, const Px* under, const Px* over, int n, Px a)
+{
+    const __m512i va = _mm512_set1_epi16(short(a)), via = _mm512_set1_epi16(short(255 - a));
+    const __m512i zero = _mm512_setzero_si512(), opaque = _mm512_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i u = _mm512_loadu_si512(under + i);
+        const __m512i o = _mm512_loadu_si512(over + i);
+        const __m512i lo = Blend16x32(_mm512_unpacklo_epi8(u, zero), _mm512_unpacklo_epi8(o, zero), va, via);
+        const __m512i hi = Blend16x32(_mm512_unpackhi_epi8(u, zero), _mm512_unpackhi_epi8(o, zero), va, via);
+        _mm512_storeu_si512(d + i, _mm512_or_si512(_mm512_packus_epi16(lo, hi), opaque));
+    }
+    return i;
+}
+
 // Eight pixels at a time, for processors that have AVX2.
 __attribute__((target("avx2"))) inline __m256i Blend16(__m256i u, __m256i o, __m256i va, __m256i via)
 {
@@ -94,6 +117,7 @@ __attribute__((target("avx2"))) int BlendSpanAvx2(Px* d, const Px* under, const 
     return i;
 }
 const bool kHasAvx2 = BestSimdLevel() >= SimdLevel::Avx2;
+const bool kHasAvx512 = __builtin_cpu_supports("avx512bw");
 #endif
 
 // d[i] = blend of over[i] onto under[i] (under may be d), eight or four pixels at a time where
@@ -102,8 +126,13 @@ void BlendSpan(Px* d, const Px* under, const Px* over, int n, Px a)
 {
     int i = 0;
 #ifdef VX_HAVE_AVX2_PATH
+    // Sixteen at a time over rows short enough to stay in the caches; on longer rows, read
+    // from memory, the wider accesses (split between two cache lines wherever rows do not
+    // start on one) were slower, as measured at 1920 pixels.
+    if (kHasAvx512 && n <= 1024)
+        i = BlendSpanAvx512(d, under, over, n, a);
     if (kHasAvx2)
-        i = BlendSpanAvx2(d, under, over, n, a);
+        i += BlendSpanAvx2(d + i, under + i, over + i, n - i, a);
 #endif
 #ifdef __SSE2__
     const __m128i va = _mm_set1_epi16(short(a)), via = _mm_set1_epi16(short(255 - a));

@@ -286,7 +286,7 @@ TEST(GdiBlit, ConstantAlphaBlend)
 // processor allows, and single pixels at the end; every pixel equals the one-pixel blend.
 TEST(GdiBlit, RowBlendEqualsThePixelBlend)
 {
-    const int w = 37, h = 3;
+    const int w = 45, h = 3; // 16 + 16 + 8 + 4 + 1
     Surface under(w, h), over(w, h), dst(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
