@@ -118,21 +118,28 @@ __attribute__((target("avx2"))) int FixedPointMapAvx2(int* map, int origin, int 
     return i;
 }
 
-// The prepared groups of a GatherPlan (see there) with at most `Windows` windows each; returns
-// how many pixels were drawn. Every group takes all the windows, so the loop has no branch
+// Where group g of a plan of groups of `size` starts in a row of n pixels: the last one ends at
+// the end of the row.
+inline int GroupAt(int g, int size, int n)
+{
+    return std::min(g * size, n - size);
+}
+
+// The prepared groups of a GatherPlan (see there) with at most `Windows` windows each, which
+// cover the row. Every group takes all the windows, so the loop has no branch
 // that depends on the group (they would be mispredicted where the window counts alternate);
 // the windows a group does not need still lie inside the row. A lane permutation uses the low
 // three bits of each offset, so window k serves offsets 8k .. 8k + 7.
 template <int Windows>
-__attribute__((target("avx2"))) inline void PlannedGroupsAvx2(Px* d, const Px* s, const int* map, const int* start,
-                                                              const int* offsets, int groups)
+__attribute__((target("avx2"))) inline void PlannedGroupsAvx2(Px* d, const Px* s, const int* map, int n,
+                                                              const int* start, const int* offsets, int groups)
 {
     const __m256i seven = _mm256_set1_epi32(7), fifteen = _mm256_set1_epi32(15);
     const __m256i twentyThree = _mm256_set1_epi32(23);
     for (int g = 0; g < groups; ++g) {
-        const int st = start[g];
+        const int st = start[g], at = GroupAt(g, 8, n);
         if (st < 0) {
-            GatherLoads(d + 8 * g, s, map + 8 * g, 8);
+            GatherLoads(d + at, s, map + at, 8);
             continue;
         }
         const __m256i off = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + 8 * g));
@@ -144,13 +151,12 @@ __attribute__((target("avx2"))) inline void PlannedGroupsAvx2(Px* d, const Px* s
             r = _mm256_blendv_epi8(r, Window(w + 16, off), _mm256_cmpgt_epi32(off, fifteen));
         if constexpr (Windows >= 4)
             r = _mm256_blendv_epi8(r, Window(w + 24, off), _mm256_cmpgt_epi32(off, twentyThree));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8 * g), r);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + at), r);
     }
 }
 
-// Rows of a plan: row k draws d + k * dStride from s + rows[k] * sStride (bytes), the last
-// n % 8 pixels of each with single loads. The whole block is one call, so short rows pay for
-// no dispatch of their own.
+// Rows of a plan: row k draws d + k * dStride from s + rows[k] * sStride (bytes). The whole
+// block is one call, so short rows pay for no dispatch of their own.
 template <int Windows>
 __attribute__((target("avx2"))) void PlannedRowsAvx2(Px* d, std::ptrdiff_t dStride, const Px* s, std::ptrdiff_t sStride,
                                                      const int* rows, int count, const int* map, int n,
@@ -159,9 +165,7 @@ __attribute__((target("avx2"))) void PlannedRowsAvx2(Px* d, std::ptrdiff_t dStri
     for (int k = 0; k < count; ++k) {
         Px* dr = reinterpret_cast<Px*>(reinterpret_cast<char*>(d) + k * dStride);
         const Px* sr = reinterpret_cast<const Px*>(reinterpret_cast<const char*>(s) + rows[k] * sStride);
-        PlannedGroupsAvx2<Windows>(dr, sr, map, start, offsets, groups);
-        for (int i = 8 * groups; i < n; ++i)
-            dr[i] = sr[map[i]];
+        PlannedGroupsAvx2<Windows>(dr, sr, map, n, start, offsets, groups);
     }
 }
 
@@ -179,9 +183,9 @@ __attribute__((target("avx512f"))) void PlannedRowsAvx512(Px* d, std::ptrdiff_t 
         Px* dr = reinterpret_cast<Px*>(reinterpret_cast<char*>(d) + k * dStride);
         const Px* sr = reinterpret_cast<const Px*>(reinterpret_cast<const char*>(s) + rows[k] * sStride);
         for (int g = 0; g < groups; ++g) {
-            const int st = start[g];
+            const int st = start[g], at = GroupAt(g, 16, n);
             if (st < 0) {
-                GatherLoads(dr + 16 * g, sr, map + 16 * g, 16);
+                GatherLoads(dr + at, sr, map + at, 16);
                 continue;
             }
             const __m512i off = _mm512_loadu_si512(offsets + 16 * g);
@@ -204,20 +208,20 @@ __attribute__((target("avx512f"))) void PlannedRowsAvx512(Px* d, std::ptrdiff_t 
                 r = _mm512_mask_blend_epi32(
                     _mm512_cmpgt_epi32_mask(off, thirtyOne), r,
                     _mm512_permutex2var_epi32(_mm512_loadu_si512(w + 32), off, _mm512_loadu_si512(w + 48)));
-            _mm512_storeu_si512(dr + 16 * g, r);
+            _mm512_storeu_si512(dr + at, r);
         }
-        for (int i = 16 * groups; i < n; ++i)
-            dr[i] = sr[map[i]];
     }
 }
 
 // As PrepareAvx2, for groups of sixteen and windows of sixteen.
-__attribute__((target("avx512f"))) int PrepareAvx512(const int* map, int sLen, int groups, int* start, int* offsets)
+__attribute__((target("avx512f"))) int PrepareAvx512(const int* map, int n, int sLen, int groups, int* start,
+                                                     int* offsets)
 {
     int windows = 0;
     for (int g = 0; g < groups; ++g) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + 16 * g));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + 16 * g + 8));
+        const int* m = map + GroupAt(g, 16, n);
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + 8));
         const __m256i lo8 = _mm256_min_epi32(a, b), hi8 = _mm256_max_epi32(a, b);
         __m128i lo = _mm_min_epi32(_mm256_castsi256_si128(lo8), _mm256_extracti128_si256(lo8, 1));
         __m128i hi = _mm_max_epi32(_mm256_castsi256_si128(hi8), _mm256_extracti128_si256(hi8, 1));
@@ -236,7 +240,8 @@ __attribute__((target("avx512f"))) int PrepareAvx512(const int* map, int sLen, i
         if (start[g] < 0)
             continue;
         const int base = std::min(start[g], sLen - 16 * windows);
-        _mm512_storeu_si512(offsets + 16 * g, _mm512_sub_epi32(_mm512_loadu_si512(map + 16 * g), _mm512_set1_epi32(base)));
+        _mm512_storeu_si512(offsets + 16 * g,
+                            _mm512_sub_epi32(_mm512_loadu_si512(map + GroupAt(g, 16, n)), _mm512_set1_epi32(base)));
         start[g] = base;
     }
     return windows;
@@ -246,13 +251,13 @@ __attribute__((target("avx512f"))) int PrepareAvx512(const int* map, int sLen, i
 // group (up to four, so reductions down to a quarter still take no single loads). Each group's
 // windows start at its smallest source, moved back where the plan's windows would pass the end
 // of the row. Returns the number of windows, 0 when every group takes single loads.
-__attribute__((target("avx2"))) int PrepareAvx2(const int* map, int sLen, int groups, int* start, int* offsets)
+__attribute__((target("avx2"))) int PrepareAvx2(const int* map, int n, int sLen, int groups, int* start, int* offsets)
 {
     // First each group's smallest source (or -1 where even four windows are too few) and the
     // number of windows of the widest group.
     int windows = 0;
     for (int g = 0; g < groups; ++g) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + 8 * g));
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + GroupAt(g, 8, n)));
         __m128i lo = _mm_min_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
         __m128i hi = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
         lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, 0x4E));
@@ -271,7 +276,7 @@ __attribute__((target("avx2"))) int PrepareAvx2(const int* map, int sLen, int gr
             continue;
         // base <= low, and high - base < 8 * windows either way, so every offset is covered.
         const int base = std::min(start[g], sLen - 8 * windows);
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + 8 * g));
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + GroupAt(g, 8, n)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + 8 * g), _mm256_sub_epi32(v, _mm256_set1_epi32(base)));
         start[g] = base;
     }
@@ -300,12 +305,14 @@ void GatherPlan::Prepare(const int* map, int n, int sLen, SimdLevel level)
     allLoads_ = false;
     if (level_ < SimdLevel::Avx2 || sLen < 2 * groupSize_)
         return;
-    groups_ = n / groupSize_;
+    // The last group ends at the end of the row, over part of the one before where the row is
+    // not a whole number of groups (drawing those pixels twice, the same both times).
+    groups_ = n < groupSize_ ? 0 : (n + groupSize_ - 1) / groupSize_;
     start_.resize(size_t(groups_));
     offsets_.resize(size_t(groups_) * size_t(groupSize_));
 #ifdef VX_GATHER_X86
-    windows_ = groupSize_ == 16 ? PrepareAvx512(map, sLen, groups_, start_.data(), offsets_.data())
-                                : PrepareAvx2(map, sLen, groups_, start_.data(), offsets_.data());
+    windows_ = groupSize_ == 16 ? PrepareAvx512(map, n, sLen, groups_, start_.data(), offsets_.data())
+                                : PrepareAvx2(map, n, sLen, groups_, start_.data(), offsets_.data());
     // A map that shrinks by more than four everywhere takes single loads throughout.
     allLoads_ = windows_ == 0 && groups_ > 0 && sLen >= 32;
     if (windows_ == 0)

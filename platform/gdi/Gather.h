@@ -1,5 +1,6 @@
 // Rows of a nearest-neighbour stretch: the column map of a stretch and the row gather that
-// draws through it. The gather moves eight (or four) pixels per instruction wherever a group
+// draws through it. The gather moves sixteen, eight or four pixels per instruction (as the
+// processor allows) wherever a group
 // of neighbouring output pixels comes from a short window of the source row, which is every
 // enlargement and every reduction down to half width (a prepared plan: down to a quarter);
 // other groups take one load per pixel.
@@ -27,8 +28,8 @@ void GatherRow(std::uint32_t* d, const std::uint32_t* s, int sLen, const int* ma
 void GatherRow(std::uint32_t* d, const std::uint32_t* s, int sLen, const int* map, int n,
                SimdLevel level);
 
-// A column map prepared for many rows of one stretch: the window of each group of eight
-// output pixels is found once instead of once per row. Preparing reuses the buffers of the
+// A column map prepared for many rows of one stretch: the window of each group of eight (or,
+// with AVX-512, sixteen) output pixels is found once instead of once per row. Preparing reuses the buffers of the
 // last preparation, so a plan kept across blits stops allocating once it has seen the widest.
 class GatherPlan {
 public:
@@ -49,8 +50,8 @@ private:
     int groupSize_ = 8; // output pixels per group: 8, or 16 with AVX-512
     bool allLoads_ = false;
     SimdLevel level_ = SimdLevel::Basic;
-    // Per group of eight: where its windows start, or -1 for one load per pixel; and the eight
-    // offsets into the windows.
+    // Per group: where its windows start, or -1 for one load per pixel; and its offsets into
+    // the windows.
     std::vector<int> start_;
     std::vector<int> offsets_;
 };
