@@ -1,9 +1,8 @@
 // Rows of a nearest-neighbour stretch: the column map of a stretch and the row gather that
 // draws through it. The gather moves sixteen, eight or four pixels per instruction (as the
-// processor allows) wherever a group
-// of neighbouring output pixels comes from a short window of the source row, which is every
-// enlargement and every reduction down to half width (a prepared plan: down to a quarter);
-// other groups take one load per pixel.
+// processor allows) wherever a group of neighbouring output pixels comes from a short window
+// of the source row, which is every enlargement and every reduction down to half width (a
+// prepared plan: down to a quarter); other groups take one load per pixel.
 #pragma once
 
 #include <cstddef>
