@@ -704,7 +704,7 @@ void CTransitionEffect::DrawColumnsInPlace()
     }
     const bool banded = qsizetype(height_) * targetStride > kColumnByColumnBytes;
     const int band = banded ? kColumnBand : height_;
-    // The wide runs: one row of the new picture per row, gathered eight pixels at a time.
+    // The wide runs: one row of the new picture per row, gathered a group of pixels at a time.
     auto drawRows = [&](const Run& r, int y0, int y1) {
         runPlan_.Prepare(columnMap_.data() + r.first, r.count, sourceWidth);
         StretchMap(rowMap_.data(), 0, height_, r.y1 - r.y0, y0 - r.y0, y1 - y0);

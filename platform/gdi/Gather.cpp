@@ -308,8 +308,10 @@ void GatherPlan::Prepare(const int* map, int n, int sLen, SimdLevel level)
     // The last group ends at the end of the row, over part of the one before where the row is
     // not a whole number of groups (drawing those pixels twice, the same both times).
     groups_ = n < groupSize_ ? 0 : (n + groupSize_ - 1) / groupSize_;
-    start_.resize(size_t(groups_));
-    offsets_.resize(size_t(groups_) * size_t(groupSize_));
+    // Sized for the most groups (of eight) and the most offsets (groups of sixteen) whatever
+    // the group size, so that a plan prepared once for the longest row never grows again.
+    start_.resize(size_t(n / 8 + 1));
+    offsets_.resize(size_t(n + 16));
 #ifdef VX_GATHER_X86
     windows_ = groupSize_ == 16 ? PrepareAvx512(map, n, sLen, groups_, start_.data(), offsets_.data())
                                 : PrepareAvx2(map, n, sLen, groups_, start_.data(), offsets_.data());
