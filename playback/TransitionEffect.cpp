@@ -615,7 +615,7 @@ void CTransitionEffect::DrawColumnsTurned()
     // is a row of the turned new picture stretched onto its height: every run's columns share
     // the stretch, so they are gathered with one prepared plan, reading and writing in order.
     // Later columns go over earlier ones at the same x. Then the drawn columns are turned back
-    // into the destination, eight at a time.
+    // into the destination, sixteen or eight at a time.
     using Px = std::uint32_t;
     Px* const drawn = oldDC_.Row(0);
     const qsizetype drawnStride = oldDC_.Image().bytesPerLine() / qsizetype(sizeof(Px));
