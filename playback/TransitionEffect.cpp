@@ -13,28 +13,30 @@ namespace vx {
 namespace {
 constexpr COLORREF kFlipGround = 0x000000; // what the flip effects show around the picture
 
+// Copies bytes in [n, 2n] as two overlapping pieces of n.
+template <size_t n>
+inline void CopyEnds(uchar* d, const uchar* s, size_t bytes)
+{
+    char a[n], b[n];
+    std::memcpy(a, s, n);
+    std::memcpy(b, s + bytes - n, n);
+    std::memcpy(d, a, n);
+    std::memcpy(d + bytes - n, b, n);
+}
+
 // Copies a row span. Spans of up to 64 bytes (the blinds' strips, the edges of the shapes) are
 // moved with two overlapping loads and stores instead of a call.
 inline void CopySpan(uchar* d, const uchar* s, size_t bytes)
 {
-    if (bytes > 64) {
+    if (bytes > 64)
         std::memcpy(d, s, bytes);
-    } else if (bytes >= 32) {
-        char a[32], b[32];
-        std::memcpy(a, s, 32);
-        std::memcpy(b, s + bytes - 32, 32);
-        std::memcpy(d, a, 32);
-        std::memcpy(d + bytes - 32, b, 32);
-    } else if (bytes >= 16) {
-        char a[16], b[16];
-        std::memcpy(a, s, 16);
-        std::memcpy(b, s + bytes - 16, 16);
-        std::memcpy(d, a, 16);
-        std::memcpy(d + bytes - 16, b, 16);
-    } else {
+    else if (bytes >= 32)
+        CopyEnds<32>(d, s, bytes);
+    else if (bytes >= 16)
+        CopyEnds<16>(d, s, bytes);
+    else
         for (size_t i = 0; i < bytes; i += 4)
             std::memcpy(d + i, s + i, 4);
-    }
 }
 
 // value = k * num / den rounded down for k = 0, 1, 2, ... (num >= 0, den > 0), one Next() per k.

@@ -213,71 +213,48 @@ __attribute__((target("avx512f"))) void PlannedRowsAvx512(Px* d, std::ptrdiff_t 
     }
 }
 
-// As PrepareAvx2, for groups of sixteen and windows of sixteen.
-__attribute__((target("avx512f"))) int PrepareAvx512(const int* map, int n, int sLen, int groups, int* start,
-                                                     int* offsets)
+// The windows of GatherPlan::Prepare, for groups and windows of `size` (8 or 16) pixels: as
+// few windows as cover the sources of every group (up to four, so reductions down to a quarter
+// still take no single loads). Each group's windows start at its smallest source, moved back
+// where the plan's windows would pass the end of the row. Returns the number of windows, 0 when
+// every group takes single loads.
+__attribute__((target("avx2"))) int PrepareWindows(const int* map, int n, int sLen, int groups, int size, int* start,
+                                                   int* offsets)
 {
+    // First each group's smallest source (or -1 where even four windows are too few) and the
+    // number of windows of the widest group.
     int windows = 0;
     for (int g = 0; g < groups; ++g) {
-        const int* m = map + GroupAt(g, 16, n);
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + 8));
-        const __m256i lo8 = _mm256_min_epi32(a, b), hi8 = _mm256_max_epi32(a, b);
+        const int* m = map + GroupAt(g, size, n);
+        __m256i lo8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m)), hi8 = lo8;
+        for (int k = 8; k < size; k += 8) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + k));
+            lo8 = _mm256_min_epi32(lo8, v);
+            hi8 = _mm256_max_epi32(hi8, v);
+        }
         __m128i lo = _mm_min_epi32(_mm256_castsi256_si128(lo8), _mm256_extracti128_si256(lo8, 1));
         __m128i hi = _mm_max_epi32(_mm256_castsi256_si128(hi8), _mm256_extracti128_si256(hi8, 1));
         lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, 0x4E));
         hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, 0x4E));
         lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, 0xB1));
         hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, 0xB1));
-        const int low = _mm_cvtsi128_si32(lo), need = (_mm_cvtsi128_si32(hi) - low) / 16 + 1;
+        const int low = _mm_cvtsi128_si32(lo), need = (_mm_cvtsi128_si32(hi) - low) / size + 1;
         start[g] = need <= 4 ? low : -1;
         if (need <= 4)
             windows = std::max(windows, need);
     }
-    if (windows == 0 || 16 * windows > sLen)
+    if (windows == 0 || size * windows > sLen)
         return 0;
     for (int g = 0; g < groups; ++g) {
         if (start[g] < 0)
             continue;
-        const int base = std::min(start[g], sLen - 16 * windows);
-        _mm512_storeu_si512(offsets + 16 * g,
-                            _mm512_sub_epi32(_mm512_loadu_si512(map + GroupAt(g, 16, n)), _mm512_set1_epi32(base)));
-        start[g] = base;
-    }
-    return windows;
-}
-
-// The windows of GatherPlan::Prepare: as few windows of eight as cover the sources of every
-// group (up to four, so reductions down to a quarter still take no single loads). Each group's
-// windows start at its smallest source, moved back where the plan's windows would pass the end
-// of the row. Returns the number of windows, 0 when every group takes single loads.
-__attribute__((target("avx2"))) int PrepareAvx2(const int* map, int n, int sLen, int groups, int* start, int* offsets)
-{
-    // First each group's smallest source (or -1 where even four windows are too few) and the
-    // number of windows of the widest group.
-    int windows = 0;
-    for (int g = 0; g < groups; ++g) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + GroupAt(g, 8, n)));
-        __m128i lo = _mm_min_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-        __m128i hi = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-        lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, 0x4E));
-        hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, 0x4E));
-        lo = _mm_min_epi32(lo, _mm_shuffle_epi32(lo, 0xB1));
-        hi = _mm_max_epi32(hi, _mm_shuffle_epi32(hi, 0xB1));
-        const int low = _mm_cvtsi128_si32(lo), need = (_mm_cvtsi128_si32(hi) - low) / 8 + 1;
-        start[g] = need <= 4 ? low : -1;
-        if (need <= 4)
-            windows = std::max(windows, need);
-    }
-    if (windows == 0 || 8 * windows > sLen)
-        return 0;
-    for (int g = 0; g < groups; ++g) {
-        if (start[g] < 0)
-            continue;
-        // base <= low, and high - base < 8 * windows either way, so every offset is covered.
-        const int base = std::min(start[g], sLen - 8 * windows);
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + GroupAt(g, 8, n)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + 8 * g), _mm256_sub_epi32(v, _mm256_set1_epi32(base)));
+        // base <= low, and high - base < size * windows either way, so every offset is covered.
+        const int base = std::min(start[g], sLen - size * windows);
+        const int* m = map + GroupAt(g, size, n);
+        for (int k = 0; k < size; k += 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + size * g + k),
+                                _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + k)),
+                                                 _mm256_set1_epi32(base)));
         start[g] = base;
     }
     return windows;
@@ -313,8 +290,7 @@ void GatherPlan::Prepare(const int* map, int n, int sLen, SimdLevel level)
     start_.resize(size_t(n / 8 + 1));
     offsets_.resize(size_t(n + 16));
 #ifdef VX_GATHER_X86
-    windows_ = groupSize_ == 16 ? PrepareAvx512(map, n, sLen, groups_, start_.data(), offsets_.data())
-                                : PrepareAvx2(map, n, sLen, groups_, start_.data(), offsets_.data());
+    windows_ = PrepareWindows(map, n, sLen, groups_, groupSize_, start_.data(), offsets_.data());
     // A map that shrinks by more than four everywhere takes single loads throughout.
     allLoads_ = windows_ == 0 && groups_ > 0 && sLen >= 32;
     if (windows_ == 0)

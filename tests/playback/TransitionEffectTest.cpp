@@ -369,6 +369,24 @@ void ModelStep(Surface& model, const Surface& oldPic, const Surface& newPic, int
     }
 }
 
+// Every step but the last of kind over N steps on a w x h area, pixel for pixel against the
+// independent model.
+void ExpectStepsMatchModel(int kind, int w, int h, int N)
+{
+    Effect r(w, h);
+    Surface model(r.oldPic);
+    ASSERT_TRUE(r.Start(kind, N));
+    for (int n = 1; n < N; ++n) {
+        ASSERT_EQ(r.fx.Step(), 1);
+        ModelStep(model, r.oldPic, r.newPic, kind, n, N);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(r.target.GetPixel(x, y), model.GetPixel(x, y))
+                    << "kind " << kind << " size " << w << "x" << h << " step " << n << "/" << N << " at " << x
+                    << "," << y;
+    }
+}
+
 } // namespace
 
 TEST(TransitionEffect, ScalingKindsMatchTheirRules)
@@ -379,18 +397,9 @@ TEST(TransitionEffect, ScalingKindsMatchTheirRules)
     for (int kind : kinds)
         for (const auto& sz : sizes)
             for (int N : {3, 8, 50}) {
-                Effect r(sz[0], sz[1]);
-                Surface model(r.oldPic);
-                ASSERT_TRUE(r.Start(kind, N));
-                for (int n = 1; n < N; ++n) {
-                    ASSERT_EQ(r.fx.Step(), 1);
-                    ModelStep(model, r.oldPic, r.newPic, kind, n, N);
-                    for (int y = 0; y < sz[1]; ++y)
-                        for (int x = 0; x < sz[0]; ++x)
-                            ASSERT_EQ(r.target.GetPixel(x, y), model.GetPixel(x, y))
-                                << "kind " << kind << " size " << sz[0] << "x" << sz[1] << " step " << n
-                                << "/" << N << " at " << x << "," << y;
-                }
+                ExpectStepsMatchModel(kind, sz[0], sz[1], N);
+                if (HasFatalFailure())
+                    return;
             }
 }
 
@@ -445,18 +454,8 @@ TEST(TransitionEffect, ColumnKindsMatchTheirRulesOnLargerPictures)
     for (int kind : {45, 46, 47, 48})
         for (const Case& c : cases)
             for (int N : c.steps) {
-                const int sz[2] = {c.w, c.h};
-                Effect r(sz[0], sz[1]);
-                Surface model(r.oldPic);
-                ASSERT_TRUE(r.Start(kind, N));
-                for (int n = 1; n < N; ++n) {
-                    ASSERT_EQ(r.fx.Step(), 1);
-                    ModelStep(model, r.oldPic, r.newPic, kind, n, N);
-                    for (int y = 0; y < sz[1]; ++y)
-                        for (int x = 0; x < sz[0]; ++x)
-                            ASSERT_EQ(r.target.GetPixel(x, y), model.GetPixel(x, y))
-                                << "kind " << kind << " size " << sz[0] << "x" << sz[1] << " step " << n
-                                << "/" << N << " at " << x << "," << y;
-                }
+                ExpectStepsMatchModel(kind, c.w, c.h, N);
+                if (HasFatalFailure())
+                    return;
             }
 }
