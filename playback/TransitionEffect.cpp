@@ -94,7 +94,7 @@ void CTransitionEffect::Clear()
     blocksLeft_ = blocksShown_ = 0;
     runs_.clear();
     columnCount_ = 0;
-    topAt_.clear();
+    turnedColumns_.Reset(0);
     columnsOverlap_ = false;
     drawTurned_ = false;
     columnMap_.clear();
@@ -133,11 +133,10 @@ bool CTransitionEffect::Init(const Surface* newDC, Surface* target, int w, int h
     newDC_ = newDC;
     targetDC_ = target;
     // The column kinds keep the new picture turned (in maskDC_); on pictures too large for
-    // the caches they draw turned too (in oldDC_).
+    // the caches they draw from it band by band.
     const bool columns = kind >= 45 && kind <= 48;
     drawTurned_ = columns && qsizetype(w) * h * qsizetype(sizeof(std::uint32_t)) > kDrawTurnedBytes;
-    if (!(drawTurned_ ? oldDC_.Create(h, w) : oldDC_.Create(w, h)) ||
-        !(columns ? maskDC_.Create(h, w) : maskDC_.Create(w, h))) {
+    if (!(drawTurned_ || oldDC_.Create(w, h)) || !(columns ? maskDC_.Create(h, w) : maskDC_.Create(w, h))) {
         Clear();
         return false;
     }
@@ -154,8 +153,7 @@ bool CTransitionEffect::Init(const Surface* newDC, Surface* target, int w, int h
     if (columns)
         rowMap_.assign(size_t(h), 0);
     if (drawTurned_) {
-        topAt_.assign(size_t(w), h);
-        runPlan_.Prepare(rowMap_.data(), h, h);
+        turnedColumns_.Reset(w);
     } else if (columns) {
         runPlan_.Prepare(columnMap_.data(), w, newDC->Width()); // a run holds a column per x
     }
@@ -613,78 +611,29 @@ void CTransitionEffect::Doors(int n)
 
 void CTransitionEffect::DrawColumnsTurned()
 {
-    // The columns are drawn turned, as rows of oldDC_ (row x holds area column x), where each
-    // is a row of the turned new picture stretched onto its height: every run's columns share
-    // the stretch, so they are gathered with one prepared plan, reading and writing in order.
-    // Later columns go over earlier ones at the same x. Then the drawn columns are turned back
-    // into the destination, sixteen or eight at a time.
+    // Every column takes its row of the turned new picture, stretched onto its height. Later
+    // columns go over earlier ones at the same x: one that a later one replaces (only where the
+    // doors meet) is drawn at once, a pixel at a time; the last at every x are drawn together.
     using Px = std::uint32_t;
-    Px* const drawn = oldDC_.Row(0);
-    const qsizetype drawnStride = oldDC_.Image().bytesPerLine() / qsizetype(sizeof(Px));
     const Px* const turned = maskDC_.Row(0);
     const qsizetype turnedStride = maskDC_.Image().bytesPerLine() / qsizetype(sizeof(Px));
+    Px* const target = targetDC_->Row(0);
+    const qsizetype targetStride = targetDC_->Image().bytesPerLine() / qsizetype(sizeof(Px));
     const int H = height_;
-    int prepared = -1;
-    int* const topAt = topAt_.data();
-    for (const Run& r : runs_) {
-        const int h = r.y1 - r.y0;
-        if (h != prepared) {
-            StretchMap(rowMap_.data(), 0, H, h, 0, h);
-            runPlan_.Prepare(rowMap_.data(), h, H);
-            prepared = h;
+    for (const Run& r : runs_)
+        for (int k = 0; k < r.count; ++k) {
+            TurnedColumn& c = turnedColumns_[r.x + k];
+            if (c.source) {
+                std::uint64_t at = 0;
+                for (int y = c.top; y < H - c.top; ++y, at += c.step)
+                    target[y * targetStride + r.x + k] = c.source[at >> 32];
+            }
+            c = {turned + columnMap_[size_t(r.first + k)] * turnedStride, r.y0, r.step};
         }
-        runPlan_.Rows(drawn + r.x * drawnStride + r.y0, drawnStride * qsizetype(sizeof(Px)), turned,
-                      turnedStride * qsizetype(sizeof(Px)), columnMap_.data() + r.first, r.count);
-        // Every column spans [y0, H - y0): at one x the highest covers the others.
-        for (int k = 0; k < r.count; ++k)
-            topAt[r.x + k] = std::min(topAt[r.x + k], r.y0);
-    }
     runs_.clear();
     columnCount_ = 0;
     columnsOverlap_ = false;
-
-    Px* const target = targetDC_->Row(0);
-    const qsizetype targetStride = targetDC_->Image().bytesPerLine() / qsizetype(sizeof(Px));
-    auto column = [&](int x, int y0, int y1) {
-        const Px* s = drawn + x * drawnStride;
-        Px* d = target + x;
-        for (int y = y0; y < y1; ++y)
-            d[y * targetStride] = s[y];
-    };
-    // Sixteen (or eight) drawn columns side by side: the rows all of them cover go back in
-    // blocks, the rest of each column (its top and bottom ends) a pixel at a time.
-    auto covered = [&](int x, int n, int& top) {
-        if (x + n > width_)
-            return false;
-        top = 0;
-        for (int k = x; k < x + n; ++k) {
-            if (topAt[k] >= H)
-                return false;
-            top = std::max(top, topAt[k]);
-        }
-        return true;
-    };
-    for (int x = 0; x < width_;) {
-        if (topAt[x] >= H) {
-            ++x;
-            continue;
-        }
-        int top = 0, n = 16;
-        if (!covered(x, n, top) && !covered(x, n = 8, top)) {
-            column(x, topAt[x], H - topAt[x]);
-            topAt[x] = H;
-            ++x;
-            continue;
-        }
-        TransposeStrip(target + top * targetStride + x, targetStride, drawn + x * drawnStride + top, drawnStride, n,
-                       H - 2 * top);
-        for (int k = x; k < x + n; ++k) {
-            column(k, topAt[k], top);
-            column(k, H - top, H - topAt[k]);
-            topAt[k] = H;
-        }
-        x += n;
-    }
+    turnedColumns_.Draw(target, targetStride, H, H);
 }
 
 void CTransitionEffect::DrawColumnsInPlace()

@@ -8,6 +8,7 @@
 
 #include "platform/gdi/Gather.h"
 #include "platform/gdi/Surface.h"
+#include "platform/gdi/TurnedColumns.h"
 
 #include <array>
 #include <cstdint>
@@ -140,15 +141,14 @@ private:
     // Runs at least this wide are drawn row by row, gathering from a row of the new picture;
     // narrower ones column by column from the turned picture, which they read in order.
     static constexpr int kLongRun = 8;
-    // Pictures larger than this (beyond the second-level cache with the turned one) are drawn
-    // turned: every column a row of oldDC_, read and written in order, then turned back into
-    // the destination in blocks. In place, their narrow runs would wait on memory.
+    // Pictures larger than this (beyond the second-level cache with the turned one) draw all
+    // their columns from the turned picture together, band by band of the destination. In
+    // place, their narrow runs would wait on memory.
     static constexpr qsizetype kDrawTurnedBytes = 1024 * 1024;
     bool drawTurned_ = false;
-    // The rows of the new picture (or columns of the turned one) a run takes; drawing turned,
-    // the highest top drawn at each x in the step (the height where none is).
+    TurnedColumnDrawing turnedColumns_;
+    // The rows of the new picture a run takes.
     std::vector<int> rowMap_;
-    std::vector<int> topAt_;
     int blocksLeft_ = 0;
     int blocksShown_ = 0;
 };

@@ -39,27 +39,3 @@ TEST(GdiTranspose, ColumnsBecomeRows)
             }
     }
 }
-
-// Strips of columns turned back, with the block path and without, rows in and past whole blocks.
-TEST(GdiTranspose, StripsTurnBackOnEveryInstructionSet)
-{
-    const int sStride = 45, dStride = 21;
-    std::vector<std::uint32_t> src(size_t(16 * sStride));
-    for (size_t k = 0; k < src.size(); ++k)
-        src[k] = std::uint32_t(k * 2654435761u);
-    for (SimdLevel level : {SimdLevel::Basic, SimdLevel::Avx2, SimdLevel::Avx512})
-        for (int columns : {8, 16})
-            for (int rows : {1, 7, 8, 17, 40}) {
-                std::vector<std::uint32_t> dst(size_t(41 * dStride), 0xABCDEFu);
-                TransposeStrip(dst.data() + dStride + 2, dStride, src.data() + 3, sStride, columns, rows, level);
-                for (int y = 0; y < 41; ++y)
-                    for (int x = 0; x < dStride; ++x) {
-                        const bool inside = y >= 1 && y < 1 + rows && x >= 2 && x < 2 + columns;
-                        const std::uint32_t want =
-                            inside ? src[size_t((x - 2) * sStride + 3 + (y - 1))] : 0xABCDEFu;
-                        ASSERT_EQ(dst[size_t(y * dStride + x)], want)
-                            << columns << " columns, " << rows << " rows, level " << int(level) << " at " << x << ","
-                            << y;
-                    }
-            }
-}

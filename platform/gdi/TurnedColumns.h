@@ -1,0 +1,50 @@
+// Columns of a vertical nearest-neighbour stretch drawn from the rows of a turned picture,
+// where each column has its own height: the destination is written band by band of eight
+// rows across its whole width, so a large one is written in order and past the caches, and
+// eight neighbouring columns are gathered and turned into eight rows in registers.
+#pragma once
+
+#include "platform/gdi/Gather.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vx {
+
+// What destination column x shows, where source is set: it covers rows [top, height - top)
+// and row y takes source[((y - top) * step) >> 32] (step: source pixels per row, 32.32 fixed
+// point). Every index it takes must lie within the source row. Steps below 2 (a shrink to no
+// less than half) draw fastest.
+struct TurnedColumn {
+    const std::uint32_t* source = nullptr;
+    int top = 0;
+    std::uint64_t step = 0;
+};
+
+// The columns of one drawing, set one by one and then drawn together.
+class TurnedColumnDrawing {
+public:
+    // Room for width columns, none of them set; allocates only to grow.
+    void Reset(int width);
+    int Width() const { return int(columns_.size()); }
+    // Column x (in [0, Width())), replacing what it held.
+    TurnedColumn& operator[](int x) { return columns_[size_t(x)]; }
+    const TurnedColumn& operator[](int x) const { return columns_[size_t(x)]; }
+    // Draws the set columns into d (stride in pixels) over rows [0, height), then unsets them.
+    // Each source row holds sourceLength pixels. Pixels no column covers keep what they had.
+    // level limits the instruction set (for tests).
+    void Draw(std::uint32_t* d, std::ptrdiff_t dStride, int height, int sourceLength,
+              SimdLevel level = SimdLevel::Avx512);
+
+private:
+    std::vector<TurnedColumn> columns_;
+    // Per strip of eight columns: the rows all of them cover from the top (height unless all
+    // are set), and the highest row any covers.
+    struct Strip {
+        int top, highest;
+    };
+    std::vector<Strip> strips_;
+};
+
+} // namespace vx
