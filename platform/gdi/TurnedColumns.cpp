@@ -12,8 +12,10 @@ namespace {
 
 using Px = std::uint32_t;
 
-// Columns shrink to no less than half in blocks; steeper ones go a pixel at a time.
-constexpr std::uint64_t kBlockSteps = std::uint64_t(2) << 32;
+// Blocks take eight rows from a window of sixteen source pixels: a step of at most 15/7 keeps
+// the last within it wherever the first lies. Steeper columns go a pixel at a time.
+constexpr std::uint64_t kBlockSteps = (std::uint64_t(15) << 32) / 7;
+constexpr std::int64_t kStreamedBytes = 1024 * 1024;
 
 // Rows [y0, y1) of one column, a pixel at a time; d points at the column's pixel in row 0.
 void ColumnRows(Px* d, std::ptrdiff_t dStride, const TurnedColumn& c, int y0, int y1)
@@ -48,7 +50,7 @@ __attribute__((target("avx2"), always_inline)) inline void Transpose8x8(__m256i 
 }
 
 // Eight columns by eight rows from y0, all of them covered: each column's eight pixels come
-// from a window of sixteen source pixels (a step below 2 spans at most 15), picked from both
+// from a window of sixteen source pixels, picked from both
 // halves, then the eight columns are turned into eight rows. Columns of one run share their
 // top and step, so their offsets are found once.
 template <bool Stream>
@@ -123,7 +125,10 @@ void TurnedColumnDrawing::Draw(Px* d, std::ptrdiff_t dStride, int height, int so
         const bool lined = dStride * std::ptrdiff_t(sizeof(Px)) % 32 == 0 && reinterpret_cast<std::uintptr_t>(d) % 4 == 0;
         if (lined)
             first = int((8 - reinterpret_cast<std::uintptr_t>(d) / sizeof(Px) % 8) % 8);
-        block = lined ? Block<true> : Block<false>;
+        // Destinations that fit the second-level cache are read again from there; larger ones
+        // are streamed past the caches.
+        const bool stream = lined && std::int64_t(dStride) * height * std::int64_t(sizeof(Px)) > kStreamedBytes;
+        block = stream ? Block<true> : Block<false>;
     }
 #endif
     const int x0 = first > 0 ? first - 8 : 0, strips = (width - x0 + 7) / 8;
@@ -137,8 +142,7 @@ void TurnedColumnDrawing::Draw(Px* d, std::ptrdiff_t dStride, int height, int so
                 s.top = height;
                 continue;
             }
-            // Blocks take windows of sixteen source pixels for eight rows.
-            s.top = columns[k].step >= kBlockSteps ? height : std::max(s.top, columns[k].top);
+            s.top = columns[k].step > kBlockSteps ? height : std::max(s.top, columns[k].top);
             s.highest = std::min(s.highest, columns[k].top);
         }
         highest = std::min(highest, s.highest);

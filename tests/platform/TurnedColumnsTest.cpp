@@ -1,6 +1,7 @@
 // Columns stretched from the rows of a turned picture: every instruction set gives each
 // column's definition exactly, on destinations that keep their rows aligned and on ones that
-// do not, with windows at the end of the source rows, and leaves every other pixel alone.
+// do not, small and past the size that is streamed, with windows at the end of the source rows,
+// and leaves every other pixel alone.
 #include "platform/gdi/TurnedColumns.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ TEST(GdiTurnedColumns, EveryColumnTakesItsRowsOnEveryInstructionSet)
         int offset; // pixels from an aligned start: 0 keeps the 32-byte blocks aligned
     } cases[] = {
         {64, 64, 64, 0}, {37, 70, 70, 3}, {100, 23, 40, 0}, {19, 9, 9, 5}, {48, 41, 16, 1}, {130, 33, 50, 8},
+        {520, 530, 530, 0}, {523, 530, 530, 2}, // over 1 MB
     };
     std::mt19937 random(7);
     for (const Case& c : cases)
@@ -26,8 +28,9 @@ TEST(GdiTurnedColumns, EveryColumnTakesItsRowsOnEveryInstructionSet)
             std::vector<std::uint32_t> source(size_t(c.width * c.sourceLength));
             for (auto& p : source)
                 p = random();
-            alignas(64) static std::uint32_t buffer[200 * 140];
-            std::uint32_t* const d = buffer + c.offset;
+            std::vector<std::uint32_t> buffer(size_t(stride * c.height + 32));
+            std::uint32_t* const d =
+                buffer.data() + (16 - reinterpret_cast<std::uintptr_t>(buffer.data()) / 4 % 16) % 16 + c.offset;
             for (int k = 0; k < stride * c.height; ++k)
                 d[k] = 0xABCDEFu;
             TurnedColumnDrawing drawing;
