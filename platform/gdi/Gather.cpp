@@ -125,6 +125,24 @@ inline int GroupAt(int g, int size, int n)
     return std::min(g * size, n - size);
 }
 
+// Rows of at most this many pixels are drawn a block of rows at a time (see PlannedRowsAvx2).
+constexpr int kShortRow = 256;
+
+constexpr int kRowBlock = 16;
+
+// The destination and source row pointers of rows [k0, k0 + m) of Rows(), m up to kRowBlock;
+// returns m.
+inline int RowBlock(Px** dr, const Px** sr, Px* d, std::ptrdiff_t dStride, const Px* s, std::ptrdiff_t sStride,
+                    const int* rows, int count, int k0)
+{
+    const int m = std::min(kRowBlock, count - k0);
+    for (int k = 0; k < m; ++k) {
+        dr[k] = reinterpret_cast<Px*>(reinterpret_cast<char*>(d) + (k0 + k) * dStride);
+        sr[k] = reinterpret_cast<const Px*>(reinterpret_cast<const char*>(s) + rows[k0 + k] * sStride);
+    }
+    return m;
+}
+
 // The prepared groups of a GatherPlan (see there) with at most `Windows` windows each, which
 // cover the row. Every group takes all the windows, so the loop has no branch
 // that depends on the group (they would be mispredicted where the window counts alternate);
@@ -156,17 +174,78 @@ __attribute__((target("avx2"))) inline void PlannedGroupsAvx2(Px* d, const Px* s
 }
 
 // Rows of a plan: row k draws d + k * dStride from s + rows[k] * sStride (bytes). The whole
-// block is one call, so short rows pay for no dispatch of their own.
+// block is one call, so short rows pay for no dispatch of their own. Short rows go a block of
+// rows at a time, group by group down the block, so each group's windows and offsets are
+// found once for all of them.
 template <int Windows>
 __attribute__((target("avx2"))) void PlannedRowsAvx2(Px* d, std::ptrdiff_t dStride, const Px* s, std::ptrdiff_t sStride,
                                                      const int* rows, int count, const int* map, int n,
                                                      const int* start, const int* offsets, int groups)
 {
+    if (n <= kShortRow) {
+        Px* dr[kRowBlock];
+        const Px* sr[kRowBlock];
+        for (int k0 = 0; k0 < count; k0 += kRowBlock) {
+            const int m = RowBlock(dr, sr, d, dStride, s, sStride, rows, count, k0);
+            const __m256i seven = _mm256_set1_epi32(7), fifteen = _mm256_set1_epi32(15);
+            const __m256i twentyThree = _mm256_set1_epi32(23);
+            for (int g = 0; g < groups; ++g) {
+                const int st = start[g], at = GroupAt(g, 8, n);
+                if (st < 0) {
+                    for (int k = 0; k < m; ++k)
+                        GatherLoads(dr[k] + at, sr[k], map + at, 8);
+                    continue;
+                }
+                const __m256i off = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + 8 * g));
+                const __m256i second = _mm256_cmpgt_epi32(off, seven), third = _mm256_cmpgt_epi32(off, fifteen);
+                const __m256i fourth = _mm256_cmpgt_epi32(off, twentyThree);
+                for (int k = 0; k < m; ++k) {
+                    const Px* w = sr[k] + st;
+                    __m256i r = Window(w, off);
+                    if constexpr (Windows >= 2)
+                        r = _mm256_blendv_epi8(r, Window(w + 8, off), second);
+                    if constexpr (Windows >= 3)
+                        r = _mm256_blendv_epi8(r, Window(w + 16, off), third);
+                    if constexpr (Windows >= 4)
+                        r = _mm256_blendv_epi8(r, Window(w + 24, off), fourth);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr[k] + at), r);
+                }
+            }
+        }
+        return;
+    }
     for (int k = 0; k < count; ++k) {
         Px* dr = reinterpret_cast<Px*>(reinterpret_cast<char*>(d) + k * dStride);
         const Px* sr = reinterpret_cast<const Px*>(reinterpret_cast<const char*>(s) + rows[k] * sStride);
         PlannedGroupsAvx2<Windows>(dr, sr, map, n, start, offsets, groups);
     }
+}
+
+// The plan of sixteen-pixel groups, for processors with AVX-512: one permutation picks sixteen
+// pixels out of two windows of sixteen, so a group takes one (reductions down to a half) or
+// two (down to a quarter) and a blend. Otherwise as PlannedRowsAvx2.
+// One group of sixteen from the windows at w (see PlannedRowsAvx512).
+template <int Windows>
+__attribute__((target("avx512f"), always_inline)) inline __m512i PlannedGroupAvx512(const Px* w, __m512i off,
+                                                                                   __mmask16 far)
+{
+    __m512i r;
+    // A window of sixteen alone is a pair of the same window (offsets below 16 never pick the
+    // second).
+    if constexpr (Windows == 1) {
+        const __m512i w0 = _mm512_loadu_si512(w);
+        r = _mm512_permutex2var_epi32(w0, off, w0);
+    } else {
+        r = _mm512_permutex2var_epi32(_mm512_loadu_si512(w), off, _mm512_loadu_si512(w + 16));
+    }
+    if constexpr (Windows == 3) {
+        const __m512i w2 = _mm512_loadu_si512(w + 32);
+        r = _mm512_mask_blend_epi32(far, r, _mm512_permutex2var_epi32(w2, off, w2));
+    }
+    if constexpr (Windows == 4)
+        r = _mm512_mask_blend_epi32(
+            far, r, _mm512_permutex2var_epi32(_mm512_loadu_si512(w + 32), off, _mm512_loadu_si512(w + 48)));
+    return r;
 }
 
 // The plan of sixteen-pixel groups, for processors with AVX-512: one permutation picks sixteen
@@ -179,6 +258,26 @@ __attribute__((target("avx512f"))) void PlannedRowsAvx512(Px* d, std::ptrdiff_t 
                                                           const int* offsets, int groups)
 {
     const __m512i thirtyOne = _mm512_set1_epi32(31);
+    if (n <= kShortRow) {
+        Px* dr[kRowBlock];
+        const Px* sr[kRowBlock];
+        for (int k0 = 0; k0 < count; k0 += kRowBlock) {
+            const int m = RowBlock(dr, sr, d, dStride, s, sStride, rows, count, k0);
+            for (int g = 0; g < groups; ++g) {
+                const int st = start[g], at = GroupAt(g, 16, n);
+                if (st < 0) {
+                    for (int k = 0; k < m; ++k)
+                        GatherLoads(dr[k] + at, sr[k], map + at, 16);
+                    continue;
+                }
+                const __m512i off = _mm512_loadu_si512(offsets + 16 * g);
+                const __mmask16 far = _mm512_cmpgt_epi32_mask(off, thirtyOne);
+                for (int k = 0; k < m; ++k)
+                    _mm512_storeu_si512(dr[k] + at, PlannedGroupAvx512<Windows>(sr[k] + st, off, far));
+            }
+        }
+        return;
+    }
     for (int k = 0; k < count; ++k) {
         Px* dr = reinterpret_cast<Px*>(reinterpret_cast<char*>(d) + k * dStride);
         const Px* sr = reinterpret_cast<const Px*>(reinterpret_cast<const char*>(s) + rows[k] * sStride);
@@ -189,26 +288,7 @@ __attribute__((target("avx512f"))) void PlannedRowsAvx512(Px* d, std::ptrdiff_t 
                 continue;
             }
             const __m512i off = _mm512_loadu_si512(offsets + 16 * g);
-            const Px* w = sr + st;
-            __m512i r;
-            // A window of sixteen alone is a pair of the same window (offsets below 16 never
-            // pick the second).
-            if constexpr (Windows == 1) {
-                const __m512i w0 = _mm512_loadu_si512(w);
-                r = _mm512_permutex2var_epi32(w0, off, w0);
-            } else {
-                r = _mm512_permutex2var_epi32(_mm512_loadu_si512(w), off, _mm512_loadu_si512(w + 16));
-            }
-            if constexpr (Windows == 3) {
-                const __m512i w2 = _mm512_loadu_si512(w + 32);
-                r = _mm512_mask_blend_epi32(_mm512_cmpgt_epi32_mask(off, thirtyOne), r,
-                                            _mm512_permutex2var_epi32(w2, off, w2));
-            }
-            if constexpr (Windows == 4)
-                r = _mm512_mask_blend_epi32(
-                    _mm512_cmpgt_epi32_mask(off, thirtyOne), r,
-                    _mm512_permutex2var_epi32(_mm512_loadu_si512(w + 32), off, _mm512_loadu_si512(w + 48)));
-            _mm512_storeu_si512(dr + at, r);
+            _mm512_storeu_si512(dr + at, PlannedGroupAvx512<Windows>(sr + st, off, _mm512_cmpgt_epi32_mask(off, thirtyOne)));
         }
     }
 }
