@@ -195,6 +195,21 @@ TEST(GdiBlit, RowGatherIsTheSameOnEveryInstructionSet)
             plan.Row(planned.data(), src.data());
             plan.Row(planned.data(), src.data());
             EXPECT_EQ(planned, want) << what << " prepared at level " << int(level);
+            // Many rows in one call (blocks of rows and a part of one), each from its own row.
+            const size_t n = map.size(), len = src.size();
+            const int count = 37;
+            std::vector<std::uint32_t> sources(3 * len), many(size_t(count) * n, 0);
+            for (size_t r = 0; r < 3; ++r)
+                for (size_t k = 0; k < len; ++k)
+                    sources[r * len + k] = src[k] ^ std::uint32_t(r * 0x01010101u);
+            std::vector<int> rows(count);
+            for (int k = 0; k < count; ++k)
+                rows[size_t(k)] = k * 2 % 3;
+            plan.Rows(many.data(), std::ptrdiff_t(n * 4), sources.data(), std::ptrdiff_t(len * 4), rows.data(), count);
+            for (int k = 0; k < count; ++k)
+                for (size_t i = 0; i < n; ++i)
+                    ASSERT_EQ(many[size_t(k) * n + i], sources[size_t(rows[size_t(k)]) * len + size_t(map[i])])
+                        << what << " in " << count << " rows at level " << int(level) << ", row " << k << " at " << i;
         }
     };
     for (const Case& c : cases) {
