@@ -387,6 +387,13 @@ void GatherPlan::Row(std::uint32_t* d, const std::uint32_t* s) const
 void GatherPlan::Rows(std::uint32_t* d, std::ptrdiff_t dStride, const std::uint32_t* s, std::ptrdiff_t sStride,
                       const int* rows, int count) const
 {
+    // Rows too short for a group: a load per pixel, without GatherRow's dispatch per row.
+    if (n_ < 8) {
+        for (int k = 0; k < count; ++k)
+            GatherLoads(reinterpret_cast<Px*>(reinterpret_cast<char*>(d) + k * dStride),
+                        reinterpret_cast<const Px*>(reinterpret_cast<const char*>(s) + rows[k] * sStride), map_, n_);
+        return;
+    }
 #ifdef VX_GATHER_X86
     // Every group a plan takes has the same number of windows; a map that shrinks by more than
     // four everywhere takes single loads throughout.

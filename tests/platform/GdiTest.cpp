@@ -174,6 +174,8 @@ TEST(GdiBlit, RowGatherIsTheSameOnEveryInstructionSet)
         // Groups of sixteen over rows short enough for them: one to four windows, mirrored too.
         {40, 0, 40, 100, 0, 100},   {200, 0, 200, 80, 0, 80},   {200, 199, -200, 64, 0, 64},
         {200, 0, 200, 150, 0, 150}, {1024, 1023, -1024, 700, 0, 700},
+        // Rows too short for any group.
+        {100, 0, 100, 5, 0, 5},     {128, 127, -128, 1, 0, 1},  {20, 0, 20, 7, 0, 7},
     };
     std::vector<int> jumpy(61);
     for (size_t k = 0; k < jumpy.size(); ++k)
