@@ -18,7 +18,9 @@ using Px = std::uint32_t;
 // negative len.
 inline int MapIndex(int origin, int len, int dlen, int i)
 {
-    const std::int64_t q = std::int64_t(i) * (len < 0 ? -len : len) / dlen;
+    // Unscaled axes and the first index, the usual cases, need no division.
+    const int aw = len < 0 ? -len : len;
+    const std::int64_t q = aw == dlen ? i : i == 0 ? 0 : std::int64_t(i) * aw / dlen;
     return len < 0 ? int(origin - q) : int(origin + q);
 }
 
@@ -217,7 +219,7 @@ void StretchCore(Surface& dst, int x, int y, int w, int h, const Surface& src, i
     const bool upward = (&dst == &src) && y > sy && sh == h;
     const int ah = sh < 0 ? -sh : sh, rowDir = sh < 0 ? -1 : 1;
     const int rowQ = ah / h, rowR = ah % h;
-    int nextRow = MapIndex(sy, sh, h, j0), rowErr = int(std::int64_t(j0) * ah % h);
+    int nextRow = MapIndex(sy, sh, h, j0), rowErr = j0 == 0 ? 0 : int(std::int64_t(j0) * ah % h);
     // Row pointers from the image's base and stride: the destination is detached once here
     // instead of once per row.
     uchar* const dstBits = dst.Image().bits();
