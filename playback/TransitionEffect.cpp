@@ -95,8 +95,7 @@ void CTransitionEffect::Clear()
     runs_.clear();
     columnCount_ = 0;
     turnedColumns_.Reset(0);
-    columnsOverlap_ = false;
-    drawTurned_ = false;
+    columnDrawing_ = ColumnDrawing::InPlace;
     columnMap_.clear();
 }
 
@@ -135,12 +134,17 @@ bool CTransitionEffect::Init(const Surface* newDC, Surface* target, int w, int h
     // The column kinds keep the new picture turned (in maskDC_); on pictures too large for
     // the caches they draw from it band by band.
     const bool columns = kind >= 45 && kind <= 48;
-    drawTurned_ = columns && qsizetype(w) * h * qsizetype(sizeof(std::uint32_t)) > kDrawTurnedBytes;
-    if (!(drawTurned_ || oldDC_.Create(w, h)) || !(columns ? maskDC_.Create(h, w) : maskDC_.Create(w, h))) {
+    const qsizetype bytes = qsizetype(w) * h * qsizetype(sizeof(std::uint32_t));
+    columnDrawing_ = !columns                       ? ColumnDrawing::InPlace
+                     : bytes <= kColumnByColumnBytes ? ColumnDrawing::InPlace
+                     : bytes <= kDrawTurnedBytes     ? ColumnDrawing::Mixed
+                                                     : ColumnDrawing::Turned;
+    const bool drawTurned = columnDrawing_ == ColumnDrawing::Turned;
+    if (!(drawTurned || oldDC_.Create(w, h)) || !(columns ? maskDC_.Create(h, w) : maskDC_.Create(w, h))) {
         Clear();
         return false;
     }
-    if (!drawTurned_)
+    if (!drawTurned)
         BitBlt(oldDC_, 0, 0, w, h, *target, 0, 0);
     if (kind >= 43 && kind <= 48)
         columnMap_.assign(size_t(2 * w + 2), 0);
@@ -152,9 +156,8 @@ bool CTransitionEffect::Init(const Surface* newDC, Surface* target, int w, int h
     // them here.
     if (columns)
         rowMap_.assign(size_t(h), 0);
-    if (drawTurned_) {
+    if (columns) {
         turnedColumns_.Reset(w);
-    } else if (columns) {
         runPlan_.Prepare(columnMap_.data(), w, newDC->Width()); // a run holds a column per x
     }
     kind_ = kind;
@@ -497,10 +500,6 @@ inline void CTransitionEffect::AddColumn(int x, int sourceColumn, int y)
         return;
     columnMap_[size_t(columnCount_)] = sourceColumn;
     if (!runs_.empty()) {
-        // Each door adds its columns from left to right: a column at or left of one added
-        // before starts the second door over the first.
-        if (x <= runs_.back().x + runs_.back().count - 1)
-            columnsOverlap_ = true;
         Run& last = runs_.back();
         if (last.y0 == y && last.x + last.count == x) {
             ++last.count;
@@ -609,139 +608,127 @@ void CTransitionEffect::Doors(int n)
     DrawColumns();
 }
 
-void CTransitionEffect::DrawColumnsTurned()
+void CTransitionEffect::DeferColumn(int x, const std::uint32_t* source, int top, std::uint64_t step)
 {
-    // Every column takes its row of the turned new picture, stretched onto its height. Later
-    // columns go over earlier ones at the same x: one that a later one replaces (only where the
-    // doors meet) is drawn at once, a pixel at a time; the last at every x are drawn together.
+    DrawDeferredColumn(x);
+    turnedColumns_[x] = {source, top, step};
+}
+
+void CTransitionEffect::DrawDeferredColumn(int x)
+{
+    TurnedColumn& c = turnedColumns_[x];
+    if (!c.source)
+        return;
+    uchar* const target = targetDC_->Image().bits();
+    const qsizetype targetStride = targetDC_->Image().bytesPerLine();
+    std::uint64_t at = 0;
+    for (int y = c.top; y < height_ - c.top; ++y, at += c.step)
+        reinterpret_cast<std::uint32_t*>(target + y * targetStride)[x] = c.source[at >> 32];
+    c.source = nullptr;
+}
+
+void CTransitionEffect::DrawColumnsDeferred(bool wideRunsByRows)
+{
+    // Columns are deferred and drawn together at the end from the turned new picture, each its
+    // row of it stretched onto its height; wide runs may go at once, row by row. Later columns
+    // go over earlier ones at the same x (only where the doors meet): a deferred column that
+    // something later covers is drawn at once first, a pixel at a time.
     using Px = std::uint32_t;
     const Px* const turned = maskDC_.Row(0);
     const qsizetype turnedStride = maskDC_.Image().bytesPerLine() / qsizetype(sizeof(Px));
-    Px* const target = targetDC_->Row(0);
-    const qsizetype targetStride = targetDC_->Image().bytesPerLine() / qsizetype(sizeof(Px));
-    const int H = height_;
-    for (const Run& r : runs_)
-        for (int k = 0; k < r.count; ++k) {
-            TurnedColumn& c = turnedColumns_[r.x + k];
-            if (c.source) {
-                std::uint64_t at = 0;
-                for (int y = c.top; y < H - c.top; ++y, at += c.step)
-                    target[y * targetStride + r.x + k] = c.source[at >> 32];
-            }
-            c = {turned + columnMap_[size_t(r.first + k)] * turnedStride, r.y0, r.step};
+    for (const Run& r : runs_) {
+        if (wideRunsByRows && r.count >= kLongRun) {
+            for (int k = 0; k < r.count; ++k)
+                DrawDeferredColumn(r.x + k);
+            DrawRunRows(r);
+            continue;
         }
+        for (int k = 0; k < r.count; ++k)
+            DeferColumn(r.x + k, turned + columnMap_[size_t(r.first + k)] * turnedStride, r.y0, r.step);
+    }
     runs_.clear();
     columnCount_ = 0;
-    columnsOverlap_ = false;
-    turnedColumns_.Draw(target, targetStride, H, H);
+    turnedColumns_.Draw(targetDC_->Row(0), targetDC_->Image().bytesPerLine() / qsizetype(sizeof(Px)), height_,
+                        height_);
+}
+
+void CTransitionEffect::DrawRunRows(const Run& r)
+{
+    // Row y of a run takes row (y - y0) * H / h of the new picture, gathered a group of pixels
+    // at a time.
+    using Px = std::uint32_t;
+    runPlan_.Prepare(columnMap_.data() + r.first, r.count, newDC_->Width());
+    StretchMap(rowMap_.data(), 0, height_, r.y1 - r.y0, 0, r.y1 - r.y0);
+    const qsizetype targetStride = targetDC_->Image().bytesPerLine();
+    runPlan_.Rows(reinterpret_cast<Px*>(targetDC_->Image().bits() + r.y0 * targetStride) + r.x, targetStride,
+                  reinterpret_cast<const Px*>(newDC_->Image().constBits()), newDC_->Image().bytesPerLine(),
+                  rowMap_.data(), r.y1 - r.y0);
 }
 
 void CTransitionEffect::DrawColumnsInPlace()
 {
-    // Row y of a run takes row (y - y0) * H / h of the new picture, exact in 32.32 fixed point
-    // because the step is rounded up by less than the smallest fraction that matters.
+    // Run after run, in the order added: wide runs row by row, narrow ones column by column
+    // down the turned picture, where row y of a run takes row (y - y0) * H / h, exact in 32.32
+    // fixed point because the step is rounded up by less than the smallest fraction that matters.
     using Px = std::uint32_t;
     uchar* const target = targetDC_->Image().bits();
     const qsizetype targetStride = targetDC_->Image().bytesPerLine();
-    const uchar* const source = newDC_->Image().constBits();
-    const qsizetype sourceStride = newDC_->Image().bytesPerLine();
     const uchar* const turned = maskDC_.Image().constBits();
     const qsizetype turnedStride = maskDC_.Image().bytesPerLine();
-    const int sourceWidth = newDC_->Width();
-    int top = height_, bottom = 0;
     for (const Run& r : runs_) {
-        top = std::min(top, r.y0);
-        bottom = std::max(bottom, r.y1);
-    }
-    const bool banded = qsizetype(height_) * targetStride > kColumnByColumnBytes;
-    const int band = banded ? kColumnBand : height_;
-    // The wide runs: one row of the new picture per row, gathered a group of pixels at a time.
-    auto drawRows = [&](const Run& r, int y0, int y1) {
-        runPlan_.Prepare(columnMap_.data() + r.first, r.count, sourceWidth);
-        StretchMap(rowMap_.data(), 0, height_, r.y1 - r.y0, y0 - r.y0, y1 - y0);
-        runPlan_.Rows(reinterpret_cast<Px*>(target + y0 * targetStride) + r.x, targetStride,
-                      reinterpret_cast<const Px*>(source), sourceStride, rowMap_.data(), y1 - y0);
-    };
-    // Their rows are long enough for the hardware prefetchers, so in large pictures they are
-    // drawn whole before the bands; when columns overlap (the doors meeting), every run keeps
-    // its place in the bands instead, so later columns stay on top.
-    const bool widesFirst = banded && !columnsOverlap_;
-    if (widesFirst)
-        for (const Run& r : runs_)
-            if (r.count >= kLongRun)
-                drawRows(r, r.y0, r.y1);
-    for (int b0 = top; b0 < bottom; b0 += band) {
-        const int b1 = std::min(b0 + band, bottom);
-        for (const Run& r : runs_) {
-            const int y0 = std::max(b0, r.y0), y1 = std::min(b1, r.y1);
-            if (y0 >= y1)
-                continue;
-            const int count = r.count;
-            if (count >= kLongRun) {
-                if (!widesFirst)
-                    drawRows(r, y0, y1);
-                continue;
+        const int count = r.count;
+        if (count >= kLongRun) {
+            DrawRunRows(r);
+            continue;
+        }
+        const int* const map = columnMap_.data() + r.first;
+        const std::uint64_t step = r.step;
+        uchar* const d0 = target + r.y0 * targetStride + r.x * qsizetype(sizeof(Px));
+        // Eight rows at a time: their source positions, the same for every column of the run,
+        // are found once.
+        int y = r.y0;
+        std::uint64_t at = 0;
+        for (; y + 8 <= r.y1; y += 8, at += 8 * step) {
+            const qsizetype i0 = qsizetype(at >> 32);
+            const int i1 = int(((at + step) >> 32) - i0), i2 = int(((at + 2 * step) >> 32) - i0);
+            const int i3 = int(((at + 3 * step) >> 32) - i0), i4 = int(((at + 4 * step) >> 32) - i0);
+            const int i5 = int(((at + 5 * step) >> 32) - i0), i6 = int(((at + 6 * step) >> 32) - i0);
+            const int i7 = int(((at + 7 * step) >> 32) - i0);
+            uchar* d = d0 + (y - r.y0) * targetStride;
+            const qsizetype ts = targetStride;
+            for (int j = 0; j < count; ++j, d += sizeof(Px)) {
+                const Px* __restrict s = reinterpret_cast<const Px*>(turned + map[j] * turnedStride) + i0;
+                *reinterpret_cast<Px*>(d) = s[0];
+                *reinterpret_cast<Px*>(d + ts) = s[i1];
+                *reinterpret_cast<Px*>(d + 2 * ts) = s[i2];
+                *reinterpret_cast<Px*>(d + 3 * ts) = s[i3];
+                *reinterpret_cast<Px*>(d + 4 * ts) = s[i4];
+                *reinterpret_cast<Px*>(d + 5 * ts) = s[i5];
+                *reinterpret_cast<Px*>(d + 6 * ts) = s[i6];
+                *reinterpret_cast<Px*>(d + 7 * ts) = s[i7];
             }
-            const int* const map = columnMap_.data() + r.first;
-            const std::uint64_t step = r.step, at0 = std::uint64_t(y0 - r.y0) * step;
-            uchar* const d0 = target + y0 * targetStride + r.x * qsizetype(sizeof(Px));
-            // Down each column, reading its row of the turned picture in order. Eight rows at a
-            // time: their source positions, the same for every column of the run, are found once.
-            // The next band's lines of the run are asked for while this one is drawn: the narrow
-            // runs go through both pictures in pieces too short for any hardware prefetcher.
-            const int n0 = y1, n1 = std::min(y1 + band, r.y1);
-            if (banded && n0 < n1) {
-                const uchar* pd = target + n0 * targetStride + r.x * qsizetype(sizeof(Px));
-                for (int y = n0; y < n1; ++y, pd += targetStride)
-                    __builtin_prefetch(pd, 1);
-                const qsizetype ahead = qsizetype((std::uint64_t(n0 - r.y0) * step) >> 32);
-                for (int j = 0; j < count; ++j)
-                    __builtin_prefetch(turned + map[j] * turnedStride + ahead * qsizetype(sizeof(Px)));
-            }
-            int y = y0;
-            std::uint64_t at = at0;
-            for (; y + 8 <= y1; y += 8, at += 8 * step) {
-                const qsizetype i0 = qsizetype(at >> 32);
-                const int i1 = int(((at + step) >> 32) - i0), i2 = int(((at + 2 * step) >> 32) - i0);
-                const int i3 = int(((at + 3 * step) >> 32) - i0), i4 = int(((at + 4 * step) >> 32) - i0);
-                const int i5 = int(((at + 5 * step) >> 32) - i0), i6 = int(((at + 6 * step) >> 32) - i0);
-                const int i7 = int(((at + 7 * step) >> 32) - i0);
-                uchar* d = d0 + (y - y0) * targetStride;
-                const qsizetype ts = targetStride;
-                for (int j = 0; j < count; ++j, d += sizeof(Px)) {
-                    const Px* __restrict s = reinterpret_cast<const Px*>(turned + map[j] * turnedStride) + i0;
-                    *reinterpret_cast<Px*>(d) = s[0];
-                    *reinterpret_cast<Px*>(d + ts) = s[i1];
-                    *reinterpret_cast<Px*>(d + 2 * ts) = s[i2];
-                    *reinterpret_cast<Px*>(d + 3 * ts) = s[i3];
-                    *reinterpret_cast<Px*>(d + 4 * ts) = s[i4];
-                    *reinterpret_cast<Px*>(d + 5 * ts) = s[i5];
-                    *reinterpret_cast<Px*>(d + 6 * ts) = s[i6];
-                    *reinterpret_cast<Px*>(d + 7 * ts) = s[i7];
-                }
-            }
-            if (y < y1) {
-                for (int j = 0; j < count; ++j) {
-                    const Px* __restrict s = reinterpret_cast<const Px*>(turned + map[j] * turnedStride);
-                    uchar* d = d0 + (y - y0) * targetStride + j * qsizetype(sizeof(Px));
-                    std::uint64_t a = at;
-                    for (int k = y; k < y1; ++k, d += targetStride, a += step)
-                        *reinterpret_cast<Px*>(d) = s[a >> 32];
-                }
+        }
+        if (y < r.y1) {
+            for (int j = 0; j < count; ++j) {
+                const Px* __restrict s = reinterpret_cast<const Px*>(turned + map[j] * turnedStride);
+                uchar* d = d0 + (y - r.y0) * targetStride + j * qsizetype(sizeof(Px));
+                std::uint64_t a = at;
+                for (int k = y; k < r.y1; ++k, d += targetStride, a += step)
+                    *reinterpret_cast<Px*>(d) = s[a >> 32];
             }
         }
     }
     runs_.clear();
     columnCount_ = 0;
-    columnsOverlap_ = false;
 }
 
 void CTransitionEffect::DrawColumns()
 {
-    if (drawTurned_)
-        DrawColumnsTurned();
-    else
-        DrawColumnsInPlace();
+    switch (columnDrawing_) {
+    case ColumnDrawing::InPlace: DrawColumnsInPlace(); break;
+    case ColumnDrawing::Mixed: DrawColumnsDeferred(true); break;
+    case ColumnDrawing::Turned: DrawColumnsDeferred(false); break;
+    }
 }
 
 void CTransitionEffect::RandomBlocks(int n)

@@ -70,7 +70,9 @@ private:
     [[gnu::always_inline]] void AddColumn(int x, int sourceColumn, int y);
     void DrawColumns();
     void DrawColumnsInPlace();
-    void DrawColumnsTurned();
+    void DrawColumnsDeferred(bool wideRunsByRows);
+    void DeferColumn(int x, const std::uint32_t* source, int top, std::uint64_t step);
+    void DrawDeferredColumn(int x);
     // The roll of the unroll effects along one axis; reversed runs from the other edge.
     void UnrollStep(int n, bool vertical, bool reversed);
 
@@ -128,24 +130,25 @@ private:
     };
     std::vector<Run> runs_; // capacity reserved by Init
     int columnCount_ = 0;   // entries of columnMap_ taken by runs_
-    bool columnsOverlap_ = false; // a column of runs_ lies at or left of one added before
+    // Draws a run at once, row by row.
+    void DrawRunRows(const Run& r);
     // Source columns: of the perspective rows (43, 44), or of each column of runs_ (45-48).
     std::vector<int> columnMap_;
     GatherPlan runPlan_;
-    // Pictures of at most this many bytes are drawn in place, run after run, each top to
-    // bottom; larger ones in bands of kColumnBand rows, every run within a band before the
-    // next band, so that the destination lines a band writes stay in the first-level cache
-    // (going further down a column with a row stride of 2 KB or more lands in too few sets).
+    // How the columns of a step are drawn, by the size of the picture. Small ones in place, run
+    // after run, each top to bottom. Larger ones (going down a column with a row stride of 2 KB
+    // or more lands in too few cache sets) draw their narrow runs together from the turned
+    // picture, band by band of the destination, and wide runs at once, row by row. Pictures
+    // beyond the second-level cache with the turned one draw all their columns together from
+    // it: row by row, the wide runs would take whole rows of the new picture from memory.
+    enum class ColumnDrawing { InPlace, Mixed, Turned };
     static constexpr qsizetype kColumnByColumnBytes = 32 * 1024;
-    static constexpr int kColumnBand = 8;
+    static constexpr qsizetype kDrawTurnedBytes = 1024 * 1024;
+    ColumnDrawing columnDrawing_ = ColumnDrawing::InPlace;
     // Runs at least this wide are drawn row by row, gathering from a row of the new picture;
     // narrower ones column by column from the turned picture, which they read in order.
     static constexpr int kLongRun = 8;
-    // Pictures larger than this (beyond the second-level cache with the turned one) draw all
-    // their columns from the turned picture together, band by band of the destination. In
-    // place, their narrow runs would wait on memory.
-    static constexpr qsizetype kDrawTurnedBytes = 1024 * 1024;
-    bool drawTurned_ = false;
+    // Columns waiting to be drawn together.
     TurnedColumnDrawing turnedColumns_;
     // The rows of the new picture a run takes.
     std::vector<int> rowMap_;
