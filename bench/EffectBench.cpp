@@ -20,20 +20,27 @@ struct Size {
 };
 constexpr Size kSizes[] = {{128, 32}, {512, 256}, {1920, 1080}};
 
+void Paint(vx::Surface& s, int seed)
+{
+    for (int y = 0; y < s.Height(); ++y)
+        for (int x = 0; x < s.Width(); ++x)
+            s.Row(y)[x] = 0xFF000000u | std::uint32_t((x * 7 + y * 13 + seed) * 2654435761u >> 8);
+}
+
 vx::Surface Picture(int w, int h, int seed)
 {
     vx::Surface s(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            s.Row(y)[x] = 0xFF000000u | std::uint32_t((x * 7 + y * 13 + seed) * 2654435761u >> 8);
+    Paint(s, seed);
     return s;
 }
 
-// Seconds per full-frame copy, measured right before each effect so that both figures of a
-// ratio see the same state of the machine.
-double CopySeconds(int w, int h)
+// Seconds per full-frame copy from src into dst, measured right before each effect between
+// the very surfaces it draws with, so that both figures of a ratio see the same state of the
+// machine and the same placement of the pictures in memory (which alone moves a copy of the
+// smallest size by up to half).
+double CopySeconds(vx::Surface& dst, const vx::Surface& src)
 {
-    vx::Surface src = Picture(w, h, 1), dst(w, h);
+    const int w = dst.Width(), h = dst.Height();
     int reps = 0;
     const auto t0 = std::chrono::steady_clock::now();
     double elapsed = 0;
@@ -64,8 +71,9 @@ void BM_TransitionStep(benchmark::State& state)
 {
     const int kind = int(state.range(0));
     const Size sz = kSizes[state.range(1)];
-    const double copy = CopySeconds(sz.w, sz.h);
-    vx::Surface newPic = Picture(sz.w, sz.h, 2), target = Picture(sz.w, sz.h, 3);
+    vx::Surface newPic = Picture(sz.w, sz.h, 2), target(sz.w, sz.h);
+    const double copy = CopySeconds(target, newPic);
+    Paint(target, 3);
     vx::CTransitionEffect fx;
     long allocs = 0, steps = 0;
     double seconds = 0;
@@ -89,8 +97,8 @@ void BM_BorderFrame(benchmark::State& state)
 {
     const int style = int(state.range(0));
     const Size sz = kSizes[state.range(1)];
-    const double copy = CopySeconds(sz.w, sz.h);
     vx::Surface target(sz.w, sz.h);
+    const double copy = CopySeconds(target, Picture(sz.w, sz.h, 1));
     vx::CAreaBorder border;
     border.Setup(&target, {4, 4, sz.w - 4, sz.h - 4});
     border.Build(style, 0xFFFFFF);
