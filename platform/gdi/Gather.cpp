@@ -288,7 +288,8 @@ __attribute__((target("avx512f"))) void PlannedRowsAvx512(Px* d, std::ptrdiff_t 
                 continue;
             }
             const __m512i off = _mm512_loadu_si512(offsets + 16 * g);
-            _mm512_storeu_si512(dr + at, PlannedGroupAvx512<Windows>(sr + st, off, _mm512_cmpgt_epi32_mask(off, thirtyOne)));
+            const __mmask16 far = _mm512_cmpgt_epi32_mask(off, thirtyOne);
+            _mm512_storeu_si512(dr + at, PlannedGroupAvx512<Windows>(sr + st, off, far));
         }
     }
 }

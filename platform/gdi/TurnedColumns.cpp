@@ -122,7 +122,8 @@ void TurnedColumnDrawing::Draw(Px* d, std::ptrdiff_t dStride, int height, int so
 #if defined(__x86_64__) || defined(__i386__)
     // Whole blocks need a window of sixteen pixels inside the source row.
     if (level >= SimdLevel::Avx2 && sourceLength >= 16) {
-        const bool lined = dStride * std::ptrdiff_t(sizeof(Px)) % 32 == 0 && reinterpret_cast<std::uintptr_t>(d) % 4 == 0;
+        const bool lined =
+            dStride * std::ptrdiff_t(sizeof(Px)) % 32 == 0 && reinterpret_cast<std::uintptr_t>(d) % 4 == 0;
         if (lined)
             first = int((8 - reinterpret_cast<std::uintptr_t>(d) / sizeof(Px) % 8) % 8);
         // Destinations that fit the second-level cache are read again from there; larger ones

@@ -12,10 +12,10 @@
 
 namespace vx {
 
-// What destination column x shows, where source is set: it covers rows [top, height - top)
-// and row y takes source[((y - top) * step) >> 32] (step: source pixels per row, 32.32 fixed
-// point). Every index it takes must lie within the source row. Steps up to 2 (a shrink to no
-// less than half) draw fastest.
+// What destination column x shows, where source is set: it covers rows [top, height - top),
+// top in [0, height / 2], and row y takes source[((y - top) * step) >> 32] (step: source
+// pixels per row, 32.32 fixed point). Every index it takes must lie within the source row.
+// Steps up to 2 (a shrink to no less than half) draw fastest.
 struct TurnedColumn {
     const std::uint32_t* source = nullptr;
     int top = 0;
