@@ -135,10 +135,9 @@ bool CTransitionEffect::Init(const Surface* newDC, Surface* target, int w, int h
     // the caches they draw from it band by band.
     const bool columns = kind >= 45 && kind <= 48;
     const qsizetype bytes = qsizetype(w) * h * qsizetype(sizeof(std::uint32_t));
-    columnDrawing_ = !columns                       ? ColumnDrawing::InPlace
-                     : bytes <= kColumnByColumnBytes ? ColumnDrawing::InPlace
-                     : bytes <= kDrawTurnedBytes     ? ColumnDrawing::Mixed
-                                                     : ColumnDrawing::Turned;
+    columnDrawing_ = !columns || bytes <= kColumnByColumnBytes ? ColumnDrawing::InPlace
+                     : bytes <= kDrawTurnedBytes                ? ColumnDrawing::Mixed
+                                                                : ColumnDrawing::Turned;
     const bool drawTurned = columnDrawing_ == ColumnDrawing::Turned;
     if (!(drawTurned || oldDC_.Create(w, h)) || !(columns ? maskDC_.Create(h, w) : maskDC_.Create(w, h))) {
         Clear();
@@ -151,13 +150,10 @@ bool CTransitionEffect::Init(const Surface* newDC, Surface* target, int w, int h
     if (columns) {
         Transpose(maskDC_, *newDC, w, h);
         runs_.reserve(columnMap_.size());
-    }
-    // Steps prepare their gathers over at most these lengths: the plan's buffers are grown to
-    // them here.
-    if (columns)
-        rowMap_.assign(size_t(h), 0);
-    if (columns) {
         turnedColumns_.Reset(w);
+        // Steps prepare their gathers over at most these lengths: the plan's buffers are grown
+        // to them here.
+        rowMap_.assign(size_t(h), 0);
         runPlan_.Prepare(columnMap_.data(), w, newDC->Width()); // a run holds a column per x
     }
     kind_ = kind;
@@ -418,12 +414,9 @@ void CTransitionEffect::Interlace(int n)
     // area, so the rows are copied directly instead of one blit per row.
     if (a <= 0)
         return;
-    const QImage& source = newDC_->Image();
-    QImage& target = targetDC_->Image();
-    const qsizetype sourceStride = source.bytesPerLine(), targetStride = target.bytesPerLine();
-    const uchar* s = source.constBits();
-    uchar* d = target.bits();
-    for (int y = 0; y < height_; ++y, s += sourceStride, d += targetStride) {
+    const uchar* s = newBits_;
+    uchar* d = targetBits_;
+    for (int y = 0; y < height_; ++y, s += newStride_, d += targetStride_) {
         const int from = y % 2 == 0 ? W - a : 0, to = y % 2 == 0 ? 0 : W - a;
         std::memcpy(d + to * 4, s + from * 4, size_t(a) * 4);
     }
@@ -520,10 +513,6 @@ void CTransitionEffect::Perspective(int n)
         // Each row is the whole width of a new row squeezed into [x, W - x); the column map is
         // made again only when x changes from one row to the next.
         int mappedX = -1;
-        uchar* const target = targetDC_->Image().bits();
-        const qsizetype targetStride = targetDC_->Image().bytesPerLine();
-        const uchar* const source = newDC_->Image().constBits();
-        const qsizetype sourceStride = newDC_->Image().bytesPerLine();
         for (int k = 0; k < r; ++k) {
             const int y = kind_ == 43 ? H - r + k : k;
             const int row = int(std::int64_t(k) * H / r);
@@ -536,8 +525,8 @@ void CTransitionEffect::Perspective(int n)
                 StretchMap(columnMap_.data(), 0, W, w, 0, w);
                 mappedX = x;
             }
-            GatherRow(reinterpret_cast<std::uint32_t*>(target + y * targetStride) + x,
-                      reinterpret_cast<const std::uint32_t*>(source + row * sourceStride), newDC_->Width(),
+            GatherRow(reinterpret_cast<std::uint32_t*>(targetBits_ + y * targetStride_) + x,
+                      reinterpret_cast<const std::uint32_t*>(newBits_ + row * newStride_), newDC_->Width(),
                       columnMap_.data(), w);
         }
         break;
@@ -616,15 +605,8 @@ void CTransitionEffect::DeferColumn(int x, const std::uint32_t* source, int top,
 
 void CTransitionEffect::DrawDeferredColumn(int x)
 {
-    TurnedColumn& c = turnedColumns_[x];
-    if (!c.source)
-        return;
-    uchar* const target = targetDC_->Image().bits();
-    const qsizetype targetStride = targetDC_->Image().bytesPerLine();
-    std::uint64_t at = 0;
-    for (int y = c.top; y < height_ - c.top; ++y, at += c.step)
-        reinterpret_cast<std::uint32_t*>(target + y * targetStride)[x] = c.source[at >> 32];
-    c.source = nullptr;
+    turnedColumns_.DrawNow(x, reinterpret_cast<std::uint32_t*>(targetBits_),
+                           targetStride_ / qsizetype(sizeof(std::uint32_t)), height_);
 }
 
 void CTransitionEffect::DrawColumnsDeferred(bool wideRunsByRows)
@@ -648,8 +630,7 @@ void CTransitionEffect::DrawColumnsDeferred(bool wideRunsByRows)
     }
     runs_.clear();
     columnCount_ = 0;
-    turnedColumns_.Draw(targetDC_->Row(0), targetDC_->Image().bytesPerLine() / qsizetype(sizeof(Px)), height_,
-                        height_);
+    turnedColumns_.Draw(reinterpret_cast<Px*>(targetBits_), targetStride_ / qsizetype(sizeof(Px)), height_, height_);
 }
 
 void CTransitionEffect::DrawRunRows(const Run& r)
@@ -659,10 +640,8 @@ void CTransitionEffect::DrawRunRows(const Run& r)
     using Px = std::uint32_t;
     runPlan_.Prepare(columnMap_.data() + r.first, r.count, newDC_->Width());
     StretchMap(rowMap_.data(), 0, height_, r.y1 - r.y0, 0, r.y1 - r.y0);
-    const qsizetype targetStride = targetDC_->Image().bytesPerLine();
-    runPlan_.Rows(reinterpret_cast<Px*>(targetDC_->Image().bits() + r.y0 * targetStride) + r.x, targetStride,
-                  reinterpret_cast<const Px*>(newDC_->Image().constBits()), newDC_->Image().bytesPerLine(),
-                  rowMap_.data(), r.y1 - r.y0);
+    runPlan_.Rows(reinterpret_cast<Px*>(targetBits_ + r.y0 * targetStride_) + r.x, targetStride_,
+                  reinterpret_cast<const Px*>(newBits_), newStride_, rowMap_.data(), r.y1 - r.y0);
 }
 
 void CTransitionEffect::DrawColumnsInPlace()
@@ -671,8 +650,8 @@ void CTransitionEffect::DrawColumnsInPlace()
     // down the turned picture, where row y of a run takes row (y - y0) * H / h, exact in 32.32
     // fixed point because the step is rounded up by less than the smallest fraction that matters.
     using Px = std::uint32_t;
-    uchar* const target = targetDC_->Image().bits();
-    const qsizetype targetStride = targetDC_->Image().bytesPerLine();
+    uchar* const target = targetBits_;
+    const qsizetype targetStride = targetStride_;
     const uchar* const turned = maskDC_.Image().constBits();
     const qsizetype turnedStride = maskDC_.Image().bytesPerLine();
     for (const Run& r : runs_) {

@@ -110,7 +110,8 @@ private:
     // picture turned about its diagonal at set-up, so that row x holds new column x.
     Surface maskDC_;
     // The rows of the new picture and of the destination, and the part of the area both hold,
-    // fetched once per step: the shapes copy many short spans, each row through these.
+    // fetched once per step for everything the step draws directly (the shapes copy many short
+    // spans, each row through these).
     const uchar* newBits_ = nullptr;
     qsizetype newStride_ = 0;
     uchar* targetBits_ = nullptr;

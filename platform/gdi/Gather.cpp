@@ -27,6 +27,19 @@ void GatherLoads(Px* d, const Px* s, const int* map, int n)
         d[i] = s[map[i]];
 }
 
+// Groups of sixteen only over source rows of at most this many pixels (see GatherPlan::Prepare).
+constexpr int kWideGroupRowLimit = 1024;
+
+// Row k of a Rows() call: its destination, and its source row (strides in bytes).
+inline Px* DestinationRow(Px* d, std::ptrdiff_t dStride, int k)
+{
+    return reinterpret_cast<Px*>(reinterpret_cast<char*>(d) + k * dStride);
+}
+inline const Px* SourceRow(const Px* s, std::ptrdiff_t sStride, const int* rows, int k)
+{
+    return reinterpret_cast<const Px*>(reinterpret_cast<const char*>(s) + rows[k] * sStride);
+}
+
 #ifdef VX_GATHER_X86
 // The eight pixels of a window of eight source pixels at the offsets' low three bits.
 __attribute__((target("avx2"))) inline __m256i Window(const Px* w, __m256i off)
@@ -127,7 +140,6 @@ inline int GroupAt(int g, int size, int n)
 
 // Rows of at most this many pixels are drawn a block of rows at a time (see PlannedRowsAvx2).
 constexpr int kShortRow = 256;
-
 constexpr int kRowBlock = 16;
 
 // The destination and source row pointers of rows [k0, k0 + m) of Rows(), m up to kRowBlock;
@@ -137,10 +149,27 @@ inline int RowBlock(Px** dr, const Px** sr, Px* d, std::ptrdiff_t dStride, const
 {
     const int m = std::min(kRowBlock, count - k0);
     for (int k = 0; k < m; ++k) {
-        dr[k] = reinterpret_cast<Px*>(reinterpret_cast<char*>(d) + (k0 + k) * dStride);
-        sr[k] = reinterpret_cast<const Px*>(reinterpret_cast<const char*>(s) + rows[k0 + k] * sStride);
+        dr[k] = DestinationRow(d, dStride, k0 + k);
+        sr[k] = SourceRow(s, sStride, rows, k0 + k);
     }
     return m;
+}
+
+// One group of eight from the windows at w (see PlannedGroupsAvx2): the masks tell the lanes
+// whose offsets pass 7, 15 and 23.
+template <int Windows>
+__attribute__((target("avx2"), always_inline)) inline __m256i PlannedGroupAvx2(const Px* w, __m256i off,
+                                                                              __m256i second, __m256i third,
+                                                                              __m256i fourth)
+{
+    __m256i r = Window(w, off);
+    if constexpr (Windows >= 2)
+        r = _mm256_blendv_epi8(r, Window(w + 8, off), second);
+    if constexpr (Windows >= 3)
+        r = _mm256_blendv_epi8(r, Window(w + 16, off), third);
+    if constexpr (Windows >= 4)
+        r = _mm256_blendv_epi8(r, Window(w + 24, off), fourth);
+    return r;
 }
 
 // The prepared groups of a GatherPlan (see there) with at most `Windows` windows each, which
@@ -161,15 +190,10 @@ __attribute__((target("avx2"))) inline void PlannedGroupsAvx2(Px* d, const Px* s
             continue;
         }
         const __m256i off = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + 8 * g));
-        const Px* w = s + st;
-        __m256i r = Window(w, off);
-        if constexpr (Windows >= 2)
-            r = _mm256_blendv_epi8(r, Window(w + 8, off), _mm256_cmpgt_epi32(off, seven));
-        if constexpr (Windows >= 3)
-            r = _mm256_blendv_epi8(r, Window(w + 16, off), _mm256_cmpgt_epi32(off, fifteen));
-        if constexpr (Windows >= 4)
-            r = _mm256_blendv_epi8(r, Window(w + 24, off), _mm256_cmpgt_epi32(off, twentyThree));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + at), r);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + at),
+                            PlannedGroupAvx2<Windows>(s + st, off, _mm256_cmpgt_epi32(off, seven),
+                                                      _mm256_cmpgt_epi32(off, fifteen),
+                                                      _mm256_cmpgt_epi32(off, twentyThree)));
     }
 }
 
@@ -183,12 +207,12 @@ __attribute__((target("avx2"))) void PlannedRowsAvx2(Px* d, std::ptrdiff_t dStri
                                                      const int* start, const int* offsets, int groups)
 {
     if (n <= kShortRow) {
+        const __m256i seven = _mm256_set1_epi32(7), fifteen = _mm256_set1_epi32(15);
+        const __m256i twentyThree = _mm256_set1_epi32(23);
         Px* dr[kRowBlock];
         const Px* sr[kRowBlock];
         for (int k0 = 0; k0 < count; k0 += kRowBlock) {
             const int m = RowBlock(dr, sr, d, dStride, s, sStride, rows, count, k0);
-            const __m256i seven = _mm256_set1_epi32(7), fifteen = _mm256_set1_epi32(15);
-            const __m256i twentyThree = _mm256_set1_epi32(23);
             for (int g = 0; g < groups; ++g) {
                 const int st = start[g], at = GroupAt(g, 8, n);
                 if (st < 0) {
@@ -199,31 +223,18 @@ __attribute__((target("avx2"))) void PlannedRowsAvx2(Px* d, std::ptrdiff_t dStri
                 const __m256i off = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + 8 * g));
                 const __m256i second = _mm256_cmpgt_epi32(off, seven), third = _mm256_cmpgt_epi32(off, fifteen);
                 const __m256i fourth = _mm256_cmpgt_epi32(off, twentyThree);
-                for (int k = 0; k < m; ++k) {
-                    const Px* w = sr[k] + st;
-                    __m256i r = Window(w, off);
-                    if constexpr (Windows >= 2)
-                        r = _mm256_blendv_epi8(r, Window(w + 8, off), second);
-                    if constexpr (Windows >= 3)
-                        r = _mm256_blendv_epi8(r, Window(w + 16, off), third);
-                    if constexpr (Windows >= 4)
-                        r = _mm256_blendv_epi8(r, Window(w + 24, off), fourth);
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr[k] + at), r);
-                }
+                for (int k = 0; k < m; ++k)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dr[k] + at),
+                                        PlannedGroupAvx2<Windows>(sr[k] + st, off, second, third, fourth));
             }
         }
         return;
     }
-    for (int k = 0; k < count; ++k) {
-        Px* dr = reinterpret_cast<Px*>(reinterpret_cast<char*>(d) + k * dStride);
-        const Px* sr = reinterpret_cast<const Px*>(reinterpret_cast<const char*>(s) + rows[k] * sStride);
-        PlannedGroupsAvx2<Windows>(dr, sr, map, n, start, offsets, groups);
-    }
+    for (int k = 0; k < count; ++k)
+        PlannedGroupsAvx2<Windows>(DestinationRow(d, dStride, k), SourceRow(s, sStride, rows, k), map, n, start,
+                                   offsets, groups);
 }
 
-// The plan of sixteen-pixel groups, for processors with AVX-512: one permutation picks sixteen
-// pixels out of two windows of sixteen, so a group takes one (reductions down to a half) or
-// two (down to a quarter) and a blend. Otherwise as PlannedRowsAvx2.
 // One group of sixteen from the windows at w (see PlannedRowsAvx512).
 template <int Windows>
 __attribute__((target("avx512f"), always_inline)) inline __m512i PlannedGroupAvx512(const Px* w, __m512i off,
@@ -279,8 +290,8 @@ __attribute__((target("avx512f"))) void PlannedRowsAvx512(Px* d, std::ptrdiff_t 
         return;
     }
     for (int k = 0; k < count; ++k) {
-        Px* dr = reinterpret_cast<Px*>(reinterpret_cast<char*>(d) + k * dStride);
-        const Px* sr = reinterpret_cast<const Px*>(reinterpret_cast<const char*>(s) + rows[k] * sStride);
+        Px* dr = DestinationRow(d, dStride, k);
+        const Px* sr = SourceRow(s, sStride, rows, k);
         for (int g = 0; g < groups; ++g) {
             const int st = start[g], at = GroupAt(g, 16, n);
             if (st < 0) {
@@ -344,10 +355,6 @@ __attribute__((target("avx2"))) int PrepareWindows(const int* map, int n, int sL
 
 } // namespace
 
-namespace {
-constexpr int kWideGroupRowLimit = 1024;
-}
-
 void GatherPlan::Prepare(const int* map, int n, int sLen, SimdLevel level)
 {
     map_ = map;
@@ -388,17 +395,16 @@ void GatherPlan::Row(std::uint32_t* d, const std::uint32_t* s) const
 void GatherPlan::Rows(std::uint32_t* d, std::ptrdiff_t dStride, const std::uint32_t* s, std::ptrdiff_t sStride,
                       const int* rows, int count) const
 {
-    // Rows too short for a group: a load per pixel, without GatherRow's dispatch per row.
-    if (n_ < 8) {
+    // Rows too short for a group, and maps that shrink by more than four everywhere: a load per
+    // pixel, without GatherRow's dispatch per row.
+    if (n_ < 8 || allLoads_) {
         for (int k = 0; k < count; ++k)
-            GatherLoads(reinterpret_cast<Px*>(reinterpret_cast<char*>(d) + k * dStride),
-                        reinterpret_cast<const Px*>(reinterpret_cast<const char*>(s) + rows[k] * sStride), map_, n_);
+            GatherLoads(DestinationRow(d, dStride, k), SourceRow(s, sStride, rows, k), map_, n_);
         return;
     }
 #ifdef VX_GATHER_X86
-    // Every group a plan takes has the same number of windows; a map that shrinks by more than
-    // four everywhere takes single loads throughout.
-    if (groups_ > 0 || allLoads_) {
+    // Every group a plan takes has the same number of windows.
+    if (groups_ > 0) {
         const int* start = start_.data();
         const int* offsets = offsets_.data();
         if (groupSize_ == 16) {
@@ -417,16 +423,10 @@ void GatherPlan::Rows(std::uint32_t* d, std::ptrdiff_t dStride, const std::uint3
         case 4: PlannedRowsAvx2<4>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
         default: break;
         }
-        for (int k = 0; k < count; ++k)
-            GatherLoads(reinterpret_cast<Px*>(reinterpret_cast<char*>(d) + k * dStride),
-                        reinterpret_cast<const Px*>(reinterpret_cast<const char*>(s) + rows[k] * sStride), map_, n_);
-        return;
     }
 #endif
     for (int k = 0; k < count; ++k)
-        GatherRow(reinterpret_cast<Px*>(reinterpret_cast<char*>(d) + k * dStride),
-                  reinterpret_cast<const Px*>(reinterpret_cast<const char*>(s) + rows[k] * sStride), sLen_, map_, n_,
-                  level_);
+        GatherRow(DestinationRow(d, dStride, k), SourceRow(s, sStride, rows, k), sLen_, map_, n_, level_);
 }
 
 void StretchMap(int* map, int origin, int len, int dlen, int i0, int n)

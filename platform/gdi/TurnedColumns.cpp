@@ -111,6 +111,15 @@ void TurnedColumnDrawing::Reset(int width)
     strips_.resize(columns_.size() / 8 + 2);
 }
 
+void TurnedColumnDrawing::DrawNow(int x, Px* d, std::ptrdiff_t dStride, int height)
+{
+    TurnedColumn& c = columns_[size_t(x)];
+    if (!c.source)
+        return;
+    ColumnRows(d + x, dStride, c, c.top, height - c.top);
+    c.source = nullptr;
+}
+
 void TurnedColumnDrawing::Draw(Px* d, std::ptrdiff_t dStride, int height, int sourceLength, SimdLevel level)
 {
     const int width = Width();

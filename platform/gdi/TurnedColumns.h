@@ -31,6 +31,9 @@ public:
     // Column x (in [0, Width())), replacing what it held.
     TurnedColumn& operator[](int x) { return columns_[size_t(x)]; }
     const TurnedColumn& operator[](int x) const { return columns_[size_t(x)]; }
+    // Draws column x alone into d (stride in pixels) at once, a pixel at a time, if it is set,
+    // and unsets it: for a column that a later one at the same x is to cover.
+    void DrawNow(int x, std::uint32_t* d, std::ptrdiff_t dStride, int height);
     // Draws the set columns into d (stride in pixels) over rows [0, height), then unsets them.
     // Each source row holds sourceLength pixels. Pixels no column covers keep what they had.
     // level limits the instruction set (for tests).
