@@ -173,6 +173,14 @@ void PlgBlt(Surface& dst, const QPoint pts[3], const Surface& src, int sx, int s
     p.drawImage(QPointF(0, 0), src.Image(), QRectF(sx, sy, sw, sh));
 }
 
+LogFont DefaultGuiLogFont(int height)
+{
+    LogFont f;
+    f.face = QStringLiteral("MS Shell Dlg");
+    f.height = height;
+    return f;
+}
+
 QFont MakeFont(const LogFont& lf)
 {
     QFont f(lf.face);

@@ -4,6 +4,7 @@
 // points and pen patterns); filled shapes and text go through QPainter with antialiasing off.
 #pragma once
 
+#include "platform/gdi/LogFont.h"
 #include "platform/gdi/Surface.h"
 
 #include <QFont>
@@ -45,16 +46,6 @@ void DrawPolygon(Surface& s, const QPoint* pts, int count, const Pen& pen, const
 // lower-left corners are pts[0], pts[1] and pts[2] (nearest neighbour). Rotations by multiples of
 // 90 degrees are exact.
 void PlgBlt(Surface& dst, const QPoint pts[3], const Surface& src, int sx, int sy, int sw, int sh);
-
-// A logical font: height < 0 is the character height in pixels, > 0 the cell height.
-struct LogFont {
-    QString face;
-    int height = -12;
-    int weight = 400;
-    bool italic = false;
-    bool underline = false;
-    bool strikeOut = false;
-};
 
 // A QFont at 96 DPI without antialiasing, so text keyed on a background colour has hard edges.
 // Needs a QGuiApplication.
