@@ -8,9 +8,12 @@
 #include "platform/gdi/Surface.h"
 
 #include <QFont>
+#include <QRectF>
 #include <QPoint>
 #include <QSize>
 #include <QString>
+
+class QPainter;
 
 namespace vx {
 
@@ -63,5 +66,12 @@ enum : unsigned {
 // Draws text (lines separated by "\r\n" or "\n") into a rectangle with those flags.
 void DrawTextInRect(Surface& s, const Rect& r, const QString& text, const QFont& font,
                     COLORREF color, unsigned format);
+
+// Text laid out in a rectangle as the platform's string drawing does it: wrapped at words
+// inside the rectangle and cut at its edges; lines centred vertically when `format` has
+// DT_VCENTER, else from the top; centred, right-aligned or left-aligned by DT_CENTER and
+// DT_RIGHT. The colour is drawn opaque. Other flags have no effect.
+void DrawLayoutText(QPainter& p, const QRectF& layout, const QString& text, const QFont& font, COLORREF color,
+                    unsigned format);
 
 } // namespace vx
