@@ -248,23 +248,10 @@ void BuildDefaultTableGrid(GridModel& grid)
             SetTableCellLook(grid, r, c);
 }
 
-int LoadTableFile(GridModel& grid, const QString& path)
+namespace {
+
+int FillGridFromTable(GridModel& grid, const TableFile& t)
 {
-    TableFile t;
-    switch (ReadTableFile(path, t)) {
-    case TableReadStatus::Missing:
-        BuildDefaultTableGrid(grid);
-        return QFile::exists(path) ? 0 : 1;
-    case TableReadStatus::Foreign:
-        BuildDefaultTableGrid(grid);
-        return 0;
-    case TableReadStatus::Malformed:
-        return 0;
-    case TableReadStatus::Ok:
-        break;
-    }
-    if (t.Rows == 0 && t.Columns == 0)
-        return 1;
     if (!ResetCaptionedGrid(grid, t.Rows, t.Columns))
         return 0;
     for (int r = 0; r < t.Rows; ++r)
@@ -293,6 +280,31 @@ int LoadTableFile(GridModel& grid, const QString& path)
             grid.MergeCells(CellRange{r + 1, c + 1, lastRow + 1, lastCol + 1});
         }
     return 1;
+}
+
+} // namespace
+
+int LoadTableFile(GridModel& grid, const QString& path)
+{
+    TableFile t;
+    switch (ReadTableFile(path, t)) {
+    case TableReadStatus::Missing:
+        BuildDefaultTableGrid(grid);
+        return QFile::exists(path) ? 0 : 1;
+    case TableReadStatus::Foreign:
+        BuildDefaultTableGrid(grid);
+        return 0;
+    case TableReadStatus::Malformed:
+        return 0;
+    case TableReadStatus::Ok:
+        break;
+    }
+    if (t.Rows == 0 && t.Columns == 0)
+        return 1;
+    grid.BeginUpdate();
+    const int result = FillGridFromTable(grid, t);
+    grid.EndUpdate();
+    return result;
 }
 
 } // namespace vx

@@ -87,15 +87,14 @@ void GridModel::Restructure(int rows, int cols, int rowAt, int rowDelta, int col
     }
     for (const CellRange& r : keep)
         MarkRange(cells, cols, r);
-    beginResetModel();
+    BeginReset();
     cells_ = std::move(cells);
     rowHeights_ = std::move(heights);
     colWidths_ = std::move(widths);
     fixedRows_ = newFixedRows;
     fixedCols_ = newFixedCols;
-    endResetModel();
-    emit layoutSettingsChanged();
-    emit modified();
+    EndReset();
+    Changed(true);
 }
 
 bool GridModel::SetRowCount(int rows)
@@ -126,8 +125,7 @@ bool GridModel::SetFixedRowCount(int rows)
         fixedRows_ = before;
         return false;
     }
-    emit layoutSettingsChanged();
-    emit modified();
+    Changed(true);
     return true;
 }
 
@@ -141,8 +139,7 @@ bool GridModel::SetFixedColumnCount(int columns)
         fixedCols_ = before;
         return false;
     }
-    emit layoutSettingsChanged();
-    emit modified();
+    Changed(true);
     return true;
 }
 
@@ -161,8 +158,7 @@ bool GridModel::SetRowHeight(int row, int height)
     if (row < 0 || row >= GetRowCount() || height < 0)
         return false;
     rowHeights_[std::size_t(row)] = height;
-    emit layoutSettingsChanged();
-    emit modified();
+    Changed(true);
     return true;
 }
 
@@ -171,21 +167,19 @@ bool GridModel::SetColumnWidth(int col, int width)
     if (col < 0 || col >= GetColumnCount() || width < 0)
         return false;
     colWidths_[std::size_t(col)] = width;
-    emit layoutSettingsChanged();
-    emit modified();
+    Changed(true);
     return true;
 }
 
 void GridModel::DeleteAllItems()
 {
-    beginResetModel();
+    BeginReset();
     cells_.clear();
     rowHeights_.clear();
     colWidths_.clear();
     fixedRows_ = fixedCols_ = 0;
-    endResetModel();
-    emit layoutSettingsChanged();
-    emit modified();
+    EndReset();
+    Changed(true);
 }
 
 int GridModel::InsertRow(const QString& caption, int before)
@@ -240,9 +234,46 @@ bool GridModel::DeleteColumn(int col)
 
 void GridModel::CellChanged(int row, int col)
 {
+    if (bulk_)
+        return;
     const QModelIndex i = index(row, col);
     emit dataChanged(i, i);
     emit modified();
+}
+
+void GridModel::Changed(bool layout)
+{
+    if (bulk_)
+        return;
+    if (layout)
+        emit layoutSettingsChanged();
+    emit modified();
+}
+
+void GridModel::BeginReset()
+{
+    if (!bulk_)
+        beginResetModel();
+}
+
+void GridModel::EndReset()
+{
+    if (!bulk_)
+        endResetModel();
+}
+
+void GridModel::BeginUpdate()
+{
+    if (bulk_++ == 0)
+        beginResetModel();
+}
+
+void GridModel::EndUpdate()
+{
+    if (bulk_ == 0 || --bulk_ > 0)
+        return;
+    endResetModel();
+    Changed(true);
 }
 
 bool GridModel::SetItemText(int row, int col, const QString& text)
@@ -297,15 +328,16 @@ void GridModel::SetFixedBkColor(COLORREF color)
         for (int c = 0; c < GetColumnCount(); ++c)
             if (IsFixed(r, c))
                 At(r, c).backColor = color;
-    if (GetRowCount() > 0 && GetColumnCount() > 0)
+    if (!bulk_ && GetRowCount() > 0 && GetColumnCount() > 0)
         emit dataChanged(index(0, 0), index(GetRowCount() - 1, GetColumnCount() - 1));
-    emit modified();
+    Changed(false);
 }
 
 void GridModel::SetGridLineColor(COLORREF color)
 {
     lineColor_ = color;
-    emit layoutSettingsChanged();
+    if (!bulk_)
+        emit layoutSettingsChanged();
 }
 
 void GridModel::SplitRangeAt(int row, int col)
@@ -334,9 +366,9 @@ bool GridModel::MergeCells(const CellRange& range)
         for (int c = range.minCol; c <= range.maxCol; ++c)
             if (r != range.minRow || c != range.minCol)
                 At(r, c).text.clear();
-    emit dataChanged(index(range.minRow, range.minCol), index(range.maxRow, range.maxCol));
-    emit layoutSettingsChanged();
-    emit modified();
+    if (!bulk_)
+        emit dataChanged(index(range.minRow, range.minCol), index(range.maxRow, range.maxCol));
+    Changed(true);
     return true;
 }
 
@@ -351,8 +383,7 @@ void GridModel::SplitCells(const CellRange& range)
             any = true;
         }
     if (any) {
-        emit layoutSettingsChanged();
-        emit modified();
+        Changed(true);
     }
 }
 

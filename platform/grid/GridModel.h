@@ -83,6 +83,11 @@ public:
     // The top-left cells of all merged ranges, with their ranges.
     std::vector<CellRange> MergedRanges() const;
 
+    // Many changes at once: views and listeners hear of them only once, at EndUpdate, as a
+    // reset. Pairs may nest.
+    void BeginUpdate();
+    void EndUpdate();
+
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -100,6 +105,9 @@ private:
     GridCell& At(int row, int col) { return cells_[std::size_t(row) * colWidths_.size() + std::size_t(col)]; }
     GridCell NewCell(int row, int col) const { return DefaultCell(IsFixed(row, col)); }
     void CellChanged(int row, int col);
+    void Changed(bool layout);
+    void BeginReset();
+    void EndReset();
     void SplitRangeAt(int row, int col);
     void Restructure(int rows, int cols, int rowAt, int rowDelta, int colAt, int colDelta);
 
@@ -111,6 +119,7 @@ private:
     GridCell defaultCell_;
     GridCell defaultFixed_;
     COLORREF lineColor_ = 0xC0C0C0;
+    int bulk_ = 0;
 };
 
 } // namespace vx
