@@ -3,6 +3,7 @@
 #include "platform/grid/GridCaptions.h"
 #include "platform/sheet/SheetToGrid.h"
 #include "platform/sheet/WorkbookReader.h"
+#include "program/TableFile.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -56,10 +57,11 @@ bool BuildNewTable(GridModel& grid, int rows, int columns, int areaWidth, int ar
         for (int r = 1; r <= rows; ++r)
             for (int c = 1; c <= columns; ++c)
                 SetTableCellLook(grid, r, c);
+        const std::vector<int32_t> heights = EvenShares(areaHeight, rows), widths = EvenShares(areaWidth, columns);
         for (int i = 1; i <= rows; ++i)
-            grid.SetRowHeight(i, int((long long)i * areaHeight / rows - (long long)(i - 1) * areaHeight / rows));
+            grid.SetRowHeight(i, heights[std::size_t(i - 1)]);
         for (int i = 1; i <= columns; ++i)
-            grid.SetColumnWidth(i, int((long long)i * areaWidth / columns - (long long)(i - 1) * areaWidth / columns));
+            grid.SetColumnWidth(i, widths[std::size_t(i - 1)]);
     }
     grid.EndUpdate();
     return ok;

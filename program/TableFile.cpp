@@ -106,29 +106,22 @@ TableFileCell TableFileCell::Deserialize(const uint8_t* in)
 
 static_assert(kTableHeaderSize + 4 * 4 + 4 * 4 + 16 * kTableCellSize == 18284);
 
+std::vector<int32_t> EvenShares(int total, int parts)
+{
+    std::vector<int32_t> shares;
+    for (int i = 1; i <= parts; ++i)
+        shares.push_back(int32_t(int64_t(total) * i / parts - int64_t(total) * (i - 1) / parts));
+    return shares;
+}
+
 QByteArray DefaultTableFileBytes(int width, int height)
 {
-    const int n = 4;
-    QByteArray bytes(qsizetype(kTableHeaderSize + 4 * n + 4 * n + n * n * kTableCellSize), '\0');
-    auto* p = reinterpret_cast<uint8_t*>(bytes.data());
-    StoreU32(p, kTableFileMagic);
-    StoreU32(p + 4, uint32_t(n));
-    StoreU32(p + 8, uint32_t(n));
-    p += kTableHeaderSize;
-    // Shares that sum to the whole: h/4, 2h/4 - h/4, 3h/4 - 2h/4, h - 3h/4.
-    auto shares = [&](int total) {
-        for (int i = 0; i < n; ++i) {
-            const int64_t share = int64_t(total) * (i + 1) / n - int64_t(total) * i / n;
-            StoreU32(p, uint32_t(int32_t(share)));
-            p += 4;
-        }
-    };
-    shares(height);
-    shares(width);
-    const TableFileCell cell;
-    for (int i = 0; i < n * n; ++i, p += kTableCellSize)
-        cell.Serialize(p);
-    return bytes;
+    TableFile t;
+    t.Rows = t.Columns = 4;
+    t.RowHeights = EvenShares(height, 4);
+    t.ColumnWidths = EvenShares(width, 4);
+    t.Cells.assign(16, TableFileCell());
+    return TableFileBytes(t);
 }
 
 bool WriteDefaultTableFile(const QString& path, int width, int height)

@@ -41,6 +41,10 @@ struct TableFileCell {
     static TableFileCell Deserialize(const uint8_t* in);
 };
 
+// `total` cut into `parts` whole numbers that sum to it: i * total / parts - (i - 1) * total / parts
+// for i = 1..parts.
+std::vector<int32_t> EvenShares(int total, int parts);
+
 // The bytes of the empty 4 x 4 table whose rows share `height` and columns share `width`.
 QByteArray DefaultTableFileBytes(int width, int height);
 

@@ -1,5 +1,6 @@
 // Table pages: which rows land on which page, columns cut at the page's width, merged ranges
 // across a page break, and the caches of empty, foreign and caption tables.
+#include "tests/support/QtApp.h"
 #include "playback/TableRender.h"
 
 #include "hardware/ScreenParams.h"
@@ -11,18 +12,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// The font database keeps one fontconfig allocation for the life of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace vx {
 namespace {
-
-void EnsureGuiApp()
-{
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
-    }
-}
 
 constexpr COLORREF kLine = 0x00FF00;
 
@@ -71,7 +68,7 @@ class TableRender : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureGuiApp();
+        test::EnsureGuiApp();
         item.LineColor = kLine;
         item.LineWidth = 1;
     }

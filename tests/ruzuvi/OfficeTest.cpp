@@ -1,5 +1,6 @@
 // liboffice.so as its callers use it: loaded with dlopen, XlsToGridCtrl found by name and
 // called with a grid of the caller's.
+#include "tests/support/QtApp.h"
 #include "platform/grid/ui/CGridCtrl.h"
 #include "ruzuvi/Office.h"
 #include "tests/support/XlsxBuilder.h"
@@ -20,12 +21,7 @@ class Office : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
+        test::EnsureQtApp<QApplication>();
         handle = dlopen(OFFICE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << dlerror();
         fill = reinterpret_cast<XlsToGridCtrlFn>(dlsym(handle, "XlsToGridCtrl"));

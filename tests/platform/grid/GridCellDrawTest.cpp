@@ -1,5 +1,6 @@
 // Cell drawing and the grid view: covered cells draw nothing, vertically centred texts are laid
 // out past the cell's margins, and the view takes sizes and spans from the model.
+#include "tests/support/QtApp.h"
 #include "platform/grid/GridCaptions.h"
 #include "platform/grid/GridCellDraw.h"
 #include "platform/grid/ui/CGridCtrl.h"
@@ -11,16 +12,6 @@
 using namespace vx;
 
 namespace {
-
-void EnsureApp()
-{
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
 
 constexpr QRgb kGround = 0xFF102030;
 constexpr COLORREF kInk = 0x00FFFF;   // yellow
@@ -39,7 +30,7 @@ QRect InkBox(const QImage& img)
 // One data cell with the given text and format on a black background, drawn into `rect`.
 QImage DrawOne(const QString& text, unsigned format, const QRect& rect, GridModel* grid = nullptr)
 {
-    EnsureApp();
+    test::EnsureQtApp<QApplication>();
     GridModel local;
     GridModel& g = grid ? *grid : local;
     if (!grid) {
@@ -61,7 +52,7 @@ QImage DrawOne(const QString& text, unsigned format, const QRect& rect, GridMode
 
 TEST(GridCellDraw, CoveredCellsPaintNothing)
 {
-    EnsureApp();
+    test::EnsureQtApp<QApplication>();
     GridModel g;
     ResetCaptionedGrid(g, 2, 2);
     g.SetItemText(2, 2, QStringLiteral("under"));
@@ -114,7 +105,7 @@ TEST(GridCellDraw, PlainTextBreaksWordsFromTheTop)
 
 TEST(GridCtrl, ViewFollowsModel)
 {
-    EnsureApp();
+    test::EnsureQtApp<QApplication>();
     CGridCtrl grid;
     ResetCaptionedGrid(grid.Model(), 3, 3);
     grid.Model().SetRowHeight(2, 40);

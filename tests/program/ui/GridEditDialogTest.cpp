@@ -1,5 +1,6 @@
 // The table editor on the offscreen platform: what it loads, which commands write the item's
 // table file, what the formatting controls do, and files it must not overwrite.
+#include "tests/support/QtApp.h"
 #include "hardware/WindowMessages.h"
 #include "platform/grid/GridCaptions.h"
 #include "platform/grid/ui/CGridCtrl.h"
@@ -30,12 +31,7 @@ class GridEdit : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
+        test::EnsureQtApp<QApplication>();
         g_langText.path = QStringLiteral(VEXALO_SOURCE_DIR "/resources/Language/english.ini");
         g_langText.languageNumber = 2;
     }
