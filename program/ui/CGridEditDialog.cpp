@@ -194,13 +194,13 @@ void CGridEditDialog::BuildControls()
     connect(size_, &QComboBox::activated, this, [this, apply](int) {
         apply([this](GridModel& g, const CellRange& r) { SetRangePointSize(g, r, size_->currentText().toInt()); });
     });
-    connect(bold_, &QToolButton::clicked, this, [this, apply](bool on) {
+    connect(bold_, &QToolButton::clicked, this, [apply](bool on) {
         apply([on](GridModel& g, const CellRange& r) { SetRangeBold(g, r, on); });
     });
-    connect(italic_, &QToolButton::clicked, this, [this, apply](bool on) {
+    connect(italic_, &QToolButton::clicked, this, [apply](bool on) {
         apply([on](GridModel& g, const CellRange& r) { SetRangeItalic(g, r, on); });
     });
-    connect(underline_, &QToolButton::clicked, this, [this, apply](bool on) {
+    connect(underline_, &QToolButton::clicked, this, [apply](bool on) {
         apply([on](GridModel& g, const CellRange& r) { SetRangeUnderline(g, r, on); });
     });
     connect(textColor_, &CColorPicker::colorPicked, this, [this, apply] {
@@ -212,13 +212,13 @@ void CGridEditDialog::BuildControls()
     for (QToolButton* b : {left_, centre_, right_, top_, middle_})
         connect(b, &QToolButton::clicked, this, [this, b] { OnAlign(b); });
     // Only what the user types resizes the selection; showing a cell's size changes nothing.
-    connect(rowHeight_, &QLineEdit::textEdited, this, [this, apply](const QString& text) {
+    connect(rowHeight_, &QLineEdit::textEdited, this, [apply](const QString& text) {
         bool ok = false;
         const int v = text.toInt(&ok);
         if (ok)
             apply([v](GridModel& g, const CellRange& r) { SetRangeRowHeight(g, r, v); });
     });
-    connect(columnWidth_, &QLineEdit::textEdited, this, [this, apply](const QString& text) {
+    connect(columnWidth_, &QLineEdit::textEdited, this, [apply](const QString& text) {
         bool ok = false;
         const int v = text.toInt(&ok);
         if (ok)
