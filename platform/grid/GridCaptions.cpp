@@ -4,9 +4,9 @@ namespace vx {
 
 bool ResetCaptionedGrid(GridModel& grid, int dataRows, int dataColumns)
 {
-    grid.DeleteAllItems();
-    if (dataRows < 0 || dataColumns < 0)
+    if (dataRows < 0 || dataColumns < 0 || (long long)(dataRows + 1) * (dataColumns + 1) > kGridMaxCells)
         return false;
+    grid.DeleteAllItems();
     grid.SetFixedRowCount(1);
     grid.SetFixedColumnCount(1);
     if (!grid.SetRowCount(dataRows + 1) || !grid.SetColumnCount(dataColumns + 1)) {

@@ -15,7 +15,7 @@ inline constexpr COLORREF kTableBackColor = 0;
 
 // Removes all cells and builds dataRows x dataColumns data cells under a caption row and
 // beside a caption column (24 pixels, background kCaptionBackColor, numbered captions).
-// Data cells keep the grid's defaults. False when the size is refused.
+// Data cells keep the grid's defaults. False (the grid unchanged) when the size is refused.
 bool ResetCaptionedGrid(GridModel& grid, int dataRows, int dataColumns);
 // Numbers the caption cells 1..n in the fixed column and the fixed row, centred both ways.
 void NumberCaptions(GridModel& grid);

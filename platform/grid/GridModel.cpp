@@ -6,10 +6,6 @@ namespace vx {
 
 namespace {
 
-// Sizes a grid may take: large enough for any sheet we import, small enough that the cell
-// array always fits in memory.
-constexpr long long kMaxCells = 4'000'000;
-
 void MarkRange(std::vector<GridCell>& cells, int columns, const CellRange& r)
 {
     for (int row = r.minRow; row <= r.maxRow; ++row)
@@ -99,7 +95,7 @@ void GridModel::Restructure(int rows, int cols, int rowAt, int rowDelta, int col
 
 bool GridModel::SetRowCount(int rows)
 {
-    if (rows < 0 || (long long)rows * std::max(GetColumnCount(), 1) > kMaxCells)
+    if (rows < 0 || (long long)rows * std::max(GetColumnCount(), 1) > kGridMaxCells)
         return false;
     if (rows != GetRowCount())
         Restructure(rows, GetColumnCount(), GetRowCount(), 0, GetColumnCount(), 0);
@@ -108,7 +104,7 @@ bool GridModel::SetRowCount(int rows)
 
 bool GridModel::SetColumnCount(int columns)
 {
-    if (columns < 0 || (long long)columns * std::max(GetRowCount(), 1) > kMaxCells)
+    if (columns < 0 || (long long)columns * std::max(GetRowCount(), 1) > kGridMaxCells)
         return false;
     if (columns != GetColumnCount())
         Restructure(GetRowCount(), columns, GetRowCount(), 0, GetColumnCount(), 0);
@@ -187,7 +183,7 @@ int GridModel::InsertRow(const QString& caption, int before)
     const int rows = GetRowCount();
     if (before < 0 || before > rows)
         before = rows;
-    if ((long long)(rows + 1) * std::max(GetColumnCount(), 1) > kMaxCells)
+    if ((long long)(rows + 1) * std::max(GetColumnCount(), 1) > kGridMaxCells)
         return -1;
     Restructure(rows + 1, GetColumnCount(), before, 1, GetColumnCount(), 0);
     if (GetColumnCount() > 0)
@@ -200,7 +196,7 @@ int GridModel::InsertColumn(const QString& caption, unsigned format, int before)
     const int cols = GetColumnCount();
     if (before < 0 || before > cols)
         before = cols;
-    if ((long long)(cols + 1) * std::max(GetRowCount(), 1) > kMaxCells)
+    if ((long long)(cols + 1) * std::max(GetRowCount(), 1) > kGridMaxCells)
         return -1;
     Restructure(GetRowCount(), cols + 1, GetRowCount(), 0, before, 1);
     for (int r = 0; r < GetRowCount(); ++r)

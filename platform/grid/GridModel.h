@@ -15,6 +15,8 @@ namespace vx {
 inline constexpr int kGridDefaultRowHeight = 20;
 inline constexpr int kGridDefaultColumnWidth = 64;
 inline constexpr COLORREF kGridDefaultFixedBackColor = 0xF0F0F0;
+// The most cells a grid holds; larger sizes are refused.
+inline constexpr long long kGridMaxCells = 4'000'000;
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT

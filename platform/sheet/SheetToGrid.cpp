@@ -38,8 +38,6 @@ bool FillGridFromSheet(GridModel& grid, const SheetData& sheet, NumberText numbe
 {
     const int rows = std::max(sheet.LastRow(), 1);
     const int cols = std::max(sheet.LastColumn(), 1);
-    if (int64_t(rows + 1) * (cols + 1) > kMaxSheetCells + kMaxSheetRows + kMaxSheetColumns + 1)
-        return false;
     grid.BeginUpdate();
     const bool ok = ResetCaptionedGrid(grid, rows, cols);
     if (ok)

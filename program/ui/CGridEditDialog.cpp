@@ -75,7 +75,7 @@ CGridEditDialog::CGridEditDialog(GridItem* item, int areaWidth, int areaHeight, 
         },
         this);
     chooseOpenPath = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.xls *.xlsx *.qng"));
+        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.xls (*.xls);;*.xlsx (*.xlsx);;*.qng (*.qng)"));
     };
     chooseSavePath = [this] { return QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.qng")); };
     askNewTableSize = [this](int& rows, int& columns) {

@@ -83,10 +83,11 @@ TEST(GridModel, CaptionsAndSizes)
     EXPECT_FALSE(g.IsFixed(1, 1));
     EXPECT_EQ(g.GetItemBkColour(1, 1), 0xFFFFFFu);   // the default cell until the table look is set
     EXPECT_FALSE(g.SetRowHeight(1, -1));
-    EXPECT_FALSE(ResetCaptionedGrid(g, 100000, 100000));
-    EXPECT_EQ(g.GetRowCount(), 0);
+    EXPECT_FALSE(ResetCaptionedGrid(g, 100000, 100000));   // refused: the grid stays
+    EXPECT_EQ(g.GetRowCount(), 3);
     g.InsertRow(QStringLiteral("x"));
-    EXPECT_EQ(g.GetRowCount(), 1);
+    EXPECT_EQ(g.GetRowCount(), 4);
+    EXPECT_EQ(g.GetItemText(3, 0), QStringLiteral("x"));
 }
 
 } // namespace

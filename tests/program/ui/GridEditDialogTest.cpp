@@ -94,7 +94,7 @@ TEST_F(GridEdit, OpensTheItemsTableAndClosingSavesIt)
     g.SetItemText(1, 1, QStringLiteral("a"));
     g.SetItemText(2, 2, QStringLiteral("b"));
     dlg->Grid()->SetSelectedRange(CellRange{1, 1, 2, 2});
-    dlg->OnCommand(gridcmd::kMerge);
+    dlg->ToolBar()->ButtonOfCommand(gridcmd::kMerge)->trigger();   // through the toolbar's command
     EXPECT_EQ(g.GetItemText(2, 2), QString());
     GetDlgItem<QLineEdit>(dlg.get(), 1421)->setText(QStringLiteral("Menu"));
     EXPECT_EQ(item.FileName.q(), QStringLiteral("Menu"));
