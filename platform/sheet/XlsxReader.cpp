@@ -43,6 +43,19 @@ PartRead ReadPart(zip_t* z, const QString& name, QByteArray& out)
     return result;
 }
 
+// Reads and parses a part: Ok, or the failure to report (`missing` for a part not there).
+SheetReadResult LoadXmlPart(zip_t* z, const QString& name, pugi::xml_document& doc, SheetReadResult missing)
+{
+    QByteArray bytes;
+    switch (ReadPart(z, name, bytes)) {
+    case PartRead::Ok: break;
+    case PartRead::Missing: return missing;
+    case PartRead::TooLarge: return SheetReadResult::TooLarge;
+    case PartRead::Damaged: return SheetReadResult::Damaged;
+    }
+    return doc.load_buffer(bytes.constData(), std::size_t(bytes.size())) ? SheetReadResult::Ok : SheetReadResult::Damaged;
+}
+
 // Element names with or without a namespace prefix.
 const char* LocalName(const pugi::xml_node& n)
 {
@@ -116,11 +129,8 @@ struct Relationship {
 std::vector<Relationship> ReadRelationships(zip_t* z, const QString& relsPart)
 {
     std::vector<Relationship> rels;
-    QByteArray bytes;
-    if (ReadPart(z, relsPart, bytes) != PartRead::Ok)
-        return rels;
     pugi::xml_document doc;
-    if (!doc.load_buffer(bytes.constData(), std::size_t(bytes.size())))
+    if (LoadXmlPart(z, relsPart, doc, SheetReadResult::Damaged) != SheetReadResult::Ok)
         return rels;
     for (pugi::xml_node r : doc.document_element().children())
         if (r.type() == pugi::node_element && Is(r, "Relationship"))
@@ -185,11 +195,8 @@ bool IsBuiltInDateFormat(int id)
 std::vector<bool> ReadDateStyles(zip_t* z, const QString& stylesPart)
 {
     std::vector<bool> dates;
-    QByteArray bytes;
-    if (stylesPart.isEmpty() || ReadPart(z, stylesPart, bytes) != PartRead::Ok)
-        return dates;
     pugi::xml_document doc;
-    if (!doc.load_buffer(bytes.constData(), std::size_t(bytes.size())))
+    if (stylesPart.isEmpty() || LoadXmlPart(z, stylesPart, doc, SheetReadResult::Damaged) != SheetReadResult::Ok)
         return dates;
     const pugi::xml_node root = doc.document_element();
     std::vector<std::pair<int, bool>> custom;
@@ -277,16 +284,9 @@ SheetReadResult ReadWorkbook(zip_t* z, SheetData& out)
     QString workbook = TargetOfType(ReadRelationships(z, QStringLiteral("_rels/.rels")), QString(), "/officeDocument");
     if (workbook.isEmpty())
         workbook = QStringLiteral("xl/workbook.xml");
-    QByteArray bytes;
-    switch (ReadPart(z, workbook, bytes)) {
-    case PartRead::Ok: break;
-    case PartRead::Missing: return SheetReadResult::NotAWorkbook;
-    case PartRead::TooLarge: return SheetReadResult::TooLarge;
-    case PartRead::Damaged: return SheetReadResult::Damaged;
-    }
     pugi::xml_document wb;
-    if (!wb.load_buffer(bytes.constData(), std::size_t(bytes.size())))
-        return SheetReadResult::Damaged;
+    if (const SheetReadResult r = LoadXmlPart(z, workbook, wb, SheetReadResult::NotAWorkbook); r != SheetReadResult::Ok)
+        return r;
     const QString folder = FolderOf(workbook);
     const std::vector<Relationship> rels = ReadRelationships(z, RelsPartOf(workbook));
     // The first sheet in the workbook's order.
@@ -304,27 +304,21 @@ SheetReadResult ReadWorkbook(zip_t* z, SheetData& out)
     std::vector<QString> shared;
     QString sharedPart = TargetOfType(rels, folder, "/sharedStrings");
     if (!sharedPart.isEmpty()) {
-        QByteArray sb;
-        const PartRead r = ReadPart(z, sharedPart, sb);
-        if (r == PartRead::TooLarge)
-            return SheetReadResult::TooLarge;
+        // A shared-string part that is missing or damaged leaves the strings out, not the sheet.
         pugi::xml_document sdoc;
-        if (r == PartRead::Ok && sdoc.load_buffer(sb.constData(), std::size_t(sb.size())))
+        const SheetReadResult r = LoadXmlPart(z, sharedPart, sdoc, SheetReadResult::Damaged);
+        if (r == SheetReadResult::TooLarge)
+            return r;
+        if (r == SheetReadResult::Ok)
             for (pugi::xml_node si : sdoc.document_element().children())
                 if (si.type() == pugi::node_element && Is(si, "si"))
                     shared.push_back(RunText(si));
     }
     const std::vector<bool> dateStyles = ReadDateStyles(z, TargetOfType(rels, folder, "/styles"));
 
-    switch (ReadPart(z, sheetPart, bytes)) {
-    case PartRead::Ok: break;
-    case PartRead::Missing: return SheetReadResult::Damaged;
-    case PartRead::TooLarge: return SheetReadResult::TooLarge;
-    case PartRead::Damaged: return SheetReadResult::Damaged;
-    }
     pugi::xml_document sheet;
-    if (!sheet.load_buffer(bytes.constData(), std::size_t(bytes.size())))
-        return SheetReadResult::Damaged;
+    if (const SheetReadResult r = LoadXmlPart(z, sheetPart, sheet, SheetReadResult::Damaged); r != SheetReadResult::Ok)
+        return r;
     SheetData data;
     int rowNumber = 0;
     for (pugi::xml_node row : Child(sheet.document_element(), "sheetData").children()) {
