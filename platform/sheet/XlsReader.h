@@ -1,4 +1,4 @@
-// Reads the first worksheet of a binary Excel workbook (.xls, BIFF in a compound file).
+// Reads the first worksheet of a binary workbook (.xls: BIFF8 records in a compound file).
 #pragma once
 
 #include "platform/sheet/XlsxReader.h"

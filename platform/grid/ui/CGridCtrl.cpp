@@ -67,7 +67,10 @@ void CGridCtrl::ApplyLayout()
     clearSpans();
     for (const CellRange& r : model_.MergedRanges())
         setSpan(r.minRow, r.minCol, r.maxRow - r.minRow + 1, r.maxCol - r.minCol + 1);
-    setStyleSheet(LineColorSheet(model_.GetGridLineColor()));
+    if (lineColor_ != model_.GetGridLineColor()) {
+        lineColor_ = model_.GetGridLineColor();
+        setStyleSheet(LineColorSheet(lineColor_));
+    }
     viewport()->update();
 }
 
