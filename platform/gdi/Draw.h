@@ -56,6 +56,21 @@ struct LogFont {
     bool strikeOut = false;
 };
 
+// The logical height of a font of `points` points on the 96-DPI screen: -MulDiv(points, 96, 72),
+// rounded half away from zero.
+constexpr int FontHeightFromPoints(int points)
+{
+    const long long n = (long long)points * 96;
+    return -int(n >= 0 ? (n + 36) / 72 : (n - 36) / 72);
+}
+
+// The renderers' fonts: the default GUI font with face, point size, weight (700 bold, else 400),
+// italic and underline put in.
+inline LogFont PointFont(const QString& face, int points, bool bold, bool italic, bool underline)
+{
+    return LogFont{face, FontHeightFromPoints(points), bold ? 700 : 400, italic, underline};
+}
+
 // A QFont at 96 DPI without antialiasing, so text keyed on a background colour has hard edges.
 // Needs a QGuiApplication.
 QFont MakeFont(const LogFont& lf);
