@@ -40,8 +40,8 @@ std::int64_t SystemTimeMs()
 
 std::int64_t CountdownSeconds(std::int64_t targetSeconds, std::int64_t nowMs, int timeType)
 {
-    // Targets beyond some 285 million years are held there, so the spans stay within 64 bits.
-    constexpr std::int64_t kFarSeconds = 9'000'000'000'000'000;
+    // Targets beyond some 126 million years are held there, so the spans stay within 64 bits.
+    constexpr std::int64_t kFarSeconds = 4'000'000'000'000'000;
     targetSeconds = std::clamp(targetSeconds, -kFarSeconds, kFarSeconds);
     nowMs = std::clamp(nowMs, -kFarSeconds * 1000, kFarSeconds * 1000);
     const std::int64_t spanMs = targetSeconds * 1000 - nowMs;
