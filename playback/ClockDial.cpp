@@ -51,7 +51,7 @@ std::array<QPoint, 4> ClockHand(int w, int h, double value, double unitsPerTurn,
 {
     const double cx = double(w) / 2, cy = double(h) / 2;
     auto at = [&](double d, double units) {
-        const double alpha = units * 2 * double(kDialPi) / unitsPerTurn;
+        const double alpha = units * 2 * kDialPiDouble / unitsPerTurn;
         return QPoint(int(cx + d * std::sin(alpha)), int(cy - d * std::cos(alpha)));
     };
     return {QPoint(int(cx), int(cy)), at(sideDistance, value - spread), at(tipDistance, value),

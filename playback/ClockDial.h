@@ -10,8 +10,9 @@
 
 namespace vx {
 
-// pi as the dial computes it.
-inline constexpr float kDialPi = 3.1415926525f;
+// pi as the dial computes it: marks in single precision, hands in double.
+inline constexpr double kDialPiDouble = 3.1415926525;
+inline constexpr float kDialPi = float(kDialPiDouble);
 
 struct DialMark {
     QPointF centre;
