@@ -4,6 +4,7 @@
 #include "playback/ClockText.h"
 #include "playback/LunarCalendar.h"
 
+#include "platform/gdi/Blit.h"
 #include "platform/gdi/Draw.h"
 #include "platform/ini/LangText.h"
 #include "platform/sys/TickCount.h"
@@ -22,34 +23,34 @@ QFont ClockFont(const FixedText<32>& face, int size, int bold, int italic, int u
     return MakeFont(PointFont(FaceOf(face), size, bold != 0, italic != 0, underline != 0));
 }
 
-void DrawMark(Surface& s, const QPointF& c, int size, int shape, COLORREF colour)
+// A mark of size s centred at c: shape 0 a circle, 1 a square, 2 a diamond, with a brush and a
+// 1-pixel pen of its colour. Squares are plain fills; circles and diamonds go through the painter.
+void DrawMark(Surface& s, ShapePainter* painter, const QPointF& c, int size, int shape, COLORREF colour)
 {
     const Pen pen{PenStyle::Solid, 1, colour};
     const Brush brush = Brush::Solid(colour);
     const int half = size / 2;
     const int left = int(c.x() - half), top = int(c.y() - half);
-    switch (shape) {
-    case 0: DrawEllipse(s, {left, top, left + size, top + size}, pen, brush); break;
-    case 1: DrawRectangle(s, {left, top, left + size, top + size}, pen, brush); break;
-    case 2: {
+    if (shape == 1 && !painter) {
+        DrawRectangle(s, {left, top, left + size, top + size}, pen, brush);
+    } else if (shape == 0 && painter) {
+        painter->Ellipse({left, top, left + size, top + size}, pen, brush);
+    } else if (shape == 2 && painter) {
         const QPoint pts[4] = {QPoint(int(c.x() - half), int(c.y())), QPoint(int(c.x()), int(c.y() - half)),
                                QPoint(int(c.x() + half), int(c.y())), QPoint(int(c.x()), int(c.y() + half))};
-        DrawPolygon(s, pts, 4, pen, brush);
-        break;
-    }
-    default: break;
+        painter->Polygon(pts, 4, pen, brush);
     }
 }
 
-void DrawHand(Surface& s, const std::array<QPoint, 4>& pts, COLORREF colour)
+void DrawHand(ShapePainter& painter, const std::array<QPoint, 4>& pts, COLORREF colour)
 {
-    DrawPolygon(s, pts.data(), 4, Pen{PenStyle::Solid, 1, colour}, Brush::Solid(colour));
+    painter.Polygon(pts.data(), 4, Pen{PenStyle::Solid, 1, colour}, Brush::Solid(colour));
 }
 
-void DrawHub(Surface& s, QPoint c, int r, COLORREF colour)
+void DrawHub(ShapePainter& painter, QPoint c, int r, COLORREF colour)
 {
-    DrawEllipse(s, {c.x() - r, c.y() - r, c.x() + r, c.y() + r}, Pen{PenStyle::Solid, 1, colour},
-                Brush::Solid(colour));
+    painter.Ellipse({c.x() - r, c.y() - r, c.x() + r, c.y() + r}, Pen{PenStyle::Solid, 1, colour},
+                    Brush::Solid(colour));
 }
 
 int Language() { return g_langText.languageNumber; }
@@ -124,6 +125,41 @@ void CClockImage::BuildLunarTexts()
     LunarDayText = vx::LunarDayText(lunar, Language());
 }
 
+CClockImage::DialKey CClockImage::KeyOfDial() const
+{
+    const ClockRecord& c = *Clock;
+    return {AreaWidth,        AreaHeight,       c.ClockType,      BackBrush,         c.HourMarkColor, c.MiniteMarkColor,
+            c.HourMarkType,   c.HourMarkWidth,  c.MiniteMarkType, c.MiniteMarkWidth};
+}
+
+void CClockImage::DrawDialGround(Surface& hdc)
+{
+    const DialKey key = KeyOfDial();
+    const int w = AreaWidth, h = AreaHeight;
+    if (!DialCached || !(key == CachedDial)) {
+        const ClockRecord& c = *Clock;
+        DialCached = DialCache.Create(w, h);
+        CachedDial = key;
+        Surface& dial = DialCached ? DialCache : hdc;
+        dial.FillRect({0, 0, w, h}, BackBrush);
+        const std::vector<DialMark> marks = DialMarks(w, h, c.ClockType);
+        auto drawMarks = [&](ShapePainter* painter) {
+            for (const DialMark& m : marks) {
+                if (m.hour)
+                    DrawMark(dial, painter, m.centre, c.HourMarkWidth, c.HourMarkType, c.HourMarkColor);
+                else
+                    DrawMark(dial, painter, m.centre, c.MiniteMarkWidth, c.MiniteMarkType, c.MiniteMarkColor);
+            }
+        };
+        drawMarks(nullptr); // squares
+        ShapePainter painter(dial);
+        drawMarks(&painter);
+        if (!DialCached)
+            return;
+    }
+    BitBlt(hdc, 0, 0, w, h, DialCache, 0, 0);
+}
+
 void CClockImage::DrawAnalog(Surface& hdc)
 {
     if (!Clock)
@@ -134,14 +170,7 @@ void CClockImage::DrawAnalog(Surface& hdc)
         return;
     const ClockRecord& c = *Clock;
     const int w = AreaWidth, h = AreaHeight;
-    hdc.FillRect({0, 0, w, h}, BackBrush);
-
-    for (const DialMark& m : DialMarks(w, h, c.ClockType)) {
-        if (m.hour)
-            DrawMark(hdc, m.centre, c.HourMarkWidth, c.HourMarkType, c.HourMarkColor);
-        else
-            DrawMark(hdc, m.centre, c.MiniteMarkWidth, c.MiniteMarkType, c.MiniteMarkColor);
-    }
+    DrawDialGround(hdc);
 
     const QString fixed = c.ShowStr.q();
     if (!fixed.isEmpty()) {
@@ -178,14 +207,15 @@ void CClockImage::DrawAnalog(Surface& hdc)
     }
 
     const int r = Radius;
+    ShapePainter painter(hdc);
     const double hours = t.tm_hour % 12 + t.tm_min / 60.0;
-    DrawHand(hdc, ClockHand(w, h, hours, 12, 1, r / 7.0, 4 * r / 7.0), c.HourPointerColor);
+    DrawHand(painter, ClockHand(w, h, hours, 12, 1, r / 7.0, 4 * r / 7.0), c.HourPointerColor);
     const QPoint centre = ClockHand(w, h, 0, 12, 0, 0, 0)[0];
-    DrawHub(hdc, centre, r / 16, c.HourPointerColor);
+    DrawHub(painter, centre, r / 16, c.HourPointerColor);
     const double minutes = t.tm_min + t.tm_sec / 60.0;
-    DrawHand(hdc, ClockHand(w, h, minutes, 60, 2, r / 6.0, 3 * r / 4.0), c.MinitePointerColor);
-    DrawHand(hdc, ClockHand(w, h, t.tm_sec, 60, 1, r / 8.0, 7 * r / 8.0), c.SecondPointerColor);
-    DrawHub(hdc, centre, r / 20, c.SecondPointerColor);
+    DrawHand(painter, ClockHand(w, h, minutes, 60, 2, r / 6.0, 3 * r / 4.0), c.MinitePointerColor);
+    DrawHand(painter, ClockHand(w, h, t.tm_sec, 60, 1, r / 8.0, 7 * r / 8.0), c.SecondPointerColor);
+    DrawHub(painter, centre, r / 20, c.SecondPointerColor);
 }
 
 void CClockImage::DrawDigital(Surface& hdc)

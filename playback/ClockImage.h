@@ -48,6 +48,21 @@ public:
     std::function<std::int64_t()> CurrentTick;
 
 private:
+    // The settings the dial's ground and marks are drawn from; the drawn dial is kept and
+    // reused while they stay the same.
+    struct DialKey {
+        int width = 0, height = 0, clockType = 0;
+        COLORREF back = 0, hourColour = 0, minuteColour = 0;
+        int hourType = 0, hourWidth = 0, minuteType = 0, minuteWidth = 0;
+        bool operator==(const DialKey&) const = default;
+    };
+    DialKey KeyOfDial() const;
+    void DrawDialGround(Surface& hdc);
+
+    Surface DialCache;
+    DialKey CachedDial;
+    bool DialCached = false;
+
     // Local time of ShownTime; false when it cannot be converted.
     bool ShownLocalTime(std::tm& out) const;
     // True when the shown second differs from the last redraw's (and records it).

@@ -232,14 +232,17 @@ void ParticleEmitter::Render(Surface& graphics) const
 
 void DrawParticleSprite(Surface& dst, const QImage& sprite, float cx, float cy, int half, float degrees)
 {
-    if (half <= 0 || sprite.width() < kSpriteSize || sprite.height() < kSpriteSize)
+    // Far outside any surface (or not a number): nothing to draw, and no coordinate may overflow.
+    constexpr float kFar = 1e6f;
+    if (half <= 0 || half > 4096 || sprite.width() < kSpriteSize || sprite.height() < kSpriteSize ||
+        !(std::abs(cx) < kFar && std::abs(cy) < kFar) || !std::isfinite(degrees))
         return;
-    const double rad = double(degrees) * 3.14159265358979323846 / 180.0;
+    const float rad = degrees * (kPi / 180.0f);
     const double c = std::cos(rad), s = std::sin(rad), h = half;
     // Corners: the top-left, top-right and bottom-left of the square turned about the centre.
     const double tlx = cx + (-h * c + h * s), tly = cy + (-h * s - h * c);
-    const double ex = 2 * h * c, ey = 2 * h * s;     // top edge
-    const double fx = -2 * h * s, fy = 2 * h * c;    // left edge
+    const double ex = 2 * h * c, ey = 2 * h * s;  // top edge
+    const double fx = -2 * h * s, fy = 2 * h * c; // left edge
     const double xs[4] = {tlx, tlx + ex, tlx + fx, tlx + ex + fx};
     const double ys[4] = {tly, tly + ey, tly + fy, tly + ey + fy};
     const int x0 = std::max(0, int(std::floor(*std::min_element(xs, xs + 4))));
@@ -248,22 +251,49 @@ void DrawParticleSprite(Surface& dst, const QImage& sprite, float cx, float cy, 
     const int y1 = std::min(dst.Height(), int(std::ceil(*std::max_element(ys, ys + 4))));
     if (x0 >= x1 || y0 >= y1)
         return;
-    // Source coordinates in 16.16 fixed point: u along the top edge, v down the left edge.
-    const double k = double(kSpriteSize) / (2 * h) * 65536.0;
-    const int dudx = int(std::lround(c * k)), dvdx = int(std::lround(-s * k));
+    // Source coordinates (sprite pixels) of a destination pixel centre (x + 0.5, y + 0.5):
+    // u = au + x * bu along the top edge, v = av + x * bv down the left edge, where au and av
+    // move by (s, c) * k from row to row.
+    const double k = double(kSpriteSize) / (2 * h);
+    const double bu = c * k, bv = -s * k;
+    double au = ((0.5 - tlx) * c + (y0 + 0.5 - tly) * s) * k;
+    double av = (-(0.5 - tlx) * s + (y0 + 0.5 - tly) * c) * k;
+    const double rowU = s * k, rowV = c * k;
+    const double invU = std::abs(bu) > 1e-9 ? 1 / bu : 0, invV = std::abs(bv) > 1e-9 ? 1 / bv : 0;
+    const int dudx = int(std::lround(bu * 65536)), dvdx = int(std::lround(bv * 65536));
     constexpr std::uint32_t kLimit = std::uint32_t(kSpriteSize) << 16;
-    const std::uint32_t* rows[kSpriteSize];
-    for (int v = 0; v < kSpriteSize; ++v)
-        rows[v] = reinterpret_cast<const std::uint32_t*>(sprite.constScanLine(v));
-    for (int y = y0; y < y1; ++y) {
-        const double dx = x0 + 0.5 - tlx, dy = y + 0.5 - tly;
-        int u = int(std::lround((dx * c + dy * s) * k));
-        int v = int(std::lround((-dx * s + dy * c) * k));
-        std::uint32_t* out = dst.Row(y);
-        for (int x = x0; x < x1; ++x, u += dudx, v += dvdx) {
+    const auto* texels = reinterpret_cast<const std::uint32_t*>(sprite.constBits());
+    const std::size_t texelStride = std::size_t(sprite.bytesPerLine()) / 4;
+    auto* target = reinterpret_cast<std::uint32_t*>(dst.Image().bits());
+    const std::size_t targetStride = std::size_t(dst.Image().bytesPerLine()) / 4;
+    // The columns where a + x * b lies in [0, 16): narrows [lo, hi].
+    auto narrow = [](double a, double inv, double& lo, double& hi) {
+        if (inv == 0) {
+            if (a < 0 || a >= kSpriteSize)
+                hi = lo - 1;
+            return;
+        }
+        double from = -a * inv, to = (kSpriteSize - a) * inv;
+        if (from > to)
+            std::swap(from, to);
+        lo = std::max(lo, from);
+        hi = std::min(hi, to);
+    };
+    for (int y = y0; y < y1; ++y, au += rowU, av += rowV) {
+        double lo = x0, hi = x1;
+        narrow(au, invU, lo, hi);
+        narrow(av, invV, lo, hi);
+        // One column of slack on each side; the exact test below decides.
+        const int xs = std::max(x0, int(lo) - 1), xe = std::min(x1, int(hi) + 2);
+        if (xs >= xe)
+            continue;
+        int u = int((au + xs * bu) * 65536 + 0.5);
+        int v = int((av + xs * bv) * 65536 + 0.5);
+        std::uint32_t* out = target + std::size_t(y) * targetStride;
+        for (int x = xs; x < xe; ++x, u += dudx, v += dvdx) {
             if (std::uint32_t(u) >= kLimit || std::uint32_t(v) >= kLimit)
                 continue;
-            const std::uint32_t src = rows[v >> 16][u >> 16];
+            const std::uint32_t src = texels[std::size_t(v >> 16) * texelStride + std::size_t(u >> 16)];
             const std::uint32_t a = src >> 24;
             if (a == 0)
                 continue;

@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 namespace vx {
 
 enum class PenStyle { Solid, Dash, Dot, Null };
@@ -40,6 +42,23 @@ void DrawRectangle(Surface& s, const Rect& r, const Pen& pen, const Brush& brush
 void DrawEllipse(Surface& s, const Rect& r, const Pen& pen, const Brush& brush);
 // Closed polygon, filled with the alternate (even-odd) rule and outlined with the pen.
 void DrawPolygon(Surface& s, const QPoint* pts, int count, const Pen& pen, const Brush& brush);
+
+// Draws several ellipses and polygons on one surface through one painter, each exactly as
+// DrawEllipse and DrawPolygon draw it (for many small shapes, where setting up a painter per
+// shape would cost more than the shapes).
+class ShapePainter {
+public:
+    explicit ShapePainter(Surface& s);
+    ~ShapePainter();
+    ShapePainter(const ShapePainter&) = delete;
+    ShapePainter& operator=(const ShapePainter&) = delete;
+    void Ellipse(const Rect& r, const Pen& pen, const Brush& brush);
+    void Polygon(const QPoint* pts, int count, const Pen& pen, const Brush& brush);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Copies the source rectangle onto the parallelogram whose upper-left, upper-right and
 // lower-left corners are pts[0], pts[1] and pts[2] (nearest neighbour). Rotations by multiples of

@@ -170,6 +170,11 @@ TEST_F(ClockTest, AnalogDialDrawsMarksAndHandsOncePerSecond)
     ++now_;
     clock.Draw(s);
     EXPECT_EQ(s.GetPixel(1, 1), 0x202020u);
+    // The dial is kept between redraws, but not past a change of its marks.
+    rec.HourMarkColor = 0x00FFFF;
+    ++now_;
+    clock.Draw(s);
+    EXPECT_EQ(s.GetPixel(192, 50), 0x00FFFFu);
 }
 
 TEST_F(ClockTest, ShownTimeMovesByTheOffset)

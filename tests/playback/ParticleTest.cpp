@@ -277,6 +277,40 @@ TEST(ParticleEmitter, AlphaOutsideZeroToOneDrawsWithTheEndSlots)
     }
 }
 
+TEST(ParticleEmitter, SpritesDrawScaledAndTurnedAboutTheirCentre)
+{
+    // Quadrants: top-left red, top-right green, bottom-left blue, bottom-right white; opaque.
+    QImage sprite(16, 16, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            sprite.setPixel(x, y, y < 8 ? (x < 8 ? 0xFFFF0000u : 0xFF00FF00u) : (x < 8 ? 0xFF0000FFu : 0xFFFFFFFFu));
+    const COLORREF red = 0x0000FF, green = 0x00FF00, blue = 0xFF0000;
+    Surface a(40, 40);
+    DrawParticleSprite(a, sprite, 20, 20, 8, 0);
+    EXPECT_EQ(a.GetPixel(12, 12), red);
+    EXPECT_EQ(a.GetPixel(27, 12), green);
+    EXPECT_EQ(a.GetPixel(12, 27), blue);
+    EXPECT_EQ(a.GetPixel(11, 12), 0u);
+    EXPECT_EQ(a.GetPixel(28, 12), 0u);
+    // Half extents 4: the 16 x 16 picture shrinks to 8 x 8.
+    Surface b(40, 40);
+    DrawParticleSprite(b, sprite, 20, 20, 4, 0);
+    EXPECT_EQ(b.GetPixel(16, 16), red);
+    EXPECT_EQ(b.GetPixel(23, 23), 0xFFFFFFu);
+    EXPECT_EQ(b.GetPixel(24, 23), 0u);
+    // Turned by 90 degrees clockwise: the red quadrant moves to the top right.
+    Surface c(40, 40);
+    DrawParticleSprite(c, sprite, 20, 20, 8, 90);
+    EXPECT_EQ(c.GetPixel(26, 13), red);
+    EXPECT_EQ(c.GetPixel(13, 13), blue);
+    // Half transparent: blended over what is there.
+    QImage half(16, 16, QImage::Format_ARGB32_Premultiplied);
+    half.fill(qPremultiply(qRgba(255, 255, 255, 128)));
+    Surface d(40, 40);
+    DrawParticleSprite(d, half, 20, 20, 8, 0);
+    EXPECT_NEAR(ColorrefR(d.GetPixel(20, 20)), 128, 1);
+}
+
 TEST(ParticleEmitter, ParameterBlockRoundTrips)
 {
     ParticleParams p = SteadyParams(5);
