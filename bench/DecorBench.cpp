@@ -4,6 +4,7 @@
 //   for sprites of 4, 8 and 16 pixels at birth.
 //   ClockFrame: an analog dial redrawn in full at 256x256 (the once-per-second frame), and a
 //   frame of the same second (the gate alone).
+#include "bench/CopyBaseline.h"
 #include "hardware/HardwareGlobals.h"
 #include "playback/ClockImage.h"
 #include "playback/ParticleBorder.h"
@@ -22,22 +23,6 @@
 
 namespace {
 
-double CopySeconds(vx::Surface& dst, const vx::Surface& src)
-{
-    const int w = dst.Width(), h = dst.Height();
-    int reps = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    double elapsed = 0;
-    do {
-        for (int i = 0; i < 20; ++i)
-            vx::BitBlt(dst, 0, 0, w, h, src, 0, 0);
-        reps += 20;
-        benchmark::DoNotOptimize(dst.Row(0)[0]);
-        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    } while (elapsed < 0.05);
-    return elapsed / reps;
-}
-
 vx::Surface Picture(int w, int h)
 {
     vx::Surface s(w, h);
@@ -45,6 +30,22 @@ vx::Surface Picture(int w, int h)
         for (int x = 0; x < w; ++x)
             s.Row(y)[x] = 0xFF000000u | std::uint32_t((x * 7 + y * 13) * 2654435761u >> 8);
     return s;
+}
+
+// Times one call of `frame` per iteration and reports it as a ratio to `copy`.
+template <class Frame>
+void TimeFrames(benchmark::State& state, double copy, const vx::Surface& target, Frame frame)
+{
+    double seconds = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        frame();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++frames;
+        benchmark::DoNotOptimize(target.Row(0)[0]);
+    }
+    state.counters["vs_copy"] = seconds / double(frames) / copy;
 }
 
 void Put(const QString& path, const QByteArray& data)
@@ -106,16 +107,7 @@ void BM_ParticleFrame(benchmark::State& state)
     const double copy = CopySeconds(target, background);
     while (border.Emitter1->ParticleCount < vx::kMaxParticles || border.Emitter2->ParticleCount < vx::kMaxParticles)
         border.Step(target);
-    double seconds = 0;
-    long frames = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        border.Step(target);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ++frames;
-        benchmark::DoNotOptimize(target.Row(0)[0]);
-    }
-    state.counters["vs_copy"] = seconds / double(frames) / copy;
+    TimeFrames(state, copy, target, [&] { border.Step(target); });
     state.counters["live"] = border.Emitter1->ParticleCount + border.Emitter2->ParticleCount;
     state.SetLabel("sprites " + std::to_string(state.range(0)) + " px at birth");
     unsetenv("VEXALO_HOME");
@@ -131,18 +123,11 @@ void BM_ClockFrame(benchmark::State& state)
     clock.Init(size, size, 0x101010, &rec);
     vx::Surface background = Picture(size, size), target(size, size);
     const double copy = CopySeconds(target, background);
-    double seconds = 0;
-    long frames = 0;
-    for (auto _ : state) {
+    TimeFrames(state, copy, target, [&] {
         if (redraw)
             clock.LastSecond = -1;
-        const auto t0 = std::chrono::steady_clock::now();
         clock.Draw(target);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ++frames;
-        benchmark::DoNotOptimize(target.Row(0)[0]);
-    }
-    state.counters["vs_copy"] = seconds / double(frames) / copy;
+    });
     state.SetLabel(redraw ? "redraw" : "same second");
 }
 

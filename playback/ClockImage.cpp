@@ -105,9 +105,12 @@ bool CClockImage::ShownLocalTime(std::tm& out) const
     return localtime_r(&t, &out) != nullptr;
 }
 
-bool CClockImage::SecondChanged(const std::tm& t)
+bool CClockImage::BeginRedraw(std::tm& t)
 {
-    if (t.tm_sec == LastSecond)
+    if (!Clock)
+        return false;
+    ComputeShownTime();
+    if (!ShownLocalTime(t) || t.tm_sec == LastSecond)
         return false;
     LastSecond = t.tm_sec;
     return true;
@@ -162,11 +165,8 @@ void CClockImage::DrawDialGround(Surface& hdc)
 
 void CClockImage::DrawAnalog(Surface& hdc)
 {
-    if (!Clock)
-        return;
-    ComputeShownTime();
     std::tm t{};
-    if (!ShownLocalTime(t) || !SecondChanged(t))
+    if (!BeginRedraw(t))
         return;
     const ClockRecord& c = *Clock;
     const int w = AreaWidth, h = AreaHeight;
@@ -220,11 +220,8 @@ void CClockImage::DrawAnalog(Surface& hdc)
 
 void CClockImage::DrawDigital(Surface& hdc)
 {
-    if (!Clock)
-        return;
-    ComputeShownTime();
     std::tm t{};
-    if (!ShownLocalTime(t) || !SecondChanged(t))
+    if (!BeginRedraw(t))
         return;
     const ClockRecord& c = *Clock;
     const int w = AreaWidth, h = AreaHeight;

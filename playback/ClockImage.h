@@ -65,8 +65,9 @@ private:
 
     // Local time of ShownTime; false when it cannot be converted.
     bool ShownLocalTime(std::tm& out) const;
-    // True when the shown second differs from the last redraw's (and records it).
-    bool SecondChanged(const std::tm& t);
+    // The start of a redraw of the text styles: computes the shown time into t and returns
+    // true when its second differs from the last redraw's (and records it).
+    bool BeginRedraw(std::tm& t);
     std::int64_t Now() const;
     std::int64_t Tick() const;
 };

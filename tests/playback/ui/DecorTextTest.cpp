@@ -3,7 +3,7 @@
 #include "playback/ClockImage.h"
 #include "playback/CountdownText.h"
 
-#include <QGuiApplication>
+#include "tests/support/GuiApp.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +13,6 @@
 using namespace vx;
 
 namespace {
-
-void EnsureGuiApp()
-{
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
-    }
-}
 
 constexpr COLORREF kGround = 0x000000, kTime = 0x00FF00, kFixed = 0x0000FF;
 
