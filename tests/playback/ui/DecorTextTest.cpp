@@ -41,6 +41,14 @@ protected:
     }
 };
 
+// A clock of the surface's size at 2019-03-05 15:04:05 (a Tuesday).
+void StartClock(CClockImage& clock, const ClockRecord& rec, const Surface& s)
+{
+    clock.CurrentTime = [] { return std::int64_t(1'551'798'245); };
+    clock.CurrentTick = [] { return std::int64_t(0); };
+    clock.Init(s.Width(), s.Height(), kGround, &rec);
+}
+
 ClockRecord DigitalClock()
 {
     ClockRecord c;
@@ -58,10 +66,8 @@ TEST_F(DecorText, DigitalOneLineCentresFixedTextAndTimeAsOneRow)
     ClockRecord c = DigitalClock();
     c.ShowStr = u"AB";
     CClockImage clock;
-    clock.CurrentTime = [] { return std::int64_t(1'551'798'245); }; // 2019-03-05 15:04:05
-    clock.CurrentTick = [] { return std::int64_t(0); };
-    clock.Init(200, 40, kGround, &c);
     Surface s(200, 40);
+    StartClock(clock, c, s);
     ASSERT_EQ(clock.Draw(s), 1);
     EXPECT_EQ(clock.TimeText, QStringLiteral(u"15时04分05秒"));
     const Rect time = BoxOf(s, kTime), fixed = BoxOf(s, kFixed);
@@ -81,10 +87,8 @@ TEST_F(DecorText, DigitalLinesStackFixedTextFirst)
     c.ShowFormat = 1;
     c.ShowStr = u"AB";
     CClockImage clock;
-    clock.CurrentTime = [] { return std::int64_t(1'551'798'245); };
-    clock.CurrentTick = [] { return std::int64_t(0); };
-    clock.Init(160, 120, kGround, &c);
     Surface s(160, 120);
+    StartClock(clock, c, s);
     clock.Draw(s);
     EXPECT_EQ(clock.DateText, QStringLiteral("2019-03-05"));
     const Rect time = BoxOf(s, kTime), fixed = BoxOf(s, kFixed);
@@ -101,10 +105,8 @@ TEST_F(DecorText, DialDateLinesInTheLowerHalf)
     c.DateFont_FontName = u"DejaVu Sans";
     c.DateFont_FontColor = 0xFF00FF;
     CClockImage clock;
-    clock.CurrentTime = [] { return std::int64_t(1'551'798'245); };
-    clock.CurrentTick = [] { return std::int64_t(0); };
-    clock.Init(200, 200, kGround, &c);
     Surface s(200, 200);
+    StartClock(clock, c, s);
     clock.Draw(s);
     EXPECT_EQ(clock.DateText, QStringLiteral("2019-03-05"));
     EXPECT_EQ(clock.WeekdayText, QStringLiteral(u"星期二"));
