@@ -16,6 +16,13 @@ using vx::LunarYearText;
 using vx::SolarToLunar;
 using namespace std::chrono;
 
+// The reference library keeps GLib type data for the life of the process; the leak checker of
+// the sanitizer build is told so.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libglib-2.0.so\nleak:liblunar-date-3.0.so\n";
+}
+
 namespace {
 
 struct Reference {
