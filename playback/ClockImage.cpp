@@ -298,7 +298,7 @@ void CClockImage::DrawDigital(Surface& hdc)
         append(LunarDayText, false);
     append(WeekdayText, true);
     append(TimeText, true);
-    QSize ext;
+    QSize ext(0, 0);
     QFont font;
     if (!line.isEmpty()) {
         font = ClockFont(c.DateTimeFont_FontName, c.DateTimeFont_FontSize, c.DateTimeFont_FontBold,

@@ -79,6 +79,22 @@ TEST_F(DecorText, DigitalOneLineCentresFixedTextAndTimeAsOneRow)
     EXPECT_NEAR(time.top + time.bottom, 40, 8);
 }
 
+TEST_F(DecorText, DigitalFixedTextAloneIsCentred)
+{
+    ClockRecord c = DigitalClock();
+    c.IsShowHour = c.IsShowMinite = c.IsShowSecond = 0;
+    c.ShowStr = u"ABCD";
+    CClockImage clock;
+    Surface s(200, 40);
+    StartClock(clock, c, s);
+    clock.Draw(s);
+    EXPECT_TRUE(clock.TimeText.isEmpty());
+    const Rect fixed = BoxOf(s, kFixed);
+    ASSERT_GT(fixed.right, fixed.left);
+    EXPECT_NEAR(fixed.left, 200 - fixed.right, 12); // centred with its trailing blank
+    EXPECT_EQ(BoxOf(s, kTime).right, -1);
+}
+
 TEST_F(DecorText, DigitalLinesStackFixedTextFirst)
 {
     ClockRecord c = DigitalClock();
