@@ -14,6 +14,11 @@ void SendRecordedFileThread::Start(const QString& path, int width, int height, i
 void SendRecordedFileThread::Abort()
 {
     abort_ = true;
+    Join();
+}
+
+void SendRecordedFileThread::Join()
+{
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
         thread_.join();
 }

@@ -33,6 +33,8 @@ public:
     // Ends the thread without a report (the output window left the recording); it stops at its
     // next wait or after the frame in flight, and is joined. Never leaves g_deviceMutex held.
     void Abort();
+    // Waits for the thread to end by itself.
+    void Join();
     bool Running() const { return thread_.joinable(); }
 
     // The whole send on the calling thread.
