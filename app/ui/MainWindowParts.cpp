@@ -2,9 +2,15 @@
 
 #include "app/DeviceApi.h"
 #include "app/ExternalTools.h"
+#include "app/MainGlobals.h"
 #include "app/MainIds.h"
 #include "devicelink/QuendoDll.h"
+#include "hardware/HardwareGlobals.h"
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
+#include "playback/SendDevice.h"
+#include "playback/ui/CSendProgramDialog.h"
+#include "program/EditGlobals.h"
+#include "program/ModelWalks.h"
 #include "platform/sys/ProgramLauncher.h"
 
 #include <QApplication>
@@ -67,6 +73,15 @@ MainWindowParts DefaultMainWindowParts()
     parts.deviceApi = &QuendoDeviceApi();
     parts.dialogs[ModalDialog::TimerBrightness] = [](QWidget* parent, int&) {
         CTimerBrightnessSetDialog dialog(parent);
+        return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    };
+    parts.dialogs[ModalDialog::SendProgram] = [](QWidget* parent, int&) {
+        vx::g_sendNetName = g_netName;
+        vx::SendContent content;
+        content.playTimeTenths = [] { return vx::ComputePlayTimes(g_playList, g_screenParams.u8(vx::sp::kFps)); };
+        content.hasFlash = [] { return vx::HasFlashContent(g_playList) != 0; };
+        content.controllerMemory = [] { return int(g_controllerMemory); };
+        CSendProgramDialog dialog(vx::QuendoSendDevice(), std::move(content), parent);
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     };
     parts.prompts.messageBox = ShowMessageBox;
