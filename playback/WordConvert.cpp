@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
 namespace vx {
 
 WordConvertResult ConvertWordDocument(const QString& documentPath, const QString& rtfPath,
@@ -39,10 +43,16 @@ WordConvertResult ConvertWordDocument(const QString& documentPath, const QString
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    // The converter starts helpers of its own: it runs in a process group of its own, so that
+    // at the time limit the whole group goes, not just the first process.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start(converter.program, args);
     if (!process.waitForStarted(10000))
         return WordConvertResult::NotStarted;
     if (!process.waitForFinished(converter.timeoutMs)) {
+        const qint64 pid = process.processId();
+        if (pid > 0)
+            ::kill(-pid_t(pid), SIGKILL);
         process.kill();
         process.waitForFinished(5000);
         return WordConvertResult::TimedOut;
