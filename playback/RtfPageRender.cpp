@@ -102,11 +102,7 @@ void ReverseRightToLeft(std::vector<TextRun>& runs)
 
 std::vector<RtfLine> LayoutRtfLines(QTextDocument& doc, int layoutWidth, int colorStyle)
 {
-    QTextOption option = doc.defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(kRtfTabStop);
-    doc.setDefaultTextOption(option);
-    doc.setDocumentMargin(0);
+    SetRtfLayoutOptions(doc);
     doc.setTextWidth(layoutWidth + 4);
     doc.documentLayout()->documentSize();   // lays the whole document out
 

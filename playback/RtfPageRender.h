@@ -38,8 +38,6 @@ struct TextRun {
 // and character spacing.
 bool SameRunFormat(const TextRun& a, const TextRun& b);
 
-// Tab stops lie every this many pixels from the start of a line.
-inline constexpr int kRtfTabStop = 48;
 // The colour of text without a colour of its own (and of all text under a colour style): the
 // editor's default, white, so no text falls onto the near-black key of the pages.
 inline constexpr COLORREF kRtfDefaultTextColor = 0xFFFFFF;

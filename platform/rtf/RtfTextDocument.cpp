@@ -6,6 +6,15 @@
 
 namespace vx {
 
+void SetRtfLayoutOptions(QTextDocument& doc)
+{
+    QTextOption option = doc.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTabStopDistance(kRtfTabStop);
+    doc.setDefaultTextOption(option);
+    doc.setDocumentMargin(0);
+}
+
 int TwipsToPixels(int twips)
 {
     return std::max(1, 96 * twips / 1440);

@@ -24,6 +24,14 @@ enum RtfTextProperty {
     kRtfLineSpacingProperty,
 };
 
+// Tab stops lie every this many pixels from the start of a line.
+inline constexpr int kRtfTabStop = 48;
+
+// The layout of rich text wherever it is shown or rendered: no document margin, lines broken
+// at word boundaries (inside a word longer than the line), tab stops every kRtfTabStop pixels.
+// The editor and the page renderer both use it, so the editor breaks lines where pages do.
+void SetRtfLayoutOptions(QTextDocument& doc);
+
 // Pixels at 96 DPI of a height in twips (truncated, at least 1).
 int TwipsToPixels(int twips);
 // Extra pixels between characters of a spacing in twips: twips / 15 + 1 above 0, else 0.
