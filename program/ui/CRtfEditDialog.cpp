@@ -449,23 +449,22 @@ void CRtfEditDialog::showEvent(QShowEvent* e)
 
 void CRtfEditDialog::accept()
 {
-    if (m_closing)
-        return;
-    m_closing = true;
-    ItemName = m_name->text();
-    SaveOnClose();
-    QDialog::accept();
-    m_closing = false;
+    Close(Accepted);
 }
 
 void CRtfEditDialog::reject()
+{
+    Close(Rejected);
+}
+
+void CRtfEditDialog::Close(int result)
 {
     if (m_closing)
         return;
     m_closing = true;
     ItemName = m_name->text();
     SaveOnClose();
-    QDialog::reject();
+    done(result);
     m_closing = false;
 }
 

@@ -89,6 +89,8 @@ private:
     void Load(const QString& path);
     bool SaveTo(const QString& path);
     void SaveOnClose();
+    // Writes the document (unless it could not be read) and ends the dialog with `result`.
+    void Close(int result);
     void ApplyWrapWidth();
     void MergeFormat(const QTextCharFormat& f);
     void OnSelectionChanged();

@@ -44,20 +44,6 @@ protected:
     QTextDocument doc_;
 };
 
-// Rows [first, last] that hold anything but the key.
-std::pair<int, int> InkRows(const Surface& s)
-{
-    int first = -1, last = -1;
-    for (int y = 0; y < s.Height(); ++y)
-        for (int x = 0; x < s.Width(); ++x)
-            if (s.GetPixel(x, y) != 0x010101) {
-                if (first < 0) first = y;
-                last = y;
-                break;
-            }
-    return {first, last};
-}
-
 } // namespace
 
 TEST_F(RtfRender, RunsAndTabs)
@@ -129,9 +115,9 @@ TEST_F(RtfRender, PagingRules)
     // With IsVertical a page whose lines fill 40 of 100 rows is shifted down by 30 rows.
     const QByteArray two = "x\\par x\\par";
     Render(two, 64, 100);
-    const auto top = InkRows(PageAt(ReadPak(pak()), 24, 64, 100));
+    const auto top = InkRows(PageAt(ReadPak(pak()), 24, 64, 100), 0x010101);
     Render(two, 64, 100, 1);
-    const auto centred = InkRows(PageAt(ReadPak(pak()), 24, 64, 100));
+    const auto centred = InkRows(PageAt(ReadPak(pak()), 24, 64, 100), 0x010101);
     EXPECT_EQ(centred.first - top.first, (100 - 2 * lh) / 2);
 
     // Word style 7 draws nothing but keeps the page count; missing documents leave the cache.

@@ -258,16 +258,7 @@ TEST_F(TextLineRender, TextFilePages)
     PakContent c = ReadPak(folder_.PakPath(kGuid));
     EXPECT_EQ(c.header.pageCount, 3);
     EXPECT_EQ(c.bytes.size(), 24 + 3 * PakPageBytes(80, h));
-    auto rowsWithText = [&](const Surface& s) {
-        int first = -1, last = -1;
-        for (int y = 0; y < s.Height(); ++y)
-            for (int x = 0; x < s.Width(); ++x)
-                if (s.GetPixel(x, y) != 0x010101) {
-                    if (first < 0) first = y;
-                    last = y;
-                }
-        return std::pair<int, int>(first, last);
-    };
+    auto rowsWithText = [](const Surface& s) { return InkRows(s, 0x010101); };
     const auto topAligned = rowsWithText(PageAt(c, 24 + 2 * PakPageBytes(80, h), 80, h));
     EXPECT_LT(topAligned.first, lh);
     // With IsVertical the single line of the last page sits in the middle.

@@ -99,4 +99,19 @@ inline int CountColour(const Surface& s, COLORREF c)
     return n;
 }
 
+// Rows [first, last] that hold anything but the key; -1 when none do.
+inline std::pair<int, int> InkRows(const Surface& s, COLORREF key)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < s.Height(); ++y)
+        for (int x = 0; x < s.Width(); ++x)
+            if (s.GetPixel(x, y) != key) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
 } // namespace vx::test
