@@ -157,6 +157,12 @@ bool Parser::Run()
                 v = std::clamp(neg ? -v : v, -2147483647LL, 2147483647LL);
                 if (word != "u" && word != "uc")
                     FlushBytes();
+                if (word == "bin") {
+                    // Raw binary data (of pictures and objects): skipped unread, braces and all.
+                    if (v > 0)
+                        p += std::min<long long>(v, end - p);
+                    continue;
+                }
                 Word(word, hasParam, int(v));
             } else {
                 const char s = *p++;

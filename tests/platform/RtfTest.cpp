@@ -79,6 +79,7 @@ TEST(RtfReader, ControlWordsTable)
         {"\\f1 \\'e9t\\'e9", "été", nullptr},                   // ... in code page 1252
         {"a{\\*\\unknown skipped}b", "ab", nullptr},
         {"a{\\pict\\pngblip 89504e47}b", "ab", nullptr},
+        {"a{\\pict\\bin4 }{\\}}b", "ab", nullptr},          // binary data may hold braces
         {"a{\\stylesheet{\\s0 Normal;}}b{\\info{\\title t}}c", "abc", nullptr},
         {"\\ldblquote x\\rdblquote\\emdash", "\xE2\x80\x9Cx\xE2\x80\x9D\xE2\x80\x94", nullptr},
         {"a\r\nb", "ab", nullptr},

@@ -79,6 +79,13 @@ TEST_F(RtfRender, RunsAndTabs)
     // Rule 5 spacing 40 adds one line height; double spacing written as a rule of its own does not.
     lines = Lines("\\sl480\\slmult1 x\\par", 400);
     EXPECT_DOUBLE_EQ(lines[0].extra, 1.0);
+    RtfDocument doubled;
+    doubled.paragraphs.resize(1);
+    doubled.paragraphs[0].format.lineSpacingRule = kRtfSpacingDouble;
+    doubled.paragraphs[0].format.lineSpacing = 40;
+    doubled.paragraphs[0].runs = {{QStringLiteral("x"), RtfCharFormat{}}};
+    BuildTextDocument(doubled, doc_);
+    EXPECT_DOUBLE_EQ(LayoutRtfLines(doc_, 400, 0)[0].extra, 0.0);
 
     // Alignment offsets; wrapping at the layout width.
     lines = Lines("\\qr x\\par", 200);
@@ -111,6 +118,13 @@ TEST_F(RtfRender, PagingRules)
 
     // A line higher than the page is a page of its own; the text after it starts a new page.
     EXPECT_EQ(Render("a\\par\\fs96 BIG\\par\\fs24 b\\par", 300, lh + 2), 3);
+    // ... centred with IsVertical: the big line's page shows ink above its cut-off bottom.
+    Render("\\fs96 BIG\\par", 300, lh + 2);
+    const auto cut = InkRows(PageAt(ReadPak(pak()), 24, 300, lh + 2), 0x010101);
+    Render("\\fs96 BIG\\par", 300, lh + 2, 1);
+    const auto mid = InkRows(PageAt(ReadPak(pak()), 24, 300, lh + 2), 0x010101);
+    EXPECT_GE(mid.first, 0);
+    EXPECT_LT(mid.first, cut.first);
 
     // With IsVertical a page whose lines fill 40 of 100 rows is shifted down by 30 rows.
     const QByteArray two = "x\\par x\\par";
