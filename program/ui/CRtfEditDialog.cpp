@@ -505,14 +505,20 @@ void CRtfEditDialog::SetAlignment(Qt::Alignment a)
     m_edit->setFocus();
 }
 
-void CRtfEditDialog::ApplyLineSpacing(int value)
+int CRtfEditDialog::ShowSpacingValue(QLineEdit* edit, QSpinBox* spin, int value)
 {
     const int v = vx::ClampSpacingValue(value);
     m_updating = true;
-    if (m_lineSpacing->text() != QString::number(v))
-        m_lineSpacing->setText(QString::number(v));
-    m_lineSpin->setValue(v);
+    if (edit->text() != QString::number(v))
+        edit->setText(QString::number(v));
+    spin->setValue(v);
     m_updating = false;
+    return v;
+}
+
+void CRtfEditDialog::ApplyLineSpacing(int value)
+{
+    const int v = ShowSpacingValue(m_lineSpacing, m_lineSpin, value);
     vx::RtfParagraphFormat p;
     p.lineSpacingRule = vx::kRtfSpacingMultiple;
     p.lineSpacing = v + 20;
@@ -526,12 +532,7 @@ void CRtfEditDialog::ApplyLineSpacing(int value)
 
 void CRtfEditDialog::ApplyCharSpacing(int value)
 {
-    const int v = vx::ClampSpacingValue(value);
-    m_updating = true;
-    if (m_charSpacing->text() != QString::number(v))
-        m_charSpacing->setText(QString::number(v));
-    m_charSpin->setValue(v);
-    m_updating = false;
+    const int v = ShowSpacingValue(m_charSpacing, m_charSpin, value);
     QTextCharFormat f;
     f.setProperty(vx::kRtfSpacingTwipsProperty, v * 20);
     f.setFontLetterSpacingType(QFont::AbsoluteSpacing);

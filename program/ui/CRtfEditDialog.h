@@ -95,6 +95,8 @@ private:
     void MergeFormat(const QTextCharFormat& f);
     void OnSelectionChanged();
     void SetAlignment(Qt::Alignment a);
+    // Shows a spacing value clamped to 0..256 in its edit and spin box; returns it.
+    int ShowSpacingValue(QLineEdit* edit, QSpinBox* spin, int value);
     void ApplyLineSpacing(int value);
     void ApplyCharSpacing(int value);
     void UpdateColorButtons();
