@@ -3,13 +3,17 @@
 // send ends (done, no device, rejected, cancelled, time-outs, failed recording, abort).
 #include "SendFakes.h"
 
+#include "playback/ProgramSendRuntime.h"
 #include "playback/RecordAndSendThread.h"
 #include "playback/RecordFile.h"
 #include "playback/SendRecordedFileThread.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace vx {
 namespace {
@@ -295,6 +299,80 @@ TEST_F(FileSenderTest, StopAndAbort)
     waiting.Abort();
     EXPECT_TRUE(log.Codes().empty());
     EXPECT_FALSE(test::DeviceMutexHeldByOther());
+}
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+// The output window's hooks: mode 10 sends frame by frame; a recording of mode 4 is sent from
+// its file by the sender the recording starts.
+class RuntimeTest : public test::SendTest {
+protected:
+    OutputFrameAccess Access()
+    {
+        OutputFrameAccess a;
+        a.size = [this] { return size; };
+        a.frameBits = [this] { return bits.data(); };
+        a.publish = [](const Surface&, bool) {};
+        a.showIdle = [this] { ++idle; };
+        a.makePlayer = [](Surface& s) -> std::unique_ptr<IOfflinePlayer> {
+            return std::make_unique<CountingPlayer>(s, 2, nullptr);
+        };
+        a.fps = [] { return 30; };
+        a.controllerMemory = [] { return 1; };
+        return a;
+    }
+    QSize size{4, 2};
+    std::vector<uint8_t> bits = std::vector<uint8_t>(4 * 2 * 3, 9);
+    int idle = 0;
+};
+
+TEST_F(RuntimeTest, BothWaysOfProducingFrames)
+{
+    const QTemporaryDir home;
+    setenv("VEXALO_HOME", home.path().toLocal8Bit().constData(), 1);
+    SenderEnv env = Env();
+    env.sleepMs = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    g_screenParams.setU16(vx::sp::kCardDataWidth, 64);
+    g_screenParams.setU16(vx::sp::kCardDataHeight, 32);
+    g_screenParams.setU8(vx::sp::kModuleWidth, 32);
+    g_screenParams.setU8(vx::sp::kModuleHeight, 16);
+    {
+        ProgramSendRuntime runtime(env, Access());
+        runtime.StartRecordAndSend();
+        for (int i = 0; i < 5000 && posts.Codes().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(posts.Codes(), std::vector<int>{kSendDone});
+        for (int i = 0; i < 5000 && idle == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(idle, 1);
+        EXPECT_EQ(device.Calls("SendBmp").size(), 2u);
+
+        device.calls.clear();
+        runtime.StartRecording();
+        for (int k = 0; k < 3; ++k) {
+            runtime.AppendRecordedFrame();
+            clock.now += 34;
+        }
+        size = QSize(8, 2); // a resized output is not recorded as frames of the old size
+        runtime.AppendRecordedFrame();
+        runtime.EndRecording();
+        for (int i = 0; i < 5000 && posts.Codes().size() < 3; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The recording's end and the file sender's done may come in either order.
+    auto codes = posts.Codes();
+    ASSERT_EQ(codes.size(), 3u);
+    std::sort(codes.begin() + 1, codes.end());
+    EXPECT_EQ(codes, (std::vector<int>{kSendDone, kSendDone, kSendRecordingFinished}));
+    const auto frames = device.Calls("SendBmp");
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[2].show, 1);
+    EXPECT_EQ(frames[0].pixels, bits);
+    EXPECT_TRUE(QFile::exists(home.filePath("Temp.pgm")));
 }
 
 } // namespace
