@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace vx {
@@ -179,6 +180,8 @@ protected:
     {
         SenderEnv env = Env();
         env.api = device_.get();
+        // Real sleeps: the waits of the file sender must not run out while the test records.
+        env.sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
         return env;
     }
     RecordAndSendThread::Hooks Frames(int n, std::function<void(int)> onFrame = {})
@@ -254,7 +257,10 @@ TEST_F(SendCardsimTest, RealTimeRecordingSentFromTheFile)
     }
     recorder.End();
     fileSender.Join();
-    EXPECT_EQ(posts.Codes(), (std::vector<int>{kSendRecordingFinished, kSendDone}));
+    // The recording's end and the sender's done may come in either order.
+    auto codes = posts.Codes();
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<int>{kSendDone, kSendRecordingFinished}));
     const auto& f = device_->frames;
     ASSERT_EQ(f.size(), 4u);
     for (int k = 1; k <= 4; ++k) {

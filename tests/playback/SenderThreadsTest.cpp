@@ -279,7 +279,9 @@ TEST_F(FileSenderTest, StopAndAbort)
 {
     // g_sending 0 while waiting for frames: cancelled.
     Record(1);
-    SendRecordedFileThread t(Env());
+    SenderEnv real = Env();
+    real.sleepMs = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    SendRecordedFileThread t(real);
     t.Start(path, kW, kH, 100);
     g_sending = 0;
     for (int i = 0; i < 5000 && posts.Codes().empty(); ++i)
