@@ -23,6 +23,16 @@ bool ShortForm() { return g_controllerType.load() == 3; }
 const CardCell* Cells() { return g_cardLayout.cells; }
 int CellCount() { return g_cardLayout.cells ? g_cardLayout.rows * g_cardLayout.columns : 0; }
 
+// A division count of the split mode: quotient - 1 (0 stays 0), cut to 8 bits; a module data
+// width or group height of 0 leaves the byte as it is.
+void DeriveSplitCount(ScreenParams& p, std::size_t offset, unsigned size, unsigned divisor)
+{
+    if (divisor == 0)
+        return;
+    const unsigned q = (size / divisor) & 0xFFu;
+    p.setU8(offset, uint8_t(q > 0 ? q - 1 : 0));
+}
+
 } // namespace
 
 QString SendController::TimeText(unsigned seconds)
@@ -90,15 +100,8 @@ void SendController::ApplySendLayout()
     const uint16_t width = p.u16(vx::sp::kCardDataWidth);
     const uint16_t height = p.u16(vx::sp::kCardDataHeight);
     if (p.u8(vx::sp::kSplitMark) == kMarkG) {
-        // A module data width or group height of 0 leaves its count as it is.
-        auto derive = [&p](std::size_t offset, unsigned size, unsigned divisor) {
-            if (divisor == 0)
-                return;
-            const unsigned q = (size / divisor) & 0xFFu;
-            p.setU8(offset, uint8_t(q > 0 ? q - 1 : 0));
-        };
-        derive(vx::sp::kSplitColumns, width, p.u8(vx::sp::kModuleDataWidth));
-        derive(vx::sp::kSplitRows, height, p.u8(vx::sp::kGroupHeight));
+        DeriveSplitCount(p, vx::sp::kSplitColumns, width, p.u8(vx::sp::kModuleDataWidth));
+        DeriveSplitCount(p, vx::sp::kSplitRows, height, p.u8(vx::sp::kGroupHeight));
     }
     if (p.u8(vx::sp::kCascadeSplit) == 1 && !layoutApplied_) {
         layoutApplied_ = true;
