@@ -194,6 +194,8 @@ void CVideoPlayer::Impl::GrabberLoop(int frameRate, int endFrame, int width, int
             }
             const auto item = decoder.Next();
             if (item == CMediaDecoder::Item::Video) {
+                if (!decoder.IsAtOrAfter(startMs))
+                    continue; // before the range (the seek lands on the key frame before it)
                 av_frame_unref(sample);
                 av_frame_move_ref(sample, decoder.Frame());
                 haveSample = true;
