@@ -49,33 +49,48 @@ struct CVideoPlayer::Impl {
     std::condition_variable wake;
     bool quit = false;
 
-    // Own-renderer mode: the latest picture that is due, and the clock.
+    // The picture to show: own-renderer mode the latest that is due, sample-grabber mode the
+    // one of the last published frame. It is converted when it is drawn, once per picture.
     AVFrame* latest = av_frame_alloc();
     std::uint64_t latestSeq = 0;
     std::uint64_t convertedSeq = 0;
     Surface converted;
+    bool convertedValid = false;
+    // Own-renderer mode: the clock and the events.
     bool paused = true;
     std::int64_t clockBase = 0; // tick count when the clock last started
     std::int64_t clockAt = 0;   // stream ms at clockBase, or where the clock stopped
     std::deque<int> events;
     bool finished = false;
 
-    // Sample-grabber mode: the picture of the last published frame (front) and the one being
-    // prepared (back).
-    Surface front, back;
-    bool frontValid = false;
-    int published = 0;     // the last output frame whose picture is in front
-    bool slotFree = true;  // the consumer has taken the published frame
+    // Sample-grabber mode. The decoder thread queues the output frames in order, a few ahead of
+    // the consumer and never more, each with its picture when it brings a new one; the
+    // consumer takes them one per GrabFrame.
+    struct Queued {
+        AVFrame* picture = av_frame_alloc();
+        bool newPicture = false;
+    };
+    static constexpr int kAhead = 4;
+    Queued queue[kAhead];
+    int queueHead = 0, queueCount = 0;
     bool ended = false;    // no pictures come any more
     bool aborted = false;  // ... because the stream broke off
     int firstFrame = 1;
 
-    AVFrame* sample = av_frame_alloc(); // sample-grabber mode: the picture last decoded
+    AVFrame* pending = av_frame_alloc(); // sample-grabber mode: decoded, not yet published
 
     ~Impl()
     {
         av_frame_free(&latest);
-        av_frame_free(&sample);
+        av_frame_free(&pending);
+        for (Queued& q : queue)
+            av_frame_free(&q.picture);
+    }
+    void ClearQueue()
+    {
+        for (Queued& q : queue)
+            av_frame_unref(q.picture);
+        queueHead = queueCount = 0;
     }
 
     std::int64_t ClockMs() const
@@ -117,14 +132,18 @@ struct CVideoPlayer::Impl {
         converter.DstFormat = AV_PIX_FMT_BGRA;
         converter.DstWidth = w;
         converter.DstHeight = h;
-        converter.Flags = g_videoEffect.load() ? SWS_AREA : SWS_FAST_BILINEAR;
+        // Converting and scaling in one pass: nearest neighbour as the colour-on-colour stretch
+        // of a converted picture would sample, or an averaging scaler when smoothing is on.
+        converter.Flags = g_videoEffect.load() ? SWS_AREA : SWS_POINT;
         std::uint8_t* dst[4] = {s.Image().bits(), nullptr, nullptr, nullptr};
         const int dstStrides[4] = {int(s.Image().bytesPerLine()), 0, 0, 0};
         return converter.ConvertPlanes(f->data, f->linesize, dst, dstStrides);
     }
 
     void OwnRendererLoop();
-    void GrabberLoop(int frameRate, int endFrame, int width, int height);
+    void GrabberLoop(int frameRate, int endFrame);
+    // Converts `latest` into `converted` at w x h unless that is done; false without a picture.
+    bool ConvertLatest(int w, int h);
 
     void StopWorker()
     {
@@ -180,48 +199,52 @@ void CVideoPlayer::Impl::OwnRendererLoop()
     }
 }
 
-void CVideoPlayer::Impl::GrabberLoop(int frameRate, int endFrame, int width, int height)
+void CVideoPlayer::Impl::GrabberLoop(int frameRate, int endFrame)
 {
-    bool haveSample = false, sampleShown = false;
+    bool havePending = false, haveQueued = false;
+    std::int64_t queuedTime = 0; // the time of the picture queued last
     for (int k = firstFrame; k <= endFrame; ++k) {
         const std::int64_t frameMs = startMs + std::int64_t(k) * 1000 / frameRate;
-        bool end = false, broke = false;
-        while (!haveSample || !decoder.IsAtOrAfter(frameMs)) {
-            {
-                std::lock_guard<std::mutex> g(lock);
-                if (quit)
-                    return;
+        bool end = false, broke = false, newPicture = false;
+        // The picture queued last serves frame k too while it is not earlier than the frame.
+        if (!haveQueued || !decoder.PictureTimeIsAtOrAfter(queuedTime, frameMs)) {
+            while (!havePending ||
+                   !decoder.PictureTimeIsAtOrAfter(pending->best_effort_timestamp, frameMs)) {
+                {
+                    std::lock_guard<std::mutex> g(lock);
+                    if (quit)
+                        return;
+                }
+                const auto item = decoder.Next();
+                if (item == CMediaDecoder::Item::Video) {
+                    if (!decoder.IsAtOrAfter(startMs))
+                        continue; // before the range (the seek lands on the key frame before)
+                    av_frame_unref(pending);
+                    av_frame_move_ref(pending, decoder.Frame());
+                    havePending = true;
+                } else if (item != CMediaDecoder::Item::Audio) {
+                    end = true;
+                    broke = item == CMediaDecoder::Item::Error;
+                    break;
+                }
             }
-            const auto item = decoder.Next();
-            if (item == CMediaDecoder::Item::Video) {
-                if (!decoder.IsAtOrAfter(startMs))
-                    continue; // before the range (the seek lands on the key frame before it)
-                av_frame_unref(sample);
-                av_frame_move_ref(sample, decoder.Frame());
-                haveSample = true;
-                sampleShown = false;
-            } else if (item != CMediaDecoder::Item::Audio) {
-                end = true;
-                broke = item == CMediaDecoder::Item::Error;
-                break;
-            }
-        }
-        // The picture for frame k: the first at or after its time, or at the end the last one.
-        bool convertedNow = false;
-        if (haveSample && !sampleShown) {
-            convertedNow = Convert(sample, back, width, height);
-            sampleShown = true;
+            // The first picture at or after the frame's time; at the end, the last one.
+            newPicture = havePending;
         }
         std::unique_lock<std::mutex> g(lock);
-        wake.wait(g, [&] { return quit || slotFree; });
+        wake.wait(g, [&] { return quit || queueCount < kAhead; });
         if (quit)
             return;
-        if (convertedNow) {
-            std::swap(front, back);
-            frontValid = true;
+        Queued& q = queue[(queueHead + queueCount) % kAhead];
+        q.newPicture = newPicture;
+        if (newPicture) {
+            av_frame_unref(q.picture);
+            av_frame_move_ref(q.picture, pending);
+            queuedTime = q.picture->best_effort_timestamp;
+            haveQueued = true;
+            havePending = false;
         }
-        published = k;
-        slotFree = false;
+        ++queueCount;
         if (end) {
             ended = true;
             aborted = broke;
@@ -289,12 +312,12 @@ int CVideoPlayer::BuildGraph(const QString& path, int width, int height)
         if (item == CMediaDecoder::Item::End || item == CMediaDecoder::Item::Error)
             return fail(GrabberMode ? -9 : -4);
     }
-    if (!d.decoder.SeekMs(0) && d.decoder.Open(path, true, !GrabberMode) !=
-                                    CMediaDecoder::OpenResult::Ok)
+    // Opened afresh rather than sought back: a flushed threaded decoder keeps allocating more
+    // per picture than a new one.
+    if (d.decoder.Open(path, true, !GrabberMode) != CMediaDecoder::OpenResult::Ok)
         return fail(GrabberMode ? -9 : -4);
     if (GrabberMode) {
-        if (width <= 0 || height <= 0 || !d.front.Create(width, height) ||
-            !d.back.Create(width, height))
+        if (width <= 0 || height <= 0 || !d.converted.Create(width, height))
             return fail(-11);
     } else {
         d.audio.Open();
@@ -318,9 +341,14 @@ int CVideoPlayer::SetRange(std::int64_t start, std::int64_t stop)
     d.finished = false;
     d.paused = true;
     d.clockAt = 0;
-    d.frontValid = false;
-    d.published = 0;
-    d.slotFree = true;
+    d.convertedSeq = d.latestSeq;
+    d.convertedValid = false;
+    {
+        std::lock_guard<std::mutex> g(d.lock);
+        av_frame_unref(d.latest);
+        av_frame_unref(d.pending);
+        d.ClearQueue();
+    }
     d.ended = d.aborted = false;
     FrameNumber = 1;
     d.firstFrame = 1;
@@ -362,8 +390,7 @@ int CVideoPlayer::Run()
     if (!d.worker.joinable()) {
         d.firstFrame = FrameNumber;
         if (GrabberMode)
-            d.worker = std::thread(&Impl::GrabberLoop, &d, FrameRate, EndFrame, TargetWidth,
-                                   TargetHeight);
+            d.worker = std::thread(&Impl::GrabberLoop, &d, FrameRate, EndFrame);
         else
             d.worker = std::thread(&Impl::OwnRendererLoop, &d);
     }
@@ -424,13 +451,25 @@ bool CVideoPlayer::IsFinished()
     bool broke;
     {
         std::lock_guard<std::mutex> g(d.lock);
-        broke = d.aborted && d.published < FrameNumber;
+        broke = d.aborted && d.queueCount == 0;
     }
     if (FrameNumber > EndFrame || broke) {
         StopGraph();
         return true;
     }
     return false;
+}
+
+bool CVideoPlayer::Impl::ConvertLatest(int w, int h)
+{
+    if (convertedValid && latestSeq == convertedSeq && converted.Width() == w &&
+        converted.Height() == h)
+        return true;
+    if (!Convert(latest, converted, w, h))
+        return false;
+    convertedSeq = latestSeq;
+    convertedValid = true;
+    return true;
 }
 
 int CVideoPlayer::GrabFrame(Surface& dc, int width, int height)
@@ -440,14 +479,8 @@ int CVideoPlayer::GrabFrame(Surface& dc, int width, int height)
         return 0;
     if (!GrabberMode) {
         std::unique_lock<std::mutex> g(d.lock);
-        if (!d.latest || !d.latest->data[0])
+        if (!d.ConvertLatest(width, height))
             return 0;
-        if (d.latestSeq != d.convertedSeq || d.converted.Width() != width ||
-            d.converted.Height() != height) {
-            if (!d.Convert(d.latest, d.converted, width, height))
-                return 0;
-            d.convertedSeq = d.latestSeq;
-        }
         g.unlock();
         BitBlt(dc, 0, 0, width, height, d.converted, 0, 0);
         return 0;
@@ -456,22 +489,28 @@ int CVideoPlayer::GrabFrame(Surface& dc, int width, int height)
         return 0;
     if (!d.worker.joinable()) {
         d.firstFrame = FrameNumber;
-        d.worker = std::thread(&Impl::GrabberLoop, &d, FrameRate, EndFrame, TargetWidth,
-                               TargetHeight);
+        d.worker = std::thread(&Impl::GrabberLoop, &d, FrameRate, EndFrame);
     }
     std::unique_lock<std::mutex> g(d.lock);
-    d.wake.wait(g, [&] { return d.published >= FrameNumber || d.ended; });
-    if (d.frontValid) {
-        if (width == d.front.Width() && height == d.front.Height())
-            BitBlt(dc, 0, 0, width, height, d.front, 0, 0);
-        else
-            StretchBlt(dc, 0, 0, width, height, d.front, 0, 0, d.front.Width(),
-                       d.front.Height());
+    d.wake.wait(g, [&] { return d.queueCount > 0 || d.ended; });
+    if (d.queueCount > 0) {
+        Impl::Queued& q = d.queue[d.queueHead];
+        if (q.newPicture) {
+            av_frame_unref(d.latest);
+            av_frame_move_ref(d.latest, q.picture);
+            ++d.latestSeq;
+        }
+        d.queueHead = (d.queueHead + 1) % Impl::kAhead;
+        --d.queueCount;
     }
-    ++FrameNumber;
-    d.slotFree = true;
+    // Once the queue is empty at the end, the last picture stays.
     g.unlock();
     d.wake.notify_all();
+    // `latest` belongs to this thread in this mode: it is converted while the decoder thread
+    // goes on.
+    if (d.ConvertLatest(width, height))
+        BitBlt(dc, 0, 0, width, height, d.converted, 0, 0);
+    ++FrameNumber;
     return 0;
 }
 

@@ -70,7 +70,7 @@ public:
     void ReleaseGraph();
 
     // Smooth scaling of video pictures (the software setting VideoEffect) for every player;
-    // off: the fast bilinear scaler.
+    // off: nearest neighbour.
     static void SetVideoEffect(int on);
 
     int LastError = 0;

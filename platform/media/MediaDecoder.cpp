@@ -196,6 +196,7 @@ int CMediaDecoder::ReceiveFrom(AVCodecContext* ctx, bool isVideo)
     if (t == AV_NOPTS_VALUE)
         t = isVideo ? nextVideoTime_ : 0;
     frameTime_ = t;
+    frame_->best_effort_timestamp = t;
     if (isVideo)
         nextVideoTime_ = t + frameLength_;
     return 1;
@@ -261,6 +262,14 @@ bool CMediaDecoder::IsAtOrAfter(std::int64_t ms) const
 {
     const AVStream* st = format_->streams[frameIsVideo_ ? videoIndex_ : audioIndex_];
     return av_compare_ts(frameTime_, st->time_base, ms, AVRational{1, 1000}) >= 0;
+}
+
+bool CMediaDecoder::PictureTimeIsAtOrAfter(std::int64_t pictureTime, std::int64_t ms) const
+{
+    if (!format_ || videoIndex_ < 0)
+        return false;
+    return av_compare_ts(pictureTime, format_->streams[videoIndex_]->time_base, ms,
+                         AVRational{1, 1000}) >= 0;
 }
 
 void CMediaDecoder::Interrupt()

@@ -55,6 +55,9 @@ public:
     bool IsAtOrAfter(std::int64_t ms) const;
     // The last item's end in ms (its time plus its duration).
     std::int64_t EndMs() const;
+    // The same comparison for a video picture taken from Frame() earlier, by its time (which
+    // travels in its best_effort_timestamp, counted from the file's start).
+    bool PictureTimeIsAtOrAfter(std::int64_t pictureTime, std::int64_t ms) const;
 
     // Asks a running Next() to give up soon (from another thread); it then returns Error.
     void Interrupt();

@@ -123,6 +123,7 @@ bool WriteTone(AVFormatContext* fmt, Encoder& a, std::int64_t first, int samples
 
 bool WriteClip(const std::string& path, const ClipSpec& spec)
 {
+    av_log_set_level(AV_LOG_ERROR);
     AVFormatContext* fmt = nullptr;
     if (avformat_alloc_output_context2(&fmt, nullptr, spec.container.c_str(), path.c_str()) < 0)
         return false;
@@ -143,14 +144,14 @@ bool WriteClip(const std::string& path, const ClipSpec& spec)
         v.ctx->time_base = {1, spec.fps};
         v.ctx->framerate = {spec.fps, 1};
         v.ctx->gop_size = 12;
-        v.ctx->max_b_frames = 0;
+        v.ctx->max_b_frames = spec.codec == "libx264" ? 3 : 0;
         v.ctx->thread_count = 1;
         if (spec.codec == "mpeg4") {
             v.ctx->flags |= AV_CODEC_FLAG_QSCALE;
             v.ctx->global_quality = FF_QP2LAMBDA * 2;
         }
         if (spec.codec == "libx264")
-            av_opt_set(v.ctx->priv_data, "preset", "ultrafast", 0);
+            av_opt_set(v.ctx->priv_data, "preset", spec.preset.c_str(), 0);
         if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
             v.ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (avcodec_open2(v.ctx, codec, nullptr) < 0)

@@ -30,6 +30,7 @@ struct ClipSpec {
     int frames = 50;
     std::string codec = "mpeg4";
     std::string container = "avi";
+    std::string preset = "ultrafast"; // libx264 only
     int audioRate = 0;       // with a rate: a sine tone of the clip's length in the file
     // Paints frame `index`; by default its index in bars (PaintIndex).
     std::function<void(Yuv&, int index)> paint;
