@@ -35,6 +35,14 @@ protected:
             frames.push_back(SolidGifFrame(0, 0, 4, 4, int(i % 4), delays[i]));
         return Write("solid.gif", 4, 4, frames);
     }
+    // Loads frames of the given delays at size x size and starts them offline.
+    void StartOffline(CGifImage& g, Surface& work, const std::vector<int>& delays, int size,
+                      int stayTenths, int fps)
+    {
+        ASSERT_TRUE(g.Load(Solid(delays), &work, size, size, 0, 0));
+        g.SetStay(stayTenths, 1, fps);
+        g.Start();
+    }
     static int ColourIndex(COLORREF c)
     {
         for (int i = 0; i < 4; ++i)
@@ -52,9 +60,7 @@ TEST_F(GifImageTest, OfflineFollowsTheGifsDelaysAtTheFrameRate)
     // and 66 ms), every later one for 3, and the stay ends after 30 output frames.
     Surface work(8, 8), target(8, 8);
     CGifImage g;
-    ASSERT_TRUE(g.Load(Solid({10, 10, 10, 10}), &work, 8, 8, 0, 0));
-    g.SetStay(10, 1, 30);
-    g.Start();
+    StartOffline(g, work, {10, 10, 10, 10}, 8, 10, 30);
     std::vector<int> shown;
     while (!g.IsFinished()) {
         g.DrawFrame(8, 8, target, 0, 0);
@@ -69,10 +75,8 @@ TEST_F(GifImageTest, FrameTableReadsZeroDelaysAsATenth)
 {
     Surface work(4, 4);
     CGifImage g;
-    ASSERT_TRUE(g.Load(Solid({0, 5, 20}), &work, 4, 4, 0, 0));
+    StartOffline(g, work, {0, 5, 20}, 4, 10, 25);
     EXPECT_EQ(g.FrameTotal, 3);
-    g.SetStay(10, 1, 25);
-    g.Start();
     EXPECT_EQ(g.FrameEnds, (std::vector<std::int64_t>{100, 150, 350}));
 }
 
@@ -82,9 +86,7 @@ TEST_F(GifImageTest, LongStaysKeepChoosingTheRightFrame)
     // (300 000 x 7499 does not fit in 32 bits.)
     Surface work(4, 4), target(4, 4);
     CGifImage g;
-    ASSERT_TRUE(g.Load(Solid({10, 10, 10, 10}), &work, 4, 4, 0, 0));
-    g.SetStay(3000, 1, 25);
-    g.Start();
+    StartOffline(g, work, {10, 10, 10, 10}, 4, 3000, 25);
     EXPECT_EQ(g.StayFrames, 7500);
     g.FrameCount = 7498;
     ASSERT_FALSE(g.IsFinished());
@@ -92,9 +94,7 @@ TEST_F(GifImageTest, LongStaysKeepChoosingTheRightFrame)
     EXPECT_EQ(ColourIndex(target.GetPixel(0, 0)), 3);
     // A stay that is 0 frames long is over at once and never divides by it.
     CGifImage none;
-    ASSERT_TRUE(none.Load(Solid({10, 10}), &work, 4, 4, 0, 0));
-    none.SetStay(0, 1, 25);
-    none.Start();
+    StartOffline(none, work, {10, 10}, 4, 0, 25);
     none.DrawFrame(4, 4, target, 0, 0);
     EXPECT_TRUE(none.IsFinished());
 }

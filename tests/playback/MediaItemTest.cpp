@@ -46,6 +46,15 @@ protected:
         EXPECT_TRUE(w.Commit(int(colours.size())));
         return path;
     }
+    // A clip of `frames` frames at 25 fps showing their index.
+    QString Clip(int frames)
+    {
+        ClipSpec spec;
+        spec.frames = frames;
+        const QString path = File("v.avi");
+        EXPECT_TRUE(WriteClip(path.toStdString(), spec));
+        return path;
+    }
     // Runs the item to its end; the colour of the target's centre after each frame.
     static std::vector<COLORREF> Play(CMediaItem& item, Surface& target, int limit = 2000)
     {
@@ -147,14 +156,9 @@ TEST_F(MediaItemTest, PageCachesPlayPageByPage)
 
 TEST_F(MediaItemTest, VideoOfflineGivesOnePicturePerFrame)
 {
-    ClipSpec spec;
-    spec.frames = 60;
-    const std::string path = QDir(dir.path()).filePath("v.avi").toStdString();
-    ASSERT_TRUE(WriteClip(path, spec));
     Surface area(100, 20);
     CMediaItem item;
-    ASSERT_TRUE(item.Open(1, &area, QString::fromStdString(path), 100, 20, 0, 0, 10, 0, 0, 0,
-                          4, 1));
+    ASSERT_TRUE(item.Open(1, &area, Clip(60), 100, 20, 0, 0, 10, 0, 0, 0, 4, 1));
     // From 0.4 s on, 1 s long: source frames 11 to 35.
     std::vector<int> shown;
     while (item.NextFrame())
@@ -167,14 +171,9 @@ TEST_F(MediaItemTest, VideoOfflineGivesOnePicturePerFrame)
 TEST_F(MediaItemTest, VideoLivePlaysToItsEnd)
 {
     FakeClock clock;
-    ClipSpec spec;
-    spec.frames = 25;
-    const std::string path = QDir(dir.path()).filePath("v.avi").toStdString();
-    ASSERT_TRUE(WriteClip(path, spec));
     Surface area(100, 20);
     CMediaItem item;
-    ASSERT_TRUE(item.Open(1, &area, QString::fromStdString(path), 100, 20, 0, 0, 1, 0, 0, 0, 0,
-                          0));
+    ASSERT_TRUE(item.Open(1, &area, Clip(25), 100, 20, 0, 0, 1, 0, 0, 0, 0, 0));
     EXPECT_EQ(item.NextFrame(), 1);
     EXPECT_EQ(ReadIndex(area), 0);
     clock.Advance(500);
