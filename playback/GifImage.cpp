@@ -117,17 +117,18 @@ bool CGifImage::StayOver() const
     return !paused_ && MediaTickCount() - StartTick.load() >= StayMs.load();
 }
 
+std::int64_t CGifImage::PlayTime() const
+{
+    return (paused_ ? pausedAt_.load() : MediaTickCount()) - pausedTotal_.load();
+}
+
 bool CGifImage::Wait(std::int64_t ms)
 {
-    std::int64_t waited = 0, last = MediaTickCount();
-    while (waited < ms) {
+    const std::int64_t start = PlayTime();
+    while (PlayTime() - start < ms) {
         if (!Running || StayOver())
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        const std::int64_t now = MediaTickCount();
-        if (!paused_)
-            waited += now - last;
-        last = now;
     }
     return Running && !StayOver();
 }
@@ -191,16 +192,20 @@ void CGifImage::Pause()
 {
     if (Offline || paused_)
         return;
+    const std::int64_t now = MediaTickCount();
+    pausedAt_ = now;
     paused_ = true;
     Drawing = 0;
-    StayMs = StayMs.load() + StartTick.load() - MediaTickCount();
+    StayMs = StayMs.load() + StartTick.load() - now;
 }
 
 void CGifImage::Resume()
 {
     if (Offline || !paused_)
         return;
-    StartTick = MediaTickCount();
+    const std::int64_t now = MediaTickCount();
+    StartTick = now;
+    pausedTotal_ = pausedTotal_.load() + now - pausedAt_.load();
     paused_ = false;
 }
 

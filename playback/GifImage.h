@@ -69,12 +69,15 @@ private:
     void Render(int index, Surface& dst, int x, int y);
     void PlayLoop();
     bool StayOver() const;
+    // The clock without the time spent paused.
+    std::int64_t PlayTime() const;
     // Sleeps for ms of unpaused clock time; false when the thread is to stop early.
     bool Wait(std::int64_t ms);
     void StopThread();
 
     std::mutex drawLock_;
     std::atomic<bool> paused_{false};
+    std::atomic<std::int64_t> pausedAt_{0}, pausedTotal_{0};
     std::atomic<int> shown_{-1};
     std::vector<int> columns_; // source column of each drawn column when stretching
 };
