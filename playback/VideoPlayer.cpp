@@ -387,7 +387,7 @@ int CVideoPlayer::Run()
             d.paused = false;
         }
     }
-    if (!d.worker.joinable()) {
+    if (!d.worker.joinable() && !(GrabberMode && d.ended)) {
         d.firstFrame = FrameNumber;
         if (GrabberMode)
             d.worker = std::thread(&Impl::GrabberLoop, &d, FrameRate, EndFrame);
@@ -422,6 +422,8 @@ void CVideoPlayer::StopGraph()
     d.StopWorker();
     d.audio.Stop();
     std::lock_guard<std::mutex> g(d.lock);
+    if (GrabberMode)
+        d.ended = true; // until the next SetRange, frames repeat the last picture
     if (!d.paused) {
         d.clockAt = d.ClockMs();
         d.paused = true;
@@ -487,7 +489,7 @@ int CVideoPlayer::GrabFrame(Surface& dc, int width, int height)
     }
     if (FrameNumber > EndFrame)
         return 0;
-    if (!d.worker.joinable()) {
+    if (!d.worker.joinable() && !d.ended) {
         d.firstFrame = FrameNumber;
         d.worker = std::thread(&Impl::GrabberLoop, &d, FrameRate, EndFrame);
     }

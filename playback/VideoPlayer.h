@@ -55,6 +55,8 @@ public:
     // Starts or resumes playing. 0 without a built player, else 1.
     int Run();
     void PauseGraph();
+    // Ends decoding (Run goes on from there in own-renderer mode; in sample-grabber mode later
+    // frames repeat the last picture until the next SetRange).
     void StopGraph();
     // Takes one pending event without waiting: EC_COMPLETE, EC_ERRORABORT, or -1 for none.
     int NextEvent();
