@@ -1,7 +1,8 @@
 #include "platform/media/MediaClock.h"
 
+#include "platform/sys/TickCount.h"
+
 #include <atomic>
-#include <chrono>
 
 namespace vx {
 
@@ -9,8 +10,7 @@ namespace {
 
 std::int64_t SteadyTicks()
 {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return GetTickCountMs();
 }
 
 std::atomic<TickSource> g_tickSource{&SteadyTicks};

@@ -1,5 +1,5 @@
 // The millisecond tick count that media timing runs on (live stays, GIF frame delays, the
-// video clock). A steady clock by default; tests install their own source so that timing can
+// video clock): GetTickCountMs by default; tests install their own source so that timing can
 // be driven step by step.
 #pragma once
 
@@ -12,7 +12,7 @@ using TickSource = std::int64_t (*)();
 // Milliseconds of the current tick source. Safe to call from any thread.
 std::int64_t MediaTickCount();
 
-// Replaces the tick source; null restores the steady clock.
+// Replaces the tick source; null restores GetTickCountMs.
 void SetMediaTickSource(TickSource source);
 
 } // namespace vx

@@ -3,10 +3,10 @@
 #include "playback/VideoPlayer.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/MediaClips.h"
+#include "tests/support/QtApp.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -15,12 +15,7 @@ using namespace vx::testclips;
 
 TEST(SoundOutput, MusicPlaysToItsEndWithOrWithoutADevice)
 {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
-    }
+    vx::test::EnsureGuiApp();
     QTemporaryDir dir;
     const std::string path = QDir(dir.path()).filePath("m.wav").toStdString();
     ASSERT_TRUE(WriteSound(path, 1500, 22050));
