@@ -1,5 +1,6 @@
 // Animated GIFs: offline frame choice by the GIF's own delays, the frame table, long stays,
 // drawing over a fill colour or tiled, and live play on a clock the test moves.
+#include "playback/BackgroundAnimation.h"
 #include "playback/GifImage.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/MediaClips.h"
@@ -7,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 using namespace vx;
 using namespace vx::testclips;
@@ -175,4 +179,25 @@ TEST_F(GifImageTest, BrokenFilesDoNotLoad)
     WriteFile(path.toStdString(), std::vector<char>(200, 'G'));
     EXPECT_FALSE(g.Load(path, &work, 4, 4, 0, 0));
     EXPECT_FALSE(g.Load(path + ".missing", &work, 4, 4, 0, 0));
+}
+
+TEST_F(GifImageTest, AreaBackgroundsPlayThroughTheGifPlayer)
+{
+    // Background 1 of the program folder, tiled over the area, offline at 25 fps.
+    setenv("VEXALO_HOME", QFile::encodeName(dir.path()).constData(), 1);
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Data/background"));
+    const QString gif = Write("bg.gif", 2, 1, {SolidGifFrame(0, 0, 2, 1, 2, 4),
+                                               SolidGifFrame(0, 0, 2, 1, 1, 4)});
+    ASSERT_TRUE(QFile::copy(gif, QDir(dir.path()).filePath("Data/background/1")));
+    CBackgroundAnimation bg;
+    ASSERT_TRUE(bg.Init(10, 0, 25, 1, 0, 3, 5));
+    Surface target(10, 6);
+    std::vector<int> shown;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(bg.DrawFrame(3, target, 2, 1, 5), 1);
+        shown.push_back(ColourIndex(target.GetPixel(6, 3)));
+    }
+    // Frames of 40 ms at 25 fps: output frame n shows the GIF at n x 40 ms, so frames 1, 0, 1, 0.
+    EXPECT_EQ(shown, (std::vector<int>{1, 2, 1, 2}));
+    unsetenv("VEXALO_HOME");
 }
