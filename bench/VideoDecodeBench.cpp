@@ -220,7 +220,7 @@ void BM_OfflineDecodeScale1080p(benchmark::State& state)
     state.counters["caller_allocs_per_frame"] = double(callerAllocs) / playerFrames;
 }
 
-BENCHMARK(BM_OfflineDecodeScale1080p)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_OfflineDecodeScale1080p)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 } // namespace
 
