@@ -1,6 +1,6 @@
-// Step time of every transition kind, and a border frame, as a ratio to a plain full-frame copy
-// of the same size measured just before ("vs_copy"), with the heap allocations per step
-// ("allocs_per_step"; the goal is 0).
+// Step time of every transition kind (and of the column kinds over a changing new picture), and
+// a border frame, as a ratio to a plain full-frame copy of the same size measured just before
+// ("vs_copy"), with the heap allocations per step ("allocs_per_step"; the goal is 0).
 #include "platform/gdi/Blit.h"
 #include "playback/AreaBorder.h"
 #include "playback/TransitionEffect.h"
@@ -93,6 +93,38 @@ void BM_TransitionStep(benchmark::State& state)
     state.SetLabel("kind " + std::to_string(kind) + " " + std::to_string(sz.w) + "x" + std::to_string(sz.h));
 }
 
+// The column kinds while the new picture changes before every step (a video entering): each
+// step then turns the new picture again. One pixel is written between steps, outside the timing.
+void BM_TransitionStepChangingPicture(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const Size sz = kSizes[state.range(1)];
+    vx::Surface newPic = Picture(sz.w, sz.h, 2), target(sz.w, sz.h);
+    const double copy = CopySeconds(target, newPic);
+    Paint(target, 3);
+    vx::CTransitionEffect fx;
+    long allocs = 0, steps = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fx.Init(&newPic, &target, sz.w, sz.h, 25, 20, kind); // 50 steps
+        state.ResumeTiming();
+        for (;;) {
+            newPic.Row(0)[0] ^= 1;
+            const long before = g_allocations.load(std::memory_order_relaxed);
+            const auto t0 = std::chrono::steady_clock::now();
+            const int drawn = fx.Step();
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            allocs += g_allocations.load(std::memory_order_relaxed) - before;
+            if (!drawn)
+                break;
+            ++steps;
+        }
+    }
+    state.counters["vs_copy"] = seconds / double(steps) / copy;
+    state.counters["allocs_per_step"] = double(allocs) / double(steps);
+}
+
 void BM_BorderFrame(benchmark::State& state)
 {
     const int style = int(state.range(0));
@@ -124,6 +156,13 @@ void Register()
             benchmark::RegisterBenchmark(("TransitionStep/kind" + std::to_string(kind) + "/" +
                                           std::to_string(kSizes[s].w) + "x" + std::to_string(kSizes[s].h)).c_str(),
                                          BM_TransitionStep)
+                ->Args({kind, s})
+                ->MinTime(0.05);
+    for (int kind = 45; kind <= 48; ++kind)
+        for (int s = 0; s < 3; ++s)
+            benchmark::RegisterBenchmark(("TransitionStepChangingPicture/kind" + std::to_string(kind) + "/" +
+                                          std::to_string(kSizes[s].w) + "x" + std::to_string(kSizes[s].h)).c_str(),
+                                         BM_TransitionStepChangingPicture)
                 ->Args({kind, s})
                 ->MinTime(0.05);
     for (int style : {1, 5, 9, 12})
