@@ -359,8 +359,8 @@ void CVexaloDlg::CreateStatusBar()
     for (int i = 0; i < 4; ++i) {
         auto* part = new QWidget(parts);
         auto* row = new QHBoxLayout(part);
-        row->setContentsMargins(4, 0, 4, 0);
-        row->setSpacing(4);
+        row->setContentsMargins(2, 0, 2, 0);
+        row->setSpacing(2);
         m_statusIcon[i] = new QLabel(part);
         m_statusIcon[i]->setFixedSize(16, 16);
         m_statusText[i] = new QLabel(part);
