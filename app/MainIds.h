@@ -2,6 +2,7 @@
 // private messages and the message-box answers the commands look at.
 #pragma once
 
+#include "hardware/WindowMessages.h"
 #include "platform/win/WinTypes.h"
 
 namespace cmd {
@@ -96,46 +97,13 @@ inline constexpr UINT_PTR kTimerStatus = 1;     // 1000 ms: frame rate
 inline constexpr UINT_PTR kTimerHeartbeat = 2;  // 100 ms: heartbeat request
 inline constexpr UINT_PTR kTimerSchedule = 101; // 1500 ms: brightness schedule
 
-// Private messages of the main window (delivered per window: the output window gives some of
-// the same numbers other meanings).
-inline constexpr UINT WM_NODE_RENAMED = WM_USER + 5;
-inline constexpr UINT WM_SCREEN_SIZE = WM_USER + 13;
-inline constexpr UINT WM_ENABLE_HEARTBEAT = WM_USER + 15;
-inline constexpr UINT WM_GET_MIRROR_SOURCES = WM_USER + 31;
+// Private messages of the main window's own (the ones other subsystems exchange with it are in
+// hardware/WindowMessages.h).
 inline constexpr UINT WM_TRAY_NOTIFY = WM_USER + 100;
 inline constexpr UINT WM_EXIT_FOR_UPDATE = WM_USER + 101;
 // Messages to the updater.
 inline constexpr UINT WM_UPDATER_CHECK = WM_USER + 102;
 inline constexpr UINT WM_UPDATER_APP_EXIT = WM_USER + 103;
-
-// Messages the main window sends to the output window and the editor panels.
-inline constexpr UINT WM_REFRESH_PANEL = WM_USER + 3;
-inline constexpr UINT WM_OUTPUT_GEOMETRY = WM_USER + 13;
-inline constexpr UINT WM_SET_OUTPUT_MODE = WM_USER + 14;
-inline constexpr UINT WM_ENABLE_REFRESH = WM_USER + 15;
-inline constexpr UINT WM_SET_CAPTURE = WM_USER + 24;
-inline constexpr UINT WM_PAUSE_PLAYBACK = WM_USER + 25;
-inline constexpr UINT WM_OUTPUT_BUSY = WM_USER + 26;
-inline constexpr UINT WM_OUTPUT_TIMERS = WM_USER + 28;
-
-// Other window messages the main window answers or sends.
-inline constexpr UINT WM_DESTROY = 0x0002;
-inline constexpr UINT WM_SYSCOMMAND = 0x0112;
-inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
-inline constexpr WPARAM SC_MINIMIZE = 0xF020;
-inline constexpr WPARAM SC_RESTORE = 0xF120;
-
-// Message boxes: buttons, icon and answers.
-inline constexpr int MB_OK = 0x0;
-inline constexpr int MB_OKCANCEL = 0x1;
-inline constexpr int MB_YESNOCANCEL = 0x3;
-inline constexpr int MB_YESNO = 0x4;
-inline constexpr int MB_ICONINFORMATION = 0x40;
-inline constexpr int MB_ICONERROR = 0x10;
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
 
 // The window title, with its leading blank.
 inline constexpr char kMainTitle[] = " LED Vexalo V3.0.3";

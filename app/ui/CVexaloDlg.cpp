@@ -6,7 +6,8 @@
 #include "app/SoftwareSettings.h"
 #include "app/StartupSteps.h"
 #include "app/ui/Artwork.h"
-#include "app/ui/CMyToolBar.h"
+#include "app/ui/CToolbarFrame.h"
+#include "platform/win/ui/CMyToolBar.h"
 #include "app/Heartbeat.h"
 #include "app/MainTimers.h"
 #include "hardware/DeviceGlobals.h"
@@ -315,6 +316,7 @@ void CVexaloDlg::ApplyStartCaptureMode()
 
 void CVexaloDlg::CreateMainToolBar()
 {
+    RegisterMainToolBarResources();
     m_mainToolBar = new CMyToolBar(this);
     m_mainToolBar->setObjectName(QStringLiteral("MainToolBar"));
     m_mainToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

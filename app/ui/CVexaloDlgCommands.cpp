@@ -7,7 +7,7 @@
 #include "app/MainGlobals.h"
 #include "app/MainIds.h"
 #include "app/StartupSteps.h"
-#include "app/ui/CMyToolBar.h"
+#include "platform/win/ui/CMyToolBar.h"
 #include "hardware/HardwareGlobals.h"
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/LangText.h"

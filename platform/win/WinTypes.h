@@ -25,3 +25,22 @@ inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_TIMER = 0x0113;
 // The program's own messages are numbered from WM_USER.
 inline constexpr UINT WM_USER = 0x0400;
+
+// Standard window messages beyond the basic ones above.
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+inline constexpr WPARAM SC_MINIMIZE = 0xF020;
+inline constexpr WPARAM SC_RESTORE = 0xF120;
+
+// Message boxes: buttons, icon and answers.
+inline constexpr int MB_OK = 0x0;
+inline constexpr int MB_OKCANCEL = 0x1;
+inline constexpr int MB_YESNOCANCEL = 0x3;
+inline constexpr int MB_YESNO = 0x4;
+inline constexpr int MB_ICONINFORMATION = 0x40;
+inline constexpr int MB_ICONERROR = 0x10;
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;

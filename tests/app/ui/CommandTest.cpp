@@ -2,7 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/LanguageChoice.h"
-#include "app/ui/CMyToolBar.h"
+#include "platform/win/ui/CMyToolBar.h"
 #include "hardware/HardwareGlobals.h"
 #include "platform/sys/LocalEndpoint.h"
 #include "program/ProgramFile.h"

@@ -3,7 +3,7 @@
 // elsewhere it is skipped.
 #include "MainWindowFixture.h"
 
-#include "app/ui/CMyToolBar.h"
+#include "platform/win/ui/CMyToolBar.h"
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
 

@@ -6,7 +6,6 @@
 
 #include "platform/win/WinTypes.h"
 
-#include <QFrame>
 #include <QPixmap>
 #include <QToolBar>
 
@@ -14,11 +13,10 @@
 
 class QAction;
 
-// The toolbar resources: 129 the main toolbar, 144 the edit toolbar.
-inline constexpr int kMainToolBarResource = 129;
-inline constexpr int kEditToolBarResource = 144;
-
-// The button commands of a toolbar resource (0 = separator); empty for an unknown id.
+// Toolbar resources: the button commands of a bar, in order (0 = separator), under the
+// resource id its owner registers once, before the first CreateToolBar with that id.
+void RegisterToolBarResource(int resourceId, std::vector<UINT> commands);
+// The button commands of a registered toolbar resource; empty for an unknown id.
 std::vector<UINT> ToolBarResource(int resourceId);
 
 class CMyToolBar : public QToolBar {
@@ -48,21 +46,4 @@ public:
 private:
     std::vector<QPixmap> pictures_;
     std::vector<QAction*> buttons_;
-};
-
-// The static frame that hosts the edit toolbar: it supplies the tooltips of the edit buttons
-// and passes every command that reaches it on to its parent window, unchanged.
-class CToolbarFrame : public QFrame {
-public:
-    CToolbarFrame(HWND parentWindow, QWidget* parent);
-    ~CToolbarFrame() override;
-
-    HWND Handle() const { return hwnd_; }
-
-    // The tooltip of an edit command (32800..32806) in the current language; empty for any
-    // other command.
-    static QString ToolTipText(UINT command);
-
-private:
-    HWND hwnd_;
 };

@@ -1,25 +1,31 @@
-#include "app/ui/CMyToolBar.h"
+#include "platform/win/ui/CMyToolBar.h"
 
-#include "app/MainIds.h"
-#include "platform/ini/LangText.h"
 #include "platform/win/MessageWindow.h"
 
 #include <QAction>
 #include <QBitmap>
-#include <QHBoxLayout>
 #include <QToolButton>
+
+#include <map>
+
+namespace {
+std::map<int, std::vector<UINT>>& ToolBarResources()
+{
+    static std::map<int, std::vector<UINT>> resources;
+    return resources;
+}
+} // namespace
+
+void RegisterToolBarResource(int resourceId, std::vector<UINT> commands)
+{
+    ToolBarResources()[resourceId] = std::move(commands);
+}
 
 std::vector<UINT> ToolBarResource(int resourceId)
 {
-    using namespace cmd;
-    switch (resourceId) {
-    case kMainToolBarResource:
-        return {kOutputWindow, kHeightToggle, 0, kPlay, kPause, kStop, 0, kSend, 0, kDeviceLink};
-    case kEditToolBarResource:
-        return {kAddProgramButton, kAddAreaMenu, 0, kCopy, kPaste, kDelete, 0, kMoveUp, kMoveDown};
-    default:
-        return {};
-    }
+    const auto& resources = ToolBarResources();
+    const auto it = resources.find(resourceId);
+    return it == resources.end() ? std::vector<UINT>{} : it->second;
 }
 
 CMyToolBar::CMyToolBar(QWidget* parent) : QToolBar(parent)
@@ -95,28 +101,4 @@ void CMyToolBar::SetCheckButton(UINT command)
     // The command's handler sets the check state it stands for after every click.
     if (QAction* a = ButtonOfCommand(command))
         a->setCheckable(true);
-}
-
-CToolbarFrame::CToolbarFrame(HWND parentWindow, QWidget* parent) : QFrame(parent)
-{
-    setObjectName(QStringLiteral("ToolbarFrame"));
-    hwnd_ = CreateMessageWindow(
-        [parentWindow](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-            if (message == WM_COMMAND)
-                return SendMessage(parentWindow, message, wParam, lParam);
-            return 0;
-        },
-        this);
-    setLayout(new QHBoxLayout);
-    layout()->setContentsMargins(0, 0, 0, 0);
-}
-
-CToolbarFrame::~CToolbarFrame() { DestroyMessageWindow(hwnd_); }
-
-QString CToolbarFrame::ToolTipText(UINT command)
-{
-    if (command < cmd::kAddProgramButton || command > cmd::kMoveDown)
-        return {};
-    return LoadLangText(g_langText, QStringLiteral("DIALOG_VEXALO"), int(1037 + command - cmd::kAddProgramButton))
-        .left(79);
 }
