@@ -67,11 +67,7 @@ protected:
     void SetUp() override
     {
         SendTest::SetUp();
-        g_sending = 0;
-        g_screenParams.setU16(vx::sp::kCardDataWidth, 256);
-        g_screenParams.setU16(vx::sp::kCardDataHeight, 128);
-        g_screenParams.setU8(vx::sp::kModuleWidth, 32);
-        g_screenParams.setU8(vx::sp::kModuleHeight, 16);
+        IdleWithMemory();
         g_screenParams.setU8(vx::sp::kNoSignal, 5);
         maxSeconds = MaxRecordSeconds(g_screenParams, 1);
         playTenths = 100;

@@ -220,6 +220,16 @@ protected:
         FreeCardLayout(g_cardLayout);
         unsetenv("VEXALO_HOME");
     }
+    // No send running, and cards whose memory holds a recording of a known length (256 x 128
+    // card data of 32 x 16 modules).
+    static void IdleWithMemory()
+    {
+        g_sending = 0;
+        g_screenParams.setU16(vx::sp::kCardDataWidth, 256);
+        g_screenParams.setU16(vx::sp::kCardDataHeight, 128);
+        g_screenParams.setU8(vx::sp::kModuleWidth, 32);
+        g_screenParams.setU8(vx::sp::kModuleHeight, 16);
+    }
     // Sleeps of the thread under test move the fake clock.
     SenderEnv Env()
     {

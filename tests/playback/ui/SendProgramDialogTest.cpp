@@ -37,11 +37,7 @@ protected:
     {
         test::EnsureQtApp<QApplication>();
         SendTest::SetUp();
-        g_sending = 0;
-        g_screenParams.setU16(vx::sp::kCardDataWidth, 256);
-        g_screenParams.setU16(vx::sp::kCardDataHeight, 128);
-        g_screenParams.setU8(vx::sp::kModuleWidth, 32);
-        g_screenParams.setU8(vx::sp::kModuleHeight, 16);
+        IdleWithMemory();
         // Stand-ins for the output and main windows record what they are sent.
         g_previewWnd = CreateMessageWindow([this](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
             if (m == WM_SET_OUTPUT_MODE)
