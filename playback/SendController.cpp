@@ -306,9 +306,14 @@ void SendController::OnSendProgress(int code, int value)
     }
 }
 
+bool SendController::Sending() const
+{
+    return g_sending.load() == 1 || preparing_;
+}
+
 bool SendController::CanClose()
 {
-    if (g_sending.load() == 1 || preparing_) {
+    if (Sending()) {
         host_.ShowMessage(Text(1022), Text(1019));
         return false;
     }

@@ -66,6 +66,8 @@ public:
     void OnSendProgress(int code, int value);
     // WM_CLOSE: false (with a message) while a send runs.
     bool CanClose();
+    // A send runs or the controllers are being prepared.
+    bool Sending() const;
 
     // The dialog's options (read back from the controls).
     int retryOnFailure = 1;

@@ -165,11 +165,12 @@ void CSendProgramDialog::OnSendProgress(int code, int value)
 
 void CSendProgramDialog::closeEvent(QCloseEvent* event)
 {
-    if (!controller_.CanClose()) {
+    if (controller_.Sending()) {
+        controller_.CanClose(); // says why
         event->ignore();
         return;
     }
-    event->accept();
+    QDialog::closeEvent(event);
 }
 
 void CSendProgramDialog::reject()
