@@ -18,6 +18,7 @@
 #include "devicelink/CWinpcap.h"
 #include "devicelink/CommandPayloads.h"
 #include "devicelink/QuendoDll.h"
+#include "platform/wire/ByteOrder.h"
 
 namespace {
 
@@ -314,13 +315,6 @@ QN_API bool QN_SendBmp(CWinpcap* h, int ackMode, int frameNo, int showFlag, cons
 
 namespace {
 
-void PutU32(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
 
 // A poll to all cards that the highest card answers; with round numbers at 17, 22, 27, 32.
 void BuildRoundPoll(uint8_t* poll, uint8_t highest, int markAt, const uint32_t* roundNumbers)
@@ -331,7 +325,7 @@ void BuildRoundPoll(uint8_t* poll, uint8_t highest, int markAt, const uint32_t* 
         poll[markAt] = 0x47;
     if (roundNumbers)
         for (int k = 0; k < kRoundsPerGroup; ++k)
-            PutU32(poll + 17 + 5 * k, roundNumbers[k]);
+            vx::StoreU32(poll + 17 + 5 * k, roundNumbers[k]);
 }
 
 bool AnsweredBy(CWinpcap* h, int result, uint8_t highest)

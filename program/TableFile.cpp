@@ -1,6 +1,6 @@
 #include "program/TableFile.h"
 
-#include "hardware/ScreenParams.h"
+#include "platform/wire/ByteOrder.h"
 #include "platform/sys/FileUtil.h"
 
 #include <algorithm>

@@ -1,9 +1,8 @@
 #include "app/ui/CVexaloDlg.h"
 
 #include "app/LanguageChoice.h"
-#include "app/MainGlobals.h"
 #include "app/MainIds.h"
-#include "app/SoftwareSettings.h"
+#include "program/SoftwareSettings.h"
 #include "app/StartupSteps.h"
 #include "app/ui/Artwork.h"
 #include "app/ui/CToolbarFrame.h"
@@ -11,6 +10,7 @@
 #include "app/Heartbeat.h"
 #include "app/MainTimers.h"
 #include "hardware/DeviceGlobals.h"
+#include "hardware/DeviceLink.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/ScreenParamFile.h"
 #include "platform/ini/ConfigFile.h"
@@ -285,13 +285,15 @@ void CVexaloDlg::OpenStartDeviceLink()
     if (name.isEmpty())
         return;
     std::strncpy(g_netName, name.constData(), sizeof g_netName - 1);
-    if (!m_parts.device.open)
+    if (!m_parts.deviceApi)
         return;
-    // No other thread uses the link yet; the heartbeat starts after this.
-    void* handle = m_parts.device.open(g_netName, 200);
-    SetDeviceHandle(handle);
-    if (handle && m_parts.device.initUplink)
-        m_parts.device.initUplink(handle, false);
+    // No other thread uses the link yet (the heartbeat starts after this); the lock is taken
+    // all the same, as for every call with the handle.
+    {
+        auto lock = ReopenConnection(*m_parts.deviceApi, 200);
+        if (CWinpcap* h = g_deviceHandle.load())
+            m_parts.deviceApi->InitUplink(h, false);
+    }
     WaitWithMessages(10);
 }
 

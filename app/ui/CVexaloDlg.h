@@ -140,7 +140,6 @@ private:
     void SetLanguageCheck(UINT command);
     void UpdateSendButton();
     void* DeviceHandle() const;
-    void SetDeviceHandle(void* handle);
     void OpenDeviceLink();
     void CloseDeviceLink();
     QString SearchAdapterName() const;

@@ -4,7 +4,8 @@
 
 #include "app/ExternalTools.h"
 #include "app/LanguageChoice.h"
-#include "app/MainGlobals.h"
+#include "hardware/DeviceGlobals.h"
+#include "program/SoftwareSettings.h"
 #include "app/MainIds.h"
 #include "app/StartupSteps.h"
 #include "platform/win/ui/CMyToolBar.h"
@@ -385,7 +386,7 @@ void CVexaloDlg::OnDeviceLink()
     } else if (g_netName[0] == 0) {
         m_mainToolBar->SetButtonChecked(cmd::kDeviceLink, true);
         Message(LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1002), MB_OK | MB_ICONINFORMATION);
-    } else if (m_parts.device.open) {
+    } else if (m_parts.deviceApi) {
         OpenDeviceLink();
     }
     UpdateLinkDisplay();

@@ -1,9 +1,8 @@
 #include "app/ui/MainWindowParts.h"
 
-#include "app/DeviceApi.h"
+#include "hardware/DeviceApi.h"
 #include "app/ExternalTools.h"
 #include "app/MainIds.h"
-#include "devicelink/QuendoDll.h"
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
 #include "platform/sys/ProgramLauncher.h"
 
@@ -59,11 +58,6 @@ int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption,
 MainWindowParts DefaultMainWindowParts()
 {
     MainWindowParts parts;
-    parts.device.open = [](const char* name, int timeoutMs) -> void* { return QN_OPenCap(name, timeoutMs); };
-    parts.device.close = [](void* handle) { QN_CloseCap(static_cast<CWinpcap*>(handle)); };
-    parts.device.initUplink = [](void* handle, bool apply) {
-        return QN_InitUplink(static_cast<CWinpcap*>(handle), apply);
-    };
     parts.deviceApi = &QuendoDeviceApi();
     parts.dialogs[ModalDialog::TimerBrightness] = [](QWidget* parent, int&) {
         CTimerBrightnessSetDialog dialog(parent);

@@ -6,8 +6,8 @@
 #include <map>
 #include <thread>
 
-#include "LinkFixture.h"
-#include "StreamPicture.h"
+#include "tests/support/LinkFixture.h"
+#include "tests/support/StreamPicture.h"
 #include "LinkAccess.h"
 
 namespace {
@@ -353,13 +353,12 @@ TEST_F(BitmapStreamTest, InputTheCardsCannotTakeIsRefusedWithoutSending)
 TEST_F(BitmapStreamTest, LargeCascadeWithManyFillersLosesNoFrame)
 {
     // 40 cards, 8 fillers each, four rounds: the group needs more than the default queue holds.
-    m_cards.reset();
     cardsim::CardSpec eightHigh;
     eightHigh.tileHeight = 8; // the cards cut by the tile size of the frames below
     m_specs = std::vector<cardsim::CardSpec>(40, eightHigh);
-    m_cards = std::make_unique<cardsim::Cascade>(m_specs);
     std::string error;
-    ASSERT_TRUE(m_cards->Start(m_pair->CardInterface(), m_pair->CardNetnsPath(), &error)) << error;
+    ASSERT_TRUE(m_sim.RestartCards(m_specs, &error)) << error;
+    m_cards = &m_sim.Cards();
     std::vector<CardRect> rects;
     for (int i = 0; i < 40; ++i)
         rects.push_back({i + 1, 32 * i, 0, 32, 32});

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "LinkFixture.h"
+#include "tests/support/LinkFixture.h"
 #include "LinkAccess.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Controller search against a simulated cascade: numbering, gaps, time-outs, reply words.
 #include <chrono>
 
-#include "LinkFixture.h"
+#include "tests/support/LinkFixture.h"
 
 namespace {
 

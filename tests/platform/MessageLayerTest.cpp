@@ -1,6 +1,7 @@
 #include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ThreadMessageQueue.h"
+#include "tests/support/AppBootstrap.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,15 +20,7 @@ namespace {
 
 class MessageLayerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_platform";
-            static char* argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { EnsureCoreApplication(); }
     void TearDown() override
     {
         for (HWND h : made_)

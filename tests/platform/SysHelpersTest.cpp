@@ -127,10 +127,12 @@ TEST(Base64Test, DecodeEdgeCases)
         std::memset(out, 0xEE, sizeof out);
         const int n = Base64Decode(out, c.count, c.text);
         EXPECT_EQ(n, c.result) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
-        if (n > 0)
+        if (n > 0) {
             EXPECT_EQ(std::string(reinterpret_cast<char*>(out), size_t(n)), c.bytes);
-        if (c.count >= 0 && c.count < 16)
+        }
+        if (c.count >= 0 && c.count < 16) {
             EXPECT_EQ(out[c.count], 0xEE) << "wrote past the buffer";
+        }
     }
     EXPECT_EQ(Base64Decode(nullptr, 0, u"  YWJjYWI=\n"), 6);
     EXPECT_EQ(Base64Decode(nullptr, 0, nullptr), -1);

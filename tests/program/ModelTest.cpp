@@ -2,7 +2,7 @@
 
 #include "program/ProgramTree.h"
 #include "program/TableFile.h"
-#include "hardware/ScreenParams.h"
+#include "platform/wire/ByteOrder.h"
 
 #include <QFile>
 

@@ -165,7 +165,7 @@ TEST_F(MainWindowTest, LinkToggle)
     EXPECT_TRUE(w.MainToolBar()->ButtonOfCommand(cmd::kDeviceLink)->isChecked());
     EXPECT_EQ(w.StatusPart(3)->text(), Text(1034));
 
-    adapterPresent_ = false; // a failed open shows the link closed
+    device_.openResult = nullptr; // a failed open shows the link closed
     Command(cmd::kDeviceLink);
     EXPECT_EQ(w.StatusPart(3)->text(), Text(1034));
 }
@@ -245,7 +245,7 @@ TEST_F(MainWindowTest, MissingDialogsGrayTheirCommands)
 TEST_F(MainWindowTest, SaveAsAppendsTheExtension)
 {
     Start();
-    const QString dir = home_.path() + "/out/";
+    const QString dir = home_.Path() + "/out/";
     QDir().mkpath(dir);
     const struct {
         const char* chosen;
@@ -262,7 +262,7 @@ TEST_F(MainWindowTest, SaveAsAppendsTheExtension)
 TEST_F(MainWindowTest, SaveFailureIsReported)
 {
     CVexaloDlg& w = Start();
-    savePath_ = home_.path() + "/no/such/folder/show";
+    savePath_ = home_.Path() + "/no/such/folder/show";
     Command(cmd::kSaveAs);
     ASSERT_EQ(prompts_.size(), 1u);
     EXPECT_TRUE(prompts_[0].text.startsWith(Text(1054)));
@@ -292,8 +292,8 @@ TEST_F(MainWindowTest, NewBranches)
     SetProjectSavePath(QStringLiteral("@project\\kept.qnprj"));
     answers_ = {IDYES, IDOK};
     Command(cmd::kNew);
-    EXPECT_TRUE(QFileInfo::exists(home_.path() + "/project/kept.qnprj"));
-    EXPECT_NE(GetProjectPath(), home_.path() + "/project/kept.qnprj");
+    EXPECT_TRUE(QFileInfo::exists(home_.Path() + "/project/kept.qnprj"));
+    EXPECT_NE(GetProjectPath(), home_.Path() + "/project/kept.qnprj");
     EXPECT_EQ(w.Model().ProgramAt(0)->Children().size(), 0u);
 
     // Unsaved, No: nothing is saved, the tree is new.
@@ -313,7 +313,7 @@ TEST_F(MainWindowTest, OpenBranches)
     CVexaloDlg& w = Start();
     AddPlayableText(w);
     w.Model().AddProgram();
-    const QString file = home_.path() + "/two.lpgm";
+    const QString file = home_.Path() + "/two.lpgm";
     ASSERT_TRUE(vx::SaveProject(w.Model(), file));
     Command(cmd::kNew);
     ASSERT_EQ(w.Model().ProgramCount(), 1);
@@ -324,7 +324,7 @@ TEST_F(MainWindowTest, OpenBranches)
     EXPECT_EQ(w.Model().ProgramCount(), 1);
 
     // A file that is not a program file: reported, the open project stays.
-    const QString bad = home_.path() + "/bad.lpgm";
+    const QString bad = home_.Path() + "/bad.lpgm";
     QFile f(bad);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not xml at all");
@@ -434,8 +434,9 @@ TEST_F(MainWindowTest, EveryShownTextChangesWithTheLanguage)
     for (const auto& [where, text] : english) {
         EXPECT_FALSE(text.isEmpty()) << where.toStdString();
         EXPECT_FALSE(chinese.at(where).isEmpty()) << where.toStdString();
-        if (!sameInBoth.count(where))
+        if (!sameInBoth.count(where)) {
             EXPECT_NE(chinese.at(where), text) << where.toStdString();
+        }
     }
     Command(cmd::kLang2);
     EXPECT_EQ(ShownTexts(w), english);
@@ -472,7 +473,7 @@ TEST_F(MainWindowTest, WindowToggles)
 TEST_F(MainWindowTest, CloseSequence)
 {
     CVexaloDlg& w = Start();
-    QFile temp(home_.path() + "/Temp.pgm");
+    QFile temp(home_.Path() + "/Temp.pgm");
     ASSERT_TRUE(temp.open(QIODevice::WriteOnly));
     temp.close();
 
@@ -480,11 +481,11 @@ TEST_F(MainWindowTest, CloseSequence)
     answers_ = {IDNO};
     SendMessage(w.Handle(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(endCodes_.empty());
-    EXPECT_TRUE(QFileInfo::exists(home_.path() + "/Temp.pgm"));
+    EXPECT_TRUE(QFileInfo::exists(home_.Path() + "/Temp.pgm"));
     EXPECT_TRUE(prompts_[0].text == Text(1030));
 
     // Yes with an unwritable project path: reported, the program keeps running.
-    SetProjectSavePath(home_.path() + "/missing/dir/p.qnprj");
+    SetProjectSavePath(home_.Path() + "/missing/dir/p.qnprj");
     WriteIniString("CONFIG", "ProgramSavePath", "@missing/dir/p.qnprj", "Setting.cfg");
     prompts_.clear();
     answers_ = {IDYES};
@@ -500,8 +501,8 @@ TEST_F(MainWindowTest, CloseSequence)
     answers_ = {IDYES};
     Command(cmd::kExit);
     EXPECT_EQ(endCodes_, std::vector<int>{0});
-    EXPECT_TRUE(QFileInfo::exists(home_.path() + "/project/closing.qnprj"));
-    EXPECT_FALSE(QFileInfo::exists(home_.path() + "/Temp.pgm"));
+    EXPECT_TRUE(QFileInfo::exists(home_.Path() + "/project/closing.qnprj"));
+    EXPECT_FALSE(QFileInfo::exists(home_.Path() + "/Temp.pgm"));
     for (int i = 0; i < 50 && updater.empty(); ++i)
         WaitWithMessages(10);
     EXPECT_EQ(updater, std::vector<UINT>{WM_UPDATER_APP_EXIT});
