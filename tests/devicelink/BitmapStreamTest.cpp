@@ -285,14 +285,16 @@ TEST_F(BitmapStreamTest, SilentCardDoesNotHoldEveryLiveFrame)
     const Layout l{"", 64, 32, 32, 16, {{1, 0, 0, 64, 32}, {2, 64, 0, 64, 32}}};
     const SourcePicture src(128, 32);
     const auto cells = CellsOf(l.cards);
-    QN_SetTimeout(m_link, 3000);
+    // A reply time-out far beyond any delay of a loaded machine: waiting for the silent card
+    // even once would show.
+    QN_SetTimeout(m_link, 60000);
     m_cards->InjectFault(1, 0xF4, 0x0C, cardsim::Fault::Silent, 1000);
     int round = 0;
     const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(QN_SendBmp(m_link, 0, 1, 1, src.bits.data(), 128, 32, 32 | 16 << 8, cells.data(), 2, 1, 12, &round));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(3000));
-    EXPECT_EQ(ReplyTimeoutOf(m_link), 3000);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    EXPECT_EQ(ReplyTimeoutOf(m_link), 60000);
 }
 
 TEST_F(BitmapStreamTest, ThirdFamilyLeavesTheCallersTimeout)
