@@ -90,6 +90,3 @@ struct MainWindowParts {
 // The parts of the running program: message boxes and file dialogs of Qt, the device library,
 // and the windows and dialogs that exist so far.
 MainWindowParts DefaultMainWindowParts();
-
-// Message boxes of Qt with the buttons and icon of `flags` (MB_* of MainIds.h).
-int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, int flags);

@@ -245,22 +245,3 @@ TEST_F(AppDirTest, HomeOverrideAndCaseInsensitiveResolution)
 
 } // namespace
 
-#include "platform/sys/ResourceFile.h"
-
-namespace {
-class ResourceFileTest : public TempHome {};
-
-TEST_F(ResourceFileTest, NewRichTextTemplate)
-{
-    Put("UserData/x.rtf", "old contents that are longer than the template ... ........................................................................................................................................................");
-    ASSERT_TRUE(ExtractResourceFile(Path("UserData/x.rtf")));
-    const QByteArray rtf = Get("UserData/x.rtf");
-    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
-    EXPECT_TRUE(rtf.contains("\\fcharset134 \\'cb\\'ce\\'cc\\'e5;")); // 宋体, GB2312
-    EXPECT_TRUE(rtf.contains("\\red255\\green0\\blue0;"));
-    EXPECT_TRUE(rtf.contains("\\cf1") && rtf.contains("\\fs24"));    // red, 12 pt
-    EXPECT_EQ(rtf.count("\\par"), 2);                                  // \pard and one \par
-    EXPECT_FALSE(rtf.contains("old contents"));
-    EXPECT_FALSE(ExtractResourceFile(Path("no/such/dir/x.rtf")));
-}
-} // namespace

@@ -59,7 +59,7 @@ public:
     }
 
 protected:
-    void ShowMessage(const QString& text, QMessageBox::Icon) override { messages << text; }
+    void ShowMessage(const QString& text, int) override { messages << text; }
 };
 
 TEST_F(BrightnessDialogTest, EditorRefusesBadTimesDatesAndBrightness)
@@ -166,7 +166,7 @@ protected:
         ++editorRuns;
         return drive && drive(editor);
     }
-    void ShowMessage(const QString& text, QMessageBox::Icon) override { messages << text; }
+    void ShowMessage(const QString& text, int) override { messages << text; }
 };
 
 // An editor driver that enters these values and presses OK.
