@@ -239,7 +239,7 @@ bool CVexaloDlg::OnInitDialog()
         m_mainToolBar->SetButtonText(0, Text(1022));
         if (m_previewDlg)
             m_previewDlg->SetShown(false);
-        m_previewShown = 0;
+        m_previewShown = false;
     } else if (m_previewDlg) {
         m_previewDlg->SetShown(true);
     }
@@ -409,7 +409,7 @@ void CVexaloDlg::CreatePanels()
 void CVexaloDlg::ApplyLanguageTexts()
 {
     if (m_mainToolBar) {
-        m_mainToolBar->SetButtonText(0, Text(m_previewShown == 1 ? 1009 : 1022));
+        m_mainToolBar->SetButtonText(0, Text(m_previewShown ? 1009 : 1022));
         m_mainToolBar->SetButtonText(1, Text(1010));
         m_mainToolBar->SetButtonText(3, Text(1011));
         m_mainToolBar->SetButtonText(4, Text(1012));
@@ -506,7 +506,7 @@ void CVexaloDlg::changeEvent(QEvent* event)
 
 void CVexaloDlg::OnSysCommand(WPARAM command)
 {
-    if (m_previewShown == 1 && m_previewDlg) {
+    if (m_previewShown && m_previewDlg) {
         if (command == SC_MINIMIZE)
             m_previewDlg->SetShown(false);
         else if (command == SC_RESTORE)

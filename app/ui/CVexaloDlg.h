@@ -44,9 +44,9 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
     // State the commands keep.
-    int m_paused = 0;
-    int m_previewShown = 1;
-    int m_playing = 0;
+    bool m_paused = false;
+    bool m_previewShown = true;
+    bool m_playing = false;
 
     // The widgets, for the program's own use and for tests.
     QTreeWidget* Tree() const { return m_tree; }

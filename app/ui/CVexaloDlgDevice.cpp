@@ -52,7 +52,7 @@ void CVexaloDlg::OnTimer(UINT_PTR id)
 {
     switch (id) {
     case kTimerStatus: {
-        const FrameRateDisplay shown = OnFrameRateTimer(m_playing == 1, QString::fromLatin1(kMainTitle));
+        const FrameRateDisplay shown = OnFrameRateTimer(m_playing, QString::fromLatin1(kMainTitle));
         if (shown.inTitle)
             setWindowTitle(shown.text);
         else if (m_statusText[1])

@@ -56,7 +56,7 @@ TEST_F(MainWindowTest, PlayGating)
     EXPECT_EQ(Command(cmd::kPlay), 1);
     ASSERT_EQ(prompts_.size(), 1u);
     EXPECT_EQ(prompts_[0].text, QString::fromUtf8("Area hasn't been selected in Mirror Area\uFF01"));
-    EXPECT_EQ(w.m_playing, 0);
+    EXPECT_FALSE(w.m_playing);
 
     // A window mirror without a window: warning B.
     prompts_.clear();
@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, PlayGating)
     EXPECT_EQ(Command(cmd::kPlay), 0);
     EXPECT_TRUE(prompts_.empty());
     EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, 4));
-    EXPECT_EQ(w.m_playing, 1);
+    EXPECT_TRUE(w.m_playing);
     EXPECT_EQ(w.MainHeight(), kCompactHeight);
     EXPECT_FALSE(w.MainToolBar()->ButtonOfCommand(cmd::kPlay)->isEnabled());
     EXPECT_TRUE(w.MainToolBar()->ButtonOfCommand(cmd::kPause)->isEnabled());
@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, PlayGating)
     // Pause, then Play only resumes (twice), until Stop.
     log_->messages.clear();
     Command(cmd::kPause);
-    EXPECT_EQ(w.m_paused, 1);
+    EXPECT_TRUE(w.m_paused);
     EXPECT_TRUE(log_->Has(WM_PAUSE_PLAYBACK, 1));
     EXPECT_TRUE(w.MenuItem(cmd::kMenuPlay)->isEnabled());
     EXPECT_TRUE(w.MainToolBar()->ButtonOfCommand(cmd::kStop)->isEnabled());
@@ -92,11 +92,11 @@ TEST_F(MainWindowTest, PlayGating)
     Command(cmd::kPlay);
     EXPECT_TRUE(g_playList.empty()); // no play list was built
     EXPECT_EQ(log_->Count(WM_PAUSE_PLAYBACK), 3);
-    EXPECT_EQ(w.m_paused, 1);
+    EXPECT_TRUE(w.m_paused);
 
     Command(cmd::kStop);
-    EXPECT_EQ(w.m_paused, 0);
-    EXPECT_EQ(w.m_playing, 0);
+    EXPECT_FALSE(w.m_paused);
+    EXPECT_FALSE(w.m_playing);
     EXPECT_EQ(w.MainHeight(), kFullHeight);
     EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, 3));
     EXPECT_FALSE(w.MenuItem(cmd::kMenuStop)->isEnabled());
@@ -175,10 +175,10 @@ TEST_F(MainWindowTest, CaptureToggle)
     CVexaloDlg& w = Start();
     AddPlayableText(w);
     Command(cmd::kPlay);
-    ASSERT_EQ(w.m_playing, 1);
+    ASSERT_TRUE(w.m_playing);
     Command(cmd::kCaptureMode);
     EXPECT_EQ(g_captureMode, 1);
-    EXPECT_EQ(w.m_playing, 0); // stopped
+    EXPECT_FALSE(w.m_playing); // stopped
     EXPECT_FALSE(w.MainToolBar()->ButtonOfCommand(cmd::kSend)->isEnabled());
     EXPECT_EQ(ReadIniInt("SOFTSET", "IsPrintSrceenMode", "Setting.cfg"), 1);
     EXPECT_EQ(w.StatusPart(0)->text(), Text(1036));
@@ -187,7 +187,7 @@ TEST_F(MainWindowTest, CaptureToggle)
 
     Command(cmd::kCaptureMode);
     EXPECT_EQ(g_captureMode, 0);
-    EXPECT_EQ(w.m_playing, 0); // not restarted
+    EXPECT_FALSE(w.m_playing); // not restarted
     EXPECT_TRUE(w.MainToolBar()->ButtonOfCommand(cmd::kSend)->isEnabled());
     EXPECT_EQ(ReadIniInt("SOFTSET", "IsPrintSrceenMode", "Setting.cfg"), 0);
     EXPECT_EQ(w.StatusPart(0)->text(), Text(1035));

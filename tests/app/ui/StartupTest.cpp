@@ -98,7 +98,7 @@ TEST_F(MainWindowTest, StartOptionsHideTheOutputWindowAndPlay)
     window_ = std::make_unique<CVexaloDlg>(Parts());
     window_->OnInitDialog();
     EXPECT_FALSE(window_->OutputWindow()->IsShown());
-    EXPECT_EQ(window_->m_previewShown, 0);
+    EXPECT_FALSE(window_->m_previewShown);
     EXPECT_EQ(window_->MainToolBar()->Button(0)->text(), Text(1022));
     // The one empty program has no play time: Play ends with message 1032.
     EXPECT_TRUE(Prompted(1032));
