@@ -94,7 +94,7 @@ void BM_FrameByFrameSend(benchmark::State& state)
     }
 
     vx::SenderEnv env;
-    env.api = &vx::QuendoSendDevice();
+    env.api = &QuendoDeviceApi();
     env.nowMs = [] {
         return unsigned(std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now().time_since_epoch())

@@ -1,6 +1,7 @@
 #include "playback/SendController.h"
 
 #include "hardware/DeviceGlobals.h"
+#include "hardware/DeviceLink.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/WindowMessages.h"
 #include "platform/ini/LangText.h"
@@ -15,23 +16,13 @@ constexpr char kCheckSection[] = "D2EDE";
 
 QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
 
-constexpr uint8_t kMarkG = 71; // 'G'
+constexpr uint8_t kRecordMarked = 71; // 'G'
 constexpr uint8_t kNoSignalWhileSending = 32;
 
 bool ShortForm() { return g_controllerType.load() == 3; }
 
 const CardCell* Cells() { return g_cardLayout.cells; }
 int CellCount() { return g_cardLayout.cells ? g_cardLayout.rows * g_cardLayout.columns : 0; }
-
-// A division count of the split mode: quotient - 1 (0 stays 0), cut to 8 bits; a module data
-// width or group height of 0 leaves the byte as it is.
-void DeriveSplitCount(ScreenParams& p, std::size_t offset, unsigned size, unsigned divisor)
-{
-    if (divisor == 0)
-        return;
-    const unsigned q = (size / divisor) & 0xFFu;
-    p.setU8(offset, uint8_t(q > 0 ? q - 1 : 0));
-}
 
 } // namespace
 
@@ -96,31 +87,13 @@ void SendController::OnSend()
 
 void SendController::ApplySendLayout()
 {
-    ScreenParams& p = g_screenParams;
-    const uint16_t width = p.u16(vx::sp::kCardDataWidth);
-    const uint16_t height = p.u16(vx::sp::kCardDataHeight);
-    if (p.u8(vx::sp::kSplitMark) == kMarkG) {
-        DeriveSplitCount(p, vx::sp::kSplitColumns, width, p.u8(vx::sp::kModuleDataWidth));
-        DeriveSplitCount(p, vx::sp::kSplitRows, height, p.u8(vx::sp::kGroupHeight));
-    }
-    if (p.u8(vx::sp::kCascadeSplit) == 1 && !layoutApplied_) {
-        layoutApplied_ = true;
-        savedWidth_ = width;
-        savedHeight_ = height;
-        p.setU16(vx::sp::kCardDataWidth, uint16_t(width / 2));
-        p.setU16(vx::sp::kCardDataHeight, uint16_t(height * 2));
-    }
-    api_.RefrashScreenPara(&p);
+    if (!layout_)
+        layout_.emplace(api_, g_screenParams, SplitCountRule::WhenSplitMarked);
 }
 
 void SendController::RestoreSendLayout()
 {
-    if (!layoutApplied_)
-        return;
-    layoutApplied_ = false;
-    g_screenParams.setU16(vx::sp::kCardDataWidth, savedWidth_);
-    g_screenParams.setU16(vx::sp::kCardDataHeight, savedHeight_);
-    api_.RefrashScreenPara(&g_screenParams);
+    layout_.reset();
 }
 
 void SendController::PrepareControllers()
@@ -144,7 +117,7 @@ void SendController::PrepareControllers()
 
     bool ok;
     {
-        auto lock = ReopenSendConnection(api_, kNormalReplyTimeoutMs);
+        auto lock = ReopenConnection(api_, kNormalReplyTimeoutMs);
         CWinpcap* h = g_deviceHandle.load();
         ok = h != nullptr;
         if (h)
@@ -155,8 +128,8 @@ void SendController::PrepareControllers()
         host_.SetStatus(kStatusState, Text(1021));
         host_.SetProgress(0);
         host_.Wait(1, true);
-        auto lock = ReopenSendConnection(api_, kStoreParamsTimeoutMs);
-        p.setU8(vx::sp::kRecordMark, kMarkG);
+        auto lock = ReopenConnection(api_, kStoreParamsTimeoutMs);
+        p.setU8(vx::sp::kRecordMark, kRecordMarked);
         CWinpcap* h = g_deviceHandle.load();
         ok = h && api_.SetScreenPara(h, Cells(), CellCount(), &p, false, ShortForm());
     }
@@ -170,7 +143,7 @@ void SendController::PrepareControllers()
     p.setU8(vx::sp::kNoSignal, savedNoSignal_);
     RestoreSendLayout();
     {
-        auto lock = ReopenSendConnection(api_, FrameReplyTimeoutMs(g_controllerType.load()));
+        auto lock = ReopenConnection(api_, FrameReplyTimeoutMs(g_controllerType.load()));
     }
     g_sending = 1;
     SendCounters& c = g_sendCounters;
@@ -196,7 +169,7 @@ void SendController::PrepareFailed()
     p.setU8(vx::sp::kRecordMark, 0);
     p.setU8(vx::sp::kNoSignal, savedNoSignal_);
     {
-        auto lock = ReopenSendConnection(api_, kNormalReplyTimeoutMs);
+        auto lock = ReopenConnection(api_, kNormalReplyTimeoutMs);
         if (CWinpcap* h = g_deviceHandle.load())
             api_.SetScreenParaBroadcast(h, &p, ShortForm());
     }
@@ -217,7 +190,7 @@ void SendController::ReopenForType()
 {
     const int type = g_controllerType.load();
     if (type == 2 || type == 3)
-        auto lock = ReopenSendConnection(api_, kNormalReplyTimeoutMs);
+        auto lock = ReopenConnection(api_, kNormalReplyTimeoutMs);
 }
 
 void SendController::FinishIdle(int statusKey)

@@ -8,12 +8,14 @@
 #pragma once
 
 #include "platform/win/WinTypes.h"
-#include "playback/SendDevice.h"
+#include "hardware/DeviceApi.h"
+#include "hardware/SendForm.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace vx {
 
@@ -50,7 +52,7 @@ enum SendMode : int { kSendRealTime = 0, kSendFrameByFrame = 1 };
 
 class SendController {
 public:
-    SendController(ISendDialogHost& host, SendDeviceApi& api, SendContent content)
+    SendController(ISendDialogHost& host, DeviceApi& api, SendContent content)
         : host_(host), api_(api), content_(std::move(content))
     {
     }
@@ -91,11 +93,13 @@ private:
     void ReopenForType();
     void FinishIdle(int statusKey);
 
+    // The split-cascade form of the block for the cards (bytes 45 and 46 derived only while the
+    // split mode is marked), and back.
     void ApplySendLayout();
     void RestoreSendLayout();
 
     ISendDialogHost& host_;
-    SendDeviceApi& api_;
+    DeviceApi& api_;
     SendContent content_;
     unsigned currentSeconds_ = 0;
     QString currentTimeText_;
@@ -104,10 +108,8 @@ private:
     int sendMode_ = kSendFrameByFrame;
     bool preparing_ = false;
     uint8_t savedNoSignal_ = 0;
-    // Card data size of a split cascade while the send layout is applied.
-    bool layoutApplied_ = false;
-    uint16_t savedWidth_ = 0;
-    uint16_t savedHeight_ = 0;
+    // The block in the form it is sent in, while a step of the send needs it.
+    std::optional<SendForm> layout_;
 };
 
 } // namespace vx

@@ -4,7 +4,7 @@
 // the frame budget of a recording).
 #pragma once
 
-#include "hardware/ScreenParams.h"
+#include "platform/wire/ScreenParams.h"
 #include "platform/win/WinTypes.h"
 
 #include <atomic>

@@ -14,7 +14,7 @@ namespace vx {
 SenderEnv DefaultSenderEnv()
 {
     SenderEnv env;
-    env.api = &QuendoSendDevice();
+    env.api = &QuendoDeviceApi();
     env.nowMs = [] { return unsigned(GetTickCountMs()); };
     env.sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     env.post = [](int code, int value) { PostMessage(g_sendProgramWnd.load(), WM_SEND_PROGRESS, WPARAM(code), LPARAM(value)); };

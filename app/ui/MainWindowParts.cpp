@@ -1,13 +1,12 @@
 #include "app/ui/MainWindowParts.h"
 
-#include "app/DeviceApi.h"
+#include "hardware/DeviceApi.h"
 #include "app/ExternalTools.h"
-#include "app/MainGlobals.h"
 #include "app/MainIds.h"
-#include "devicelink/QuendoDll.h"
+#include "platform/win/ui/MessageBox.h"
+#include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
-#include "playback/SendDevice.h"
 #include "playback/ui/CSendProgramDialog.h"
 #include "program/EditGlobals.h"
 #include "program/ModelWalks.h"
@@ -16,7 +15,6 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QMessageBox>
 
 namespace {
 
@@ -28,61 +26,20 @@ QString QtFilter(const QString& filter)
 
 } // namespace
 
-int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, int flags)
-{
-    QMessageBox box(parent);
-    box.setText(text);
-    box.setWindowTitle(caption);
-    if (flags & MB_ICONERROR)
-        box.setIcon(QMessageBox::Critical);
-    else if (flags & MB_ICONINFORMATION)
-        box.setIcon(QMessageBox::Information);
-    switch (flags & 0xF) {
-    case MB_OKCANCEL:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        break;
-    case MB_YESNOCANCEL:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
-    case MB_YESNO:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        break;
-    default:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    }
-    switch (box.exec()) {
-    case QMessageBox::Ok:
-        return IDOK;
-    case QMessageBox::Yes:
-        return IDYES;
-    case QMessageBox::No:
-        return IDNO;
-    default:
-        return (flags & 0xF) == MB_YESNO ? IDNO : IDCANCEL;
-    }
-}
-
 MainWindowParts DefaultMainWindowParts()
 {
     MainWindowParts parts;
-    parts.device.open = [](const char* name, int timeoutMs) -> void* { return QN_OPenCap(name, timeoutMs); };
-    parts.device.close = [](void* handle) { QN_CloseCap(static_cast<CWinpcap*>(handle)); };
-    parts.device.initUplink = [](void* handle, bool apply) {
-        return QN_InitUplink(static_cast<CWinpcap*>(handle), apply);
-    };
     parts.deviceApi = &QuendoDeviceApi();
     parts.dialogs[ModalDialog::TimerBrightness] = [](QWidget* parent, int&) {
         CTimerBrightnessSetDialog dialog(parent);
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     };
     parts.dialogs[ModalDialog::SendProgram] = [](QWidget* parent, int&) {
-        vx::g_sendNetName = g_netName;
         vx::SendContent content;
         content.playTimeTenths = [] { return vx::ComputePlayTimes(g_playList, g_screenParams.u8(vx::sp::kFps)); };
         content.hasFlash = [] { return vx::HasFlashContent(g_playList) != 0; };
-        content.controllerMemory = [] { return int(g_controllerMemory); };
-        CSendProgramDialog dialog(vx::QuendoSendDevice(), std::move(content), parent);
+        content.controllerMemory = [] { return g_controllerMemory.load(); };
+        CSendProgramDialog dialog(QuendoDeviceApi(), std::move(content), parent);
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     };
     parts.prompts.messageBox = ShowMessageBox;

@@ -45,7 +45,7 @@ W* Place(W* w, int id, QRect r)
 
 } // namespace
 
-CSendProgramDialog::CSendProgramDialog(vx::SendDeviceApi& api, vx::SendContent content, QWidget* parent)
+CSendProgramDialog::CSendProgramDialog(DeviceApi& api, vx::SendContent content, QWidget* parent)
     : QDialog(parent), controller_(*this, api, std::move(content))
 {
     setFixedSize(Dlu(0, 0, 320, 152).size() + QSize(0, 22));

@@ -38,7 +38,7 @@ public:
         IDC_RETRY = 1357,
     };
 
-    CSendProgramDialog(vx::SendDeviceApi& api, vx::SendContent content, QWidget* parent = nullptr);
+    CSendProgramDialog(DeviceApi& api, vx::SendContent content, QWidget* parent = nullptr);
     ~CSendProgramDialog() override;
 
     HWND Handle() const { return hwnd_; }

@@ -65,8 +65,9 @@ bool Solid(const std::vector<uint8_t>& picture, COLORREF c)
     return true;
 }
 
-// The device library, noting what both cards held and had shown after each stored frame.
-class ObservedDevice : public SendDeviceApi {
+// The device library (for the calls of a send), noting what both cards held and had shown after
+// each stored frame.
+class ObservedDevice : public test::FakeSendDevice {
 public:
     explicit ObservedDevice(cardsim::Cascade& cards) : cards_(cards) {}
     struct AfterFrame {
@@ -104,7 +105,7 @@ public:
 
 private:
     cardsim::Cascade& cards_;
-    SendDeviceApi& real_ = QuendoSendDevice();
+    DeviceApi& real_ = QuendoDeviceApi();
 };
 
 // The output window as far as a send needs it: mode 10 starts the frame-by-frame sender.
@@ -140,8 +141,8 @@ protected:
         std::string error;
         ASSERT_TRUE(cards_->Start(pair_->CardInterface(), pair_->CardNetnsPath(), &error)) << error;
         inHost_ = std::make_unique<cardsim::NetnsPair::Enter>(pair_->HostNetnsPath());
-        g_sendNetName = pair_->HostInterface();
-        g_deviceHandle = QN_OPenCap(g_sendNetName.c_str(), 200);
+        std::snprintf(g_netName, sizeof g_netName, "%s", pair_->HostInterface().c_str());
+        g_deviceHandle = QN_OPenCap(g_netName, 200);
         ASSERT_NE(g_deviceHandle.load(), nullptr);
 
         QN_InitScreenPara(&g_screenParams);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace vx {
 namespace {
 
@@ -72,10 +74,11 @@ protected:
         maxSeconds = MaxRecordSeconds(g_screenParams, 1);
         playTenths = 100;
     }
-    SendController Make()
+    std::unique_ptr<SendController> Make()
     {
-        SendController c(host, device, {[this] { return playTenths; }, [this] { return flash; }, [] { return 1; }});
-        c.Init();
+        auto c = std::make_unique<SendController>(
+            host, device, SendContent{[this] { return playTenths; }, [this] { return flash; }, [] { return 1; }});
+        c->Init();
         return c;
     }
     static QString Text(int key) { return LoadLangText(g_langText, "DIALOG_SENDPROGRAM", key); }
@@ -97,7 +100,8 @@ TEST_F(SendControllerTest, PreparationStoresTheBlockAndStartsTheSender)
 {
     g_controllerType = 2;
     g_screenParams.setU8(vx::sp::kFps, 25);
-    SendController c = Make();
+    auto cOwner = Make();
+    SendController& c = *cOwner;
     c.OnSend();
     EXPECT_EQ(g_sending.load(), 1);
     // Broadcast at 200 ms, the block stored at 6000 ms, the frames at the type's time-out.
@@ -142,7 +146,8 @@ TEST_F(SendControllerTest, SplitCascadeSendsHalfWidthDoubleHeightAndRestores)
     g_screenParams.setU8(vx::sp::kModuleDataWidth, 64);
     g_screenParams.setU8(vx::sp::kGroupHeight, 0);
     g_screenParams.setU8(vx::sp::kSplitRows, 9);
-    SendController c = Make();
+    auto cOwner = Make();
+    SendController& c = *cOwner;
     c.OnSend();
     for (const auto& call : {device.Calls("Broadcast")[0], device.Calls("SetScreenPara")[0]}) {
         EXPECT_EQ(call.block.u16(vx::sp::kCardDataWidth), 100);
@@ -168,7 +173,8 @@ TEST_F(SendControllerTest, FailedPreparationPutsEverythingBack)
 {
     g_screenParams.setU8(vx::sp::kCascadeSplit, 1);
     device.results["SetScreenPara"] = {false};
-    SendController c = Make();
+    auto cOwner = Make();
+    SendController& c = *cOwner;
     c.OnSend();
     EXPECT_EQ(g_sending.load(), 0);
     EXPECT_EQ(host.status[kStatusState], Text(1014));
@@ -194,7 +200,8 @@ TEST_F(SendControllerTest, FailedPreparationPutsEverythingBack)
 
 TEST_F(SendControllerTest, RetriesUpToThreeTimesPerPress)
 {
-    SendController c = Make();
+    auto cOwner = Make();
+    SendController& c = *cOwner;
     c.OnSend();
     for (int i = 0; i < 3; ++i) {
         c.OnSendProgress(kSendFailed, 0);
@@ -218,13 +225,15 @@ TEST_F(SendControllerTest, RetriesUpToThreeTimesPerPress)
 TEST_F(SendControllerTest, LimitCheckComesFirst)
 {
     playTenths = int32_t(maxSeconds) * 10 + 9; // exactly the maximum in whole seconds
-    SendController ok = Make();
+    auto okOwner = Make();
+    SendController& ok = *okOwner;
     ok.OnSend();
     EXPECT_EQ(g_sending.load(), 1);
     g_sending = 0;
 
     playTenths = int32_t(maxSeconds + 1) * 10;
-    SendController tooLong = Make();
+    auto tooLongOwner = Make();
+    SendController& tooLong = *tooLongOwner;
     device.calls.clear();
     tooLong.OnSend();
     EXPECT_EQ(host.status[kStatusState], Text(1018));
@@ -235,7 +244,8 @@ TEST_F(SendControllerTest, LimitCheckComesFirst)
 
 TEST_F(SendControllerTest, NoSecondPreparationWhileOneRuns)
 {
-    SendController c = Make();
+    auto cOwner = Make();
+    SendController& c = *cOwner;
     int nested = 0;
     host.onWait = [&] {
         ++nested;
@@ -253,7 +263,8 @@ TEST_F(SendControllerTest, NoSecondPreparationWhileOneRuns)
 TEST_F(SendControllerTest, ModeFollowsTheContentAtEveryPreparation)
 {
     flash = true;
-    SendController c = Make();
+    auto cOwner = Make();
+    SendController& c = *cOwner;
     c.OnSend();
     EXPECT_EQ(host.OutputModes().back(), 4);
     EXPECT_EQ(host.sent.back().lParam, 1);
@@ -266,7 +277,8 @@ TEST_F(SendControllerTest, ModeFollowsTheContentAtEveryPreparation)
 
 TEST_F(SendControllerTest, StopCancelAndReports)
 {
-    SendController c = Make();
+    auto cOwner = Make();
+    SendController& c = *cOwner;
     c.OnSend();
     c.OnSend(); // Stop
     EXPECT_EQ(g_sending.load(), 0);
@@ -301,7 +313,8 @@ TEST_F(SendControllerTest, StopCancelAndReports)
 
 TEST_F(SendControllerTest, DisconnectWhenDone)
 {
-    SendController c = Make();
+    auto cOwner = Make();
+    SendController& c = *cOwner;
     c.disconnectWhenDone = 1;
     c.OnSend();
     c.OnSendProgress(kSendDone, 0);
@@ -313,7 +326,8 @@ TEST_F(SendControllerTest, DisconnectWhenDone)
 
 TEST_F(SendControllerTest, NoDeviceCodeEndsTheSend)
 {
-    SendController c = Make();
+    auto cOwner = Make();
+    SendController& c = *cOwner;
     c.OnSend();
     c.OnSendProgress(kSendNoDevice, 0);
     EXPECT_EQ(g_sending.load(), 0);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -61,7 +62,7 @@ inline SendCall Named(std::string name)
     return c;
 }
 
-class FakeSendDevice : public SendDeviceApi {
+class FakeSendDevice : public DeviceApi {
 public:
     std::vector<SendCall> calls;
     // Results per call name in order; true (or a handle) once the list runs out.
@@ -105,6 +106,28 @@ public:
         c.shortForm = shortForm;
         return Record(c);
     }
+    // Not used by a program send.
+    int GetEchernet(AdapterInfo*) override { return 0; }
+    int InitScreenPara(ScreenParams*) override { return 0; }
+    bool SearchController(CWinpcap*, uint8_t, uint16_t*) override { return false; }
+    bool SendHeartBeat(CWinpcap*) override { return true; }
+    bool SetGamma(CWinpcap*, const CardCell*, int, int, int, float, bool, bool) override { return true; }
+    bool SetCoute(CWinpcap*, const CardCell*, int, const uint8_t*, bool, int) override { return true; }
+    bool InitUplink(CWinpcap*, bool) override { return true; }
+    bool SetAll(CWinpcap*, const CardCell*, int, const uint8_t*, const ScreenParams*, int) override { return true; }
+    int HardUpdate(CWinpcap*, uint8_t, const uint8_t*, int, intptr_t, QnProgressFn, void*,
+                   const std::atomic<int>*) override
+    {
+        return 0;
+    }
+    int HardUpdateFast(CWinpcap*, const uint8_t*, int, const int*, int, QnProgressFn, void*,
+                       const std::atomic<int>*) override
+    {
+        return 0;
+    }
+    bool SaveParamFileToController(CWinpcap*, const CardCell*, int, const uint8_t*, int) override { return true; }
+    bool LoadParamFileFromController(CWinpcap*, uint8_t, uint8_t*, int*) override { return false; }
+
     bool SendBmp(CWinpcap*, int ack, int frameNo, int show, const uint8_t* pixels, uint16_t w, uint16_t h,
                  uint16_t tile, const CardCell*, int count, int gap, int tail, int*) override
     {
@@ -203,7 +226,7 @@ protected:
         g_cardLayout.cells[1].setNumber(2);
         g_controllerType = 1;
         g_deviceHandle = FakeHandle();
-        g_sendNetName = "veth-test";
+        std::snprintf(g_netName, sizeof g_netName, "%s", "veth-test");
         g_sending = 1;
         g_sendSpeed = 0;
         g_previewWhileSending = 1;
