@@ -2,10 +2,13 @@
 
 #include "app/DeviceApi.h"
 #include "app/ExternalTools.h"
+#include "app/MainGlobals.h"
 #include "app/MainIds.h"
+#include "app/SoftwareSettings.h"
 #include "devicelink/QuendoDll.h"
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
 #include "platform/sys/ProgramLauncher.h"
+#include "playback/ui/CPreviewDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -19,7 +22,30 @@ QString QtFilter(const QString& filter)
     return filter.section('|', 0, 0);
 }
 
+// The output window as the main window holds it.
+class PreviewOutputWindow : public IOutputWindow {
+public:
+    PreviewOutputWindow() : dialog_(MainWindowOutputSettings(), vx::OutputPlayers()) {}
+    HWND Handle() const override { return dialog_.Handle(); }
+    void SetShown(bool shown) override { dialog_.setVisible(shown); }
+    bool IsShown() const override { return dialog_.isVisible(); }
+
+private:
+    vx::CPreviewDialog dialog_;
+};
+
 } // namespace
+
+vx::OutputSettings MainWindowOutputSettings()
+{
+    vx::OutputSettings s;
+    s.captureMode = [] { return g_captureMode != 0; };
+    s.showMouse = [] { return g_softwareSettings.IsShowMouse != 0; };
+    s.showAreaChangeBorder = [] { return g_softwareSettings.IsShowAreaChangeBorder != 0; };
+    s.sendProgramBackIndex = [] { return g_softwareSettings.SendProgramBackIndex; };
+    s.sendProgramBackPicture = [] { return g_softwareSettings.SendProgramBackPicture; };
+    return s;
+}
 
 int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, int flags)
 {
@@ -59,6 +85,7 @@ int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption,
 MainWindowParts DefaultMainWindowParts()
 {
     MainWindowParts parts;
+    parts.createOutputWindow = [] { return std::make_unique<PreviewOutputWindow>(); };
     parts.device.open = [](const char* name, int timeoutMs) -> void* { return QN_OPenCap(name, timeoutMs); };
     parts.device.close = [](void* handle) { QN_CloseCap(static_cast<CWinpcap*>(handle)); };
     parts.device.initUplink = [](void* handle, bool apply) {
