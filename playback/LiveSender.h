@@ -65,6 +65,8 @@ public:
     // Sets the stop flag and joins the thread. A device call in progress finishes first.
     void Stop();
     bool Running() const { return thread_.joinable(); }
+    // The thread while it runs (for measuring its CPU time).
+    std::thread::native_handle_type NativeHandle() { return thread_.native_handle(); }
 
     // One pass of the loop for a queued frame: takes a pending count, copies the frame buffer,
     // and sends the copy with an open link. False when nothing was pending.

@@ -588,3 +588,15 @@ TEST(AreaFrames, SelectedGreenOthersPurpleEmptyNothing)
         for (int x = 0; x < 64; ++x)
             ASSERT_NE(s.GetPixel(x, y), kSelectedAreaFrameColour);
 }
+
+TEST(OutputTimers, PlaybackPeriodFromTheFrameRate)
+{
+    const struct {
+        int fps, period;
+    } cases[] = {{30, 30}, {60, 13}, {25, 37}, {1, 997}, {0, 997}, {250, 1}, {255, 1}};
+    for (const auto& c : cases) {
+        g_screenParams.setU8(sp::kFps, uint8_t(c.fps));
+        EXPECT_EQ(PlaybackPeriodMs(), c.period) << c.fps;
+    }
+    g_screenParams.setU8(sp::kFps, 30);
+}
