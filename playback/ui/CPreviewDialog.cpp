@@ -351,7 +351,9 @@ LRESULT CPreviewDialog::OnSetOutputMode(int code, LPARAM arg)
     // The old mode's players go even when the same mode comes again, so it restarts.
     TearDownPlayers();
     Mode_ = code;
-    std::lock_guard lock(g_frameMutex);
+    // Hooks that may wait for other threads run after the frame mutex is released.
+    std::function<void()> after;
+    std::unique_lock lock(g_frameMutex);
     Surface& dc = g_outputFrame.MemDC;
     switch (code) {
     case OUTPUT_STOP:
@@ -374,8 +376,7 @@ LRESULT CPreviewDialog::OnSetOutputMode(int code, LPARAM arg)
         if (CaptureMode())
             DrawNotice(dc, NoticeText(1004), OutputFont());
         Present(false);
-        if (players_.endRecordedFileSend)
-            players_.endRecordedFileSend();
+        after = players_.endRecordedFileSend;
         break;
     case OUTPUT_PLAY_ALL:
         Recording_ = int(arg != 0);
@@ -430,12 +431,14 @@ LRESULT CPreviewDialog::OnSetOutputMode(int code, LPARAM arg)
         Present(true);
         break;
     case OUTPUT_RECORD_AND_SEND:
-        if (players_.startRecordAndSend)
-            players_.startRecordAndSend();
+        after = players_.startRecordAndSend;
         break;
     default:
         break;
     }
+    lock.unlock();
+    if (after)
+        after();
     return 0;
 }
 
