@@ -493,8 +493,13 @@ void CPreviewDialog::PlaySelectedTick()
         AreaPlayer_->SetAlive(false);
         AreaPlayer_.reset();
     }
+    FinishEditingTick(false);
+}
+
+void CPreviewDialog::FinishEditingTick(bool names)
+{
     if (settings_.showAreaChangeBorder && settings_.showAreaChangeBorder())
-        DrawAreaFrames(g_outputFrame.MemDC, g_currentAreas, SelectedArea_, false, OutputFont(), 0xFFFFFF);
+        DrawAreaFrames(g_outputFrame.MemDC, g_currentAreas, SelectedArea_, names, OutputFont(), 0xFFFFFF);
     Present(false);
     CallbackIdle_ = 1;
 }
@@ -508,10 +513,7 @@ void CPreviewDialog::ShowProgramBackgroundTick()
     else if (AreaRecord* area = SelectedTreeArea())
         program = area->Program;
     DrawProgramBackground(program);
-    if (settings_.showAreaChangeBorder && settings_.showAreaChangeBorder())
-        DrawAreaFrames(g_outputFrame.MemDC, g_currentAreas, SelectedArea_, true, OutputFont(), 0xFFFFFF);
-    Present(false);
-    CallbackIdle_ = 1;
+    FinishEditingTick(true);
 }
 
 void CPreviewDialog::PlayProgramsTick()

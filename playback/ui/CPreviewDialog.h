@@ -140,6 +140,9 @@ private:
     void PlaySelectedTick();
     void ShowProgramBackgroundTick();
     void PlayProgramsTick();
+    // The end of a tick of modes 1 and 2: the area frames (with or without names) when the
+    // settings ask for them, then the picture is presented.
+    void FinishEditingTick(bool names);
     void PointTestTick();
     // Background of modes 1 and 2 for a program, reloaded on ReloadBackground.
     void DrawProgramBackground(const ProgramRecord* program);

@@ -62,18 +62,7 @@ TEST_F(OutputCardsimTest, ADrawnFrameArrivesPixelExact)
         Send(WM_OUTPUT_GEOMETRY, 0, 0);
         g_screenParams.setU8(sp::kTileWidth, 32);
         g_screenParams.setU8(sp::kTileHeight, 16);
-        CardCell cells[2]{};
-        for (int i = 0; i < 2; ++i) {
-            cells[i].setNumber(uint8_t(i + 1));
-            cells[i].setX(uint16_t(64 * i));
-            cells[i].setWidth(64);
-            cells[i].setHeight(32);
-            cells[i].setColumn(i);
-        }
-        {
-            std::lock_guard lock(g_deviceMutex);
-            AssignCardLayout(g_cardLayout, 1, 2, cells);
-        }
+        CardsAcross(2, 1, 64, 32);
         g_sentFrameCount = 0;
         g_deviceHandle = link;
         g_controllerType = type;

@@ -119,15 +119,7 @@ TEST_F(PreviewTest, SetupPatterns)
     pattern(5, 15);
     EXPECT_EQ(Pixel(0, 0), 0u);
     // With a layout: rows 0 .. 15 white; card edges.
-    CardCell cells[2]{};
-    cells[0].setNumber(1);
-    cells[0].setWidth(32);
-    cells[0].setHeight(48);
-    cells[1].setNumber(2);
-    cells[1].setX(32);
-    cells[1].setWidth(32);
-    cells[1].setHeight(48);
-    AssignCardLayout(g_cardLayout, 1, 2, cells);
+    CardsAcross(2, 1, 32, 48);
     pattern(5, 15);
     EXPECT_EQ(Pixel(63, 15), 0xFFFFFFu);
     EXPECT_EQ(Pixel(63, 16), 0u);
@@ -151,11 +143,7 @@ TEST_F(PreviewTest, SetupPatterns)
 TEST_F(PreviewTest, PointTestAnimatesOnTimerOne)
 {
     Open(0, 0, 64, 32);
-    CardCell cell{};
-    cell.setNumber(1);
-    cell.setWidth(64);
-    cell.setHeight(32);
-    AssignCardLayout(g_cardLayout, 1, 1, &cell);
+    CardsAcross(1, 1, 64, 32);
     g_screenParams.setU8(sp::kScanLines, 1); // two scan bands
     Send(WM_SHOW_SETUP_PATTERN, 0, 0);
     const COLORREF before = Pixel(60, 0);
@@ -187,15 +175,7 @@ TEST_F(PreviewTest, PointTestAnimatesOnTimerOne)
 TEST_F(PreviewTest, CardLayoutPicture)
 {
     Open(0, 0, 128, 64);
-    CardCell cells[2]{};
-    cells[0].setNumber(3);
-    cells[0].setWidth(64);
-    cells[0].setHeight(64);
-    cells[1].setNumber(4);
-    cells[1].setX(64);
-    cells[1].setWidth(64);
-    cells[1].setHeight(64);
-    AssignCardLayout(g_cardLayout, 1, 2, cells);
+    CardsAcross(2, 3, 64, 64);
     Send(WM_SHOW_CARD_LAYOUT, 0, 0);
     EXPECT_EQ(Pixel(0, 0), 0xFFFFFFu);
     EXPECT_EQ(Pixel(63, 30), 0xFFFFFFu);

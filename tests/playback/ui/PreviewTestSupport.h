@@ -156,6 +156,22 @@ struct RecordingWindow {
     std::vector<MSG> messages;
 };
 
+// A card layout of `count` cards side by side, numbered from `first`, each width x height.
+inline void CardsAcross(int count, int first, int width, int height)
+{
+    std::vector<CardCell> cells(std::size_t(count), CardCell{});
+    for (int i = 0; i < count; ++i) {
+        CardCell& c = cells[std::size_t(i)];
+        c.setNumber(uint8_t(first + i));
+        c.setX(uint16_t(width * i));
+        c.setWidth(uint16_t(width));
+        c.setHeight(uint16_t(height));
+        c.setColumn(i);
+    }
+    std::lock_guard lock(g_deviceMutex);
+    AssignCardLayout(g_cardLayout, 1, count, cells.data());
+}
+
 class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override
