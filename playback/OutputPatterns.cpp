@@ -93,17 +93,17 @@ void DrawTestGrid(Surface& target, const GridTestParams& g)
     const int spacing = std::max(1, int(g.spacing));
     const Pen pen{PenStyle::Solid, 1, COLORREF(g.lineColour)};
     auto at = [&](int i) { return int(std::int64_t(i) * spacing + g.offset); };
-    if (g.lineFlags & 1)
+    if (g.flags & 1)
         for (int i = 0; i <= h / spacing; ++i)
             DrawLine(target, 0, at(i), w, at(i), pen);
-    if (g.lineFlags & 2)
+    if (g.flags & 2)
         for (int i = 0; i <= w / spacing; ++i)
             DrawLine(target, at(i), 0, at(i), h, pen);
     const int diagonals = (w + h) / spacing;
-    if (g.lineFlags & 4)
+    if (g.flags & 4)
         for (int i = 0; i <= diagonals; ++i)
             DrawLine(target, -1, at(i), at(i), -1, pen);
-    if (g.lineFlags & 8)
+    if (g.flags & 8)
         for (int i = 0; i <= diagonals; ++i)
             DrawLine(target, w + 1, at(i), w - at(i), -1, pen);
 }
@@ -165,7 +165,7 @@ void DrawPointTest(Surface& target, const PointTestParams& p, const CardLayout& 
         target.FillRect(Rect{left, top, right, top + p.height}, MakeColorref(30, 0, 0));
         if (p.width <= 0)
             continue;
-        if (p.mode != 0) {
+        if (p.phase != 0) {
             const std::int64_t d = count + (lit ? 1 : 0);
             target.FillRect(Rect{left, top, right, int(top + std::min<std::int64_t>(d, p.height))}, 0xFFFFFF);
             continue;

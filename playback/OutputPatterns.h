@@ -12,29 +12,34 @@
 
 #include <cstdint>
 
-namespace vx {
+// The records the test and set-up dialogs fill and hand to the output window by address
+// (WM_SET_OUTPUT_MODE 5 and 7, WM_SHOW_SETUP_PATTERN 6); the dialog keeps its record alive while
+// the output window shows it, and the point test's record is read afresh on every tick.
 
-// WM_SET_OUTPUT_MODE 5: channel 1 red, 2 green, 3 blue, 4 grey; the low byte of level is used.
+// A frame in one colour: channel 1 red, 2 green, 3 blue, 4 grey; the low byte of the level.
 struct ColourTestParams {
-    std::int32_t channel = 4;
-    std::int32_t level = 255;
+    std::int32_t channel = 1;
+    std::int32_t level = 0;
 };
-// WM_SET_OUTPUT_MODE 7: line flags 1 horizontal, 2 vertical, 4 diagonal, 8 anti-diagonal.
+// Lines over a background: colours are 0x00BBGGRR; flags 1 horizontal, 2 vertical,
+// 4 diagonal, 8 anti-diagonal.
 struct GridTestParams {
-    std::int32_t lineColour = 0xFFFFFF;
-    std::int32_t backColour = 0;
-    std::int32_t spacing = 16;
+    std::uint32_t lineColour = 0xFFFFFF;
+    std::uint32_t backColour = 0;
+    std::int32_t spacing = 1;
     std::int32_t offset = 0;
-    std::int32_t lineFlags = 3;
+    std::int32_t flags = 0;
 };
-// WM_SHOW_SETUP_PATTERN 6: the module area (width with the extraction points, height padded to
-// the scan lines), 0 point by point or else column tracing, and the points done so far.
+// The module point test: width (module width plus extraction points), height (module height
+// padded to the scan lines), phase (0 point by point, else column tracing) and the points done.
 struct PointTestParams {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::int32_t mode = 0;
+    std::int32_t phase = 0;
     std::int32_t count = 0;
 };
+
+namespace vx {
 
 // OutputMode: the wParam of WM_SET_OUTPUT_MODE.
 enum OutputMode : int {
