@@ -327,15 +327,18 @@ void CPreviewDialog::OnTimer(UINT_PTR id)
 
 QString CPreviewDialog::NoticeText(int key) const { return LoadLangText(g_langText, kDialogSection, key); }
 
+void CPreviewDialog::EndRecording()
+{
+    if (recordingOpen_ && players_.endRecording)
+        players_.endRecording();
+    recordingOpen_ = false;
+}
+
 void CPreviewDialog::TearDownPlayers()
 {
     AreaPlayer_.reset();
-    if (Sequencer_ || Recording_) {
-        Sequencer_.reset();
-        if (Recording_ && players_.endRecording)
-            players_.endRecording();
-        Recording_ = 0;
-    }
+    Sequencer_.reset();
+    EndRecording();
 }
 
 LRESULT CPreviewDialog::OnSetOutputMode(int code, LPARAM arg)
@@ -521,16 +524,17 @@ void CPreviewDialog::PlayProgramsTick()
     CallbackIdle_ = 0;
     if (!Sequencer_ && players_.startSequencer) {
         Sequencer_ = players_.startSequencer(g_outputFrame.MemDC);
-        if (Sequencer_ && Recording_ && players_.startRecording)
+        if (Sequencer_ && Recording_ && players_.startRecording) {
             players_.startRecording();
+            recordingOpen_ = true;
+        }
     }
     if (Sequencer_ && Sequencer_->NextFrame() == 0) {
         Sequencer_.reset();
         if (players_.renderFileAreaTextItems)
             players_.renderFileAreaTextItems();
         if (Recording_) {
-            if (players_.endRecording)
-                players_.endRecording();
+            EndRecording();
             Recording_ = 0;
             StopPlaybackTimer();
             CallbackIdle_ = 1;
@@ -538,7 +542,7 @@ void CPreviewDialog::PlayProgramsTick()
         }
     }
     Present(false);
-    if (Recording_ && players_.appendRecordedFrame)
+    if (recordingOpen_ && players_.appendRecordedFrame)
         players_.appendRecordedFrame();
     CallbackIdle_ = 1;
 }

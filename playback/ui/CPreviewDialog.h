@@ -136,6 +136,8 @@ private:
 
     void LoadOutputGeometry();
     void TearDownPlayers();
+    // Ends a recording that was started (its file is then closed).
+    void EndRecording();
     void RunFrameCallback();
     void PlaySelectedTick();
     void ShowProgramBackgroundTick();
@@ -185,6 +187,7 @@ private:
     LiveSenderThread LiveThread_;
     FrameCallbackKind FrameCallback_ = FrameCallbackKind::None;
     bool pointTestLit_ = true;
+    bool recordingOpen_ = false;
     // A mode asked for while a frame callback ran (it dispatched messages); applied when the
     // callback returns.
     std::optional<std::pair<int, LPARAM>> deferredMode_;

@@ -580,3 +580,89 @@ TEST(OutputTimers, PlaybackPeriodFromTheFrameRate)
     }
     g_screenParams.setU8(sp::kFps, 30);
 }
+
+TEST_F(PreviewTest, ModeAskedForDuringAFrameCallbackWaitsForIt)
+{
+    CPreviewDialog& w = Open(0, 0, 32, 16);
+    log_.onNextFrame = [&] {
+        log_.onNextFrame = nullptr;
+        EXPECT_EQ(Send(WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0), 0); // returns at once
+        EXPECT_TRUE(w.HasSequencer());
+    };
+    Send(WM_SET_OUTPUT_MODE, OUTPUT_PLAY_ALL, 0);
+    Tick(kTimerPlayback);
+    EXPECT_FALSE(log_.freedDuringNextFrame);
+    EXPECT_EQ(w.Mode(), OUTPUT_IDLE);
+    EXPECT_FALSE(w.HasSequencer());
+    EXPECT_EQ(log_.sequencersFreed, 1);
+}
+
+TEST_F(PreviewTest, EveryModeTearsDownAndTheWindowDestroysCleanly)
+{
+    CPreviewDialog& w = Open(0, 0, 32, 16);
+    EditScene scene;
+    scene.Build();
+    g_curNode = scene.second;
+    g_currentAreas = {scene.second->Area()};
+    ColourTestParams colour{2, 99};
+    GridTestParams grid{0xFFFFFF, 0, 4, 0, 15};
+    const LPARAM args[11] = {0, -1, 0, 0, 1, reinterpret_cast<LPARAM>(&colour), 4, reinterpret_cast<LPARAM>(&grid),
+                             0, 1, 0};
+    for (int from = 0; from <= 10; ++from)
+        for (int to : {0, 1, 4, 3, 12}) {
+            Send(WM_SET_OUTPUT_MODE, WPARAM(from), args[from]);
+            Tick(kTimerPlayback);
+            Send(WM_SET_OUTPUT_MODE, WPARAM(to), to <= 10 ? args[to] : 0);
+            EXPECT_EQ(w.Mode(), to);
+            EXPECT_EQ(w.HasSequencer(), false) << from << "->" << to;
+            EXPECT_EQ(w.HasAreaPlayer(), false) << from << "->" << to;
+        }
+    EXPECT_EQ(log_.sequencersFreed, log_.sequencersStarted);
+    EXPECT_EQ(log_.areaPlayersFreed, log_.areaPlayersMade);
+    EXPECT_EQ(log_.recordingsEnded, log_.recordingsStarted);
+    // A playing mode at destruction: its players go with the window.
+    Send(WM_SET_OUTPUT_MODE, OUTPUT_PLAY_ALL, 0);
+    Tick(kTimerPlayback);
+    Send(WM_DESTROY, 0, 0);
+    EXPECT_EQ(log_.sequencersFreed, log_.sequencersStarted);
+    EXPECT_FALSE(w.LiveSenderRunning());
+}
+
+TEST_F(PreviewTest, CaptureRegionDragShowsTheFrameAndRestoresTheMode)
+{
+    CPreviewDialog& w = Open(100, 100, 160, 140);
+    w.isActive = [] { return true; };
+    settings_.capture = true;
+    Send(WM_SET_OUTPUT_MODE, OUTPUT_PLAY_AREA, 5);
+    QCursor::setPos(150, 150);
+    w.OnLButtonDown(MK_LBUTTON, 50, 50); // no area here: a window drag
+    EXPECT_EQ(w.Mode(), OUTPUT_STOP);
+    QCursor::setPos(160, 152);
+    w.OnMouseMove(MK_LBUTTON, 60, 52);
+    EXPECT_EQ(w.pos(), QPoint(110, 102));
+    // The capture frame: a green outline and the coordinates in white and purple.
+    EXPECT_EQ(Pixel(0, 0), 0x00FF00u);
+    EXPECT_EQ(Pixel(159, 139), 0x00FF00u);
+    int white = 0, purple = 0;
+    for (int y = 1; y < 129; ++y)
+        for (int x = 1; x < 129; ++x) {
+            white += Pixel(x, y) == 0xFFFFFF;
+            purple += Pixel(x, y) == 0x8241E2;
+        }
+    EXPECT_GT(white, 10);
+    EXPECT_GT(purple, 10);
+    EXPECT_FALSE(w.mask().isEmpty()); // only what is not black shows
+    w.OnLButtonUp(0, 60, 52);
+    EXPECT_TRUE(w.mask().isEmpty());
+    EXPECT_EQ(w.Mode(), OUTPUT_PLAY_AREA);
+    EXPECT_EQ(w.AreaArg(), 5);
+    // A paused play of all programs is restarted by the main window's Stop and Play.
+    Send(WM_SET_OUTPUT_MODE, OUTPUT_PLAY_ALL, 0);
+    Tick(kTimerPlayback);
+    Send(WM_PAUSE_PLAYBACK, 1, 0);
+    w.OnLButtonDown(MK_LBUTTON, 50, 50);
+    w.OnLButtonUp(0, 50, 50);
+    ASSERT_EQ(main_.messages.size(), 2u);
+    EXPECT_EQ(main_.messages[0].wParam, main_cmd::kStop);
+    EXPECT_EQ(main_.messages[1].wParam, main_cmd::kPlay);
+}

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,16 +56,28 @@ struct PlayerLog {
     int recordingsStarted = 0;
     int recordingsEnded = 0;
     int recordAndSendStarts = 0;
+    std::function<void()> onNextFrame; // runs inside NextFrame (a callback that dispatches messages)
+    bool freedDuringNextFrame = false;
 };
 
 class FakeSequencer : public vx::IOutputSequencer {
 public:
     FakeSequencer(PlayerLog& log, vx::Surface& target) : log_(log), target_(target) { ++log_.sequencersStarted; }
-    ~FakeSequencer() override { ++log_.sequencersFreed; }
+    ~FakeSequencer() override
+    {
+        ++log_.sequencersFreed;
+        if (inNext_)
+            log_.freedDuringNextFrame = true;
+    }
     int NextFrame() override
     {
         ++log_.nextFrames;
         ++calls_;
+        if (log_.onNextFrame) {
+            inNext_ = true;
+            log_.onNextFrame();
+            inNext_ = false;
+        }
         target_.Fill(vx::MakeColorref(0, 0, 10 * calls_));
         return log_.endAfter > 0 && calls_ >= log_.endAfter ? 0 : 1;
     }
@@ -75,6 +88,7 @@ private:
     PlayerLog& log_;
     vx::Surface& target_;
     int calls_ = 0;
+    bool inNext_ = false;
 };
 
 class FakeAreaPlayer : public vx::IOutputAreaPlayer {
