@@ -8,6 +8,9 @@
 #include <chrono>
 #include <cstring>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace vx {
 
 SendSpeed SendSpeedFor(int sendSpeed)
@@ -64,6 +67,8 @@ void LiveSenderThread::Stop()
 
 void LiveSenderThread::Run()
 {
+    // The highest priority the process may give (refused without the right: then as it was).
+    setpriority(PRIO_PROCESS, id_t(gettid()), -20);
     while (!frame_.StopFlag.load()) {
         if (!SendOnePending()) {
             SleepMs(1);
