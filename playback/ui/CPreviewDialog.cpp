@@ -183,6 +183,7 @@ void CPreviewDialog::LoadOutputGeometry()
     g_outputFrame.Width = r.width();
     g_outputFrame.Height = r.height();
     RebuildFrameBuffers(g_outputFrame);
+    ApplyCaptureMask();
     repaint();
 }
 
@@ -196,6 +197,7 @@ LRESULT CPreviewDialog::OnOutputGeometry(WPARAM code)
         g_outputFrame.Width = w;
         g_outputFrame.Height = h;
         RebuildFrameBuffers(g_outputFrame);
+        ApplyCaptureMask();
         repaint();
     }
     return 0;
@@ -211,8 +213,22 @@ LRESULT CPreviewDialog::OnEnableRefresh(WPARAM on)
     return 0;
 }
 
+void CPreviewDialog::ApplyCaptureMask()
+{
+    // The desktop is read as the X server shows it, this window included: while capturing, only
+    // the window's outline stays, so the region under it is what the capture reads.
+    if (captureTimer_) {
+        const QRect all = rect();
+        setMask(QRegion(all).subtracted(QRegion(all.adjusted(1, 1, -1, -1))));
+    } else {
+        clearMask();
+    }
+}
+
 LRESULT CPreviewDialog::OnSetCapture(WPARAM on)
 {
+    captureTimer_ = on == 1;
+    ApplyCaptureMask();
     if (on == 1) {
         SetTimer(hwnd_, kTimerCapture, UINT(1000 / OutputFps()));
         return 0;
@@ -739,7 +755,7 @@ void CPreviewDialog::OnLButtonUp(int flags, int x, int y)
 {
     if (HitKind_ == HIT_NONE && keyedDrag_) {
         keyedDrag_ = false;
-        clearMask();
+        ApplyCaptureMask();
         if (SavedMode_ != OUTPUT_PLAY_ALL) {
             SendMessage(hwnd_, WM_SET_OUTPUT_MODE, WPARAM(SavedMode_), AreaArg_);
         } else if (Paused_) {

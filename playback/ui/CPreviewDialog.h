@@ -135,6 +135,8 @@ private:
     void OnRButtonUp();
 
     void LoadOutputGeometry();
+    // While the desktop capture runs, the window shows only its outline.
+    void ApplyCaptureMask();
     void TearDownPlayers();
     // Ends a recording that was started (its file is then closed).
     void EndRecording();
@@ -196,6 +198,7 @@ private:
     std::optional<COLORREF> areaModeBackBrush_, programModeBackBrush_;
     // The window's picture is cut to what is not black while it is dragged in capture mode.
     bool keyedDrag_ = false;
+    bool captureTimer_ = false;
 };
 
 } // namespace vx

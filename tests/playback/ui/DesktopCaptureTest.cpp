@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <QCursor>
+#include <QTemporaryDir>
 
 using namespace vx;
 
@@ -51,4 +53,45 @@ TEST(DesktopCapture, RegionUnderTheWindowFillsTheFrame)
     EXPECT_EQ(at(6, 7), 0xFFFFFFu);
     g_deviceHandle = nullptr;
     g_controllerType = 0;
+}
+
+TEST(DesktopCapture, OutputWindowCapturesTheDesktopUnderIt)
+{
+    EnsureApp();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server (CTest runs this under Xvfb)";
+    QTemporaryDir home;
+    setenv("VEXALO_HOME", QFile::encodeName(home.path()).constData(), 1);
+    WriteIniInt(SettingKey::kLed, SettingKey::kLeft, 200, kSettingFile);
+    WriteIniInt(SettingKey::kLed, SettingKey::kTop, 100, kSettingFile);
+    WriteIniInt(SettingKey::kLed, SettingKey::kWidth, 64, kSettingFile);
+    WriteIniInt(SettingKey::kLed, SettingKey::kHeight, 32, kSettingFile);
+    QWidget blue(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    blue.setStyleSheet("background: #0000ff");
+    blue.setGeometry(180, 80, 120, 80);
+    blue.show();
+    TestSettings settings;
+    settings.capture = true;
+    FakeFrameLink link;
+    CPreviewDialog output(settings.Bind(), OutputPlayers(), link);
+    output.setWindowFlag(Qt::X11BypassWindowManagerHint);
+    output.show();
+    SendMessage(output.Handle(), WM_OUTPUT_GEOMETRY, 0, 0);
+    SendMessage(output.Handle(), WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0); // the logo on the PC
+    SendMessage(output.Handle(), WM_SET_CAPTURE, 1, 0);
+    for (int i = 0; i < 100 && !(blue.windowHandle()->isExposed() && output.windowHandle()->isExposed()); ++i)
+        WaitWithMessages(20);
+    WaitWithMessages(150);
+    QCursor::setPos(0, 0);
+    SendMessage(output.Handle(), WM_TIMER, kTimerCapture, 0);
+    // Inside the outline the capture reads the blue window under the output window.
+    const OutputFrame& f = g_outputFrame;
+    ASSERT_NE(f.FrameBits, nullptr);
+    const std::uint8_t* p = f.FrameBits + std::size_t(f.FrameHeight - 1 - 16) * std::size_t(RowWidth(64)) * 3 + 32 * 3;
+    EXPECT_EQ(p[0], 0xFF);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(p[2], 0);
+    SendMessage(output.Handle(), WM_SET_CAPTURE, 0, 0);
+    EXPECT_TRUE(output.mask().isEmpty());
+    unsetenv("VEXALO_HOME");
 }
