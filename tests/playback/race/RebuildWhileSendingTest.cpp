@@ -43,6 +43,7 @@ TEST(RebuildWhileSending, EverySentFrameIsWholeAndPresented)
         frame.Width = w;
         frame.Height = h;
         ASSERT_TRUE(RebuildFrameBuffers(frame));
+        const std::size_t before = link.Frames().size();
         for (int k = 0; k < 3; ++k) {
             QueueFrameForSend(frame); // possibly before anything was drawn
             {
@@ -52,6 +53,11 @@ TEST(RebuildWhileSending, EverySentFrameIsWholeAndPresented)
             PresentFrame(frame, {});
             QueueFrameForSend(frame);
             std::this_thread::yield();
+        }
+        // Every fourth size waits for its frame to go out, so sends and rebuilds interleave
+        // however fast this loop runs.
+        if (i % 4 == 3) {
+            ASSERT_TRUE(link.WaitFor(before + 1));
         }
     }
     sender.Stop();
