@@ -64,10 +64,6 @@ struct OutputSettings {
     std::function<bool()> showAreaChangeBorder; // IsShowAreaChangeBorder
     std::function<int()> sendProgramBackIndex;  // SendProgramBackIndex
     std::function<QString()> sendProgramBackPicture;
-
-    // Each value read from Setting.cfg at every call ([SOFTSET] IsPrintSrceenMode and the keys
-    // of [SOFTWARESETTING], with their defaults).
-    static OutputSettings FromSettingFile();
 };
 
 } // namespace vx
