@@ -181,6 +181,8 @@ void DrawPointTest(Surface& target, const PointTestParams& p, const CardLayout& 
 
 void DrawCardLayout(Surface& target, const CardLayout& layout)
 {
+    if (target.IsNull())
+        return;
     target.Fill(0);
     LogFont lf;
     lf.face = QStringLiteral("宋体");

@@ -140,12 +140,22 @@ void CPreviewDialog::OnDestroy()
     FrameCallback_ = FrameCallbackKind::None;
     // The sender leaves its loop at the flag; a device call in progress ends first.
     LiveThread_.Stop();
+    // A frame callback that dispatched this keeps its players and picture until it returns.
+    if (CallbackIdle_)
+        FreeOutput();
+}
+
+void CPreviewDialog::FreeOutput()
+{
     TearDownPlayers();
     ReleaseFrameBuffers(g_outputFrame);
 }
 
 LRESULT CPreviewDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // After WM_DESTROY the window stays, but without buffers or sender it draws nothing more.
+    if (destroyed_)
+        return 0;
     switch (message) {
     case WM_SET_OUTPUT_MODE: return OnSetOutputMode(int(wParam), lParam);
     case WM_SHOW_SETUP_PATTERN: return OnShowSetupPattern(int(wParam), lParam);
@@ -323,6 +333,10 @@ void CPreviewDialog::OnTimer(UINT_PTR id)
         if (FrameCallback_ == FrameCallbackKind::None)
             break;
         RunFrameCallback();
+        if (destroyed_) {
+            FreeOutput();
+            break;
+        }
         QueueUnlessCapturing();
         if (deferredMode_) {
             const auto [code, arg] = *deferredMode_;

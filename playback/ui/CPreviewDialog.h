@@ -121,6 +121,8 @@ protected:
 private:
     void OnInitDialog();
     void OnDestroy();
+    // Frees the players and the frame's buffers.
+    void FreeOutput();
     LRESULT OnSetOutputMode(int code, LPARAM arg);
     LRESULT OnShowSetupPattern(int code, LPARAM arg);
     LRESULT OnShowCardLayout();

@@ -595,6 +595,18 @@ TEST_F(PreviewTest, ModeAskedForDuringAFrameCallbackWaitsForIt)
     EXPECT_EQ(w.Mode(), OUTPUT_IDLE);
     EXPECT_FALSE(w.HasSequencer());
     EXPECT_EQ(log_.sequencersFreed, 1);
+    // Destroyed from inside a callback: the players and the picture go once it returns.
+    log_.onNextFrame = [&] {
+        log_.onNextFrame = nullptr;
+        Send(WM_DESTROY, 0, 0);
+        EXPECT_NE(g_outputFrame.FrameBits, nullptr);
+    };
+    Send(WM_SET_OUTPUT_MODE, OUTPUT_PLAY_ALL, 0);
+    Tick(kTimerPlayback);
+    EXPECT_FALSE(log_.freedDuringNextFrame);
+    EXPECT_FALSE(w.HasSequencer());
+    EXPECT_EQ(g_outputFrame.FrameBits, nullptr);
+    EXPECT_FALSE(w.LiveSenderRunning());
 }
 
 TEST_F(PreviewTest, EveryModeTearsDownAndTheWindowDestroysCleanly)
