@@ -135,12 +135,26 @@ void DrawRectangle(Surface& s, const Rect& r, const Pen& pen, const Brush& brush
     s.FillRect({r.right - w, r.top, r.right, r.bottom}, pen.color);
 }
 
-void DrawEllipse(Surface& s, const Rect& r, const Pen& pen, const Brush& brush)
+struct ShapePainter::State {
+    Surface& surface;
+    QPainter painter;
+    explicit State(Surface& s) : surface(s)
+    {
+        if (!s.IsNull()) {
+            painter.begin(&s.Image());
+            BeginAliased(painter);
+        }
+    }
+};
+
+ShapePainter::ShapePainter(Surface& s) : state_(std::make_unique<State>(s)) {}
+ShapePainter::~ShapePainter() = default;
+
+void ShapePainter::Ellipse(const Rect& r, const Pen& pen, const Brush& brush)
 {
-    if (s.IsNull() || r.right <= r.left || r.bottom <= r.top)
+    if (state_->surface.IsNull() || r.right <= r.left || r.bottom <= r.top)
         return;
-    QPainter p(&s.Image());
-    BeginAliased(p);
+    QPainter& p = state_->painter;
     p.setPen(ToQPen(pen));
     p.setBrush(ToQBrush(brush));
     // The aliased outline of QRect(l, t, w - 1, h - 1) covers columns l .. l + w - 1; without a
@@ -148,15 +162,24 @@ void DrawEllipse(Surface& s, const Rect& r, const Pen& pen, const Brush& brush)
     p.drawEllipse(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
 }
 
-void DrawPolygon(Surface& s, const QPoint* pts, int count, const Pen& pen, const Brush& brush)
+void ShapePainter::Polygon(const QPoint* pts, int count, const Pen& pen, const Brush& brush)
 {
-    if (s.IsNull() || count < 2)
+    if (state_->surface.IsNull() || count < 2)
         return;
-    QPainter p(&s.Image());
-    BeginAliased(p);
+    QPainter& p = state_->painter;
     p.setPen(ToQPen(pen));
     p.setBrush(ToQBrush(brush));
     p.drawPolygon(pts, count, Qt::OddEvenFill);
+}
+
+void DrawEllipse(Surface& s, const Rect& r, const Pen& pen, const Brush& brush)
+{
+    ShapePainter(s).Ellipse(r, pen, brush);
+}
+
+void DrawPolygon(Surface& s, const QPoint* pts, int count, const Pen& pen, const Brush& brush)
+{
+    ShapePainter(s).Polygon(pts, count, pen, brush);
 }
 
 void PlgBlt(Surface& dst, const QPoint pts[3], const Surface& src, int sx, int sy, int sw, int sh)
@@ -171,6 +194,14 @@ void PlgBlt(Surface& dst, const QPoint pts[3], const Surface& src, int sx, int s
     BeginAliased(p);
     p.setTransform(QTransform(m11, m12, m21, m22, pts[0].x(), pts[0].y()));
     p.drawImage(QPointF(0, 0), src.Image(), QRectF(sx, sy, sw, sh));
+}
+
+LogFont DefaultGuiLogFont(int height)
+{
+    LogFont f;
+    f.face = QStringLiteral("MS Shell Dlg");
+    f.height = height;
+    return f;
 }
 
 QFont MakeFont(const LogFont& lf)
@@ -237,6 +268,24 @@ void DrawTextInRect(Surface& s, const Rect& r, const QString& text, const QFont&
     if (!(format & DT_NOCLIP))
         p.setClipRect(QRect(r.left, r.top, r.Width(), r.Height()));
     p.drawText(QRect(r.left, r.top, r.Width(), r.Height()), flags, t);
+}
+
+void DrawLayoutText(QPainter& p, const QRectF& layout, const QString& text, const QFont& font, COLORREF color,
+                    unsigned format)
+{
+    if (text.isEmpty() || layout.width() <= 0 || layout.height() <= 0)
+        return;
+    int flags = Qt::TextWordWrap;
+    flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
+    flags |= (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    p.save();
+    p.setFont(font);
+    p.setPen(QColor::fromRgb(ColorrefToPixel(color)));
+    p.setClipRect(layout, Qt::IntersectClip);
+    p.drawText(layout, flags, t);
+    p.restore();
 }
 
 } // namespace vx

@@ -4,12 +4,18 @@
 // points and pen patterns); filled shapes and text go through QPainter with antialiasing off.
 #pragma once
 
+#include "platform/gdi/LogFont.h"
 #include "platform/gdi/Surface.h"
 
 #include <QFont>
+#include <QRectF>
 #include <QPoint>
 #include <QSize>
 #include <QString>
+
+#include <memory>
+
+class QPainter;
 
 namespace vx {
 
@@ -41,20 +47,47 @@ void DrawEllipse(Surface& s, const Rect& r, const Pen& pen, const Brush& brush);
 // Closed polygon, filled with the alternate (even-odd) rule and outlined with the pen.
 void DrawPolygon(Surface& s, const QPoint* pts, int count, const Pen& pen, const Brush& brush);
 
+// Draws several ellipses and polygons on one surface through one painter, each exactly as
+// DrawEllipse and DrawPolygon draw it (for many small shapes, where setting up a painter per
+// shape would cost more than the shapes).
+class ShapePainter {
+public:
+    explicit ShapePainter(Surface& s);
+    ~ShapePainter();
+    ShapePainter(const ShapePainter&) = delete;
+    ShapePainter& operator=(const ShapePainter&) = delete;
+    void Ellipse(const Rect& r, const Pen& pen, const Brush& brush);
+    void Polygon(const QPoint* pts, int count, const Pen& pen, const Brush& brush);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 // Copies the source rectangle onto the parallelogram whose upper-left, upper-right and
 // lower-left corners are pts[0], pts[1] and pts[2] (nearest neighbour). Rotations by multiples of
 // 90 degrees are exact.
 void PlgBlt(Surface& dst, const QPoint pts[3], const Surface& src, int sx, int sy, int sw, int sh);
 
-// A logical font: height < 0 is the character height in pixels, > 0 the cell height.
-struct LogFont {
-    QString face;
-    int height = -12;
-    int weight = 400;
-    bool italic = false;
-    bool underline = false;
-    bool strikeOut = false;
-};
+// The logical height of a font of `points` points on the 96-DPI screen: -MulDiv(points, 96, 72),
+// rounded half away from zero.
+constexpr int FontHeightFromPoints(int points)
+{
+    const long long n = (long long)points * 96;
+    return -int(n >= 0 ? (n + 36) / 72 : (n - 36) / 72);
+}
+
+// The renderers' fonts: the default GUI font with face, point size, weight (700 bold, else 400),
+// italic and underline put in.
+inline LogFont PointFont(const QString& face, int points, bool bold, bool italic, bool underline)
+{
+    LogFont lf = DefaultGuiLogFont(FontHeightFromPoints(points));
+    lf.face = face;
+    lf.weight = bold ? 700 : 400;
+    lf.italic = italic;
+    lf.underline = underline;
+    return lf;
+}
 
 // A QFont at 96 DPI without antialiasing, so text keyed on a background colour has hard edges.
 // Needs a QGuiApplication.
@@ -72,5 +105,12 @@ enum : unsigned {
 // Draws text (lines separated by "\r\n" or "\n") into a rectangle with those flags.
 void DrawTextInRect(Surface& s, const Rect& r, const QString& text, const QFont& font,
                     COLORREF color, unsigned format);
+
+// Text laid out in a rectangle as the platform's string drawing does it: wrapped at words
+// inside the rectangle and cut at its edges; lines centred vertically when `format` has
+// DT_VCENTER, else from the top; centred, right-aligned or left-aligned by DT_CENTER and
+// DT_RIGHT. The colour is drawn opaque. Other flags have no effect.
+void DrawLayoutText(QPainter& p, const QRectF& layout, const QString& text, const QFont& font, COLORREF color,
+                    unsigned format);
 
 } // namespace vx
