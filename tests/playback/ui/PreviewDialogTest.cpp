@@ -13,6 +13,18 @@
 
 using namespace vx;
 
+namespace {
+
+// Widgets need a QApplication: made before any test of this program runs, so a test that only
+// draws cannot make a plain QGuiApplication first.
+struct WidgetAppEnvironment : ::testing::Environment {
+    void SetUp() override { EnsureApp(); }
+};
+[[maybe_unused]] ::testing::Environment* const kWidgetApp =
+    ::testing::AddGlobalTestEnvironment(new WidgetAppEnvironment);
+
+} // namespace
+
 TEST_F(PreviewTest, GeometryFromLedAndFromTheWizard)
 {
     CPreviewDialog& w = Open(10, 20, 64, 32);

@@ -14,6 +14,8 @@
 #include "playback/ui/CPreviewDialog.h"
 #include "program/EditGlobals.h"
 
+#include "tests/support/QtApp.h"
+
 #include "../FrameLinkFake.h"
 
 #include <QApplication>
@@ -28,15 +30,7 @@
 #include <memory>
 #include <vector>
 
-inline void EnsureApp()
-{
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
+inline void EnsureApp() { vx::test::EnsureQtApp<QApplication>(); }
 
 // What the stand-in players saw.
 struct PlayerLog {
