@@ -5,6 +5,7 @@
 #include "app/MainGlobals.h"
 #include "app/MainIds.h"
 #include "app/SoftwareSettings.h"
+#include "app/ui/Artwork.h"
 #include "devicelink/QuendoDll.h"
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
 #include "platform/sys/ProgramLauncher.h"
@@ -25,7 +26,10 @@ QString QtFilter(const QString& filter)
 // The output window as the main window holds it.
 class PreviewOutputWindow : public IOutputWindow {
 public:
-    PreviewOutputWindow() : dialog_(MainWindowOutputSettings(), vx::OutputPlayers()) {}
+    PreviewOutputWindow() : dialog_(MainWindowOutputSettings(), vx::OutputPlayers())
+    {
+        dialog_.setWindowIcon(AppIcon());
+    }
     HWND Handle() const override { return dialog_.Handle(); }
     void SetShown(bool shown) override { dialog_.setVisible(shown); }
     bool IsShown() const override { return dialog_.isVisible(); }
