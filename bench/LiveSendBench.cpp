@@ -6,7 +6,9 @@
 // Counters:
 //   compose_present_cpu_ms  CPU time of this thread per frame (compose, present, queue)
 //   sender_cpu_ms           CPU time of the live sender per frame (copy and send)
-//   wire_ms                 time the frame takes on a 1 Gbit/s line (preamble, gap, FCS included)
+//   wire_bytes_per_frame    bytes the host side of the veth pair sent per frame (the interface's
+//                           counters), with preamble, gap and FCS per Ethernet frame
+//   wire_ms                 the time those bytes take on a 1 Gbit/s line
 //   cpu_vs_wire             (compose + sender CPU) / wire time; below 1 the wire, not the CPU,
 //                           limits the frame rate
 //   cores_busy              CPU time of both threads / wall time (goal: at most 1)
@@ -25,6 +27,10 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
 #include <pthread.h>
 #include <thread>
 
@@ -35,6 +41,28 @@ double CpuSeconds(clockid_t clock)
     timespec ts{};
     clock_gettime(clock, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Bytes and frames the interface has sent, from the calling thread's network namespace.
+std::pair<double, double> TxCounters(const std::string& interfaceName)
+{
+    std::ifstream dev("/proc/thread-self/net/dev");
+    std::string line;
+    while (std::getline(dev, line)) {
+        const auto colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        std::string name = line.substr(0, colon);
+        name.erase(0, name.find_first_not_of(' '));
+        if (name != interfaceName)
+            continue;
+        std::istringstream fields(line.substr(colon + 1));
+        double v[10] = {};
+        for (double& x : v)
+            fields >> x;
+        return {v[8], v[9]}; // transmit bytes, packets
+    }
+    return {0, 0};
 }
 
 // Counts the frames handed to the device library.
@@ -131,16 +159,11 @@ void BM_LivePlay(benchmark::State& state)
         while (counting.sent.load() == before)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
     };
-    // Warm-up, and the bytes one frame puts on the wire.
-    cascade.SetRecording(true);
-    cascade.TakeFrames();
-    sendOne(nullptr);
-    double wireBytes = 0;
-    for (const auto& f : cascade.TakeFrames())
-        wireBytes += double(std::max<std::size_t>(f.size(), 60) + 4 + 8 + 12);
     cascade.SetRecording(false);
+    sendOne(nullptr); // warm-up
 
     double hold = 0;
+    const auto tx0 = TxCounters(pair.HostInterface());
     ui = 0;
     const double snd0 = CpuSeconds(senderClock);
     const auto wall0 = std::chrono::steady_clock::now();
@@ -150,15 +173,19 @@ void BM_LivePlay(benchmark::State& state)
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     const double snd = CpuSeconds(senderClock) - snd0;
+    const auto tx1 = TxCounters(pair.HostInterface());
     sender.Stop();
     g_deviceHandle = nullptr;
     QN_CloseCap(link);
     if (frames == 0)
         return;
     const double n = double(frames);
+    // Each frame on the line also takes its preamble, gap and FCS.
+    const double wireBytes = ((tx1.first - tx0.first) + (tx1.second - tx0.second) * (8 + 12 + 4)) / n;
     const double wire = wireBytes / 125e6;
     state.counters["compose_present_cpu_ms"] = ui / n * 1e3;
     state.counters["sender_cpu_ms"] = snd / n * 1e3;
+    state.counters["wire_bytes_per_frame"] = wireBytes;
     state.counters["wire_ms"] = wire * 1e3;
     state.counters["cpu_vs_wire"] = (ui + snd) / n / wire;
     state.counters["cores_busy"] = (ui + snd) / wall;
