@@ -22,6 +22,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <span>
 
 namespace vx {
 
@@ -62,27 +63,38 @@ Qt::CursorShape ShapeOf(int cursorId)
     }
 }
 
-// The align command of a menu item, or -1.
+// The items of the Position and Size sub-menus: command, text key and alignment code; a zero
+// command is a separator.
+struct AlignItem {
+    UINT command;
+    int key;
+    int code;
+};
+constexpr AlignItem kPositionItems[] = {
+    {preview_cmd::kAlignTop, 1401, ALIGN_TOP},         {preview_cmd::kAlignBottom, 1402, ALIGN_BOTTOM},
+    {preview_cmd::kAlignLeft, 1403, ALIGN_LEFT},       {preview_cmd::kAlignRight, 1404, ALIGN_RIGHT},
+    {0, 0, 0},
+    {preview_cmd::kAlignCentreH, 1405, ALIGN_CENTRE_H}, {preview_cmd::kAlignCentreV, 1406, ALIGN_CENTRE_V},
+    {preview_cmd::kAlignCentre, 1407, ALIGN_CENTRE},
+};
+constexpr AlignItem kSizeItems[] = {
+    {preview_cmd::kFullWidth, 1501, ALIGN_FULL_WIDTH},   {preview_cmd::kHalfWidth, 1502, ALIGN_HALF_WIDTH},
+    {preview_cmd::kQuarterWidth, 1503, ALIGN_QUARTER_WIDTH},
+    {0, 0, 0},
+    {preview_cmd::kFullHeight, 1504, ALIGN_FULL_HEIGHT}, {preview_cmd::kHalfHeight, 1505, ALIGN_HALF_HEIGHT},
+    {preview_cmd::kQuarterHeight, 1506, ALIGN_QUARTER_HEIGHT},
+    {0, 0, 0},
+    {preview_cmd::kFullScreen, 1507, ALIGN_FULL_SCREEN},
+};
+
+// The alignment code of a menu command, or -1.
 int AlignCodeOf(UINT command)
 {
-    using namespace preview_cmd;
-    switch (command) {
-    case kAlignTop: return ALIGN_TOP;
-    case kAlignBottom: return ALIGN_BOTTOM;
-    case kAlignLeft: return ALIGN_LEFT;
-    case kAlignRight: return ALIGN_RIGHT;
-    case kAlignCentre: return ALIGN_CENTRE;
-    case kAlignCentreH: return ALIGN_CENTRE_H;
-    case kAlignCentreV: return ALIGN_CENTRE_V;
-    case kFullWidth: return ALIGN_FULL_WIDTH;
-    case kHalfWidth: return ALIGN_HALF_WIDTH;
-    case kQuarterWidth: return ALIGN_QUARTER_WIDTH;
-    case kFullHeight: return ALIGN_FULL_HEIGHT;
-    case kHalfHeight: return ALIGN_HALF_HEIGHT;
-    case kQuarterHeight: return ALIGN_QUARTER_HEIGHT;
-    case kFullScreen: return ALIGN_FULL_SCREEN;
-    default: return -1;
-    }
+    for (const auto& items : {std::span<const AlignItem>(kPositionItems), std::span<const AlignItem>(kSizeItems)})
+        for (const AlignItem& item : items)
+            if (item.command && item.command == command)
+                return item.code;
+    return -1;
 }
 
 AreaRecord* SelectedTreeArea()
@@ -843,27 +855,18 @@ QMenu* CPreviewDialog::BuildContextMenu()
     QAction* stop = add(menu, kStop, 1003);
     menu->addSeparator();
     if (HitKind_ > HIT_NONE) {
-        QMenu* position = menu->addMenu(text(1004));
-        position->setObjectName(QStringLiteral("Position"));
-        add(position, kAlignTop, 1401);
-        add(position, kAlignBottom, 1402);
-        add(position, kAlignLeft, 1403);
-        add(position, kAlignRight, 1404);
-        position->addSeparator();
-        add(position, kAlignCentreH, 1405);
-        add(position, kAlignCentreV, 1406);
-        add(position, kAlignCentre, 1407);
-        QMenu* size = menu->addMenu(text(1005));
-        size->setObjectName(QStringLiteral("Size"));
-        add(size, kFullWidth, 1501);
-        add(size, kHalfWidth, 1502);
-        add(size, kQuarterWidth, 1503);
-        size->addSeparator();
-        add(size, kFullHeight, 1504);
-        add(size, kHalfHeight, 1505);
-        add(size, kQuarterHeight, 1506);
-        size->addSeparator();
-        add(size, kFullScreen, 1507);
+        const auto addSubMenu = [&](int key, const char* name, std::span<const AlignItem> items) {
+            QMenu* sub = menu->addMenu(text(key));
+            sub->setObjectName(QLatin1String(name));
+            for (const AlignItem& item : items) {
+                if (item.command)
+                    add(sub, item.command, item.key);
+                else
+                    sub->addSeparator();
+            }
+        };
+        addSubMenu(1004, "Position", kPositionItems);
+        addSubMenu(1005, "Size", kSizeItems);
         menu->addSeparator();
     }
     add(menu, kHide, 1006);

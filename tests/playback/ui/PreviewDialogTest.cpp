@@ -478,6 +478,11 @@ TEST_F(PreviewTest, AlignAreaAndRerender)
     Send(WM_ALIGN_AREA, ALIGN_LEFT, 0); // a move: no re-render
     EXPECT_EQ(main_.Count(WM_SET_OUTPUT_MODE), 1);
     EXPECT_EQ(areaPanel_.Count(WM_REFRESH_PANEL), 2);
+    // The context menu's commands align too: half width of the 128-pixel screen.
+    Send(WM_COMMAND, preview_cmd::kHalfWidth, 0);
+    EXPECT_EQ(a.Right - a.Left, 64);
+    Send(WM_COMMAND, preview_cmd::kAlignRight, 0);
+    EXPECT_EQ(a.Right, 124);
     // No areas: nothing happens.
     g_currentAreas.clear();
     EXPECT_EQ(Send(WM_ALIGN_AREA, ALIGN_CENTRE, 0), 0);
