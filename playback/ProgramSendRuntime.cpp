@@ -1,10 +1,50 @@
 #include "playback/ProgramSendRuntime.h"
 
+#include "hardware/DeviceGlobals.h"
+#include "hardware/FrameGlobals.h"
 #include "hardware/HardwareGlobals.h"
+#include "hardware/WindowMessages.h"
+#include "platform/win/MessageWindow.h"
+#include "playback/OutputFrame.h"
+#include "program/EditGlobals.h"
+
+#include <cstring>
+#include <mutex>
 
 namespace vx {
 
-ProgramSendRuntime::ProgramSendRuntime(SenderEnv env, OutputFrameAccess frame) : frame_(std::move(frame))
+OutputFrameAccess DefaultOutputFrameAccess(std::function<void()> repaint, OfflinePlayerFactory makePlayer)
+{
+    OutputFrameAccess a;
+    a.size = [] {
+        std::lock_guard lock(g_frameMutex);
+        return QSize(g_outputFrame.FrameWidth, g_outputFrame.FrameHeight);
+    };
+    a.frameBits = [] { return static_cast<const std::uint8_t*>(g_outputFrame.FrameBits); };
+    a.publish = [repaint = std::move(repaint)](const Surface& picture, bool preview) {
+        {
+            std::lock_guard lock(g_frameMutex);
+            OutputFrame& f = g_outputFrame;
+            if (f.FrameBits && f.FrameWidth == picture.Width() && f.FrameHeight == picture.Height()) {
+                QImage& mem = f.MemDC.Image();
+                if (mem.size() == picture.Image().size())
+                    for (int y = 0; y < mem.height(); ++y)
+                        std::memcpy(mem.scanLine(y), picture.Image().constScanLine(y), std::size_t(mem.bytesPerLine()));
+                CopyPictureToFrame(f, picture.Image());
+            }
+        }
+        if (preview && repaint)
+            repaint();
+    };
+    a.showIdle = [] { SendMessage(g_previewWnd, WM_SET_OUTPUT_MODE, 3, 0); };
+    a.makePlayer = std::move(makePlayer);
+    a.fps = [] { return int(g_screenParams.u8(vx::sp::kFps)); };
+    a.controllerMemory = [] { return g_controllerMemory.load(); };
+    return a;
+}
+
+ProgramSendRuntime::ProgramSendRuntime(SenderEnv env, OutputFrameAccess frame)
+    : frame_(std::move(frame)), post_(env.post)
 {
     RecordAndSendThread::Hooks hooks;
     hooks.makePlayer = frame_.makePlayer;
@@ -56,17 +96,21 @@ void ProgramSendRuntime::AppendRecordedFrame()
 
 void ProgramSendRuntime::EndRecording()
 {
-    recorder_->End();
-}
-
-void ProgramSendRuntime::CloseRecording()
-{
+    if (!recorder_->Recording())
+        return;
+    if (g_sending.load() == 1) {
+        recorder_->End();
+        return;
+    }
     recorder_->Close();
+    if (post_)
+        post_(kSendRecordingFinished, 0);
 }
 
 void ProgramSendRuntime::EndRecordedFileSend()
 {
-    fileSender_->Abort();
+    if (g_sending.load() == 0)
+        fileSender_->Abort();
 }
 
 } // namespace vx

@@ -33,6 +33,12 @@ struct OutputFrameAccess {
     std::function<int()> controllerMemory;
 };
 
+// The access of the running program: the output frame g_outputFrame (a published frame goes into
+// MemDC and the frame buffer under g_frameMutex), WM_SET_OUTPUT_MODE 3 to g_previewWnd, the live
+// block's frame rate and g_controllerMemory. `repaint` asks the output window to paint (from any
+// thread); `makePlayer` renders the play list offline.
+OutputFrameAccess DefaultOutputFrameAccess(std::function<void()> repaint, OfflinePlayerFactory makePlayer);
+
 class ProgramSendRuntime {
 public:
     ProgramSendRuntime(SenderEnv env, OutputFrameAccess frame);
@@ -40,13 +46,13 @@ public:
 
     // Mode 10.
     void StartRecordAndSend();
-    // Mode 4 with recording: the first tick, each presented frame, the end of the play list.
+    // Mode 4 with recording: the first tick, each presented frame, and its end: at the end of
+    // the play list while the send runs the recording is complete (code 5); a mode change after
+    // a stop only closes the file, and the sender is not told the recording is done.
     void StartRecording();
     void AppendRecordedFrame();
     void EndRecording();
-    // A mode change away from the recording: the file is closed.
-    void CloseRecording();
-    // Mode 3 while no send is in progress: a file sender still waiting is ended without a
+    // Mode 3: when no send is in progress, a file sender still waiting is ended without a
     // report.
     void EndRecordedFileSend();
 
@@ -55,6 +61,7 @@ private:
     std::unique_ptr<RecordAndSendThread> frameSender_;
     std::unique_ptr<SendRecordedFileThread> fileSender_;
     std::unique_ptr<RealTimeRecorder> recorder_;
+    std::function<void(int code, int value)> post_;
     QSize recordSize_;
 };
 

@@ -14,10 +14,14 @@
 #include "program/ModelWalks.h"
 #include "platform/sys/ProgramLauncher.h"
 #include "playback/PageRenderer.h"
+#include "playback/ProgramSendRuntime.h"
 #include "playback/ui/CPreviewDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPointer>
+
+#include <memory>
 
 namespace {
 
@@ -30,15 +34,42 @@ QString QtFilter(const QString& filter)
 // The output window as the main window holds it.
 class PreviewOutputWindow : public IOutputWindow {
 public:
-    PreviewOutputWindow() : dialog_(MainWindowOutputSettings(), vx::OutputPlayers())
+    PreviewOutputWindow() : dialog_(MainWindowOutputSettings(), SendPlayers())
     {
         dialog_.setWindowIcon(AppIcon());
+        shown_ = &dialog_;
     }
+    // The senders end before the window they draw into goes.
+    ~PreviewOutputWindow() override { send_.reset(); }
     HWND Handle() const override { return dialog_.Handle(); }
     void SetShown(bool shown) override { dialog_.setVisible(shown); }
     bool IsShown() const override { return dialog_.isVisible(); }
 
 private:
+    // The producers of a program send: the frame-by-frame sender of mode 10 and the real-time
+    // recording of mode 4. The offline players are not built yet: a frame-by-frame send then
+    // reports that its frames cannot be made.
+    vx::OutputPlayers SendPlayers()
+    {
+        auto repaint = [this] {
+            QPointer<QWidget> target = shown_;
+            QMetaObject::invokeMethod(
+                qApp, [target] { if (target) target->update(); }, Qt::QueuedConnection);
+        };
+        send_ = std::make_unique<vx::ProgramSendRuntime>(
+            vx::DefaultSenderEnv(), vx::DefaultOutputFrameAccess(repaint, vx::OfflinePlayerFactory()));
+        vx::OutputPlayers players;
+        vx::ProgramSendRuntime* send = send_.get();
+        players.startRecordAndSend = [send] { send->StartRecordAndSend(); };
+        players.startRecording = [send] { send->StartRecording(); };
+        players.appendRecordedFrame = [send] { send->AppendRecordedFrame(); };
+        players.endRecording = [send] { send->EndRecording(); };
+        players.endRecordedFileSend = [send] { send->EndRecordedFileSend(); };
+        return players;
+    }
+
+    std::unique_ptr<vx::ProgramSendRuntime> send_;
+    QWidget* shown_ = nullptr;
     vx::CPreviewDialog dialog_;
 };
 
