@@ -3,6 +3,7 @@
 // send ends (done, no device, rejected, cancelled, time-outs, failed recording, abort).
 #include "SendFakes.h"
 
+#include "playback/OutputFrame.h"
 #include "playback/ProgramSendRuntime.h"
 #include "playback/RecordAndSendThread.h"
 #include "playback/RecordFile.h"
@@ -375,6 +376,62 @@ TEST_F(RuntimeTest, BothWaysOfProducingFrames)
     EXPECT_EQ(frames[2].show, 1);
     EXPECT_EQ(frames[0].pixels, bits);
     EXPECT_TRUE(QFile::exists(home.filePath("Temp.pgm")));
+}
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+TEST_F(RuntimeTest, AStoppedRecordingIsNotComplete)
+{
+    const QTemporaryDir home;
+    setenv("VEXALO_HOME", home.path().toLocal8Bit().constData(), 1);
+    SenderEnv env = Env();
+    env.sleepMs = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    ProgramSendRuntime runtime(env, Access());
+    runtime.StartRecording();
+    runtime.AppendRecordedFrame();
+    clock.now += 34;
+    runtime.AppendRecordedFrame();
+    // Stop: the dialog clears the flag, the output window's mode change ends the recording and
+    // then the waiting sender.
+    g_sending = 0;
+    runtime.EndRecording();
+    EXPECT_EQ(g_sendCounters.RecordingDone.load(), 0);
+    runtime.EndRecordedFileSend();
+    for (const int code : posts.Codes())
+        EXPECT_TRUE(code == kSendRecordingFinished || code == kSendCancelled) << code;
+    for (const auto& f : device.Calls("SendBmp"))
+        EXPECT_EQ(f.show, 0);
+}
+
+TEST_F(RuntimeTest, PublishedFramesReachTheOutputFrame)
+{
+    g_outputFrame.Width = 5;
+    g_outputFrame.Height = 3;
+    ASSERT_TRUE(RebuildFrameBuffers(g_outputFrame));
+    int repaints = 0;
+    OutputFrameAccess a = DefaultOutputFrameAccess([&] { ++repaints; }, nullptr);
+    EXPECT_EQ(a.size(), QSize(5, 3));
+    Surface s(5, 3);
+    s.Fill(0x123456);
+    s.SetPixel(4, 0, 0x0000FF);
+    a.publish(s, true);
+    a.publish(s, false);
+    EXPECT_EQ(repaints, 1);
+    std::vector<uint8_t> expected;
+    PictureToFrameBuffer(s.Image(), 5, 3, expected);
+    ASSERT_EQ(g_outputFrame.FrameBytes, expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), g_outputFrame.FrameBits));
+    EXPECT_EQ(g_outputFrame.MemDC.GetPixel(4, 0), COLORREF(0x0000FF));
+    // A picture of another size is not published.
+    Surface other(6, 3);
+    other.Fill(0xFFFFFF);
+    a.publish(other, false);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), g_outputFrame.FrameBits));
+    ReleaseFrameBuffers(g_outputFrame);
 }
 
 } // namespace
