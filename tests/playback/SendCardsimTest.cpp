@@ -11,8 +11,7 @@
 #include "playback/RecordAndSendThread.h"
 #include "playback/SendController.h"
 #include "playback/SendRecordedFileThread.h"
-#include "tools/cardsim/CardSim.h"
-#include "tools/cardsim/NetnsPair.h"
+#include "tests/support/SimulatedCards.h"
 
 #include <QTemporaryDir>
 
@@ -136,14 +135,10 @@ protected:
     {
         SendTest::SetUp();
         g_deviceHandle = nullptr;
-        pair_ = std::make_unique<cardsim::NetnsPair>();
-        cards_ = std::make_unique<cardsim::Cascade>(std::vector<cardsim::CardSpec>(2));
         std::string error;
-        ASSERT_TRUE(cards_->Start(pair_->CardInterface(), pair_->CardNetnsPath(), &error)) << error;
-        inHost_ = std::make_unique<cardsim::NetnsPair::Enter>(pair_->HostNetnsPath());
-        std::snprintf(g_netName, sizeof g_netName, "%s", pair_->HostInterface().c_str());
-        g_deviceHandle = QN_OPenCap(g_netName, 200);
-        ASSERT_NE(g_deviceHandle.load(), nullptr);
+        ASSERT_TRUE(sim_.Start(std::vector<cardsim::CardSpec>(2), 200, &error)) << error;
+        std::snprintf(g_netName, sizeof g_netName, "%s", sim_.HostInterface().c_str());
+        g_deviceHandle = sim_.TakeLink();
 
         QN_InitScreenPara(&g_screenParams);
         g_screenParams.setU8(vx::sp::kFps, 30);
@@ -166,15 +161,13 @@ protected:
         g_cardLayout.columns = 2;
         g_controllerType = 1;
         g_sending = 0;
-        device_ = std::make_unique<ObservedDevice>(*cards_);
+        device_ = std::make_unique<ObservedDevice>(sim_.Cards());
     }
     void TearDown() override
     {
         QN_CloseCap(g_deviceHandle.exchange(nullptr));
         device_.reset();
-        inHost_.reset();
-        cards_.reset();
-        pair_.reset();
+        sim_.Stop();
         SendTest::TearDown();
     }
     SenderEnv RealEnv()
@@ -194,9 +187,9 @@ protected:
         return h;
     }
 
-    std::unique_ptr<cardsim::NetnsPair> pair_;
-    std::unique_ptr<cardsim::Cascade> cards_;
-    std::unique_ptr<cardsim::NetnsPair::Enter> inHost_;
+    cardsim::Cascade& Cards() { return sim_.Cards(); }
+
+    SimulatedCards sim_;
     std::unique_ptr<ObservedDevice> device_;
 };
 
@@ -214,8 +207,8 @@ TEST_F(SendCardsimTest, ThreeFrameProgramStoredFrameByFrame)
     ASSERT_EQ(g_sending.load(), 1) << host.status[kStatusState].toStdString();
     // The block went to both cards (three broadcasts, then stored), marked as a stored program.
     for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(cards_->Card(i).paramsWrites, 4);
-        EXPECT_EQ(cards_->Card(i).params[vx::sp::kRecordMark], 71);
+        EXPECT_EQ(Cards().Card(i).paramsWrites, 4);
+        EXPECT_EQ(Cards().Card(i).params[vx::sp::kRecordMark], 71);
     }
     sender.Join();
     for (const auto& p : posts.All())
@@ -235,7 +228,7 @@ TEST_F(SendCardsimTest, ThreeFrameProgramStoredFrameByFrame)
         EXPECT_EQ(f[k - 1].left.shows, k == 3 ? 1 : 0);
         EXPECT_EQ(f[k - 1].right.shows, k == 3 ? 1 : 0);
     }
-    EXPECT_TRUE(Solid(cards_->Card(1).shown, RightColour(3)));
+    EXPECT_TRUE(Solid(Cards().Card(1).shown, RightColour(3)));
 }
 
 TEST_F(SendCardsimTest, RealTimeRecordingSentFromTheFile)
@@ -268,23 +261,23 @@ TEST_F(SendCardsimTest, RealTimeRecordingSentFromTheFile)
         EXPECT_TRUE(Solid(f[k - 1].left.staged, LeftColour(k))) << k;
         EXPECT_EQ(f[k - 1].show, k == 4 ? 1 : 0);
     }
-    EXPECT_EQ(cards_->Card(0).shows, 1);
+    EXPECT_EQ(Cards().Card(0).shows, 1);
 }
 
 TEST_F(SendCardsimTest, SilentCardFailsTheSend)
 {
     g_sending = 1;
     // The second card never answers the polls that take in a frame.
-    cards_->InjectFault(2, 0xF4, 0x0C, cardsim::Fault::Silent, 1000);
+    Cards().InjectFault(2, 0xF4, 0x0C, cardsim::Fault::Silent, 1000);
     RecordAndSendThread(RealEnv(), Frames(3)).Run(kW, kH);
     EXPECT_EQ(posts.Codes(), std::vector<int>{kSendFailed});
     ASSERT_EQ(device_->frames.size(), 1u);
     EXPECT_FALSE(device_->frames[0].ok);
-    EXPECT_EQ(cards_->Card(0).shows, 0);
+    EXPECT_EQ(Cards().Card(0).shows, 0);
 
     // A silent card during the preparation: the block is not stored, the send never starts.
-    cards_->ClearFaults();
-    cards_->InjectFault(2, 0xFE, 0x01, cardsim::Fault::Silent, 1000);
+    Cards().ClearFaults();
+    Cards().InjectFault(2, 0xFE, 0x01, cardsim::Fault::Silent, 1000);
     OutputStandIn host;
     std::vector<int> modes;
     host.onMode = [&](int mode, LPARAM) { modes.push_back(mode); };
@@ -306,8 +299,8 @@ TEST_F(SendCardsimTest, StopEndsAfterTheFrameInFlight)
     })).Run(kW, kH);
     EXPECT_EQ(posts.Codes(), std::vector<int>{kSendCancelled});
     EXPECT_EQ(device_->frames.size(), 2u);
-    EXPECT_EQ(cards_->Card(0).shows, 0);
-    EXPECT_EQ(cards_->Card(1).shows, 0);
+    EXPECT_EQ(Cards().Card(0).shows, 0);
+    EXPECT_EQ(Cards().Card(1).shows, 0);
 }
 
 } // namespace

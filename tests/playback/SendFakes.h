@@ -7,6 +7,7 @@
 #include "hardware/HardwareGlobals.h"
 #include "platform/ini/LangText.h"
 #include "playback/SenderEnv.h"
+#include "tests/support/FakeDeviceApi.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,7 @@ namespace vx::test {
 
 inline bool DeviceMutexHeldByOther()
 {
-    bool free = false;
-    std::thread([&] {
-        if (g_deviceMutex.try_lock()) {
-            free = true;
-            g_deviceMutex.unlock();
-        }
-    }).join();
-    return !free;
+    return !DeviceMutexFree();
 }
 
 inline CWinpcap* FakeHandle(int n = 0)
