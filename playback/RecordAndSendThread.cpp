@@ -58,7 +58,7 @@ void RecordAndSendThread::Run(int width, int height)
     counters.RateFrames = 0;
     counters.RateTime = env_.nowMs();
     counters.SentFrames = 0;
-    const FillerPair fillers = SendFillersFor(g_sendSpeed.load());
+    const SendSpeed fillers = SendSpeedFor(g_sendSpeed.load());
     int roundCounter = 0;
     std::vector<std::uint8_t> current;
     std::vector<std::uint8_t> held;

@@ -47,7 +47,7 @@ void SendRecordedFileThread::Run(const QString& path, int width, int height, int
         env_.sleepMs(1);
     }
 
-    const FillerPair fillers = SendFillersFor(g_sendSpeed.load());
+    const SendSpeed fillers = SendSpeedFor(g_sendSpeed.load());
     c.RateFrames = 0;
     c.RateTime = env_.nowMs();
     c.SentFrames = 0;

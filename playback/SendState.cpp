@@ -13,18 +13,6 @@ int g_lastShownPercent = -1;
 std::atomic<HWND> g_sendProgramWnd{nullptr};
 SendCounters g_sendCounters;
 
-FillerPair SendFillersFor(int sendSpeed)
-{
-    switch (sendSpeed) {
-    case 1:
-        return {2, 20};
-    case 2:
-        return {3, 30};
-    default:
-        return {1, 12};
-    }
-}
-
 int FrameReplyTimeoutMs(int controllerType)
 {
     switch (controllerType) {

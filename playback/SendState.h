@@ -49,14 +49,6 @@ struct SendCounters {
 };
 extern SendCounters g_sendCounters;
 
-// The gap and tail filler counts passed with each stored frame.
-struct FillerPair {
-    int gapFillers;
-    int tailFillers;
-};
-// By g_sendSpeed: 0 (1, 12), 1 (2, 20), 2 (3, 30); another value gives the pair of 0.
-FillerPair SendFillersFor(int sendSpeed);
-
 // Reply time-outs of the connection in the phases of a send, in milliseconds.
 inline constexpr int kNormalReplyTimeoutMs = 200;
 inline constexpr int kStoreParamsTimeoutMs = 6000;

@@ -22,7 +22,7 @@ SenderEnv DefaultSenderEnv()
 }
 
 FrameResult SendOneStoredFrame(const SenderEnv& env, int frameNo, bool last, const std::uint8_t* pixels, int width,
-                               int height, int tileWord, FillerPair fillers, int* roundCounter)
+                               int height, int tileWord, SendSpeed fillers, int* roundCounter)
 {
     std::lock_guard lock(g_deviceMutex);
     CWinpcap* h = g_deviceHandle.load();

@@ -3,6 +3,7 @@
 // clock and posting WM_SEND_PROGRESS to g_sendProgramWnd; tests pass stand-ins.
 #pragma once
 
+#include "playback/LiveSender.h"
 #include "playback/SendDevice.h"
 #include "playback/SendState.h"
 
@@ -27,7 +28,7 @@ enum class FrameResult { Accepted, NoDevice, Rejected };
 // Sends one stored frame under g_deviceMutex with the controller type of the last search; the
 // tile word is the given one, or the live block's when `tileWord` is negative.
 FrameResult SendOneStoredFrame(const SenderEnv& env, int frameNo, bool last, const std::uint8_t* pixels, int width,
-                               int height, int tileWord, FillerPair fillers, int* roundCounter);
+                               int height, int tileWord, SendSpeed fillers, int* roundCounter);
 
 // After an accepted frame: when at least 1000 ms have passed since RateTime, posts the
 // remaining seconds (code 6) and starts a new interval.
