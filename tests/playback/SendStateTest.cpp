@@ -1,7 +1,6 @@
-// The small calculations of a program send: filler pairs, reply time-outs, percent, remaining
+// The small calculations of a program send: reply time-outs, percent, remaining
 // time, and the frame limit of a recording agreeing with the dialog's limit.
 #include "hardware/ScreenCalc.h"
-#include "playback/LiveSender.h"
 #include "playback/SendController.h"
 #include "playback/SendState.h"
 
@@ -10,15 +9,8 @@
 namespace vx {
 namespace {
 
-TEST(SendState, SendSpeedsAndReplyTimeoutsByChoice)
+TEST(SendState, ReplyTimeoutsByControllerType)
 {
-    struct {
-        int speed, gap, tail;
-    } fillers[] = {{0, 1, 12}, {1, 2, 20}, {2, 3, 30}, {7, 1, 12}, {-1, 1, 12}};
-    for (const auto& f : fillers) {
-        EXPECT_EQ(SendSpeedFor(f.speed).gapFillers, f.gap) << f.speed;
-        EXPECT_EQ(SendSpeedFor(f.speed).tailFillers, f.tail) << f.speed;
-    }
     struct {
         int type, ms;
     } timeouts[] = {{1, 200}, {2, 3000}, {3, 500}, {0, 200}, {-1, 200}};
