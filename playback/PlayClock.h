@@ -1,0 +1,49 @@
+// The time base of the players. Live play measures durations with a millisecond tick count;
+// offline rendering counts frames at the screen's frame rate and never reads a clock. The tick
+// source is injected so that tests drive live timing with a fake clock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace vx {
+
+// Milliseconds since an arbitrary start, wrapping at 2^32; differences are taken unsigned.
+using TickSource = std::function<std::uint32_t()>;
+
+// The process's monotonic millisecond tick count.
+std::uint32_t SystemTickCount();
+
+// How a player measures time: the play mode (0 live, 1 offline), the frame rate and the clock.
+struct PlayTiming {
+    int Offline = 0;
+    int Fps = 25;
+    TickSource Now = SystemTickCount;
+
+    std::uint32_t Tick() const { return Now ? Now() : SystemTickCount(); }
+};
+
+// The time elapsed in one cycle: live, the tick count since Restart; offline, the frames asked
+// for since Restart at the frame rate (each Elapsed call is one frame).
+class CycleClock {
+public:
+    void Restart(const PlayTiming& timing)
+    {
+        start_ = timing.Offline ? 0 : timing.Tick();
+        frames_ = 0;
+    }
+    std::uint32_t ElapsedMs(const PlayTiming& timing)
+    {
+        if (!timing.Offline)
+            return timing.Tick() - start_;
+        ++frames_;
+        const int fps = timing.Fps > 0 ? timing.Fps : 1;
+        return std::uint32_t(std::int64_t(frames_) * 1000 / fps);
+    }
+
+private:
+    std::uint32_t start_ = 0;
+    std::int64_t frames_ = 0;
+};
+
+} // namespace vx
