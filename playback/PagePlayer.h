@@ -69,8 +69,8 @@ private:
     std::int64_t remainingMs_ = 0;
     bool paused_ = false;
     bool usable_ = false;
-    // Music files that failed one after the other; once the whole list has failed in a row,
-    // the next round waits kMusicRetryMs.
+    // Music files that failed or were aborted since a file last played to its end; once that
+    // covers the whole list, the next round waits kMusicRetryMs.
     int failedInARow_ = 0;
     std::uint32_t retryAfter_ = 0;
     bool waitingToRetry_ = false;
