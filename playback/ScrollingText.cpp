@@ -34,12 +34,24 @@ bool CScrollingText::Init(Surface* target, const QString& cachePath, int width, 
     return true;
 }
 
-std::unique_ptr<CPakReader> CScrollingText::OpenReader() const
+std::unique_ptr<CPakReader> CScrollingText::OpenReader()
 {
-    auto r = std::make_unique<CPakReader>();
+    // A new pass reads the cache again from its start; the file opened for the last pass is
+    // taken up again, so passes allocate nothing.
+    std::unique_ptr<CPakReader> r = std::move(spare_);
+    if (r && r->OpenStrip(IsContinue, Direction))
+        return r;
+    r = std::make_unique<CPakReader>();
     if (!r->Open(CachePath) || !r->OpenStrip(IsContinue, Direction))
         return nullptr;
     return r;
+}
+
+void CScrollingText::EndPass()
+{
+    spare_ = std::move(Reader);
+    if (StopType != 0)
+        ++Counter;
 }
 
 void CScrollingText::DrawOld(Surface& target, int w, int h, int k)
@@ -116,9 +128,7 @@ int CScrollingText::Step(Surface& target, int width, int height)
             DrawPage(target, width, height, length);
             Offset = 0.0f;
             if (Reader->IsStripDone()) {
-                Reader.reset();
-                if (StopType != 0)
-                    ++Counter;
+                EndPass();
             } else if (!NextPage(target)) {
                 Reader.reset();
                 return 0;
@@ -133,9 +143,7 @@ int CScrollingText::Step(Surface& target, int width, int height)
         DrawPage(target, width, height, length);
         Offset -= float(length);
         if (Reader->IsStripDone()) {
-            Reader.reset();
-            if (StopType != 0)
-                ++Counter;
+            EndPass();
         } else if (!NextPage(target)) {
             Reader.reset();
             return 0;

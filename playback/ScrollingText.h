@@ -51,7 +51,10 @@ public:
     COLORREF BrushColor = 0;
 
 private:
-    std::unique_ptr<CPakReader> OpenReader() const;
+    std::unique_ptr<CPakReader> spare_;
+    std::unique_ptr<CPakReader> OpenReader();
+    // The pass is complete: the reader is put aside for the next pass.
+    void EndPass();
     // The old picture moved on by k pixels, and the first k pixels (along the direction of
     // travel) of the entering page at the edge it enters from.
     void DrawOld(Surface& target, int w, int h, int k);
