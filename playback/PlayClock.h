@@ -9,7 +9,7 @@
 namespace vx {
 
 // Milliseconds since an arbitrary start, wrapping at 2^32; differences are taken unsigned.
-using TickSource = std::function<std::uint32_t()>;
+using TickFunction = std::function<std::uint32_t()>;
 
 // The process's monotonic millisecond tick count.
 std::uint32_t SystemTickCount();
@@ -18,7 +18,7 @@ std::uint32_t SystemTickCount();
 struct PlayTiming {
     int Offline = 0;
     int Fps = 25;
-    TickSource Now = SystemTickCount;
+    TickFunction Now = SystemTickCount;
 
     std::uint32_t Tick() const { return Now ? Now() : SystemTickCount(); }
 };
