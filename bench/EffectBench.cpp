@@ -1,19 +1,17 @@
 // Step time of every transition kind, and a border frame, as a ratio to a plain full-frame copy
 // of the same size measured just before ("vs_copy"), with the heap allocations per step
 // ("allocs_per_step"; the goal is 0).
+#include "bench/AllocationCounter.h"
 #include "platform/gdi/Blit.h"
 #include "playback/AreaBorder.h"
 #include "playback/TransitionEffect.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 
 namespace {
-
-std::atomic<long> g_allocations{0};
 
 struct Size {
     int w, h;
@@ -81,12 +79,12 @@ void BM_TransitionStep(benchmark::State& state)
         state.PauseTiming();
         fx.Init(&newPic, &target, sz.w, sz.h, 25, 20, kind); // 50 steps
         state.ResumeTiming();
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = vx::AllocationCount();
         const auto t0 = std::chrono::steady_clock::now();
         while (fx.Step())
             ++steps;
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        allocs += g_allocations.load(std::memory_order_relaxed) - before;
+        allocs += vx::AllocationCount() - before;
     }
     state.counters["vs_copy"] = seconds / double(steps) / copy;
     state.counters["allocs_per_step"] = double(allocs) / double(steps);
@@ -105,11 +103,11 @@ void BM_BorderFrame(benchmark::State& state)
     long allocs = 0, frames = 0;
     double seconds = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = vx::AllocationCount();
         const auto t0 = std::chrono::steady_clock::now();
         border.Draw();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        allocs += g_allocations.load(std::memory_order_relaxed) - before;
+        allocs += vx::AllocationCount() - before;
         ++frames;
     }
     state.counters["vs_copy"] = seconds / double(frames) / copy;
@@ -133,29 +131,6 @@ void Register()
 }
 
 } // namespace
-
-// Every heap allocation of the process (Qt's image buffers included) goes through malloc,
-// calloc or realloc; these wrappers count them and hand over to the C library.
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* malloc(std::size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-void* calloc(std::size_t n, std::size_t m)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, m);
-}
-void* realloc(void* p, std::size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-}
 
 int main(int argc, char** argv)
 {

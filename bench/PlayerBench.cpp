@@ -7,6 +7,7 @@
 //                       ratio below is on the strict side)
 //   fps_vs_line_rate    fps / line_rate_fps (goal: at least 10)
 //   allocs_per_frame    heap allocations per frame in the steady state (goal: 0)
+#include "bench/AllocationCounter.h"
 #include "playback/PagePlayer.h"
 #include "playback/PakWriter.h"
 #include "playback/ProgramSequencer.h"
@@ -16,14 +17,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <list>
 #include <string>
 
 namespace {
-
-std::atomic<long> g_allocations{0};
 
 struct Size {
     int w, h;
@@ -123,12 +121,12 @@ void BM_OfflineCompose(benchmark::State& state)
     long frames = 0, allocs = 0;
     double seconds = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = vx::AllocationCount();
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < 10; ++i)
             seq.NextFrame();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        allocs += g_allocations.load(std::memory_order_relaxed) - before;
+        allocs += vx::AllocationCount() - before;
         frames += 10;
     }
     const double fps = frames / seconds;
@@ -146,28 +144,5 @@ BENCHMARK(BM_OfflineCompose)
     ->MinTime(0.5);
 
 } // namespace
-
-// Every heap allocation of the process (Qt's image buffers included) goes through malloc,
-// calloc or realloc; these wrappers count them and hand over to the C library.
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* malloc(std::size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-void* calloc(std::size_t n, std::size_t m)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, m);
-}
-void* realloc(void* p, std::size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-}
 
 BENCHMARK_MAIN();

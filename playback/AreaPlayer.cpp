@@ -320,6 +320,14 @@ bool CAreaPlayer::OpenItem(int index)
             CurrentItem = context_.OpenMedia(m, timing);
         return CurrentItem != nullptr;
     };
+    // Page caches of rendered text and tables, by the item's Guid.
+    auto openPages = [&](const auto& it, COLORREF colour) {
+        m.Kind = 0;
+        m.Path = cachePath(it);
+        SetTimes(it, m);
+        m.Colour = colour;
+        return openMedia();
+    };
 
     switch (type_) {
     case AREA_SINGLE_LINE_TEXT: {
@@ -333,13 +341,8 @@ bool CAreaPlayer::OpenItem(int index)
                               it.StopType, it.LeftMoveTime, it.PlayCount, timing.Fps,
                               ScrollDirectionOf(it.IsLeftMove, it.RotateValue)))
                 return false;
-        } else {
-            m.Kind = 0;
-            m.Path = cachePath(it);
-            SetTimes(it, m);
-            m.Colour = pageColour;
-            if (!openMedia())
-                return false;
+        } else if (!openPages(it, pageColour)) {
+            return false;
         }
         CopyColours(it, style.Colors);
         style.KeyColor = it.FontColor;
@@ -348,11 +351,7 @@ bool CAreaPlayer::OpenItem(int index)
     }
     case AREA_MULTI_TEXT: {
         const MultiTextItem& it = (*a.MultiTextItems())[size_t(index)];
-        m.Kind = 0;
-        m.Path = cachePath(it);
-        SetTimes(it, m);
-        m.Colour = pageColour;
-        if (!openMedia())
+        if (!openPages(it, pageColour))
             return false;
         CopyColours(it, style.Colors);
         style.KeyColor = kWhite;
@@ -361,11 +360,7 @@ bool CAreaPlayer::OpenItem(int index)
     }
     case AREA_GRID: {
         const GridItem& it = (*a.GridItems())[size_t(index)];
-        m.Kind = 0;
-        m.Path = cachePath(it);
-        SetTimes(it, m);
-        m.Colour = 0;
-        if (!openMedia())
+        if (!openPages(it, 0))
             return false;
         break;
     }

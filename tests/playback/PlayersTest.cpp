@@ -159,6 +159,15 @@ protected:
         a.MultiTextItems()->push_back(it);
         return a.MultiTextItems()->back();
     }
+    SingleLineTextItem& AddScrolling(AreaRecord& a, const char* guid, int isLeftMove, float step)
+    {
+        SingleLineTextItem it;
+        it.Guid = QString(guid);
+        it.IsLeftMove = isLeftMove;
+        it.StepPixel = step;
+        a.SingleLineItems()->push_back(it);
+        return a.SingleLineItems()->back();
+    }
     // Fake items for file areas: FileName "colour:frames".
     void UseFakeItems(std::vector<std::string>* log = nullptr)
     {
@@ -445,14 +454,10 @@ TEST_F(Players, ScrollingItemsOfAnArea)
 {
     AddProgram();
     AreaRecord& a = AddArea(AREA_SINGLE_LINE_TEXT, {0, 0, 16, 8});
-    SingleLineTextItem it;
-    it.Guid = QString("strip");
-    it.IsLeftMove = 2;
+    SingleLineTextItem& it = AddScrolling(a, "strip", 2, 0.0f);
     it.RotateValue = 2;
-    it.StepPixel = 0.0f;
     it.StopType = 1;
     it.PlayCount = 1;
-    a.SingleLineItems()->push_back(it);
     CPakWriter wr;
     ASSERT_TRUE(wr.Open(dir.path() + "/strip.pak", 16, 8, 0, 2, 4));
     ASSERT_TRUE(wr.WritePage(Surface(4, 8)));
@@ -470,8 +475,7 @@ TEST_F(Players, ScrollingItemsOfAnArea)
 
     // The direction table, on a square area whose one-page strip reads in every direction.
     AreaRecord& square = AddArea(AREA_SINGLE_LINE_TEXT, {0, 0, 8, 8});
-    it.Guid = QString("square");
-    square.SingleLineItems()->push_back(it);
+    AddScrolling(square, "square", 1, 1.0f);
     ASSERT_TRUE(wr.Open(dir.path() + "/square.pak", 8, 8, 0, 1, 8));
     ASSERT_TRUE(wr.WritePage(Surface(8, 8)));
     ASSERT_TRUE(wr.Commit(1));
@@ -622,13 +626,9 @@ TEST_F(Players, OfflineRendersAreIdentical)
 {
     AddProgram(MakeColorref(9, 9, 9), 1, 4);
     AreaRecord& text = AddArea(AREA_SINGLE_LINE_TEXT, {0, 0, 32, 16}, 1);
-    SingleLineTextItem it;
-    it.Guid = QString("s");
-    it.IsLeftMove = 1;
-    it.StepPixel = 1.5f;
+    SingleLineTextItem& it = AddScrolling(text, "s", 1, 1.5f);
     it.StopType = 0;
     it.LeftMoveTime = 100;
-    text.SingleLineItems()->push_back(it);
     CPakWriter wr;
     ASSERT_TRUE(wr.Open(dir.path() + "/s.pak", 32, 16, 0, 1, 20));
     Surface strip(32, 16);

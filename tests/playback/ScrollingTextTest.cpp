@@ -88,6 +88,23 @@ struct Tape {
     }
 };
 
+// A scroller in time mode over a tape written to a temporary folder, its area on the ground.
+struct TapeRun {
+    QTemporaryDir dir;
+    Surface area;
+    CScrollingText s;
+
+    TapeRun(const Tape& tape, float step)
+    {
+        tape.Write(dir.filePath("s.pak"));
+        area.Create(tape.w, tape.h);
+        area.Fill(kGround);
+        EXPECT_TRUE(s.Init(&area, dir.filePath("s.pak"), tape.w, tape.h, step, 0, 0, 100, 0, 25,
+                           tape.direction));
+    }
+    int Step() { return s.Step(area, area.Width(), area.Height()); }
+};
+
 } // namespace
 
 TEST(ScrollingText, FramesFollowTheTape)
@@ -125,18 +142,12 @@ TEST(ScrollingText, FramesFollowTheTape)
 
 TEST(ScrollingText, HalfPixelStepsMoveEverySecondFrame)
 {
-    QTemporaryDir dir;
-    const Tape tape{16, 4, 0, 40, false};
-    tape.Write(dir.filePath("s.pak"));
-    Surface area(16, 4);
-    area.Fill(kGround);
-    CScrollingText s;
-    ASSERT_TRUE(s.Init(&area, dir.filePath("s.pak"), 16, 4, 0.5f, 0, 0, 100, 0, 25, 0));
+    TapeRun run(Tape{16, 4, 0, 40, false}, 0.5f);
     int moved = 0;
-    COLORREF before = area.GetPixel(15, 0);
+    COLORREF before = run.area.GetPixel(15, 0);
     for (int n = 1; n <= 8; ++n) {
-        s.Step(area, 16, 4);
-        const COLORREF now = area.GetPixel(15, 0);
+        run.Step();
+        const COLORREF now = run.area.GetPixel(15, 0);
         moved += now != before;
         before = now;
         EXPECT_EQ(now, n < 2 ? kGround : TapeColour(n / 2 - 1, 0)) << n;
@@ -146,16 +157,10 @@ TEST(ScrollingText, HalfPixelStepsMoveEverySecondFrame)
 
 TEST(ScrollingText, DownwardTravelBringsALastRowInFirst)
 {
-    QTemporaryDir dir;
-    const Tape tape{8, 10, 3, 25, false};
-    tape.Write(dir.filePath("s.pak"));
-    Surface area(8, 10);
-    area.Fill(kGround);
-    CScrollingText s;
-    ASSERT_TRUE(s.Init(&area, dir.filePath("s.pak"), 8, 10, 1.0f, 0, 0, 100, 0, 25, 3));
-    ASSERT_EQ(s.Step(area, 8, 10), 1);
-    EXPECT_EQ(area.GetPixel(3, 0), s.PageDC.GetPixel(3, 9));  // the page's bottom row at the top
-    EXPECT_EQ(area.GetPixel(3, 1), kGround);
+    TapeRun run(Tape{8, 10, 3, 25, false}, 1.0f);
+    ASSERT_EQ(run.Step(), 1);
+    EXPECT_EQ(run.area.GetPixel(3, 0), run.s.PageDC.GetPixel(3, 9));  // the page's bottom row at the top
+    EXPECT_EQ(run.area.GetPixel(3, 1), kGround);
 }
 
 TEST(ScrollingText, TimeAndCountLimits)
