@@ -2,6 +2,7 @@
 
 #include "hardware/HardwareGlobals.h"
 #include "platform/gdi/Blit.h"
+#include "platform/win/ForeignWindows.h"
 #include "playback/PakFile.h"
 #include "playback/PakReader.h"
 #include "program/Records.h"
@@ -146,21 +147,38 @@ private:
     int w_, h_;
 };
 
-void CaptureScreenRect(MirrorRecord& m, Surface& target)
+// The desktop picture of a rectangle, stretched over the whole target; black where nothing
+// can be read.
+void GrabInto(const QRect& r, Surface& target)
 {
     target.Fill(0);
-    if (m.MirrorType != 2 || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (r.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
     QScreen* screen = QGuiApplication::primaryScreen();
-    const int w = m.Right - m.Left, h = m.Bottom - m.Top;
-    if (!screen || w <= 0 || h <= 0)
+    if (!screen)
         return;
-    const QImage shot = screen->grabWindow(0, m.Left, m.Top, w, h).toImage().convertToFormat(QImage::Format_RGB32);
-    if (shot.isNull())
+    Surface shot;
+    shot.Image() = screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage().convertToFormat(QImage::Format_RGB32);
+    if (!shot.IsNull())
+        StretchBlt(target, 0, 0, target.Width(), target.Height(), shot, 0, 0, shot.Width(), shot.Height());
+}
+
+// A mirror of a window shows the part of the desktop the window covers (what is visible
+// there); a window that has gone is looked for again by its title. A mirror of a rectangle
+// shows that rectangle of the desktop.
+void CaptureScreenRect(MirrorRecord& m, Surface& target)
+{
+    if (m.MirrorType == 1) {
+        if (!IsDesktopWindow(std::uint32_t(m.hWnd)) && !m.WindowText.empty())
+            m.hWnd = std::int32_t(FindDesktopWindow(m.WindowText.q()));
+        QRect r;
+        if (m.hWnd != 0 && DesktopWindowRect(std::uint32_t(m.hWnd), &r))
+            GrabInto(r, target);
+        else
+            target.Fill(0);
         return;
-    Surface s;
-    s.Image() = shot;
-    StretchBlt(target, 0, 0, target.Width(), target.Height(), s, 0, 0, s.Width(), s.Height());
+    }
+    GrabInto(QRect(m.Left, m.Top, m.Right - m.Left, m.Bottom - m.Top), target);
 }
 
 } // namespace
