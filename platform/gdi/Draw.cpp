@@ -173,6 +173,14 @@ void PlgBlt(Surface& dst, const QPoint pts[3], const Surface& src, int sx, int s
     p.drawImage(QPointF(0, 0), src.Image(), QRectF(sx, sy, sw, sh));
 }
 
+LogFont DefaultGuiLogFont(int height)
+{
+    LogFont f;
+    f.face = QStringLiteral("MS Shell Dlg");
+    f.height = height;
+    return f;
+}
+
 QFont MakeFont(const LogFont& lf)
 {
     QFont f(lf.face);
@@ -237,6 +245,24 @@ void DrawTextInRect(Surface& s, const Rect& r, const QString& text, const QFont&
     if (!(format & DT_NOCLIP))
         p.setClipRect(QRect(r.left, r.top, r.Width(), r.Height()));
     p.drawText(QRect(r.left, r.top, r.Width(), r.Height()), flags, t);
+}
+
+void DrawLayoutText(QPainter& p, const QRectF& layout, const QString& text, const QFont& font, COLORREF color,
+                    unsigned format)
+{
+    if (text.isEmpty() || layout.width() <= 0 || layout.height() <= 0)
+        return;
+    int flags = Qt::TextWordWrap;
+    flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
+    flags |= (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    p.save();
+    p.setFont(font);
+    p.setPen(QColor::fromRgb(ColorrefToPixel(color)));
+    p.setClipRect(layout, Qt::IntersectClip);
+    p.drawText(layout, flags, t);
+    p.restore();
 }
 
 } // namespace vx

@@ -4,12 +4,16 @@
 // points and pen patterns); filled shapes and text go through QPainter with antialiasing off.
 #pragma once
 
+#include "platform/gdi/LogFont.h"
 #include "platform/gdi/Surface.h"
 
 #include <QFont>
+#include <QRectF>
 #include <QPoint>
 #include <QSize>
 #include <QString>
+
+class QPainter;
 
 namespace vx {
 
@@ -46,16 +50,6 @@ void DrawPolygon(Surface& s, const QPoint* pts, int count, const Pen& pen, const
 // 90 degrees are exact.
 void PlgBlt(Surface& dst, const QPoint pts[3], const Surface& src, int sx, int sy, int sw, int sh);
 
-// A logical font: height < 0 is the character height in pixels, > 0 the cell height.
-struct LogFont {
-    QString face;
-    int height = -12;
-    int weight = 400;
-    bool italic = false;
-    bool underline = false;
-    bool strikeOut = false;
-};
-
 // A QFont at 96 DPI without antialiasing, so text keyed on a background colour has hard edges.
 // Needs a QGuiApplication.
 QFont MakeFont(const LogFont& lf);
@@ -72,5 +66,12 @@ enum : unsigned {
 // Draws text (lines separated by "\r\n" or "\n") into a rectangle with those flags.
 void DrawTextInRect(Surface& s, const Rect& r, const QString& text, const QFont& font,
                     COLORREF color, unsigned format);
+
+// Text laid out in a rectangle as the platform's string drawing does it: wrapped at words
+// inside the rectangle and cut at its edges; lines centred vertically when `format` has
+// DT_VCENTER, else from the top; centred, right-aligned or left-aligned by DT_CENTER and
+// DT_RIGHT. The colour is drawn opaque. Other flags have no effect.
+void DrawLayoutText(QPainter& p, const QRectF& layout, const QString& text, const QFont& font, COLORREF color,
+                    unsigned format);
 
 } // namespace vx

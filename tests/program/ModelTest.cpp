@@ -289,6 +289,6 @@ TEST(TableFile, DefaultTableSharesSizes)
     EXPECT_EQ(cell.Format, 5u);
     EXPECT_EQ(cell.TextColor, 0x8241E2u);
     EXPECT_EQ(cell.IsShown, 1u);
-    EXPECT_EQ(cell.Font.lfHeight, -12);
+    EXPECT_EQ(cell.Font.height, -12);
     EXPECT_FALSE(WriteDefaultTableFile(QStringLiteral("/nonexistent-folder/x.qng"), 4, 4));
 }

@@ -1,0 +1,154 @@
+// Spreadsheet reading: .xlsx parts made here, .xls fixtures made by a Debian tool
+// (data/make_xls_fixtures.py), the value texts and the filled grid.
+#include "platform/grid/GridCaptions.h"
+#include "platform/sheet/SheetToGrid.h"
+#include "platform/sheet/WorkbookReader.h"
+#include "tests/support/XlsxBuilder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace vx;
+
+namespace {
+
+const QString kData = QStringLiteral(VEXALO_SOURCE_DIR "/tests/platform/data/");
+
+QString WriteTemp(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+// Both formats give the same C2:D3 sheet: used range to row 3, column 4; types kept.
+TEST(SheetReader, UsedRangeC2D3InBothFormats)
+{
+    QTemporaryDir dir;
+    const QString paths[] = {WriteTemp(dir, "c2d3.xlsx", test::UsedRangeC2D3Xlsx()), kData + "sheet-c2d3.xls"};
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        SheetData s;
+        ASSERT_EQ(ReadWorkbookFirstSheet(path, s), SheetReadResult::Ok);
+        EXPECT_EQ(s.LastRow(), 3);
+        EXPECT_EQ(s.LastColumn(), 4);
+        EXPECT_EQ(s.Value(2, 3).kind, SheetValueKind::Number);
+        EXPECT_EQ(s.Value(2, 3).number, 2.5);
+        EXPECT_EQ(s.Value(2, 4).text, QStringLiteral("Text"));
+        EXPECT_EQ(s.Value(3, 3).kind, SheetValueKind::Date);
+        EXPECT_EQ(SheetValueText(s.Value(3, 4), NumberText::Decimal), QString());   // the boolean
+        EXPECT_EQ(s.Value(1, 1).kind, SheetValueKind::Empty);
+
+        GridModel g;
+        ASSERT_TRUE(FillGridFromSheet(g, s, NumberText::Truncated));
+        EXPECT_EQ(g.GetRowCount(), 4);
+        EXPECT_EQ(g.GetColumnCount(), 5);
+        EXPECT_EQ(g.GetItemText(2, 3), QStringLiteral("2"));
+        EXPECT_EQ(g.GetItemText(2, 4), QStringLiteral("Text"));
+        EXPECT_EQ(g.GetItemText(3, 3), QString());
+        EXPECT_EQ(g.GetItemText(0, 4), QStringLiteral("4"));
+        for (int c = 1; c <= 4; ++c)
+            EXPECT_EQ(g.GetItemText(1, c), QString());
+        EXPECT_EQ(g.GetItemFgColour(1, 1), kTableTextColor);
+        EXPECT_EQ(g.GetItemBkColour(1, 1), 0u);
+        EXPECT_EQ(g.GetItemFormat(3, 4), 5u);
+        EXPECT_EQ(g.GetRowHeight(2), kGridDefaultRowHeight);
+        ASSERT_TRUE(FillGridFromSheet(g, s, NumberText::Decimal));
+        EXPECT_EQ(g.GetItemText(2, 3), QStringLiteral("2.5"));
+    }
+}
+
+TEST(SheetReader, EmptyFirstSheetGivesOneCell)
+{
+    QTemporaryDir dir;
+    const QString paths[] = {WriteTemp(dir, "e.xlsx", test::MakeXlsx({"", "<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>"})),
+                             kData + "sheet-empty.xls"};
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        SheetData s;
+        ASSERT_EQ(ReadWorkbookFirstSheet(path, s), SheetReadResult::Ok);
+        EXPECT_EQ(s.LastRow(), 0);
+        GridModel g;
+        ASSERT_TRUE(FillGridFromSheet(g, s, NumberText::Decimal));
+        EXPECT_EQ(g.GetRowCount(), 2);
+        EXPECT_EQ(g.GetColumnCount(), 2);
+        EXPECT_EQ(g.GetItemText(1, 1), QString());
+    }
+}
+
+TEST(SheetReader, XlsxCellKinds)
+{
+    const QByteArray sheet =
+        "<row r=\"1\"><c r=\"A1\" t=\"str\"><f>A2</f><v>formula</v></c><c r=\"B1\" t=\"e\"><v>#DIV/0!</v></c>"
+        "<c r=\"C1\" t=\"s\"><v>99</v></c><c r=\"D1\" s=\"1\"><v>0.5</v></c><c r=\"E1\" s=\"2\"><v>3</v></c></row>"
+        "<row><c><v>-3.9</v></c><c t=\"inlineStr\"><is><t>in</t><rPh><t>x</t></rPh></is></c></row>"
+        "<row r=\"4\"><c r=\"IW4\"><v>1</v></c><c r=\"B4\" s=\"0\"/></row>";
+    const QByteArray styles =
+        "<numFmts><numFmt numFmtId=\"164\" formatCode=\"[Red]&quot;d&quot;0.00\"/><numFmt numFmtId=\"165\" formatCode=\"[h]:mm\"/></numFmts>"
+        "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"165\"/><xf numFmtId=\"164\"/></cellXfs>";
+    SheetData s;
+    ASSERT_EQ(ReadXlsxBytes(test::MakeXlsx({sheet}, "<si><t>a</t></si>", styles), s), SheetReadResult::Ok);
+    EXPECT_EQ(s.Value(1, 1).text, QStringLiteral("formula"));
+    EXPECT_EQ(s.Value(1, 2).kind, SheetValueKind::Error);
+    EXPECT_EQ(s.Value(1, 3).kind, SheetValueKind::Error);       // shared string out of range
+    EXPECT_EQ(s.Value(1, 4).kind, SheetValueKind::Date);        // elapsed hours
+    EXPECT_EQ(s.Value(1, 5).kind, SheetValueKind::Number);      // "d" only in quotes
+    EXPECT_EQ(s.Value(2, 1).number, -3.9);                      // rows and cells without r
+    EXPECT_EQ(s.Value(2, 2).text, QStringLiteral("in"));
+    EXPECT_EQ(s.LastRow(), 4);
+    EXPECT_EQ(s.LastColumn(), 5);                               // IW is past column 256
+}
+
+TEST(SheetReader, RefusedFiles)
+{
+    QTemporaryDir dir;
+    // A sheet part that unpacks past the limit, from a file of a few hundred kilobytes.
+    QByteArray big(int(kMaxXlsxPartBytes) + 1, ' ');
+    const QByteArray bomb = test::MakeXlsx({big});
+    EXPECT_LT(bomb.size(), 1 << 20);
+    SheetData s;
+    EXPECT_EQ(ReadXlsxBytes(bomb, s), SheetReadResult::TooLarge);
+    EXPECT_EQ(ReadWorkbookFirstSheet(dir.filePath("missing.xlsx"), s), SheetReadResult::CannotOpen);
+    EXPECT_EQ(ReadWorkbookFirstSheet(WriteTemp(dir, "t.xls", "plain text"), s), SheetReadResult::NotAWorkbook);
+    EXPECT_EQ(ReadWorkbookFirstSheet(WriteTemp(dir, "z.xlsx", test::ZipParts({{"a.txt", "x"}})), s),
+              SheetReadResult::NotAWorkbook);
+    EXPECT_NE(ReadWorkbookFirstSheet(WriteTemp(dir, "cut.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0')), s),
+              SheetReadResult::Ok);
+}
+
+TEST(SheetReader, ValueTexts)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        SheetValue value;
+        const char* decimal;
+        const char* truncated;
+    } cases[] = {
+        {SheetValue::Num(2.5), "2.5", "2"},
+        {SheetValue::Num(12.5), "12.5", "12"},
+        {SheetValue::Num(7.0), "7", "7"},
+        {SheetValue::Num(-3.9), "-3.9", "-3"},
+        {SheetValue::Num(-0.2), "-0.2", "0"},
+        {SheetValue::Num(1e-9), "0", "0"},
+        {SheetValue::Num(5e9), "5000000000", "5000000000"},
+        {SheetValue::Num(-1e20), "-100000000000000000000", "-100000000000000000000"},
+        {SheetValue::Num(inf), "", ""},
+        {SheetValue::Num(std::nan("")), "", ""},
+        {SheetValue::Int(-42), "-42", "-42"},
+        {SheetValue::Str(QStringLiteral("2.50")), "2.50", "2.50"},
+        {SheetValue::Of(SheetValueKind::Date), "", ""},
+        {SheetValue::Of(SheetValueKind::Boolean), "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SheetValueText(c.value, NumberText::Decimal), QString::fromLatin1(c.decimal)) << c.decimal;
+        EXPECT_EQ(SheetValueText(c.value, NumberText::Truncated), QString::fromLatin1(c.truncated)) << c.truncated;
+    }
+}
+
+} // namespace
