@@ -2,6 +2,7 @@
 // of the same size measured just before ("vs_copy"), with the heap allocations per step
 // ("allocs_per_step"; the goal is 0).
 #include "bench/AllocationCounter.h"
+#include "bench/CopyBaseline.h"
 #include "platform/gdi/Blit.h"
 #include "playback/AreaBorder.h"
 #include "playback/TransitionEffect.h"
@@ -30,26 +31,6 @@ vx::Surface Picture(int w, int h, int seed)
     vx::Surface s(w, h);
     Paint(s, seed);
     return s;
-}
-
-// Seconds per full-frame copy from src into dst, measured right before each effect between
-// the very surfaces it draws with, so that both figures of a ratio see the same state of the
-// machine and the same placement of the pictures in memory (which alone moves a copy of the
-// smallest size by up to half).
-double CopySeconds(vx::Surface& dst, const vx::Surface& src)
-{
-    const int w = dst.Width(), h = dst.Height();
-    int reps = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    double elapsed = 0;
-    do {
-        for (int i = 0; i < 20; ++i)
-            vx::BitBlt(dst, 0, 0, w, h, src, 0, 0);
-        reps += 20;
-        benchmark::DoNotOptimize(dst.Row(0)[0]);
-        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    } while (elapsed < 0.05);
-    return elapsed / reps;
 }
 
 void BM_FullFrameCopy(benchmark::State& state)

@@ -1,5 +1,7 @@
 #include "playback/AreaBorder.h"
 
+#include "playback/ColorRamp.h"
+
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/Draw.h"
 
@@ -19,28 +21,11 @@ constexpr StyleGeometry kGeometry[13] = {
     {0, 0}, {0, 0}, {0, 0}, {0, 0}, {2, 1}, {8, 1}, {8, 4}, {8, 4}, {6, 4}, {400, 1}, {42, 2}, {56, 2}, {35, 4},
 };
 
-// Colour of a gradient at position p: segment k spans k*len/6 .. (k+1)*len/6, each channel
-// moving linearly from colour k to colour k + 1, truncated.
-template <class Line>
-void Gradient(const COLORREF colours[7], int length, Line line)
-{
-    for (int k = 0; k < 6; ++k) {
-        const int p0 = k * length / 6, p1 = (k + 1) * length / 6;
-        const COLORREF c0 = colours[k], c1 = colours[k + 1];
-        for (int p = p0; p <= p1; ++p) {
-            const float f = p1 > p0 ? float(p - p0) / float(p1 - p0) : 0.0f;
-            auto mix = [f](int a, int b) { return int(float(a) + float(b - a) * f); };
-            line(p, MakeColorref(mix(ColorrefR(c0), ColorrefR(c1)), mix(ColorrefG(c0), ColorrefG(c1)),
-                                 mix(ColorrefB(c0), ColorrefB(c1))));
-        }
-    }
-}
-
 } // namespace
 
 void DrawGradientRows(Surface& s, int x, int width, int length, const COLORREF colours[7])
 {
-    Gradient(colours, length, [&](int p, COLORREF c) {
+    ForEachRampColour(colours, 7, length, [&](int p, COLORREF c) {
         DrawLine(s, x, p, x + width, p, Pen{PenStyle::Solid, 1, c});
     });
 }
@@ -48,7 +33,7 @@ void DrawGradientRows(Surface& s, int x, int width, int length, const COLORREF c
 void DrawGradientColumns(const COLORREF colours[7], Surface& s, int x, int y, int length,
                          int thickness)
 {
-    Gradient(colours, length, [&](int p, COLORREF c) {
+    ForEachRampColour(colours, 7, length, [&](int p, COLORREF c) {
         DrawLine(s, x + p, y, x + p, y + thickness, Pen{PenStyle::Solid, 1, c});
     });
 }

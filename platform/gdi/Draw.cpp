@@ -135,12 +135,26 @@ void DrawRectangle(Surface& s, const Rect& r, const Pen& pen, const Brush& brush
     s.FillRect({r.right - w, r.top, r.right, r.bottom}, pen.color);
 }
 
-void DrawEllipse(Surface& s, const Rect& r, const Pen& pen, const Brush& brush)
+struct ShapePainter::State {
+    Surface& surface;
+    QPainter painter;
+    explicit State(Surface& s) : surface(s)
+    {
+        if (!s.IsNull()) {
+            painter.begin(&s.Image());
+            BeginAliased(painter);
+        }
+    }
+};
+
+ShapePainter::ShapePainter(Surface& s) : state_(std::make_unique<State>(s)) {}
+ShapePainter::~ShapePainter() = default;
+
+void ShapePainter::Ellipse(const Rect& r, const Pen& pen, const Brush& brush)
 {
-    if (s.IsNull() || r.right <= r.left || r.bottom <= r.top)
+    if (state_->surface.IsNull() || r.right <= r.left || r.bottom <= r.top)
         return;
-    QPainter p(&s.Image());
-    BeginAliased(p);
+    QPainter& p = state_->painter;
     p.setPen(ToQPen(pen));
     p.setBrush(ToQBrush(brush));
     // The aliased outline of QRect(l, t, w - 1, h - 1) covers columns l .. l + w - 1; without a
@@ -148,15 +162,24 @@ void DrawEllipse(Surface& s, const Rect& r, const Pen& pen, const Brush& brush)
     p.drawEllipse(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
 }
 
-void DrawPolygon(Surface& s, const QPoint* pts, int count, const Pen& pen, const Brush& brush)
+void ShapePainter::Polygon(const QPoint* pts, int count, const Pen& pen, const Brush& brush)
 {
-    if (s.IsNull() || count < 2)
+    if (state_->surface.IsNull() || count < 2)
         return;
-    QPainter p(&s.Image());
-    BeginAliased(p);
+    QPainter& p = state_->painter;
     p.setPen(ToQPen(pen));
     p.setBrush(ToQBrush(brush));
     p.drawPolygon(pts, count, Qt::OddEvenFill);
+}
+
+void DrawEllipse(Surface& s, const Rect& r, const Pen& pen, const Brush& brush)
+{
+    ShapePainter(s).Ellipse(r, pen, brush);
+}
+
+void DrawPolygon(Surface& s, const QPoint* pts, int count, const Pen& pen, const Brush& brush)
+{
+    ShapePainter(s).Polygon(pts, count, pen, brush);
 }
 
 void PlgBlt(Surface& dst, const QPoint pts[3], const Surface& src, int sx, int sy, int sw, int sh)

@@ -13,6 +13,8 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 class QPainter;
 
 namespace vx {
@@ -45,10 +47,47 @@ void DrawEllipse(Surface& s, const Rect& r, const Pen& pen, const Brush& brush);
 // Closed polygon, filled with the alternate (even-odd) rule and outlined with the pen.
 void DrawPolygon(Surface& s, const QPoint* pts, int count, const Pen& pen, const Brush& brush);
 
+// Draws several ellipses and polygons on one surface through one painter, each exactly as
+// DrawEllipse and DrawPolygon draw it (for many small shapes, where setting up a painter per
+// shape would cost more than the shapes).
+class ShapePainter {
+public:
+    explicit ShapePainter(Surface& s);
+    ~ShapePainter();
+    ShapePainter(const ShapePainter&) = delete;
+    ShapePainter& operator=(const ShapePainter&) = delete;
+    void Ellipse(const Rect& r, const Pen& pen, const Brush& brush);
+    void Polygon(const QPoint* pts, int count, const Pen& pen, const Brush& brush);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 // Copies the source rectangle onto the parallelogram whose upper-left, upper-right and
 // lower-left corners are pts[0], pts[1] and pts[2] (nearest neighbour). Rotations by multiples of
 // 90 degrees are exact.
 void PlgBlt(Surface& dst, const QPoint pts[3], const Surface& src, int sx, int sy, int sw, int sh);
+
+// The logical height of a font of `points` points on the 96-DPI screen: -MulDiv(points, 96, 72),
+// rounded half away from zero.
+constexpr int FontHeightFromPoints(int points)
+{
+    const long long n = (long long)points * 96;
+    return -int(n >= 0 ? (n + 36) / 72 : (n - 36) / 72);
+}
+
+// The renderers' fonts: the default GUI font with face, point size, weight (700 bold, else 400),
+// italic and underline put in.
+inline LogFont PointFont(const QString& face, int points, bool bold, bool italic, bool underline)
+{
+    LogFont lf = DefaultGuiLogFont(FontHeightFromPoints(points));
+    lf.face = face;
+    lf.weight = bold ? 700 : 400;
+    lf.italic = italic;
+    lf.underline = underline;
+    return lf;
+}
 
 // A QFont at 96 DPI without antialiasing, so text keyed on a background colour has hard edges.
 // Needs a QGuiApplication.

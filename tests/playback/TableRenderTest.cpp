@@ -12,12 +12,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// The font database keeps one fontconfig allocation for the life of the process.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 namespace vx {
 namespace {
 

@@ -2,22 +2,11 @@
 // other pixel exactly the key.
 #include "platform/gdi/Draw.h"
 
-#include <QGuiApplication>
+#include "tests/support/GuiApp.h"
+
 #include <gtest/gtest.h>
 
 using namespace vx;
-
-namespace {
-void EnsureGuiApp()
-{
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
-    }
-}
-} // namespace
 
 TEST(GdiText, KeyedTextHasHardEdges)
 {

@@ -1,0 +1,312 @@
+#include "playback/ParticleEmitter.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace vx {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+std::uint32_t g_particleSeed = 0;
+
+float RandomBetween(float lo, float hi) { return lo + ParticleRandom() * (hi - lo); }
+
+// 1 / sqrt(d) by the bit-pattern estimate and one refinement step.
+float FastInverseSqrt(float d)
+{
+    const float y = std::bit_cast<float>(0x5F3759DFu - (std::bit_cast<std::uint32_t>(d) >> 1));
+    return y * (1.5f - y * y * d * 0.4999f);
+}
+
+std::uint32_t U32At(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+void PutU32(std::uint8_t* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = std::uint8_t(v >> (8 * i));
+}
+
+// The float fields of the block with their offsets (EmissionRate and Relative are read apart).
+template <class Params, class Visit>
+void ForEachFloatField(Params& p, Visit visit)
+{
+    visit(8, p.SystemLife);
+    visit(12, p.LifeMin);
+    visit(16, p.LifeMax);
+    visit(20, p.EmitDirection);
+    visit(24, p.Spread);
+    visit(32, p.SpeedMin);
+    visit(36, p.SpeedMax);
+    visit(40, p.GravityMin);
+    visit(44, p.GravityMax);
+    visit(48, p.RadialAccelMin);
+    visit(52, p.RadialAccelMax);
+    visit(56, p.TangentialAccelMin);
+    visit(60, p.TangentialAccelMax);
+    visit(64, p.SizeStart);
+    visit(68, p.SizeEnd);
+    visit(72, p.SizeVar);
+    visit(76, p.SpinStart);
+    visit(80, p.SpinEnd);
+    visit(84, p.SpinVar);
+    visit(88, p.ColorStart.r);
+    visit(92, p.ColorStart.g);
+    visit(96, p.ColorStart.b);
+    visit(100, p.ColorStart.a);
+    visit(104, p.ColorEnd.r);
+    visit(108, p.ColorEnd.g);
+    visit(112, p.ColorEnd.b);
+    visit(116, p.ColorEnd.a);
+    visit(120, p.ColorVar);
+    visit(124, p.AlphaVar);
+}
+
+// A float from the simulation as a whole number within +-limit (NaN as 0), so that the values
+// of a damaged parameter file never overflow a conversion.
+int ClampToInt(float v, float limit)
+{
+    if (!(v == v))
+        return 0;
+    return int(std::clamp(v, -limit, limit));
+}
+
+} // namespace
+
+float ParticleRandom()
+{
+    g_particleSeed = g_particleSeed * 0x343FDu + 0x269EC3u;
+    return float(g_particleSeed >> 16) / 65535.0f;
+}
+
+void SetParticleSeed(std::uint32_t seed) { g_particleSeed = seed; }
+
+ParticleParams ParticleParams::FromBytes(const std::uint8_t* data, std::size_t size)
+{
+    std::array<std::uint8_t, kParticleParamsSize> block{};
+    if (data)
+        std::memcpy(block.data(), data, std::min(size, kParticleParamsSize));
+    ParticleParams p;
+    p.EmissionRate = std::int32_t(U32At(block.data() + 4));
+    p.Relative = block[28] != 0;
+    ForEachFloatField(p, [&](int offset, float& f) { f = std::bit_cast<float>(U32At(block.data() + offset)); });
+    return p;
+}
+
+std::array<std::uint8_t, kParticleParamsSize> ParticleParams::ToBytes() const
+{
+    std::array<std::uint8_t, kParticleParamsSize> block{};
+    PutU32(block.data() + 4, std::uint32_t(EmissionRate));
+    block[28] = Relative ? 1 : 0;
+    ForEachFloatField(*this, [&](int offset, float f) { PutU32(block.data() + offset, std::bit_cast<std::uint32_t>(f)); });
+    return block;
+}
+
+void ParticleEmitter::Load(const QString& path, const ParticleSpriteSet* sprites)
+{
+    *this = ParticleEmitter{};
+    SpriteSet = sprites;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray head = file.read(qint64(kParticleParamsSize));
+        Info = ParticleParams::FromBytes(reinterpret_cast<const std::uint8_t*>(head.constData()),
+                                         std::size_t(head.size()));
+    }
+    Age = -2.0f;
+    Scale = 1.0f;
+}
+
+void ParticleEmitter::MoveTo(float x, float y)
+{
+    if (Age == -2.0f) {
+        PrevX = x;
+        PrevY = y;
+    } else {
+        PrevX = X;
+        PrevY = Y;
+    }
+    X = x;
+    Y = y;
+}
+
+void ParticleEmitter::Update(float dt)
+{
+    if (Age >= 0.0f) {
+        Age += dt;
+        if (Age >= Info.SystemLife)
+            Age = -2.0f;
+    }
+    for (int i = 0; i < ParticleCount;) {
+        Particle& p = Particles[std::size_t(i)];
+        p.age += dt;
+        if (p.age >= p.life) {
+            p = Particles[std::size_t(--ParticleCount)];
+            continue;
+        }
+        float rx = p.x - X, ry = p.y - Y;
+        const float inv = FastInverseSqrt(rx * rx + ry * ry);
+        rx *= inv;
+        ry *= inv;
+        p.vx += (p.radialAccel * rx + p.tangentialAccel * -ry) * dt;
+        p.vy += (p.radialAccel * ry + p.tangentialAccel * rx) * dt;
+        p.vy += p.gravity * dt;
+        p.x += p.vx * dt;
+        p.y += p.vy * dt;
+        p.spin += p.spinDelta * dt;
+        p.size += p.sizeDelta * dt;
+        p.colour.r += p.colourDelta.r * dt;
+        p.colour.g += p.colourDelta.g * dt;
+        p.colour.b += p.colourDelta.b * dt;
+        p.colour.a += p.colourDelta.a * dt;
+        ++i;
+    }
+    if (Age != -2.0f) {
+        const float wanted = dt * float(Info.EmissionRate) + EmissionRest;
+        const int n = ClampToInt(std::floor(wanted + 0.5f), float(kMaxParticles) * 4);
+        EmissionRest = wanted - float(n);
+        Emit(n);
+    }
+    PrevX = X;
+    PrevY = Y;
+}
+
+void ParticleEmitter::Emit(int n)
+{
+    const ParticleParams& in = Info;
+    for (int k = 0; k < n && ParticleCount < kMaxParticles; ++k) {
+        Particle& p = Particles[std::size_t(ParticleCount)];
+        p.age = 0.0f;
+        p.life = RandomBetween(in.LifeMin, in.LifeMax);
+        const float f = ParticleRandom();
+        p.x = PrevX + f * (X - PrevX);
+        p.y = PrevY + f * (Y - PrevY);
+        p.x += ParticleRandom() * 4.0f - 2.0f;
+        p.y += ParticleRandom() * 4.0f - 2.0f;
+        float angle = in.EmitDirection - kPi / 2 + ParticleRandom() * in.Spread - in.Spread / 2;
+        if (in.Relative)
+            angle += std::atan2(PrevY - Y, PrevX - X) + kPi / 2;
+        const float speed = RandomBetween(in.SpeedMin, in.SpeedMax);
+        p.vx = std::cos(angle) * speed;
+        p.vy = std::sin(angle) * speed;
+        p.gravity = RandomBetween(in.GravityMin, in.GravityMax);
+        p.radialAccel = RandomBetween(in.RadialAccelMin, in.RadialAccelMax);
+        p.tangentialAccel = RandomBetween(in.TangentialAccelMin, in.TangentialAccelMax);
+        p.size = in.SizeStart + ParticleRandom() * (in.SizeEnd - in.SizeStart) * in.SizeVar;
+        p.sizeDelta = (in.SizeEnd - p.size) / p.life;
+        p.spin = in.SpinStart + ParticleRandom() * (in.SpinEnd - in.SpinStart) * in.SpinVar;
+        p.spinDelta = (in.SpinEnd - p.spin) / p.life;
+        auto start = [&](float s, float e, float var) { return s + ParticleRandom() * (e - s) * var; };
+        p.colour.r = start(in.ColorStart.r, in.ColorEnd.r, in.ColorVar);
+        p.colour.g = start(in.ColorStart.g, in.ColorEnd.g, in.ColorVar);
+        p.colour.b = start(in.ColorStart.b, in.ColorEnd.b, in.ColorVar);
+        p.colour.a = start(in.ColorStart.a, in.ColorEnd.a, in.AlphaVar);
+        p.colourDelta = {(in.ColorEnd.r - p.colour.r) / p.life, (in.ColorEnd.g - p.colour.g) / p.life,
+                         (in.ColorEnd.b - p.colour.b) / p.life, (in.ColorEnd.a - p.colour.a) / p.life};
+        ++ParticleCount;
+    }
+}
+
+void ParticleEmitter::Render(Surface& graphics) const
+{
+    if (!SpriteSet || graphics.IsNull())
+        return;
+    for (int i = 0; i < ParticleCount; ++i) {
+        const Particle& p = Particles[std::size_t(i)];
+        // Alpha outside 0..1 (a parameter file may hold any value) is held to the slots there are.
+        const int alpha = std::clamp(ClampToInt(p.colour.a * 255.0f, 1e6f), 0, 255);
+        const QImage& sprite = SpriteSet->Sprites[std::size_t(51 - alpha / 5)];
+        const int half = ClampToInt(p.size * 16.0f, 4096.0f) / 2;
+        if (sprite.isNull() || half <= 0 || !std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        const float degrees = p.age * p.spin * 180.0f;
+        DrawParticleSprite(graphics, sprite, p.x, p.y, half, std::isfinite(degrees) ? degrees : 0.0f);
+    }
+}
+
+void DrawParticleSprite(Surface& dst, const QImage& sprite, float cx, float cy, int half, float degrees)
+{
+    // Far outside any surface (or not a number): nothing to draw, and no coordinate may overflow.
+    constexpr float kFar = 1e6f;
+    if (half <= 0 || half > 4096 || sprite.width() < kSpriteSize || sprite.height() < kSpriteSize ||
+        !(std::abs(cx) < kFar && std::abs(cy) < kFar) || !std::isfinite(degrees))
+        return;
+    const float rad = degrees * (kPi / 180.0f);
+    const double c = std::cos(rad), s = std::sin(rad), h = half;
+    // Corners: the top-left, top-right and bottom-left of the square turned about the centre.
+    const double tlx = cx + (-h * c + h * s), tly = cy + (-h * s - h * c);
+    const double ex = 2 * h * c, ey = 2 * h * s;  // top edge
+    const double fx = -2 * h * s, fy = 2 * h * c; // left edge
+    const double xs[4] = {tlx, tlx + ex, tlx + fx, tlx + ex + fx};
+    const double ys[4] = {tly, tly + ey, tly + fy, tly + ey + fy};
+    const int x0 = std::max(0, int(std::floor(*std::min_element(xs, xs + 4))));
+    const int x1 = std::min(dst.Width(), int(std::ceil(*std::max_element(xs, xs + 4))));
+    const int y0 = std::max(0, int(std::floor(*std::min_element(ys, ys + 4))));
+    const int y1 = std::min(dst.Height(), int(std::ceil(*std::max_element(ys, ys + 4))));
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    // Source coordinates (sprite pixels) of a destination pixel centre (x + 0.5, y + 0.5):
+    // u = au + x * bu along the top edge, v = av + x * bv down the left edge, where au and av
+    // move by (s, c) * k from row to row.
+    const double k = double(kSpriteSize) / (2 * h);
+    const double bu = c * k, bv = -s * k;
+    double au = ((0.5 - tlx) * c + (y0 + 0.5 - tly) * s) * k;
+    double av = (-(0.5 - tlx) * s + (y0 + 0.5 - tly) * c) * k;
+    const double rowU = s * k, rowV = c * k;
+    const double invU = std::abs(bu) > 1e-9 ? 1 / bu : 0, invV = std::abs(bv) > 1e-9 ? 1 / bv : 0;
+    const int dudx = int(std::lround(bu * 65536)), dvdx = int(std::lround(bv * 65536));
+    constexpr std::uint32_t kLimit = std::uint32_t(kSpriteSize) << 16;
+    const auto* texels = reinterpret_cast<const std::uint32_t*>(sprite.constBits());
+    const std::size_t texelStride = std::size_t(sprite.bytesPerLine()) / 4;
+    auto* target = reinterpret_cast<std::uint32_t*>(dst.Image().bits());
+    const std::size_t targetStride = std::size_t(dst.Image().bytesPerLine()) / 4;
+    // The columns where a + x * b lies in [0, 16): narrows [lo, hi].
+    auto narrow = [](double a, double inv, double& lo, double& hi) {
+        if (inv == 0) {
+            if (a < 0 || a >= kSpriteSize)
+                hi = lo - 1;
+            return;
+        }
+        double from = -a * inv, to = (kSpriteSize - a) * inv;
+        if (from > to)
+            std::swap(from, to);
+        lo = std::max(lo, from);
+        hi = std::min(hi, to);
+    };
+    for (int y = y0; y < y1; ++y, au += rowU, av += rowV) {
+        double lo = x0, hi = x1;
+        narrow(au, invU, lo, hi);
+        narrow(av, invV, lo, hi);
+        // One column of slack on each side; the exact test below decides.
+        const int xs = std::max(x0, int(lo) - 1), xe = std::min(x1, int(hi) + 2);
+        if (xs >= xe)
+            continue;
+        int u = int((au + xs * bu) * 65536 + 0.5);
+        int v = int((av + xs * bv) * 65536 + 0.5);
+        std::uint32_t* out = target + std::size_t(y) * targetStride;
+        for (int x = xs; x < xe; ++x, u += dudx, v += dvdx) {
+            if (std::uint32_t(u) >= kLimit || std::uint32_t(v) >= kLimit)
+                continue;
+            const std::uint32_t src = texels[std::size_t(v >> 16) * texelStride + std::size_t(u >> 16)];
+            const std::uint32_t a = src >> 24;
+            if (a == 0)
+                continue;
+            const std::uint32_t d = out[x], ia = 255 - a;
+            // dst * (255 - a) / 255 rounded down, so adding the premultiplied source never
+            // carries out of a channel.
+            std::uint32_t rb = (d & 0xFF00FFu) * ia;
+            rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+            std::uint32_t g = (d & 0xFF00u) * ia;
+            g = ((g + ((g >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
+            out[x] = 0xFF000000u | ((rb + (src & 0xFF00FFu)) & 0xFF00FFu) | ((g + (src & 0xFF00u)) & 0xFF00u);
+        }
+    }
+}
+
+} // namespace vx
