@@ -6,7 +6,9 @@
 //                       the 3 bytes of each pixel (the protocol's headers only lower it, so the
 //                       ratio below is on the strict side)
 //   fps_vs_line_rate    fps / line_rate_fps (goal: at least 10)
-//   allocs_per_frame    heap allocations per frame in the steady state (goal: 0)
+//   allocs_per_frame    heap allocations per frame in the steady state (goal: 0; the clock areas
+//                       draw their face anew once per second of the time shown, which
+//                       allocates, so runs with clocks show a small fraction)
 #include "bench/AllocationCounter.h"
 #include "playback/PagePlayer.h"
 #include "playback/PakWriter.h"

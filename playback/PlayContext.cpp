@@ -3,7 +3,12 @@
 #include "hardware/HardwareGlobals.h"
 #include "platform/gdi/Blit.h"
 #include "platform/win/ForeignWindows.h"
+#include "playback/BackgroundAnimation.h"
+#include "playback/ClockImage.h"
+#include "playback/ColorStyleFill.h"
+#include "playback/CountdownText.h"
 #include "playback/PakFile.h"
+#include "playback/ParticleBorder.h"
 #include "playback/PakReader.h"
 #include "program/Records.h"
 
@@ -131,21 +136,89 @@ private:
     bool started_ = false;
 };
 
-// The text of the item's picture copied as it is.
-class PlainTextStyle final : public ITextStyle {
+class ColorStyleContent final : public ITextStyle {
 public:
-    explicit PlainTextStyle(const TextStyleArgs& a) : item_(a.ItemDC), w_(a.Width), h_(a.Height) {}
-    int Apply(Surface& target) override
+    bool Init(const TextStyleArgs& a, const PlayTiming& t)
     {
-        if (item_ && item_ != &target)
-            BitBlt(target, 0, 0, w_, h_, *item_, 0, 0);
-        return 1;
+        ItemColors colours;
+        std::copy(std::begin(a.Colors), std::end(a.Colors), colours.begin());
+        return fill_.Init(colours, a.Height, a.ItemDC, a.Width, a.KeyColor, a.ColorStyle, t.Fps,
+                          t.Offline);
+    }
+    int Apply(Surface& target) override { return fill_.Apply(target); }
+
+private:
+    CColorStyleFill fill_;
+};
+
+class BackgroundContent final : public IAreaBackground {
+public:
+    bool Init(const AreaRecord& a, int w, int h, const PlayTiming& t)
+    {
+        return animation_.Init(a.BackMode, a.BackColor, t.Fps, t.Offline, a.BackColor2, h, w);
+    }
+    int DrawFrame(int height, Surface& target, int x, int y, int width) override
+    {
+        return animation_.DrawFrame(height, target, x, y, width);
     }
 
 private:
-    const Surface* item_;
-    int w_, h_;
+    CBackgroundAnimation animation_;
 };
+
+class ParticleContent final : public IParticles {
+public:
+    bool Init(const AreaRecord& a)
+    {
+        return particles_.Init(a, a.ParticleValue, a.ParticlePicIndex, a.ParticleColor);
+    }
+    int Step(Surface& target) override { return particles_.Step(target); }
+
+private:
+    CParticleBorder particles_;
+};
+
+// The clock draws itself; its cycle is kept by the area player, so the clock's own report of
+// it is not used.
+class ClockFace final : public IAreaFace {
+public:
+    ClockFace(const AreaRecord& a, int w, int h, const PlayTiming& t) : timing_(t)
+    {
+        clock_.CurrentTick = [this] { return std::int64_t(timing_.Tick()); };
+        clock_.Init(w, h, a.BackColor, a.Clock());
+    }
+    void Draw(Surface& dc) override { clock_.Draw(dc); }
+    void Restart() override { clock_.StartTick = std::int64_t(timing_.Tick()); }
+
+private:
+    PlayTiming timing_;
+    CClockImage clock_;
+};
+
+class CountdownFace final : public IAreaFace {
+public:
+    CountdownFace(const AreaRecord& a, int w, int h, const PlayTiming& t) : timing_(t)
+    {
+        state_.Width = w;
+        state_.Height = h;
+        state_.BackColor = a.BackColor;
+        state_.Time = a.Time();
+        state_.CurrentTick = [this] { return std::int64_t(timing_.Tick()); };
+        state_.StartTick = std::int64_t(timing_.Tick());
+    }
+    void Draw(Surface& dc) override { DrawCountdownText(state_, dc); }
+    void Restart() override { state_.StartTick = std::int64_t(timing_.Tick()); }
+
+private:
+    PlayTiming timing_;
+    CountdownState state_;
+};
+
+template <class Content>
+std::unique_ptr<Content> Built(std::unique_ptr<Content> c, bool ok)
+{
+    return ok ? std::move(c) : nullptr;
+}
 
 // The desktop picture of a rectangle, stretched over the whole target; black where nothing
 // can be read.
@@ -197,8 +270,32 @@ PlayContext DefaultPlayContext(int offline, int fps)
     ctx.LoadPicture = LoadPictureFile;
     ctx.CaptureScreen = CaptureScreenRect;
     ctx.CachePath = PakPathForName;
-    ctx.MakeTextStyle = [](const TextStyleArgs& a, const PlayTiming&) -> std::unique_ptr<ITextStyle> {
-        return std::make_unique<PlainTextStyle>(a);
+    ctx.MakeTextStyle = [](const TextStyleArgs& a, const PlayTiming& t) -> std::unique_ptr<ITextStyle> {
+        auto c = std::make_unique<ColorStyleContent>();
+        const bool ok = c->Init(a, t);
+        return Built(std::move(c), ok);
+    };
+    ctx.MakeBackground = [](const AreaRecord& a, int w, int h,
+                            const PlayTiming& t) -> std::unique_ptr<IAreaBackground> {
+        auto c = std::make_unique<BackgroundContent>();
+        const bool ok = c->Init(a, w, h, t);
+        return Built(std::move(c), ok);
+    };
+    ctx.MakeParticles = [](const AreaRecord& a) -> std::unique_ptr<IParticles> {
+        auto c = std::make_unique<ParticleContent>();
+        const bool ok = c->Init(a);
+        return Built(std::move(c), ok);
+    };
+    ctx.MakeClock = [](const AreaRecord& a, int w, int h, const PlayTiming& t) -> std::unique_ptr<IAreaFace> {
+        if (!a.Clock())
+            return nullptr;
+        return std::make_unique<ClockFace>(a, w, h, t);
+    };
+    ctx.MakeCountdown = [](const AreaRecord& a, int w, int h,
+                           const PlayTiming& t) -> std::unique_ptr<IAreaFace> {
+        if (!a.Time())
+            return nullptr;
+        return std::make_unique<CountdownFace>(a, w, h, t);
     };
     ctx.OpenMedia = [](const MediaOpenArgs& a, const PlayTiming& t) -> std::unique_ptr<IAreaItem> {
         if (a.Kind == 0) {

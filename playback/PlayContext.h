@@ -114,8 +114,9 @@ struct PlayContext {
     std::function<QString(const QString& guid)> CachePath;
 };
 
-// The factories of this build: page caches, pictures and their plain stays; plain copies of
-// text; rectangle mirrors from the screen; no backgrounds, particles, clock faces or music yet.
+// The parts of this build: colour styles, area backgrounds, particle borders, clocks and
+// countdowns; page caches and pictures with their stays (no entry or exit effects, no video,
+// GIF or music yet); mirrors from the desktop.
 PlayContext DefaultPlayContext(int offline, int fps);
 
 // The frame rate of the screen (the frame-rate byte of the screen parameters), 25 when unset.
