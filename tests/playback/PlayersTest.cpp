@@ -4,12 +4,17 @@
 // determinism of offline renders.
 #include "platform/gdi/Blit.h"
 #include "playback/AreaPlayer.h"
+#include "playback/BackgroundAnimation.h"
 #include "playback/PagePlayer.h"
 #include "playback/PakWriter.h"
 #include "playback/ProgramSequencer.h"
+#include "playback/TextLineRender.h"
+#include "program/ProgramFolder.h"
 #include "program/Records.h"
+#include "tests/support/QtApp.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -663,4 +668,59 @@ TEST_F(Players, OfflineRendersAreIdentical)
     const QByteArray first = render();
     target.Fill(0x445566);
     EXPECT_EQ(render(), first);
+}
+
+TEST_F(Players, RenderedTextKeyedOverAGradientBackground)
+{
+    // A line rendered by the text renderer onto the key colour 0x010101, played in an area with
+    // a gradient background: the letters in their colour, the gradient everywhere else.
+    vx::test::EnsureGuiApp();
+    ProgramFolder folder(dir.path() + "/");
+    ASSERT_TRUE(folder.EnsureFolders());
+    context.CachePath = [folder](const QString& guid) { return folder.PakPath(guid); };
+    const QString guid = "0A1B2C3D-0000-4000-8000-00000000CAFE";
+    QFile text(folder.ContentPath(guid, "txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(Utf16TextFileBytes("HELLO"));
+    text.close();
+    TextLineStyle style;
+    style.FontName = "DejaVu Sans";
+    style.FontSize = 14;
+    style.FontColor = 0x00FFFF;
+    style.BackColor = kKey;
+    ASSERT_GT(RenderTextLineToPak(folder, 24, style, guid, 96, 0, 0, 0), 0);
+
+    AddProgram(MakeColorref(0, 0, 40));
+    AreaRecord& a = AddArea(AREA_SINGLE_LINE_TEXT, {0, 4, 96, 28});
+    a.BackMode = 1;
+    a.BackColor = MakeColorref(200, 0, 0);
+    a.BackColor2 = MakeColorref(0, 0, 200);
+    SingleLineTextItem it;
+    it.Guid = guid;
+    it.IsLeftMove = 0;
+    it.InStyle = 0;
+    it.FontColor = style.FontColor;
+    a.SingleLineItems()->push_back(it);
+    screen.Width = 96;
+    screen.Height = 32;
+    Surface frame(96, 32);
+    CPagePlayer page(list[0], &frame, context);
+    ASSERT_EQ(page.RenderFrame(), 1);
+
+    CBackgroundAnimation gradient;
+    ASSERT_TRUE(gradient.Init(1, a.BackColor, 10, 1, a.BackColor2, 24, 96));
+    Surface expected(96, 24);
+    gradient.DrawFrame(24, expected, 0, 0, 96);
+    int letters = 0, ground = 0, other = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const COLORREF c = frame.GetPixel(x, y + 4);
+            letters += c == style.FontColor;
+            ground += c == expected.GetPixel(x, y);
+            other += c != style.FontColor && c != expected.GetPixel(x, y);
+        }
+    EXPECT_GT(letters, 30);
+    EXPECT_GT(ground, 96 * 24 / 2);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(frame.GetPixel(50, 1), MakeColorref(0, 0, 40));
 }
