@@ -10,6 +10,7 @@
 //                       draw their face anew once per second of the time shown, which
 //                       allocates, so runs with clocks show a small fraction)
 #include "bench/AllocationCounter.h"
+#include "hardware/HardwareGlobals.h"
 #include "playback/PagePlayer.h"
 #include "playback/PakWriter.h"
 #include "playback/ProgramSequencer.h"
@@ -49,6 +50,8 @@ struct Program {
 
     Program(const QString& dir, Size size, int n)
     {
+        // The media items take the screen's frame rate from the screen parameters.
+        g_screenParams.setU8(vx::sp::kFps, 30);
         context.CachePath = [dir](const QString& guid) { return dir + "/" + guid + ".pak"; };
         screen.Width = size.w;
         screen.Height = size.h;

@@ -1,26 +1,21 @@
-// The time base of the players. Live play measures durations with a millisecond tick count;
-// offline rendering counts frames at the screen's frame rate and never reads a clock. The tick
-// source is injected so that tests drive live timing with a fake clock.
+// The time base of the players. Live play measures durations with the media tick count in
+// milliseconds (the clock the media items run on; tests install their own); offline rendering
+// counts frames at the screen's frame rate and never reads a clock.
 #pragma once
 
+#include "platform/media/MediaClock.h"
+
 #include <cstdint>
-#include <functional>
 
 namespace vx {
 
-// Milliseconds since an arbitrary start, wrapping at 2^32; differences are taken unsigned.
-using TickFunction = std::function<std::uint32_t()>;
-
-// The process's monotonic millisecond tick count.
-std::uint32_t SystemTickCount();
-
-// How a player measures time: the play mode (0 live, 1 offline), the frame rate and the clock.
+// How a player measures time: the play mode (0 live, 1 offline) and the frame rate.
 struct PlayTiming {
     int Offline = 0;
     int Fps = 25;
-    TickFunction Now = SystemTickCount;
 
-    std::uint32_t Tick() const { return Now ? Now() : SystemTickCount(); }
+    // Milliseconds, wrapping at 2^32; differences are taken unsigned.
+    static std::uint32_t Tick() { return std::uint32_t(MediaTickCount()); }
 };
 
 // The time elapsed in one cycle: live, the tick count since Restart; offline, the frames asked

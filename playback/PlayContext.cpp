@@ -8,8 +8,10 @@
 #include "playback/ColorStyleFill.h"
 #include "playback/CountdownText.h"
 #include "playback/PakFile.h"
+#include "playback/MediaItem.h"
 #include "playback/ParticleBorder.h"
-#include "playback/PakReader.h"
+#include "playback/Pictures.h"
+#include "playback/VideoPlayer.h"
 #include "program/Records.h"
 
 #include <QGuiApplication>
@@ -21,120 +23,52 @@ namespace vx {
 
 namespace {
 
+// A media item of the area.
+class MediaItemContent final : public IAreaItem {
+public:
+    bool Open(const MediaOpenArgs& a, const PlayTiming& t)
+    {
+        return item_.Open(a.Kind, a.Target, a.Path, a.Width, a.Height, a.InStyle, a.InTime,
+                          a.DelayTime, a.OutStyle, a.OutTime, a.Colour, a.StartOffset, t.Offline);
+    }
+    int NextFrame() override { return item_.NextFrame(); }
+    void Pause() override { item_.Pause(); }
+    void Resume() override { item_.Resume(); }
+
+private:
+    CMediaItem item_;
+};
+
+// Background music through a video player in its own-renderer mode, with no picture.
+class VideoMusic final : public IMusic {
+public:
+    bool Play(const QString& path) override
+    {
+        player_.GrabberMode = 0;
+        player_.FrameRate = 0;
+        if (!player_.CreateGraph() || player_.BuildGraph(path, 32, 32) != 0)
+            return false;
+        player_.SetRange(0, 0);
+        return player_.Run() != 0;
+    }
+    int NextEvent() override
+    {
+        const int e = player_.NextEvent();
+        return e < 0 ? 0 : e;
+    }
+
+private:
+    CVideoPlayer player_;
+};
+
 bool LoadPictureFile(const QString& path, int width, int height, Surface& out)
 {
-    QImage img(path);
-    if (img.isNull() || width <= 0 || height <= 0)
+    CPictures picture;
+    if (!picture.Load(path, width, height))
         return false;
-    if (img.width() != width || img.height() != height)
-        img = img.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    img = img.convertToFormat(QImage::Format_RGB32);
-    if (img.isNull())
-        return false;
-    out.Image() = img;
-    return true;
+    out = std::move(picture.PictureDC);
+    return !out.IsNull();
 }
-
-// The stay of a picture or of one page: a number of frames offline, milliseconds live. A pause
-// deducts the time already stayed once; the rest never goes below zero.
-class Stay {
-public:
-    void Start(int tenths, const PlayTiming& t)
-    {
-        frames_ = std::int64_t(tenths) * t.Fps / 10;
-        ms_ = std::int64_t(tenths) * 100;
-        count_ = 0;
-        start_ = t.Tick();
-        paused_ = false;
-    }
-    // True while the stay lasts; each call is one frame.
-    bool Lasts(const PlayTiming& t)
-    {
-        if (t.Offline)
-            return ++count_ <= frames_;
-        return std::int64_t(std::uint32_t(t.Tick() - start_)) < ms_;
-    }
-    void Pause(const PlayTiming& t)
-    {
-        if (paused_ || t.Offline)
-            return;
-        paused_ = true;
-        const std::int64_t stayed = std::uint32_t(t.Tick() - start_);
-        ms_ = ms_ > stayed ? ms_ - stayed : 0;
-    }
-    void Resume(const PlayTiming& t)
-    {
-        if (!paused_)
-            return;
-        paused_ = false;
-        start_ = t.Tick();
-    }
-
-private:
-    std::int64_t frames_ = 0, ms_ = 0, count_ = 0;
-    std::uint32_t start_ = 0;
-    bool paused_ = false;
-};
-
-// A page cache shown page after page, each page for the item's stay.
-class PageCacheItem final : public IAreaItem {
-public:
-    PageCacheItem(const MediaOpenArgs& a, const PlayTiming& t) : args_(a), timing_(t) {}
-    bool Open()
-    {
-        return reader_.Open(args_.Path) && reader_.OpenPages(args_.DelayTime, timing_.Fps, timing_.Offline);
-    }
-    int NextFrame() override
-    {
-        for (;;) {
-            if (!showing_) {
-                if (!reader_.DrawNextPage(*args_.Target, args_.Width, args_.Height))
-                    return 0;
-                stay_.Start(args_.DelayTime, timing_);
-                showing_ = true;
-            }
-            if (stay_.Lasts(timing_))
-                return 1;
-            showing_ = false;
-            if (reader_.PagesRead >= reader_.Header().pageCount)
-                return 0;
-        }
-    }
-    void Pause() override { stay_.Pause(timing_); }
-    void Resume() override { stay_.Resume(timing_); }
-
-private:
-    MediaOpenArgs args_;
-    PlayTiming timing_;
-    CPakReader reader_;
-    Stay stay_;
-    bool showing_ = false;
-};
-
-// A still picture for the item's stay.
-class PictureItem final : public IAreaItem {
-public:
-    PictureItem(const MediaOpenArgs& a, const PlayTiming& t) : args_(a), timing_(t) {}
-    bool Open() { return LoadPictureFile(args_.Path, args_.Width, args_.Height, picture_); }
-    int NextFrame() override
-    {
-        if (!started_) {
-            BitBlt(*args_.Target, 0, 0, args_.Width, args_.Height, picture_, 0, 0);
-            stay_.Start(args_.DelayTime, timing_);
-            started_ = true;
-        }
-        return stay_.Lasts(timing_) ? 1 : 0;
-    }
-    void Pause() override { stay_.Pause(timing_); }
-    void Resume() override { stay_.Resume(timing_); }
-
-private:
-    MediaOpenArgs args_;
-    PlayTiming timing_;
-    Surface picture_;
-    Stay stay_;
-    bool started_ = false;
-};
 
 class ColorStyleContent final : public ITextStyle {
 public:
@@ -182,38 +116,35 @@ private:
 // it is not used.
 class ClockFace final : public IAreaFace {
 public:
-    ClockFace(const AreaRecord& a, int w, int h, const PlayTiming& t) : timing_(t)
+    ClockFace(const AreaRecord& a, int w, int h)
     {
-        clock_.CurrentTick = [this] { return std::int64_t(timing_.Tick()); };
+        clock_.CurrentTick = MediaTickCount;
         clock_.Init(w, h, a.BackColor, a.Clock());
     }
     void Draw(Surface& dc) override { clock_.Draw(dc); }
-    void Restart() override { clock_.StartTick = std::int64_t(timing_.Tick()); }
+    void Restart() override { clock_.StartTick = MediaTickCount(); }
 
 private:
-    PlayTiming timing_;
     CClockImage clock_;
 };
 
 class CountdownFace final : public IAreaFace {
 public:
-    CountdownFace(const AreaRecord& a, int w, int h, const PlayTiming& t) : timing_(t)
+    CountdownFace(const AreaRecord& a, int w, int h)
     {
         state_.Width = w;
         state_.Height = h;
         state_.BackColor = a.BackColor;
         state_.Time = a.Time();
-        state_.CurrentTick = [this] { return std::int64_t(timing_.Tick()); };
-        state_.StartTick = std::int64_t(timing_.Tick());
+        state_.CurrentTick = MediaTickCount;
+        state_.StartTick = MediaTickCount();
     }
     void Draw(Surface& dc) override { DrawCountdownText(state_, dc); }
-    void Restart() override { state_.StartTick = std::int64_t(timing_.Tick()); }
+    void Restart() override { state_.StartTick = MediaTickCount(); }
 
 private:
-    PlayTiming timing_;
     CountdownState state_;
 };
-
 template <class Content>
 std::unique_ptr<Content> Built(std::unique_ptr<Content> c, bool ok)
 {
@@ -286,29 +217,23 @@ PlayContext DefaultPlayContext(int offline, int fps)
         const bool ok = c->Init(a);
         return Built(std::move(c), ok);
     };
-    ctx.MakeClock = [](const AreaRecord& a, int w, int h, const PlayTiming& t) -> std::unique_ptr<IAreaFace> {
+    ctx.MakeClock = [](const AreaRecord& a, int w, int h, const PlayTiming&) -> std::unique_ptr<IAreaFace> {
         if (!a.Clock())
             return nullptr;
-        return std::make_unique<ClockFace>(a, w, h, t);
+        return std::make_unique<ClockFace>(a, w, h);
     };
     ctx.MakeCountdown = [](const AreaRecord& a, int w, int h,
-                           const PlayTiming& t) -> std::unique_ptr<IAreaFace> {
+                           const PlayTiming&) -> std::unique_ptr<IAreaFace> {
         if (!a.Time())
             return nullptr;
-        return std::make_unique<CountdownFace>(a, w, h, t);
+        return std::make_unique<CountdownFace>(a, w, h);
     };
     ctx.OpenMedia = [](const MediaOpenArgs& a, const PlayTiming& t) -> std::unique_ptr<IAreaItem> {
-        if (a.Kind == 0) {
-            auto item = std::make_unique<PageCacheItem>(a, t);
-            if (item->Open())
-                return item;
-        } else if (a.Kind == 4) {
-            auto item = std::make_unique<PictureItem>(a, t);
-            if (item->Open())
-                return item;
-        }
-        return nullptr;
+        auto c = std::make_unique<MediaItemContent>();
+        const bool ok = c->Open(a, t);
+        return Built(std::move(c), ok);
     };
+    ctx.MakeMusic = []() -> std::unique_ptr<IMusic> { return std::make_unique<VideoMusic>(); };
     return ctx;
 }
 

@@ -114,9 +114,8 @@ struct PlayContext {
     std::function<QString(const QString& guid)> CachePath;
 };
 
-// The parts of this build: colour styles, area backgrounds, particle borders, clocks and
-// countdowns; page caches and pictures with their stays (no entry or exit effects, no video,
-// GIF or music yet); mirrors from the desktop.
+// The real parts: media items, colour styles, area backgrounds, particle borders, clocks,
+// countdowns, music through the video player, pictures, and the desktop for mirrors.
 PlayContext DefaultPlayContext(int offline, int fps);
 
 // The frame rate of the screen (the frame-rate byte of the screen parameters), 25 when unset.

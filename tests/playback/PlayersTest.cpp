@@ -2,6 +2,7 @@
 // keyed and blended areas, backgrounds, mirrors, clock and timer faces), frame counts of both
 // stop rules, item sequencing, pause arithmetic on a fake clock, background music, and the
 // determinism of offline renders.
+#include "hardware/HardwareGlobals.h"
 #include "platform/gdi/Blit.h"
 #include "playback/AreaPlayer.h"
 #include "playback/BackgroundAnimation.h"
@@ -11,6 +12,7 @@
 #include "playback/TextLineRender.h"
 #include "program/ProgramFolder.h"
 #include "program/Records.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/QtApp.h"
 
 #include <QCryptographicHash>
@@ -110,6 +112,9 @@ protected:
         screen.Width = 64;
         screen.Height = 32;
         target.Create(64, 32);
+        // The media items take the frame rate of the screen parameters.
+        savedFps = g_screenParams.u8(sp::kFps);
+        g_screenParams.setU8(sp::kFps, 10);
         context = DefaultPlayContext(1, 10);
         const QString temp = dir.path();
         context.CachePath = [temp](const QString& guid) { return temp + "/" + guid + ".pak"; };
@@ -161,6 +166,7 @@ protected:
         MultiTextItem it;
         it.Guid = QString(guid);
         it.DelayTime = delay;
+        it.InStyle = 0;  // no entry effect: the page shows in the first frame
         a.MultiTextItems()->push_back(it);
         return a.MultiTextItems()->back();
     }
@@ -204,7 +210,10 @@ protected:
         return n;
     }
 
+    void TearDown() override { g_screenParams.setU8(sp::kFps, savedFps); }
+
     QTemporaryDir dir;
+    std::uint8_t savedFps = 0;
     ScreenRecord screen;
     std::list<ProgramRecord> programs;
     std::list<AreaRecord> areas;
@@ -249,6 +258,7 @@ TEST_F(Players, KeyedTextOverABackground)
     for (AreaRecord* a : {&withBack, &transparent}) {
         SingleLineTextItem it;
         it.IsLeftMove = 0;
+        it.InStyle = 0;
         it.Guid = QString(a == &withBack ? "k1" : "k2");
         a->SingleLineItems()->push_back(it);
     }
@@ -533,9 +543,8 @@ TEST_F(Players, ClockAndTimerAreas)
 
 TEST_F(Players, PauseArithmeticOnAFakeClock)
 {
-    std::uint32_t now = 1000;
+    testclips::FakeClock clock;
     context.Timing.Offline = 0;
-    context.Timing.Now = [&] { return now; };
     std::vector<std::string> log;
     UseFakeItems(&log);
     AddProgram(0, 1, 10);
@@ -543,41 +552,40 @@ TEST_F(Players, PauseArithmeticOnAFakeClock)
     AddFile(a, "ff:1000000");
     CPagePlayer page(list[0], &target, context);
     ASSERT_EQ(page.RenderFrame(), 1);
-    now += 3000;
+    clock.Advance(3000);
     page.Pause();
-    now += 2000;
+    clock.Advance(2000);
     page.Pause();                 // a second pause deducts nothing more
     EXPECT_EQ(page.RemainingMs(), 7000);
     EXPECT_EQ(log, (std::vector<std::string>{"pause"}));
-    now += 100000;
+    clock.Advance(100000);
     page.Resume();
     page.Resume();
     EXPECT_EQ(log, (std::vector<std::string>{"pause", "resume"}));
-    now += 6999;
+    clock.Advance(6999);
     EXPECT_EQ(page.RenderFrame(), 1);
-    now += 1;
+    clock.Advance(1);
     EXPECT_EQ(page.RenderFrame(), 0);
 
     // Paused after the duration has run out: nothing left, never less than nothing.
     CPagePlayer late(list[0], &target, context);
-    now += 15000;
+    clock.Advance(15000);
     late.Pause();
     EXPECT_EQ(late.RemainingMs(), 0);
     late.Resume();
     EXPECT_EQ(late.RenderFrame(), 0);
 
     // The tick count wrapping around does not end the program early.
-    now = 0xFFFFFF00u;
+    clock.Advance(0xFFFFFF00LL - clock.Now());
     CPagePlayer wrapping(list[0], &target, context);
-    now += 0x200;
+    clock.Advance(0x200);
     EXPECT_EQ(wrapping.RenderFrame(), 1);
 }
 
 TEST_F(Players, BackgroundMusic)
 {
-    std::uint32_t now = 0;
+    testclips::FakeClock clock;
     context.Timing.Offline = 0;
-    context.Timing.Now = [&] { return now; };
     std::vector<std::string> played;
     std::deque<int> events;
     context.MakeMusic = [&] { return std::make_unique<FakeMusic>(&played, &events); };
@@ -604,7 +612,7 @@ TEST_F(Players, BackgroundMusic)
     page.RenderFrame();
     page.RenderFrame();
     EXPECT_EQ(played.size(), 4u);
-    now += kMusicRetryMs;
+    clock.Advance(kMusicRetryMs);
     page.RenderFrame();
     EXPECT_EQ(played.back(), "bad.mp3");
 
@@ -615,7 +623,7 @@ TEST_F(Players, BackgroundMusic)
     for (int f = 0; f < 100; ++f)
         failing.RenderFrame();
     EXPECT_EQ(played, (std::vector<std::string>{"bad1", "bad2"}));
-    now += kMusicRetryMs;
+    clock.Advance(kMusicRetryMs);
     failing.RenderFrame();
     EXPECT_EQ(played.size(), 3u);
 
