@@ -127,7 +127,9 @@ CAreaPlayer::CAreaPlayer(AreaRecord* area, int itemSelector, Surface* composeDC,
     }
     cycle_.Restart(context_.Timing);
     if (ComposeDC) {
-        Border.Setup(ComposeDC, AreaRect());
+        // The border reads the area's edges at every frame, so it follows an area moved or
+        // resized while it plays.
+        Border.Setup(ComposeDC, a.Left, a.Top, a.Right, a.Bottom);
         Border.Build(a.BorderWidth, a.BorderColor);
     }
     if (a.ParticleValue > 0 && context_.MakeParticles)

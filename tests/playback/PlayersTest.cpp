@@ -12,6 +12,7 @@
 #include "playback/TextLineRender.h"
 #include "program/ProgramFolder.h"
 #include "program/Records.h"
+#include "tests/playback/PlayerTestSupport.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/QtApp.h"
 
@@ -133,16 +134,7 @@ protected:
     }
     AreaRecord& AddArea(int type, Rect r, int id = 0)
     {
-        areas.emplace_back();
-        AreaRecord& a = areas.back();
-        a.Type = type;
-        a.Content = MakeEmptyContent(type);
-        a.Left = r.left;
-        a.Top = r.top;
-        a.Right = r.right;
-        a.Bottom = r.bottom;
-        a.ID = id;
-        a.AlphaValue = 100;
+        AreaRecord& a = areas.emplace_back(test::MakeArea(type, r, id));
         a.Program = list.back().Program;
         list.back().Areas.push_back(&a);
         return a;
@@ -731,4 +723,25 @@ TEST_F(Players, RenderedTextKeyedOverAGradientBackground)
     EXPECT_GT(ground, 96 * 24 / 2);
     EXPECT_EQ(other, 0);
     EXPECT_EQ(frame.GetPixel(50, 1), MakeColorref(0, 0, 40));
+}
+
+TEST_F(Players, BorderFollowsTheArea)
+{
+    UseFakeItems();
+    AddProgram();
+    AreaRecord& a = AddArea(AREA_FILE, {4, 4, 20, 20});
+    AddFile(a, "202020:100");
+    a.BorderWidth = 1;  // a 1-pixel solid frame on the area's outermost pixels
+    a.BorderColor = 0x00FF00;
+    CPagePlayer page(list[0], &target, context);
+    ASSERT_EQ(page.RenderFrame(), 1);
+    EXPECT_EQ(target.GetPixel(4, 10), 0x00FF00u);
+    EXPECT_EQ(target.GetPixel(19, 10), 0x00FF00u);
+    EXPECT_EQ(target.GetPixel(10, 10), 0x202020u);
+    a.Left += 20;
+    a.Right += 20;
+    ASSERT_EQ(page.RenderFrame(), 1);
+    EXPECT_EQ(target.GetPixel(24, 10), 0x00FF00u);
+    EXPECT_EQ(target.GetPixel(39, 10), 0x00FF00u);
+    EXPECT_EQ(target.GetPixel(4, 10), 0u);
 }

@@ -4,6 +4,7 @@
 #include "playback/AreaPlayer.h"
 #include "playback/PagePlayer.h"
 #include "program/Records.h"
+#include "tests/playback/PlayerTestSupport.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -32,15 +33,8 @@ int Count(const Surface& s, Rect r, COLORREF c)
 
 AreaRecord Area(int type, Rect r, COLORREF back)
 {
-    AreaRecord a;
-    a.Type = type;
-    a.Content = MakeEmptyContent(type);
-    a.Left = r.left;
-    a.Top = r.top;
-    a.Right = r.right;
-    a.Bottom = r.bottom;
+    AreaRecord a = test::MakeArea(type, r);
     a.BackColor = back;
-    a.AlphaValue = 100;
     return a;
 }
 
