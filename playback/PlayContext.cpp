@@ -2,22 +2,24 @@
 
 #include "hardware/HardwareGlobals.h"
 #include "platform/gdi/Blit.h"
+#include "platform/ini/ConfigFile.h"
+#include "platform/ini/IniFile.h"
 #include "platform/win/ForeignWindows.h"
 #include "playback/BackgroundAnimation.h"
 #include "playback/ClockImage.h"
 #include "playback/ColorStyleFill.h"
 #include "playback/CountdownText.h"
-#include "playback/PakFile.h"
+#include "playback/DesktopCapture.h"
 #include "playback/MediaItem.h"
+#include "playback/OutputFrame.h"
+#include "playback/PakFile.h"
 #include "playback/ParticleBorder.h"
 #include "playback/Pictures.h"
 #include "playback/VideoPlayer.h"
 #include "program/Records.h"
 
+#include <QCursor>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
 
 namespace vx {
 
@@ -156,33 +158,45 @@ std::unique_ptr<Content> Built(std::unique_ptr<Content> c, bool ok)
 void GrabInto(const QRect& r, Surface& target)
 {
     target.Fill(0);
-    if (r.isEmpty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
     Surface shot;
-    shot.Image() = screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage().convertToFormat(QImage::Format_RGB32);
+    shot.Image() = GrabDesktop(r);
     if (!shot.IsNull())
         StretchBlt(target, 0, 0, target.Width(), target.Height(), shot, 0, 0, shot.Width(), shot.Height());
+}
+
+// The pointer over a mirrored rectangle (its edges included), drawn where it lies in the
+// picture; nothing for a rectangle without width or height.
+void DrawPointer(const QRect& r, QPoint cursor, Surface& target)
+{
+    const int w = r.width(), h = r.height();
+    if (w <= 0 || h <= 0 || cursor.x() < r.left() || cursor.y() < r.top() ||
+        cursor.x() > r.left() + w || cursor.y() > r.top() + h)
+        return;
+    // The arrow's hot spot is its tip, at (0, 0) of the arrow.
+    const int x = int(std::int64_t(cursor.x() - r.left()) * target.Width() / w);
+    const int y = int(std::int64_t(cursor.y() - r.top()) * target.Height() / h);
+    DrawCursorIntoSurface(target, x, y);
 }
 
 // A mirror of a window shows the part of the desktop the window covers (what is visible
 // there); a window that has gone is looked for again by its title. A mirror of a rectangle
 // shows that rectangle of the desktop.
-void CaptureScreenRect(MirrorRecord& m, Surface& target)
+void CaptureScreen(MirrorRecord& m, Surface& target, bool showPointer)
 {
+    QRect r;
     if (m.MirrorType == 1) {
         if (!IsDesktopWindow(std::uint32_t(m.hWnd)) && !m.WindowText.empty())
             m.hWnd = std::int32_t(FindDesktopWindow(m.WindowText.q()));
-        QRect r;
-        if (m.hWnd != 0 && DesktopWindowRect(std::uint32_t(m.hWnd), &r))
-            GrabInto(r, target);
-        else
+        if (m.hWnd == 0 || !DesktopWindowRect(std::uint32_t(m.hWnd), &r)) {
             target.Fill(0);
-        return;
+            return;
+        }
+    } else {
+        r = QRect(m.Left, m.Top, m.Right - m.Left, m.Bottom - m.Top);
     }
-    GrabInto(QRect(m.Left, m.Top, m.Right - m.Left, m.Bottom - m.Top), target);
+    GrabInto(r, target);
+    if (showPointer && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        DrawPointer(r, QCursor::pos(), target);
 }
 
 } // namespace
@@ -199,7 +213,11 @@ PlayContext DefaultPlayContext(int offline, int fps)
     ctx.Timing.Offline = offline;
     ctx.Timing.Fps = fps > 0 ? fps : 25;
     ctx.LoadPicture = LoadPictureFile;
-    ctx.CaptureScreen = CaptureScreenRect;
+    const bool showPointer =
+        ReadIniIntDefault("SOFTWARESETTING", "IsShowMirrorAreaMouse", 1, kSettingFile) != 0;
+    ctx.CaptureScreen = [showPointer](MirrorRecord& m, Surface& target) {
+        CaptureScreen(m, target, showPointer);
+    };
     ctx.CachePath = PakPathForName;
     ctx.MakeTextStyle = [](const TextStyleArgs& a, const PlayTiming& t) -> std::unique_ptr<ITextStyle> {
         auto c = std::make_unique<ColorStyleContent>();

@@ -5,11 +5,13 @@
 #include "hardware/HardwareGlobals.h"
 #include "platform/gdi/Blit.h"
 #include "playback/AreaPlayer.h"
+#include "playback/LivePlayers.h"
 #include "playback/BackgroundAnimation.h"
 #include "playback/PagePlayer.h"
 #include "playback/PakWriter.h"
 #include "playback/ProgramSequencer.h"
 #include "playback/TextLineRender.h"
+#include "program/EditGlobals.h"
 #include "program/ProgramFolder.h"
 #include "program/Records.h"
 #include "tests/playback/PlayerTestSupport.h"
@@ -744,4 +746,33 @@ TEST_F(Players, BorderFollowsTheArea)
     EXPECT_EQ(target.GetPixel(24, 10), 0x00FF00u);
     EXPECT_EQ(target.GetPixel(39, 10), 0x00FF00u);
     EXPECT_EQ(target.GetPixel(4, 10), 0u);
+}
+TEST_F(Players, LivePlayersOfTheOutputWindow)
+{
+    testclips::FakeClock clock;
+    AddProgram(MakeColorref(0, 80, 0), 1, 2);
+    AreaRecord& a = AddArea(AREA_CLOCK, {0, 0, 8, 8});
+    a.BackColor = MakeColorref(9, 9, 9);
+    const PlayList saved = g_playList;
+    g_playList = list;
+    OutputPlayers players;
+    BindLivePlayers(players);
+    std::unique_ptr<IOutputSequencer> seq = players.startSequencer(target);
+    ASSERT_EQ(seq->NextFrame(), 1);
+    EXPECT_EQ(target.GetPixel(30, 20), MakeColorref(0, 80, 0));
+    // Paused time does not count: 2 s of play around a long pause.
+    clock.Advance(1500);
+    seq->Pause();
+    clock.Advance(60000);
+    seq->Resume();
+    clock.Advance(499);
+    EXPECT_EQ(seq->NextFrame(), 1);
+    clock.Advance(1);
+    EXPECT_EQ(seq->NextFrame(), 0);
+
+    std::unique_ptr<IOutputAreaPlayer> preview = players.makeAreaPlayer(a, -2, target);
+    target.Fill(0);
+    EXPECT_EQ(preview->Draw(), 1);
+    EXPECT_NE(target.GetPixel(4, 4), 0u);
+    g_playList = saved;
 }

@@ -6,6 +6,7 @@
 #include "program/Records.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -13,13 +14,13 @@ using namespace vx;
 
 namespace {
 
-QApplication& App()
+void App()
 {
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    if (!QCoreApplication::instance())
+        new QApplication(argc, argv);
 }
 
 void Settle()
@@ -94,8 +95,19 @@ TEST(MirrorCapture, WindowsByTitleAndRectangles)
     rect.Right = at.left() + 25;
     rect.Bottom = at.top() + 25;
     area.Content = rect;
+    QCursor::setPos(0, 0);
+    Settle();
     CAreaPlayer rectangle(&area, -1, &target, context);
     target.Fill(0);
     ASSERT_EQ(rectangle.Draw(), 1);
     EXPECT_EQ(target.GetPixel(39, 29), MakeColorref(10, 40, 200));
+    EXPECT_EQ(target.GetPixel(21, 17), MakeColorref(10, 40, 200));
+
+    // The pointer over the rectangle is drawn where it lies in the picture: (10, 10) of the
+    // 20 x 20 rectangle is (20, 15) of the 40 x 30 area; the arrow's tip is black, its inside white.
+    QCursor::setPos(rect.Left + 10, rect.Top + 10);
+    Settle();
+    ASSERT_EQ(rectangle.Draw(), 1);
+    EXPECT_EQ(target.GetPixel(20, 15), 0u);
+    EXPECT_EQ(target.GetPixel(21, 17), 0xFFFFFFu);
 }
