@@ -14,6 +14,8 @@
 #include "program/ModelWalks.h"
 #include "platform/sys/ProgramLauncher.h"
 #include "playback/PageRenderer.h"
+#include "playback/LivePlayers.h"
+#include "playback/OfflinePlayer.h"
 #include "playback/ProgramSendRuntime.h"
 #include "playback/ui/CPreviewDialog.h"
 
@@ -31,6 +33,14 @@ QString QtFilter(const QString& filter)
     return filter.section('|', 0, 0);
 }
 
+// The output window's players; the program sending binds its own hooks.
+vx::OutputPlayers LivePlayers()
+{
+    vx::OutputPlayers players;
+    vx::BindLivePlayers(players);
+    return players;
+}
+
 // The output window as the main window holds it.
 class PreviewOutputWindow : public IOutputWindow {
 public:
@@ -46,9 +56,8 @@ public:
     bool IsShown() const override { return dialog_.isVisible(); }
 
 private:
-    // The producers of a program send: the frame-by-frame sender of mode 10 and the real-time
-    // recording of mode 4. The offline players are not built yet: a frame-by-frame send then
-    // reports that its frames cannot be made.
+    // The live players, and the producers of a program send: the frame-by-frame sender of
+    // mode 10 (the play list rendered offline) and the real-time recording of mode 4.
     vx::OutputPlayers SendPlayers()
     {
         auto repaint = [this] {
@@ -57,8 +66,8 @@ private:
                 qApp, [target] { if (target) target->update(); }, Qt::QueuedConnection);
         };
         send_ = std::make_unique<vx::ProgramSendRuntime>(
-            vx::DefaultSenderEnv(), vx::DefaultOutputFrameAccess(repaint, vx::OfflinePlayerFactory()));
-        vx::OutputPlayers players;
+            vx::DefaultSenderEnv(), vx::DefaultOutputFrameAccess(repaint, vx::OfflineSequencerFactory()));
+        vx::OutputPlayers players = LivePlayers();
         vx::ProgramSendRuntime* send = send_.get();
         players.startRecordAndSend = [send] { send->StartRecordAndSend(); };
         players.startRecording = [send] { send->StartRecording(); };

@@ -3,7 +3,9 @@
 // send ends (done, no device, rejected, cancelled, time-outs, failed recording, abort).
 #include "SendFakes.h"
 
+#include "playback/OfflinePlayer.h"
 #include "playback/OutputFrame.h"
+#include "program/EditGlobals.h"
 #include "playback/ProgramSendRuntime.h"
 #include "playback/RecordAndSendThread.h"
 #include "playback/RecordFile.h"
@@ -432,6 +434,24 @@ TEST_F(RuntimeTest, PublishedFramesReachTheOutputFrame)
     a.publish(other, false);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), g_outputFrame.FrameBits));
     ReleaseFrameBuffers(g_outputFrame);
+}
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+TEST_F(RecordAndSendTest, OfflineSequencerOfAnEmptyPlayListStoresOneFrame)
+{
+    g_playList.clear();
+    RecordAndSendThread::Hooks h;
+    h.makePlayer = OfflineSequencerFactory();
+    RecordAndSendThread(Env(), h).Run(8, 4);
+    const auto frames = device.Calls("SendBmp");
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].show, 1);
+    EXPECT_EQ(posts.Codes(), std::vector<int>{kSendDone});
 }
 
 } // namespace
