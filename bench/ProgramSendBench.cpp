@@ -1,5 +1,5 @@
 // Frame-by-frame program send on a veth pair to 8 simulated cards: a 512x256 program of four
-// areas rendered offline and stored frame by frame by RecordAndSendThread (acknowledged
+// areas rendered offline by the program sequencer and stored frame by frame by RecordAndSendThread (acknowledged
 // frames). Measured in the same run against the rate the wire allows for the same frames: the
 // same number of pictures, already rendered, stored with QN_SendBmp back to back.
 //
@@ -14,49 +14,34 @@
 #include "devicelink/QuendoDll.h"
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
+#include "bench/BenchProgram.h"
+#include "playback/ProgramSequencer.h"
 #include "playback/RecordAndSendThread.h"
 #include "tools/cardsim/CardSim.h"
 #include "tools/cardsim/NetnsPair.h"
 
+#include <QTemporaryDir>
+
 #include <chrono>
-#include <cmath>
 #include <memory>
 
 namespace {
 
 constexpr int kW = 512, kH = 256, kAcross = 4, kDown = 2, kFrames = 30;
 
-// Four areas, each changing every frame: a moving gradient, scrolling bars, a checker that
-// shifts, and a solid colour that cycles.
+// The program of four areas (page text, a picture, a clock, scrolling text) played offline by
+// the program sequencer, cut after `frames` frames.
 class FourAreas : public vx::IOfflinePlayer {
 public:
-    FourAreas(vx::Surface& s, int frames) : s_(s), frames_(frames) {}
-    int NextFrame() override
+    FourAreas(vx::bench::Program& program, vx::Surface& target, int frames) : frames_(frames)
     {
-        if (k_ == frames_)
-            return 0;
-        ++k_;
-        const int hw = kW / 2, hh = kH / 2;
-        for (int y = 0; y < kH; ++y) {
-            uint32_t* row = s_.Row(y);
-            for (int x = 0; x < kW; ++x) {
-                uint32_t c;
-                if (y < hh && x < hw)
-                    c = uint32_t(((x + k_ * 3) & 255) << 16 | (y & 255) << 8 | (k_ * 5 & 255));
-                else if (y < hh)
-                    c = ((x + k_ * 4) / 8) & 1 ? 0xFFFFFF : 0x2040C0;
-                else if (x < hw)
-                    c = (((x + k_) / 16) ^ (y / 16)) & 1 ? 0x00FF00 : 0x000000;
-                else
-                    c = uint32_t((k_ * 40) & 255) << 8;
-                row[x] = 0xFF000000u | c;
-            }
-        }
-        return 1;
+        sequencer_.Start(program.context, &target, &program.list);
     }
+    ~FourAreas() override { sequencer_.Free(); }
+    int NextFrame() override { return k_++ < frames_ ? sequencer_.NextFrame() : 0; }
 
 private:
-    vx::Surface& s_;
+    vx::CProgramSequencer sequencer_;
     int frames_;
     int k_ = 0;
 };
@@ -104,8 +89,10 @@ void BM_FrameByFrameSend(benchmark::State& state)
     bool failed = false;
     env.post = [&](int code, int) { failed |= code == vx::kSendFailed || code == vx::kSendNoDevice; };
     vx::RecordAndSendThread::Hooks hooks;
-    hooks.makePlayer = [](vx::Surface& s) -> std::unique_ptr<vx::IOfflinePlayer> {
-        return std::make_unique<FourAreas>(s, kFrames);
+    QTemporaryDir dir;
+    vx::bench::Program program(dir.path(), kW, kH, 4);
+    hooks.makePlayer = [&program](vx::Surface& s) -> std::unique_ptr<vx::IOfflinePlayer> {
+        return std::make_unique<FourAreas>(program, s, kFrames);
     };
     vx::RecordAndSendThread sender(env, hooks);
 
@@ -113,7 +100,7 @@ void BM_FrameByFrameSend(benchmark::State& state)
     std::vector<std::vector<uint8_t>> rendered;
     {
         vx::Surface s(kW, kH);
-        FourAreas player(s, kFrames);
+        FourAreas player(program, s, kFrames);
         while (player.NextFrame()) {
             rendered.emplace_back();
             vx::PictureToFrameBuffer(s.Image(), kW, kH, rendered.back());
@@ -149,7 +136,7 @@ void BM_FrameByFrameSend(benchmark::State& state)
     }
     {
         vx::Surface s(kW, kH);
-        FourAreas player(s, 200);
+        FourAreas player(program, s, 200);
         const auto r0 = std::chrono::steady_clock::now();
         while (player.NextFrame()) {
         }
