@@ -6,6 +6,7 @@
 #include "devicelink/QuendoDll.h"
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
 #include "platform/sys/ProgramLauncher.h"
+#include "playback/PageRenderer.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -77,6 +78,12 @@ MainWindowParts DefaultMainWindowParts()
         return QFileDialog::getSaveFileName(parent, QString(), proposed, QtFilter(filter));
     };
     parts.endProcess = [](int code) { QCoreApplication::exit(code); };
+    // One renderer for the program's life: the caches go under the program folder.
+    static vx::CTextPageRenderer renderer;
+    renderer.SetMessageHandler([](const QString& text) {
+        ShowMessageBox(QApplication::activeWindow(), text, QString(), MB_OK | MB_ICONERROR);
+    });
+    parts.pageRenderer = &renderer;
     parts.startUpdater = [](bool) {
         const QString name = QString::fromLatin1(kUpdaterProgram);
         return !ProgramFolderExecutable(name).isEmpty() && StartProgramFromAppDir(name);

@@ -21,6 +21,7 @@ inline constexpr char kCurrentConfigFile[] = "CurrentConfigFile"; // path of the
 inline constexpr char kProgramSavePath[] = "ProgramSavePath";     // project file, "@" = program folder
 inline constexpr char kGuideType[] = "GuideType";                 // choice of the set-up guide
 inline constexpr char kCurrentModulePath[] = "CurrentModulePath"; // last .mzxx, relative to module/
+inline constexpr char kTextCodePage[] = "TextCodePage";           // encoding of text without a mark
 // [LED]: the output window on the desktop; Width and Height missing are taken as 256 by readers.
 inline constexpr char kLed[] = "LED";
 inline constexpr char kLeft[] = "Left";

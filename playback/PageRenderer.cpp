@@ -1,0 +1,57 @@
+#include "playback/PageRenderer.h"
+
+#include "playback/PakFile.h"
+#include "playback/RtfPageRender.h"
+#include "playback/TableRender.h"
+#include "playback/TextFileRender.h"
+#include "playback/TextLineRender.h"
+
+namespace vx {
+
+CTextPageRenderer::CTextPageRenderer(ProgramFolder folder) : folder_(std::move(folder)) {}
+
+bool CTextPageRenderer::IsPakStale(const QString& guid, int width, int height, uint32_t key1, int32_t key2)
+{
+    if (!IsGuidText(guid.toStdU16String()))
+        return true;
+    return IsPakFileStale(folder_.PakPath(guid), width, height, key1, key2) != 0;
+}
+
+int CTextPageRenderer::RenderTextLineToPak(int height, const TextLineStyle& style, const QString& guid,
+                                           int width, int isLeftMove, int isContinue, int rotateValue)
+{
+    folder_.EnsureFolders();
+    return vx::RenderTextLineToPak(folder_, height, style, guid, width, isLeftMove, isContinue, rotateValue);
+}
+
+int CTextPageRenderer::RenderTextFileToPak(const QString& guid, const FileItem& item, int width, int height,
+                                           const TextFileStyle& style)
+{
+    folder_.EnsureFolders();
+    return vx::RenderTextFileToPak(folder_, guid, item, width, height, style);
+}
+
+bool CTextPageRenderer::ConvertWordToRtf(const QString& documentPath, const QString& rtfPath)
+{
+    const WordConvertResult r = ConvertWordDocument(documentPath, rtfPath, converter_);
+    if (r == WordConvertResult::NotStarted && message_)
+        message_(QString::fromUtf8(kNoWordMessage));
+    return r == WordConvertResult::Ok;
+}
+
+int CTextPageRenderer::RenderRtfToPages(const QString& rtfPath, const QString& pakPath, int width, int height,
+                                        int isVertical, Colour background, int wordStyle, Colour styleColor,
+                                        int colorStyle, int rotateValue)
+{
+    folder_.EnsureFolders();
+    return vx::RenderRtfToPages(rtfPath, pakPath, width, height, isVertical, background, wordStyle, styleColor,
+                                colorStyle, rotateValue);
+}
+
+int CTextPageRenderer::RenderTableToPages(const GridItem& item, int width, int height)
+{
+    folder_.EnsureFolders();
+    return vx::RenderTableToPages(item, width, height, folder_);
+}
+
+} // namespace vx

@@ -1,0 +1,38 @@
+#include "program/RichEditFile.h"
+
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfTextDocument.h"
+#include "platform/rtf/RtfWriter.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextDocument>
+
+namespace vx {
+
+int SaveRichEditToFile(const QTextDocument& doc, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    const QByteArray rtf = WriteRtf(ModelFromTextDocument(doc));
+    if (file.write(rtf) != rtf.size()) {
+        file.cancelWriting();
+        return 0;
+    }
+    return file.commit() ? 1 : 0;
+}
+
+int LoadRichEditFromFile(QTextDocument& doc, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    RtfDocument model;
+    if (!ReadRtf(file.readAll(), model))
+        return 0;
+    BuildTextDocument(model, doc);
+    return 1;
+}
+
+} // namespace vx
