@@ -507,8 +507,8 @@ void FileAreaPanel::EditItem()
         auto& it = (*a->MultiTextItems())[size_t(s)];
         if (!services_.editRichText)
             return;
-        const QString name =
-            services_.editRichText(folder_.ContentPath(it.Guid.q(), "rtf"), it.FileName.q(), a->Width(), a->Height());
+        const QString name = services_.editRichText(it, folder_.ContentPath(it.Guid.q(), "rtf"), it.FileName.q(),
+                                                    a->Width(), a->Height(), self_);
         a = Area();
         if (!a || s >= ItemCount())
             return;
@@ -527,7 +527,7 @@ void FileAreaPanel::EditItem()
     case AREA_GRID: {
         if (!services_.editGrid)
             return;
-        services_.editGrid((*a->GridItems())[size_t(s)], a->Width(), a->Height());
+        services_.editGrid((*a->GridItems())[size_t(s)], a->Width(), a->Height(), self_);
         a = Area();
         if (!a || s >= ItemCount())
             return;

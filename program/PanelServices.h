@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/gdi/Colorref.h"
+#include "platform/win/WinTypes.h"
 #include "program/Records.h"
 
 #include <QString>
@@ -41,10 +42,13 @@ struct PanelServices {
     std::function<void(const QString& path)> openWithShell;
     // The item editors. Text editor: the edited name, or nothing on Cancel.
     std::function<std::optional<QString>(const QString& textPath, const QString& name)> editText;
-    // Rich-text editor: the name it holds when it closes.
-    std::function<QString(const QString& rtfPath, const QString& name, int width, int height)> editRichText;
+    // Rich-text editor on the item's document: the name it holds when it closes. `receiver`
+    // gets WM_ITEM_EDITED when the editor saves.
+    std::function<QString(MultiTextItem& item, const QString& rtfPath, const QString& name, int width, int height,
+                          HWND receiver)>
+        editRichText;
     // Table editor: edits the item in place; returns when it closes.
-    std::function<void(GridItem& item, int width, int height)> editGrid;
+    std::function<void(GridItem& item, int width, int height, HWND receiver)> editGrid;
     // Probes a video or audio file for its length.
     std::function<MediaProbe(const QString& path)> probeMedia;
     // The font dialog, starting from `start`; nothing on Cancel.

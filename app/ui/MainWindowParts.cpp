@@ -1,5 +1,8 @@
 #include "app/ui/MainWindowParts.h"
 
+#include "app/ui/EditorPanels.h"
+#include "program/ui/PanelDialogs.h"
+
 #include "app/DeviceApi.h"
 #include "app/ExternalTools.h"
 #include "app/MainIds.h"
@@ -84,6 +87,11 @@ MainWindowParts DefaultMainWindowParts()
         ShowMessageBox(QApplication::activeWindow(), text, QString(), MB_OK | MB_ICONERROR);
     });
     parts.pageRenderer = &renderer;
+    // The panels' dialogs and renderer, for the program's life.
+    static vx::PanelServices panelServices = vx::MakePanelServices(&renderer, vx::ProgramFolder());
+    parts.createPanel = [](PanelKind kind, QWidget* parent) {
+        return CreateEditorPanel(kind, parent, panelServices, vx::ProgramFolder());
+    };
     parts.startUpdater = [](bool) {
         const QString name = QString::fromLatin1(kUpdaterProgram);
         return !ProgramFolderExecutable(name).isEmpty() && StartProgramFromAppDir(name);
