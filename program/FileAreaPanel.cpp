@@ -8,6 +8,7 @@
 #include "program/EditGlobals.h"
 #include "program/ModelWalks.h"
 #include "program/PageRenderer.h"
+#include "program/RtfEditRules.h"
 #include "program/TableFile.h"
 
 #include <QFile>
@@ -101,26 +102,6 @@ void RemoveIfPresent(const QString& path)
 }
 
 } // namespace
-
-int ColourPickersForStyle(int s)
-{
-    switch (s) {
-    case 0: case 17: case 18: case 19: case 20: case 21:
-        return 0;
-    case 1: case 6: case 11: case 24: case 25: case 27: case 32:
-        return 2;
-    case 2: case 7: case 12: case 26: case 28: case 33:
-        return 3;
-    case 3: case 8: case 13: case 29:
-        return 4;
-    case 4: case 9: case 14: case 30:
-        return 5;
-    case 5: case 10: case 15: case 22: case 23: case 31:
-        return 6;
-    default:
-        return -1;
-    }
-}
 
 FileAreaPanel::FileAreaPanel(PanelServices& services, ProgramFolder folder)
     : services_(services), folder_(std::move(folder))
@@ -259,7 +240,7 @@ void FileAreaPanel::LoadAttributes(const SingleLineTextItem* line, const FileIte
         load(*file);
     }
     c.attributeMode = 1;
-    const int shown = ColourPickersForStyle(c.colorStyle);
+    const int shown = ColorButtonsOfStyle(c.colorStyle);
     if (shown >= 0)
         c.colourPickersShown = shown;
     c.styleColourShown = c.wordStyle >= 1 && c.wordStyle <= 3;
@@ -854,7 +835,7 @@ void FileAreaPanel::SetFontColor(Colour colour)
 void FileAreaPanel::SetColorStyle(int index)
 {
     controls_.colorStyle = index;
-    const int shown = ColourPickersForStyle(index);
+    const int shown = ColorButtonsOfStyle(index);
     if (shown >= 0)
         controls_.colourPickersShown = shown;
     EditAttributes(

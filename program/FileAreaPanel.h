@@ -17,9 +17,6 @@
 
 namespace vx {
 
-// How many of the six colour pickers a colour style shows; -1 leaves them as they are.
-int ColourPickersForStyle(int colorStyle);
-
 // The values and visibility of the attribute controls.
 struct FileAreaControls {
     int attributeMode = 0;        // 0 hidden, 1 the text attributes shown

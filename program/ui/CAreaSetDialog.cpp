@@ -87,14 +87,11 @@ CAreaSetDialog::CAreaSetDialog(vx::PanelServices& services, QWidget* parent)
     }
 
     connect(name, &QLineEdit::textEdited, this, [this](const QString& t) { logic_->SetName(t); });
-    connect(GetDlgItem<QLineEdit>(this, 1005), &QLineEdit::textEdited, this, [this](const QString& t) { logic_->SetXText(t); });
-    connect(GetDlgItem<QLineEdit>(this, 1006), &QLineEdit::textEdited, this, [this](const QString& t) { logic_->SetYText(t); });
-    connect(GetDlgItem<QLineEdit>(this, 1007), &QLineEdit::textEdited, this,
-            [this](const QString& t) { logic_->SetWidthText(t); });
-    connect(GetDlgItem<QLineEdit>(this, 1008), &QLineEdit::textEdited, this,
-            [this](const QString& t) { logic_->SetHeightText(t); });
-    connect(GetDlgItem<QLineEdit>(this, 1217), &QLineEdit::textEdited, this,
-            [this](const QString& t) { logic_->SetAlphaText(t); });
+    OnTextEdited(1005, [this](const QString& t) { logic_->SetXText(t); });
+    OnTextEdited(1006, [this](const QString& t) { logic_->SetYText(t); });
+    OnTextEdited(1007, [this](const QString& t) { logic_->SetWidthText(t); });
+    OnTextEdited(1008, [this](const QString& t) { logic_->SetHeightText(t); });
+    OnTextEdited(1217, [this](const QString& t) { logic_->SetAlphaText(t); });
     connect(GetDlgItem<QComboBox>(this, 1044), &QComboBox::activated, this, [this](int i) { logic_->SetBorderStyle(i); });
     connect(GetDlgItem<QComboBox>(this, 1397), &QComboBox::activated, this, [this](int i) { logic_->SetBackMode(i); });
     connect(particles, &QComboBox::activated, this, [this](int i) { logic_->SetParticleValue(i); });

@@ -59,19 +59,17 @@ CEffectDialog::CEffectDialog(vx::PanelServices& services, QWidget* parent)
 
     connect(GetDlgItem<QComboBox>(this, 1050), &QComboBox::activated, this, [this](int i) { logic_->SetInStyle(i); });
     connect(GetDlgItem<QComboBox>(this, 1052), &QComboBox::activated, this, [this](int i) { logic_->SetOutStyle(i); });
-    connect(GetDlgItem<QLineEdit>(this, 1004), &QLineEdit::textEdited, this, [this](const QString& t) { logic_->SetInTimeText(t); });
-    connect(GetDlgItem<QLineEdit>(this, 1005), &QLineEdit::textEdited, this,
-            [this](const QString& t) { logic_->SetDelayTimeText(t); });
-    connect(GetDlgItem<QLineEdit>(this, 1006), &QLineEdit::textEdited, this, [this](const QString& t) { logic_->SetOutTimeText(t); });
+    OnTextEdited(1004, [this](const QString& t) { logic_->SetInTimeText(t); });
+    OnTextEdited(1005, [this](const QString& t) { logic_->SetDelayTimeText(t); });
+    OnTextEdited(1006, [this](const QString& t) { logic_->SetOutTimeText(t); });
     connect(GetDlgItem<QPushButton>(this, 1173), &QPushButton::clicked, this, [this](bool on) { logic_->ClickMoveLeft(on); });
     connect(GetDlgItem<QPushButton>(this, 1176), &QPushButton::clicked, this, [this](bool on) { logic_->ClickMoveRight(on); });
     connect(speed, &QComboBox::activated, this, [this](int i) { logic_->SetSpeedIndex(i); });
     connect(GetDlgItem<QCheckBox>(this, 1174), &QCheckBox::clicked, this, [this](bool on) { logic_->SetContinue(on); });
     connect(GetDlgItem<QRadioButton>(this, 1232), &QRadioButton::clicked, this, [this] { logic_->SetStopType(0); });
     connect(GetDlgItem<QRadioButton>(this, 1235), &QRadioButton::clicked, this, [this] { logic_->SetStopType(1); });
-    connect(GetDlgItem<QLineEdit>(this, 1233), &QLineEdit::textEdited, this, [this](const QString& t) { logic_->SetMoveTimeText(t); });
-    connect(GetDlgItem<QLineEdit>(this, 1236), &QLineEdit::textEdited, this,
-            [this](const QString& t) { logic_->SetPlayCountText(t); });
+    OnTextEdited(1233, [this](const QString& t) { logic_->SetMoveTimeText(t); });
+    OnTextEdited(1236, [this](const QString& t) { logic_->SetPlayCountText(t); });
     ApplyTexts();
     Sync();
 }

@@ -54,12 +54,10 @@ CMirrorAreaDialog::CMirrorAreaDialog(vx::PanelServices& services, QWidget* paren
     connect(source, &QComboBox::activated, this, [this](int i) { logic_->SelectSource(i); });
     connect(pickWindow, &QPushButton::clicked, this, [this] { logic_->PickWindow(); });
     connect(pickRect, &QPushButton::clicked, this, [this] { logic_->PickRectangle(); });
-    connect(GetDlgItem<QLineEdit>(this, 1005), &QLineEdit::textEdited, this, [this](const QString& t) { logic_->SetXText(t); });
-    connect(GetDlgItem<QLineEdit>(this, 1006), &QLineEdit::textEdited, this, [this](const QString& t) { logic_->SetYText(t); });
-    connect(GetDlgItem<QLineEdit>(this, 1007), &QLineEdit::textEdited, this,
-            [this](const QString& t) { logic_->SetWidthText(t); });
-    connect(GetDlgItem<QLineEdit>(this, 1008), &QLineEdit::textEdited, this,
-            [this](const QString& t) { logic_->SetHeightText(t); });
+    OnTextEdited(1005, [this](const QString& t) { logic_->SetXText(t); });
+    OnTextEdited(1006, [this](const QString& t) { logic_->SetYText(t); });
+    OnTextEdited(1007, [this](const QString& t) { logic_->SetWidthText(t); });
+    OnTextEdited(1008, [this](const QString& t) { logic_->SetHeightText(t); });
     ApplyTexts();
 }
 

@@ -28,6 +28,12 @@ void CPanelView::Bind(std::function<LRESULT(UINT, WPARAM, LPARAM)> proc)
                                 this);
 }
 
+void CPanelView::OnTextEdited(int id, std::function<void(const QString&)> handler)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(Item(id)))
+        connect(edit, &QLineEdit::textEdited, this, std::move(handler));
+}
+
 QLabel* CPanelView::Label(int id, const QString& text) { return SetDlgCtrlId(new QLabel(text, this), id); }
 
 QComboBox* CPanelView::Combo(int id, bool editable)

@@ -37,6 +37,9 @@ protected:
     QPushButton* Button(int id, const QString& text = QString());
     CColorPicker* Picker(int id);
 
+    // Calls `handler` with the new text whenever the user edits line edit `id`.
+    void OnTextEdited(int id, std::function<void(const QString&)> handler);
+
     // The control `id`, looked up among the panel's own controls before its pages'.
     QWidget* Item(int id) const;
 

@@ -68,8 +68,7 @@ CProgramPageDlg::CProgramPageDlg(vx::PanelServices& services, QWidget* parent)
     connect(GetDlgItem<QPushButton>(this, 1034), &QPushButton::clicked, this, [this] { logic_->ClearMusic(); });
     connect(byContent, &QRadioButton::clicked, this, [this] { logic_->SetStopType(0); });
     connect(fixed, &QRadioButton::clicked, this, [this] { logic_->SetStopType(1); });
-    connect(GetDlgItem<QLineEdit>(this, 1037), &QLineEdit::textEdited, this,
-            [this](const QString& t) { logic_->SetPlayTimeText(t); });
+    OnTextEdited(1037, [this](const QString& t) { logic_->SetPlayTimeText(t); });
     ApplyTexts();
 }
 

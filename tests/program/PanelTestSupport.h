@@ -5,6 +5,8 @@
 
 #include "ProgramTestSupport.h"
 
+#include "tests/support/QtApp.h"
+
 #include "hardware/WindowMessages.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWindow.h"
@@ -19,12 +21,7 @@ class PanelFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test";
-            static char* argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
+        vx::test::EnsureQtApp<QCoreApplication>();
         g_langText.path = QStringLiteral(VEXALO_SOURCE_DIR "/resources/Language/english.ini");
         tree = std::make_unique<ProgramTree>(dir.Folder());
         program = tree->AddProgram();

@@ -1,6 +1,8 @@
 #include "platform/win/ui/CColorPicker.h"
 #include "platform/win/ui/ColorPalette.h"
 
+#include "tests/support/QtApp.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,12 +16,7 @@ namespace {
 
 void EnsureApp()
 {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
+    vx::test::EnsureQtApp<QApplication>();
 }
 
 struct PickerFixture : ::testing::Test {

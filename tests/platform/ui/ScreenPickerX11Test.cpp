@@ -3,6 +3,8 @@
 #include "platform/win/WinTypes.h"
 #include "platform/win/ui/CPrintScreen.h"
 
+#include "tests/support/QtApp.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,12 +16,7 @@ namespace {
 
 void EnsureApp()
 {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
+    vx::test::EnsureQtApp<QApplication>();
 }
 
 } // namespace

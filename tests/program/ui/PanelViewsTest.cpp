@@ -28,12 +28,7 @@ class PanelViewsTest : public vx::test::PanelFixture {
 protected:
     void SetUp() override
     {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
+        vx::test::EnsureQtApp<QApplication>();
         PanelFixture::SetUp();
     }
 
