@@ -1,6 +1,7 @@
 #include "app/ui/MainWindowParts.h"
 
 #include "app/ui/EditorPanels.h"
+#include "playback/VideoPlayer.h"
 #include "program/ui/PanelDialogs.h"
 
 #include "app/DeviceApi.h"
@@ -89,6 +90,18 @@ MainWindowParts DefaultMainWindowParts()
     parts.pageRenderer = &renderer;
     // The panels' dialogs and renderer, for the program's life.
     static vx::PanelServices panelServices = vx::MakePanelServices(&renderer, vx::ProgramFolder());
+    // Video and audio files are probed by the video player for their length.
+    panelServices.probeMedia = [](const QString& path) {
+        vx::MediaProbe probe;
+        vx::CVideoPlayer player;
+        if (player.CreateGraph() && player.BuildGraph(path, 0, 0) == 0) {
+            probe.opened = true;
+            if (const int d = player.GetDuration(); d >= 0)
+                probe.duration = d;
+        }
+        player.ReleaseGraph();
+        return probe;
+    };
     parts.createPanel = [](PanelKind kind, QWidget* parent) {
         return CreateEditorPanel(kind, parent, panelServices, vx::ProgramFolder());
     };

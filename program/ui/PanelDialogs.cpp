@@ -67,8 +67,8 @@ PanelServices MakePanelServices(IPageRenderer* renderer, const ProgramFolder& fo
         CGridEditDialog dialog(&item, w, h, receiver, folder, parent);
         dialog.exec();
     };
-    // Until the video player's probe is wired in, a file that exists counts as playable and its
-    // length stays unknown (the item keeps the default stay time).
+    // The program wires in the video player's probe; without it a file that exists counts as
+    // playable and its length stays unknown (the item keeps the default stay time).
     s.probeMedia = [](const QString& path) { return MediaProbe{QFile::exists(path), std::nullopt}; };
     s.chooseFont = [parent](const FontChoice& start) -> std::optional<FontChoice> {
         QFont font(start.face);

@@ -70,7 +70,11 @@ QString TitleBelow(Display* d, Window w, int depth)
 
 } // namespace
 
-DesktopWindow DesktopWindowAt(QPoint pos, std::uint32_t exclude)
+namespace {
+
+// The first viewable top-level window from the top of the stack that `accept` takes.
+template <class Accept>
+DesktopWindow TopLevelWhere(Accept accept)
 {
     DesktopWindow result;
     Display_ display;
@@ -84,22 +88,37 @@ DesktopWindow DesktopWindowAt(QPoint pos, std::uint32_t exclude)
     // Children come bottom to top: look from the top.
     for (unsigned int i = n; i-- > 0;) {
         const Window w = children[i];
-        if (w == exclude)
-            continue;
         XWindowAttributes a;
         if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.c_class == InputOnly)
             continue;
-        const QRect rect(a.x, a.y, a.width, a.height);
-        if (!rect.contains(pos))
+        DesktopWindow candidate{std::uint32_t(w), QRect(a.x, a.y, a.width, a.height), QString()};
+        if (!accept(candidate, [&] { return TitleBelow(d, w, 0); }))
             continue;
-        result.id = std::uint32_t(w);
-        result.rect = rect;
-        result.title = TitleBelow(d, w, 0);
+        result = candidate;
+        if (result.title.isEmpty())
+            result.title = TitleBelow(d, w, 0);
         break;
     }
     if (children)
         XFree(children);
     return result;
+}
+
+} // namespace
+
+DesktopWindow DesktopWindowAt(QPoint pos, std::uint32_t exclude)
+{
+    return TopLevelWhere([&](DesktopWindow& w, auto) { return w.id != exclude && w.rect.contains(pos); });
+}
+
+DesktopWindow DesktopWindowByTitle(const QString& title)
+{
+    if (title.isEmpty())
+        return DesktopWindow();
+    return TopLevelWhere([&](DesktopWindow& w, auto titleOf) {
+        w.title = titleOf();
+        return w.title == title;
+    });
 }
 
 QString DesktopWindowTitle(std::uint32_t id)

@@ -18,6 +18,10 @@ struct DesktopWindow {
 // record when there is none or no X display.
 DesktopWindow DesktopWindowAt(QPoint pos, std::uint32_t exclude);
 
+// The topmost viewable top-level window whose title is `title`: how a mirror finds its window
+// again, since window ids do not last from one run to the next. An empty record when none.
+DesktopWindow DesktopWindowByTitle(const QString& title);
+
 // The title of a window (at most 255 characters); empty when it has none or is gone.
 QString DesktopWindowTitle(std::uint32_t id);
 

@@ -42,6 +42,9 @@ TEST(ScreenPickerX11, PicksAWindowByPointingAndARectangleByDragging)
     EXPECT_EQ(windowPicker.DoModal(), IDOK);
     EXPECT_EQ(windowPicker.PickedTitle(), "Pick target 42");
     EXPECT_EQ(windowPicker.PickedWindow(), uint32_t(target.winId()));
+    // Found again by its title alone, as a mirror does on the next run.
+    EXPECT_EQ(vx::DesktopWindowByTitle(QStringLiteral("Pick target 42")).id, uint32_t(target.winId()));
+    EXPECT_EQ(vx::DesktopWindowByTitle(QStringLiteral("No such window")).id, 0u);
 
     CPrintScreen rectPicker;
     rectPicker.m_mode = 1;
