@@ -11,7 +11,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QHBoxLayout>
+#include <QToolButton>
 
 namespace {
 
@@ -57,10 +58,18 @@ CAreaSetDialog::CAreaSetDialog(vx::PanelServices& services, QWidget* parent)
     g->addWidget(Picker(1002), 5, 3);
     g->addWidget(Check(1045), 6, 0);
     g->addWidget(Label(1284), 6, 1);
-    auto* alpha = SetDlgCtrlId(new QSpinBox(this), 1219);
-    alpha->setRange(-1000, 1000);
-    alpha->hide();
     g->addWidget(Edit(1217, 3, true), 6, 2);
+    // The up-down control of the transparency: up raises the value, down lowers it.
+    auto* upDown = SetDlgCtrlId(new QWidget(this), 1219);
+    auto* arrows = new QHBoxLayout(upDown);
+    arrows->setContentsMargins(0, 0, 0, 0);
+    for (int step : {-1, 1}) {
+        auto* b = new QToolButton(upDown);
+        b->setArrowType(step < 0 ? Qt::UpArrow : Qt::DownArrow);
+        arrows->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, step] { logic_->StepAlpha(step); });
+    }
+    g->addWidget(upDown, 6, 3);
     g->addWidget(Label(1049), 7, 0);
     auto* particles = Combo(1050);
     particles->addItems({QStringLiteral("无"), "1", "2", "3", "4"});
@@ -86,6 +95,9 @@ CAreaSetDialog::CAreaSetDialog(vx::PanelServices& services, QWidget* parent)
         connect(button, &QPushButton::clicked, this, [this, code] { logic_->Align(code); });
     }
 
+    // The number edits take digits only and offer no context menu.
+    for (int id : {1005, 1006, 1007, 1008, 1217})
+        GetDlgItem(this, id)->setContextMenuPolicy(Qt::NoContextMenu);
     connect(name, &QLineEdit::textEdited, this, [this](const QString& t) { logic_->SetName(t); });
     OnTextEdited(1005, [this](const QString& t) { logic_->SetXText(t); });
     OnTextEdited(1006, [this](const QString& t) { logic_->SetYText(t); });
@@ -160,6 +172,7 @@ void CAreaSetDialog::Sync()
     GetDlgItem(this, 1002)->setVisible(c.backColour2Shown);
     GetDlgItem(this, 1045)->setVisible(c.transparentShown);
     GetDlgItem(this, 1217)->setEnabled(c.alphaEnabled);
+    GetDlgItem(this, 1219)->setEnabled(c.alphaEnabled);
     GetDlgItem(this, 1397)->setEnabled(c.backModeEnabled);
     GetDlgItem(this, 1001)->setEnabled(c.backColourEnabled);
     GetDlgItem(this, 1045)->setEnabled(c.transparentEnabled);
