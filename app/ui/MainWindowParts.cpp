@@ -1,20 +1,21 @@
 #include "app/ui/MainWindowParts.h"
 
 #include "app/ui/EditorPanels.h"
+#include "hardware/DeviceApi.h"
 #include "playback/VideoPlayer.h"
 #include "program/ui/PanelDialogs.h"
-
-#include "app/DeviceApi.h"
 #include "app/ExternalTools.h"
 #include "app/MainIds.h"
-#include "devicelink/QuendoDll.h"
+#include "app/ui/Artwork.h"
+#include "platform/win/ui/MessageBox.h"
+#include "program/SoftwareSettings.h"
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
 #include "platform/sys/ProgramLauncher.h"
 #include "playback/PageRenderer.h"
+#include "playback/ui/CPreviewDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QMessageBox>
 
 namespace {
 
@@ -24,51 +25,38 @@ QString QtFilter(const QString& filter)
     return filter.section('|', 0, 0);
 }
 
+// The output window as the main window holds it.
+class PreviewOutputWindow : public IOutputWindow {
+public:
+    PreviewOutputWindow() : dialog_(MainWindowOutputSettings(), vx::OutputPlayers())
+    {
+        dialog_.setWindowIcon(AppIcon());
+    }
+    HWND Handle() const override { return dialog_.Handle(); }
+    void SetShown(bool shown) override { dialog_.setVisible(shown); }
+    bool IsShown() const override { return dialog_.isVisible(); }
+
+private:
+    vx::CPreviewDialog dialog_;
+};
+
 } // namespace
 
-int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, int flags)
+vx::OutputSettings MainWindowOutputSettings()
 {
-    QMessageBox box(parent);
-    box.setText(text);
-    box.setWindowTitle(caption);
-    if (flags & MB_ICONERROR)
-        box.setIcon(QMessageBox::Critical);
-    else if (flags & MB_ICONINFORMATION)
-        box.setIcon(QMessageBox::Information);
-    switch (flags & 0xF) {
-    case MB_OKCANCEL:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        break;
-    case MB_YESNOCANCEL:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
-    case MB_YESNO:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        break;
-    default:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    }
-    switch (box.exec()) {
-    case QMessageBox::Ok:
-        return IDOK;
-    case QMessageBox::Yes:
-        return IDYES;
-    case QMessageBox::No:
-        return IDNO;
-    default:
-        return (flags & 0xF) == MB_YESNO ? IDNO : IDCANCEL;
-    }
+    vx::OutputSettings s;
+    s.captureMode = [] { return g_captureMode != 0; };
+    s.showMouse = [] { return g_softwareSettings.IsShowMouse != 0; };
+    s.showAreaChangeBorder = [] { return g_softwareSettings.IsShowAreaChangeBorder != 0; };
+    s.sendProgramBackIndex = [] { return g_softwareSettings.SendProgramBackIndex; };
+    s.sendProgramBackPicture = [] { return g_softwareSettings.SendProgramBackPicture; };
+    return s;
 }
 
 MainWindowParts DefaultMainWindowParts()
 {
     MainWindowParts parts;
-    parts.device.open = [](const char* name, int timeoutMs) -> void* { return QN_OPenCap(name, timeoutMs); };
-    parts.device.close = [](void* handle) { QN_CloseCap(static_cast<CWinpcap*>(handle)); };
-    parts.device.initUplink = [](void* handle, bool apply) {
-        return QN_InitUplink(static_cast<CWinpcap*>(handle), apply);
-    };
+    parts.createOutputWindow = [] { return std::make_unique<PreviewOutputWindow>(); };
     parts.deviceApi = &QuendoDeviceApi();
     parts.dialogs[ModalDialog::TimerBrightness] = [](QWidget* parent, int&) {
         CTimerBrightnessSetDialog dialog(parent);
