@@ -1,6 +1,9 @@
 #include "app/ui/MainWindowParts.h"
 
+#include "app/ui/EditorPanels.h"
 #include "hardware/DeviceApi.h"
+#include "playback/VideoPlayer.h"
+#include "program/ui/PanelDialogs.h"
 #include "app/ExternalTools.h"
 #include "app/MainIds.h"
 #include "app/ui/Artwork.h"
@@ -126,6 +129,23 @@ MainWindowParts DefaultMainWindowParts()
         ShowMessageBox(QApplication::activeWindow(), text, QString(), MB_OK | MB_ICONERROR);
     });
     parts.pageRenderer = &renderer;
+    // The panels' dialogs and renderer, for the program's life.
+    static vx::PanelServices panelServices = vx::MakePanelServices(&renderer, vx::ProgramFolder());
+    // Video and audio files are probed by the video player for their length.
+    panelServices.probeMedia = [](const QString& path) {
+        vx::MediaProbe probe;
+        vx::CVideoPlayer player;
+        if (player.CreateGraph() && player.BuildGraph(path, 0, 0) == 0) {
+            probe.opened = true;
+            if (const int d = player.GetDuration(); d >= 0)
+                probe.duration = d;
+        }
+        player.ReleaseGraph();
+        return probe;
+    };
+    parts.createPanel = [](PanelKind kind, QWidget* parent) {
+        return CreateEditorPanel(kind, parent, panelServices, vx::ProgramFolder());
+    };
     parts.startUpdater = [](bool) {
         const QString name = QString::fromLatin1(kUpdaterProgram);
         return !ProgramFolderExecutable(name).isEmpty() && StartProgramFromAppDir(name);

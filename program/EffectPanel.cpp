@@ -1,0 +1,325 @@
+#include "program/EffectPanel.h"
+
+#include "hardware/WindowMessages.h"
+#include "platform/sys/MediaKind.h"
+#include "platform/win/MessageWindow.h"
+#include "program/EditGlobals.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace vx {
+
+namespace {
+
+std::optional<int32_t> ParseUnsigned(const QString& text)
+{
+    bool ok = false;
+    const uint value = text.trimmed().toUInt(&ok);
+    if (!ok || value > uint(INT32_MAX))
+        return std::nullopt;
+    return int32_t(value);
+}
+
+} // namespace
+
+int SpeedIndexOf(float stepPixel)
+{
+    if (stepPixel == 0.5f)
+        return 9;
+    return std::clamp(int(9.0f - stepPixel), 0, 9);
+}
+
+float StepPixelOf(int index)
+{
+    return index == 9 ? 0.5f : float(9 - index);
+}
+
+LRESULT EffectPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_REFRESH_PANEL)
+        OnRefreshPanel(int(intptr_t(wParam)));
+    return 0;
+}
+
+bool EffectPanel::CurrentFields(Fields& f) const
+{
+    AreaRecord* a = CurrentArea();
+    if (!a || position_ < 0)
+        return false;
+    bool found = false;
+    std::visit(
+        [&](auto& c) {
+            if constexpr (requires { c[0].InStyle; }) {
+                if (size_t(position_) < c.size()) {
+                    auto& it = c[size_t(position_)];
+                    f = Fields{&it.InStyle, &it.DelayStyle, &it.OutStyle, &it.InTime, &it.DelayTime, &it.OutTime,
+                               it.FileType};
+                    found = true;
+                }
+            }
+        },
+        a->Content);
+    return found;
+}
+
+SingleLineTextItem* EffectPanel::CurrentLine() const
+{
+    AreaRecord* a = CurrentArea();
+    auto* items = a ? a->SingleLineItems() : nullptr;
+    if (!items || position_ < 0 || size_t(position_) >= items->size())
+        return nullptr;
+    return &(*items)[size_t(position_)];
+}
+
+void EffectPanel::Render()
+{
+    if (g_fileAreaWnd)
+        SendMessage(g_fileAreaWnd, WM_RENDER_ITEM, 0, 0);
+}
+
+void EffectPanel::RenderText()
+{
+    if (g_fileAreaWnd)
+        SendMessage(g_fileAreaWnd, WM_RENDER_TEXT_ITEM, 0, 0);
+}
+
+void EffectPanel::ShowMoveState(int isLeftMove)
+{
+    controls_.moveLeft = isLeftMove == 1;
+    controls_.moveRight = isLeftMove == 2;
+    controls_.effectRowsShown = isLeftMove == 0;
+    controls_.scrollingShown = isLeftMove != 0;
+}
+
+void EffectPanel::ApplyRadio(int index, bool store)
+{
+    controls_.stopType = index;
+    controls_.moveTimeEnabled = index == 0;
+    controls_.playCountEnabled = index == 1;
+    SingleLineTextItem* it = CurrentLine();
+    if (!store || !it || it->StopType == index)
+        return;
+    it->StopType = index;
+    Modified();
+    RenderText();
+}
+
+void EffectPanel::OnRefreshPanel(int position)
+{
+    position_ = position;
+    EffectControls& c = controls_;
+    if (position < 0) {
+        c.visible = false;
+        c.moveBoxesShown = false;
+        c.effectRowsShown = true;
+        c.scrollingShown = false;
+        c.delayTimeEnabled = true;
+        Changed();
+        return;
+    }
+    c.visible = true;
+    Fields f{};
+    AreaRecord* a = CurrentArea();
+    if (!a || !CurrentFields(f)) {
+        Changed();
+        return;
+    }
+    c.inStyle = *f.inStyle;
+    c.delayStyle = *f.delayStyle;
+    c.outStyle = *f.outStyle;
+    c.inTime = QString::number(*f.inTime);
+    c.delayTime = QString::number(*f.delayTime);
+    c.outTime = QString::number(*f.outTime);
+    c.inTimeEnabled = *f.inStyle != 0;
+    c.outTimeEnabled = *f.outStyle != 0;
+    c.moveBoxesShown = false;
+    c.effectRowsShown = true;
+    c.scrollingShown = false;
+    if (a->Type == AREA_SINGLE_LINE_TEXT) {
+        const SingleLineTextItem* it = CurrentLine();
+        c.speedIndex = SpeedIndexOf(it->StepPixel);
+        c.isContinue = it->IsContinue;
+        c.moveTime = QString::number(it->LeftMoveTime);
+        c.playCount = QString::number(it->PlayCount);
+        ApplyRadio(it->StopType, false);
+        c.moveBoxesShown = true;
+        ShowMoveState(it->IsLeftMove == 1 || it->IsLeftMove == 2 ? it->IsLeftMove : 0);
+    } else if (a->Type == AREA_FILE) {
+        c.delayTimeEnabled = f.fileType != MEDIA_VIDEO;
+    }
+    Changed();
+}
+
+void EffectPanel::SetInStyle(int index)
+{
+    Fields f{};
+    if (position_ < 0 || !CurrentFields(f))
+        return;
+    const int previous = *f.inStyle;
+    if (previous > 0 && index == 0) {
+        controls_.inTimeEnabled = false;
+        SetInTimeText(QStringLiteral("0"));
+    } else if (previous == 0 && index > 0) {
+        controls_.inTimeEnabled = true;
+        SetInTimeText(QStringLiteral("5"));
+    }
+    CurrentFields(f);
+    *f.inStyle = index;
+    controls_.inStyle = index;
+    Modified();
+    Render();
+    Changed();
+}
+
+void EffectPanel::SetOutStyle(int index)
+{
+    Fields f{};
+    if (position_ < 0 || !CurrentFields(f))
+        return;
+    const int previous = *f.outStyle;
+    if (previous > 0 && index == 0) {
+        controls_.outTimeEnabled = false;
+        SetOutTimeText(QStringLiteral("0"));
+    } else if (previous == 0 && index > 0) {
+        controls_.outTimeEnabled = true;
+        SetOutTimeText(QStringLiteral("5"));
+    }
+    CurrentFields(f);
+    *f.outStyle = index;
+    controls_.outStyle = index;
+    Modified();
+    Render();
+    Changed();
+}
+
+void EffectPanel::SetInTimeText(const QString& text)
+{
+    Fields f{};
+    if (position_ < 0 || !CurrentFields(f))
+        return;
+    controls_.inTime = text;
+    const auto value = ParseUnsigned(text);
+    if (!value)
+        return;
+    int32_t v = *value;
+    const AreaRecord* a = CurrentArea();
+    if (a->Type == AREA_FILE && f.fileType == MEDIA_VIDEO) {
+        // A video's entry and stay add up to its length: the stay time gives what entry takes.
+        const int64_t sum = int64_t(*f.inTime) + *f.delayTime;
+        if (v > sum) {
+            v = int32_t(sum);
+            controls_.inTime = QString::number(v);
+        }
+        *f.delayTime = int32_t(std::max<int64_t>(0, int64_t(*f.delayTime) + *f.inTime - v));
+        controls_.delayTime = QString::number(*f.delayTime);
+    }
+    *f.inTime = v;
+    Modified();
+    Render();
+    Changed();
+}
+
+void EffectPanel::SetDelayTimeText(const QString& text)
+{
+    Fields f{};
+    if (position_ < 0 || !CurrentFields(f))
+        return;
+    controls_.delayTime = text;
+    if (const auto value = ParseUnsigned(text)) {
+        *f.delayTime = *value;
+        Modified();
+        Render();
+    }
+}
+
+void EffectPanel::SetOutTimeText(const QString& text)
+{
+    Fields f{};
+    if (position_ < 0 || !CurrentFields(f))
+        return;
+    controls_.outTime = text;
+    if (const auto value = ParseUnsigned(text)) {
+        *f.outTime = *value;
+        Modified();
+        Render();
+    }
+}
+
+void EffectPanel::ClickMoveLeft(bool checked)
+{
+    SingleLineTextItem* it = CurrentLine();
+    if (!it)
+        return;
+    it->IsLeftMove = checked ? 1 : 0;
+    ShowMoveState(it->IsLeftMove);
+    Modified();
+    RenderText();
+    Changed();
+}
+
+void EffectPanel::ClickMoveRight(bool checked)
+{
+    SingleLineTextItem* it = CurrentLine();
+    if (!it)
+        return;
+    it->IsLeftMove = checked ? 2 : 0;
+    ShowMoveState(it->IsLeftMove);
+    Modified();
+    RenderText();
+    Changed();
+}
+
+void EffectPanel::SetStopType(int index)
+{
+    ApplyRadio(index, true);
+    Changed();
+}
+
+void EffectPanel::SetSpeedIndex(int index)
+{
+    SingleLineTextItem* it = CurrentLine();
+    if (!it)
+        return;
+    controls_.speedIndex = index;
+    it->StepPixel = StepPixelOf(index);
+    Modified();
+    RenderText();
+}
+
+void EffectPanel::SetContinue(bool on)
+{
+    SingleLineTextItem* it = CurrentLine();
+    if (!it)
+        return;
+    controls_.isContinue = on;
+    it->IsContinue = on;
+    Modified();
+    RenderText();
+}
+
+void EffectPanel::SetMoveTimeText(const QString& text)
+{
+    SingleLineTextItem* it = CurrentLine();
+    controls_.moveTime = text;
+    const auto value = ParseUnsigned(text);
+    if (!it || !value)
+        return;
+    it->LeftMoveTime = *value;
+    Modified();
+    RenderText();
+}
+
+void EffectPanel::SetPlayCountText(const QString& text)
+{
+    SingleLineTextItem* it = CurrentLine();
+    controls_.playCount = text;
+    const auto value = ParseUnsigned(text);
+    if (!it || !value)
+        return;
+    it->PlayCount = *value;
+    Modified();
+    RenderText();
+}
+
+} // namespace vx

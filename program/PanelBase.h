@@ -1,0 +1,43 @@
+// What every editor panel's logic shares: the record of g_curNode it edits, the output window
+// of its screen, and a handler the view is told through after every change it must show.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+#include "program/PanelServices.h"
+#include "program/Records.h"
+
+#include <functional>
+
+namespace vx {
+
+class PanelBase {
+public:
+    explicit PanelBase(PanelServices& services) : services_(services) {}
+    virtual ~PanelBase() = default;
+
+    void SetWindow(HWND self) { self_ = self; }
+    HWND Window() const { return self_; }
+    void SetChangedHandler(std::function<void()> changed) { changed_ = std::move(changed); }
+
+protected:
+    // The area of g_curNode, or null when the selection is no area.
+    static AreaRecord* CurrentArea();
+    // The program of g_curNode, or null.
+    static ProgramRecord* CurrentProgram();
+    // The output window of the screen of `screen`.
+    static HWND OutputOf(const ScreenRecord* screen);
+    // WM_SET_OUTPUT_MODE to the output window of the current area's screen.
+    static void SendOutput(WPARAM mode, LPARAM item);
+    static void Modified();
+    void Changed()
+    {
+        if (changed_)
+            changed_();
+    }
+
+    PanelServices& services_;
+    HWND self_ = nullptr;
+    std::function<void()> changed_;
+};
+
+} // namespace vx

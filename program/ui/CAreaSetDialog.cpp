@@ -1,0 +1,179 @@
+#include "program/ui/CAreaSetDialog.h"
+
+#include "platform/sys/AppDir.h"
+#include "platform/win/ui/CColorPicker.h"
+#include "platform/win/ui/DlgItem.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace {
+
+const QString kSection = QStringLiteral("DIALOG_AREASET");
+
+// Layout buttons: id, tooltip key, alignment code; the five first are shown.
+struct AlignButton {
+    int id, tip, code;
+};
+const AlignButton kAlign[] = {{1025, 1012, 2}, {1011, 1013, 3}, {1012, 1014, 4}, {1013, 1015, 5}, {1015, 1016, 7},
+                              {1017, 1009, 0}, {1016, 1010, 1}, {1014, 1011, 6}, {1018, 1017, 8}, {1019, 1018, 9},
+                              {1020, 1019, 10}, {1021, 1020, 11}, {1022, 1021, 12}, {1023, 1022, 13}};
+const char* kAlignGlyph[5] = {"▲", "▼", "◀", "▶", "■"};
+
+} // namespace
+
+CAreaSetDialog::CAreaSetDialog(vx::PanelServices& services, QWidget* parent)
+    : CPanelView(parent), logic_(std::make_unique<vx::AreaSetPanel>(services))
+{
+    Bind([this](UINT m, WPARAM w, LPARAM l) { return logic_->HandleMessage(m, w, l); });
+    logic_->SetWindow(Handle());
+    logic_->SetChangedHandler([this] { Sync(); });
+
+    auto* g = new QGridLayout(this);
+    g->addWidget(Label(1038), 0, 0, 1, 6);
+    g->addWidget(Label(1039), 1, 0);
+    QLineEdit* name = Edit(1004, 58);
+    g->addWidget(name, 1, 1, 1, 3);
+    g->addWidget(Label(1040, QStringLiteral("X:")), 2, 0);
+    g->addWidget(Edit(1005, 5, true), 2, 1);
+    g->addWidget(Label(1041, QStringLiteral("Y:")), 2, 2);
+    g->addWidget(Edit(1006, 5, true), 2, 3);
+    g->addWidget(Label(1042), 3, 0);
+    g->addWidget(Edit(1007, 5, true), 3, 1);
+    g->addWidget(Label(1043), 3, 2);
+    g->addWidget(Edit(1008, 5, true), 3, 3);
+    g->addWidget(Label(1046), 4, 0);
+    g->addWidget(Combo(1044), 4, 1);
+    g->addWidget(Picker(1000), 4, 2);
+    g->addWidget(Label(1048), 5, 0);
+    g->addWidget(Combo(1397), 5, 1);
+    g->addWidget(Picker(1001), 5, 2);
+    g->addWidget(Picker(1002), 5, 3);
+    g->addWidget(Check(1045), 6, 0);
+    g->addWidget(Label(1284), 6, 1);
+    g->addWidget(Edit(1217, 3, true), 6, 2);
+    // The up-down control of the transparency: up raises the value, down lowers it.
+    auto* upDown = SetDlgCtrlId(new QWidget(this), 1219);
+    auto* arrows = new QHBoxLayout(upDown);
+    arrows->setContentsMargins(0, 0, 0, 0);
+    for (int step : {-1, 1}) {
+        auto* b = new QToolButton(upDown);
+        b->setArrowType(step < 0 ? Qt::UpArrow : Qt::DownArrow);
+        arrows->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, step] { logic_->StepAlpha(step); });
+    }
+    g->addWidget(upDown, 6, 3);
+    g->addWidget(Label(1049), 7, 0);
+    auto* particles = Combo(1050);
+    particles->addItems({QStringLiteral("无"), "1", "2", "3", "4"});
+    g->addWidget(particles, 7, 1);
+    auto* pictures = Combo(1464);
+    pictures->setIconSize(QSize(16, 16));
+    const QString root = GetAppDir();
+    for (int i = 0; i < 15; ++i) {
+        QPixmap pm(root + QStringLiteral("data/src/par/%1.bmp").arg(i));
+        pictures->addItem(pm.isNull() ? QIcon() : QIcon(pm), QString());
+    }
+    g->addWidget(pictures, 7, 2);
+    g->addWidget(Picker(1003), 7, 3);
+    Label(1047)->hide();
+    for (int i = 0; i < 14; ++i) {
+        const AlignButton& b = kAlign[i];
+        QPushButton* button = Button(b.id, i < 5 ? QString::fromUtf8(kAlignGlyph[i]) : QString());
+        if (i < 5)
+            g->addWidget(button, 8, i);
+        else
+            button->hide();
+        const int code = b.code;
+        connect(button, &QPushButton::clicked, this, [this, code] { logic_->Align(code); });
+    }
+
+    // The number edits take digits only and offer no context menu.
+    for (int id : {1005, 1006, 1007, 1008, 1217})
+        GetDlgItem(this, id)->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(name, &QLineEdit::textEdited, this, [this](const QString& t) { logic_->SetName(t); });
+    OnTextEdited(1005, [this](const QString& t) { logic_->SetXText(t); });
+    OnTextEdited(1006, [this](const QString& t) { logic_->SetYText(t); });
+    OnTextEdited(1007, [this](const QString& t) { logic_->SetWidthText(t); });
+    OnTextEdited(1008, [this](const QString& t) { logic_->SetHeightText(t); });
+    OnTextEdited(1217, [this](const QString& t) { logic_->SetAlphaText(t); });
+    connect(GetDlgItem<QComboBox>(this, 1044), &QComboBox::activated, this, [this](int i) { logic_->SetBorderStyle(i); });
+    connect(GetDlgItem<QComboBox>(this, 1397), &QComboBox::activated, this, [this](int i) { logic_->SetBackMode(i); });
+    connect(particles, &QComboBox::activated, this, [this](int i) { logic_->SetParticleValue(i); });
+    connect(pictures, &QComboBox::activated, this, [this](int i) { logic_->SetParticlePicIndex(i); });
+    connect(GetDlgItem<QCheckBox>(this, 1045), &QCheckBox::clicked, this, [this](bool on) { logic_->SetTransparent(on); });
+    auto picker = [this](int id, void (vx::AreaSetPanel::*set)(vx::Colour)) {
+        auto* p = GetDlgItem<CColorPicker>(this, id);
+        connect(p, &CColorPicker::colorPicked, this, [this, p, set] { (logic_.get()->*set)(p->GetColor()); });
+    };
+    picker(1000, &vx::AreaSetPanel::SetBorderColor);
+    picker(1001, &vx::AreaSetPanel::SetBackColor);
+    picker(1002, &vx::AreaSetPanel::SetBackColor2);
+    picker(1003, &vx::AreaSetPanel::SetParticleColor);
+    ApplyTexts();
+}
+
+CAreaSetDialog::~CAreaSetDialog() = default;
+
+void CAreaSetDialog::ApplyTexts()
+{
+    const int labels[][2] = {{1038, 1001}, {1039, 1002}, {1042, 1003}, {1043, 1004},
+                             {1046, 1005}, {1048, 1006}, {1045, 1007}, {1284, 1008}};
+    for (const auto& l : labels)
+        SetText(l[0], kSection, l[1]);
+    SetText(1049, QStringLiteral("PUBLIC"), 1006);
+    FillCombo(1044, kSection, 1101, 1113);
+    auto* modes = GetDlgItem<QComboBox>(this, 1397);
+    const int mode = modes->currentIndex();
+    modes->clear();
+    modes->addItem(Text(kSection, 1023));
+    for (int i = 1; i <= 9; ++i)
+        modes->addItem(Text(kSection, 1025) + QStringLiteral(" %1").arg(i));
+    for (int i = 1; i <= 65; ++i)
+        modes->addItem(Text(kSection, 1024) + QStringLiteral(" %1").arg(i));
+    for (int i = 1; i <= 50; ++i)
+        modes->addItem(QStringLiteral("flash - %1").arg(i));
+    SetComboIndex(modes, mode);
+    for (const AlignButton& b : kAlign)
+        GetDlgItem(this, b.id)->setToolTip(Text(kSection, b.tip));
+}
+
+void CAreaSetDialog::Sync()
+{
+    const vx::AreaSetControls& c = logic_->Controls();
+    SetEditText(GetDlgItem<QLineEdit>(this, 1004), c.name);
+    const int edits[4] = {1005, 1006, 1007, 1008};
+    const QString* texts[4] = {&c.x, &c.y, &c.width, &c.height};
+    for (int i = 0; i < 4; ++i) {
+        auto* e = GetDlgItem<QLineEdit>(this, edits[i]);
+        SetEditText(e, *texts[i]);
+        if (c.selectedEdit == edits[i])
+            e->selectAll();
+    }
+    SetEditText(GetDlgItem<QLineEdit>(this, 1217), QString::number(c.alpha));
+    SetComboIndex(GetDlgItem<QComboBox>(this, 1044), c.borderStyle);
+    SetComboIndex(GetDlgItem<QComboBox>(this, 1397), c.backMode);
+    SetComboIndex(GetDlgItem<QComboBox>(this, 1050), c.particleValue);
+    SetComboIndex(GetDlgItem<QComboBox>(this, 1464), c.particlePicIndex);
+    SetChecked(GetDlgItem<QCheckBox>(this, 1045), c.transparent);
+    GetDlgItem<CColorPicker>(this, 1000)->SetColor(c.borderColor);
+    GetDlgItem<CColorPicker>(this, 1001)->SetColor(c.backColor);
+    GetDlgItem<CColorPicker>(this, 1002)->SetColor(c.backColor2);
+    GetDlgItem<CColorPicker>(this, 1003)->SetColor(c.particleColor);
+    GetDlgItem(this, 1000)->setVisible(c.borderColourShown);
+    GetDlgItem(this, 1001)->setVisible(c.backColourShown);
+    GetDlgItem(this, 1002)->setVisible(c.backColour2Shown);
+    GetDlgItem(this, 1045)->setVisible(c.transparentShown);
+    GetDlgItem(this, 1217)->setEnabled(c.alphaEnabled);
+    GetDlgItem(this, 1219)->setEnabled(c.alphaEnabled);
+    GetDlgItem(this, 1397)->setEnabled(c.backModeEnabled);
+    GetDlgItem(this, 1001)->setEnabled(c.backColourEnabled);
+    GetDlgItem(this, 1045)->setEnabled(c.transparentEnabled);
+}

@@ -1,0 +1,125 @@
+#include "program/ui/CEffectDialog.h"
+
+#include "platform/win/ui/DlgItem.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+namespace {
+
+const QString kSection = QStringLiteral("DIALOG_EFFECT");
+const int kEffectRows[] = {1238, 1239, 1240, 1050, 1051, 1052, 1241, 1242, 1243, 1004, 1005, 1006, 1244, 1245, 1246};
+const int kScrolling[] = {1247, 1174, 1184, 1231, 1232, 1233, 1234, 1235, 1236, 1237};
+
+} // namespace
+
+CEffectDialog::CEffectDialog(vx::PanelServices& services, QWidget* parent)
+    : CPanelView(parent), logic_(std::make_unique<vx::EffectPanel>(services))
+{
+    Bind([this](UINT m, WPARAM w, LPARAM l) { return logic_->HandleMessage(m, w, l); });
+    logic_->SetWindow(Handle());
+    logic_->SetChangedHandler([this] { Sync(); });
+
+    auto* g = new QGridLayout(this);
+    const int rowLabels[3] = {1238, 1239, 1240}, combos[3] = {1050, 1051, 1052}, timeLabels[3] = {1241, 1242, 1243},
+              edits[3] = {1004, 1005, 1006}, units[3] = {1244, 1245, 1246};
+    for (int r = 0; r < 3; ++r) {
+        g->addWidget(Label(rowLabels[r]), r, 0);
+        g->addWidget(Combo(combos[r]), r, 1);
+        g->addWidget(Label(timeLabels[r]), r, 2);
+        g->addWidget(Edit(edits[r], 0, true), r, 3);
+        g->addWidget(Label(units[r]), r, 4);
+    }
+    GetDlgItem(this, 1051)->setEnabled(false);
+    for (int id : {1173, 1176}) {
+        QPushButton* b = Button(id);
+        b->setCheckable(true);
+        b->hide();
+        g->addWidget(b, 3, id == 1173 ? 0 : 1);
+    }
+    g->addWidget(Label(1247), 4, 0);
+    g->addWidget(Label(1184), 5, 0);
+    auto* speed = Combo(1231);
+    for (int i = 1; i <= 10; ++i)
+        speed->addItem(QString::number(i));
+    g->addWidget(speed, 5, 1);
+    g->addWidget(Check(1174), 5, 2);
+    g->addWidget(SetDlgCtrlId(new QRadioButton(this), 1232), 6, 0);
+    g->addWidget(Edit(1233, 0, true), 6, 1);
+    g->addWidget(Label(1234), 6, 2);
+    g->addWidget(SetDlgCtrlId(new QRadioButton(this), 1235), 7, 0);
+    g->addWidget(Edit(1236, 0, true), 7, 1);
+    g->addWidget(Label(1237), 7, 2);
+
+    connect(GetDlgItem<QComboBox>(this, 1050), &QComboBox::activated, this, [this](int i) { logic_->SetInStyle(i); });
+    connect(GetDlgItem<QComboBox>(this, 1052), &QComboBox::activated, this, [this](int i) { logic_->SetOutStyle(i); });
+    OnTextEdited(1004, [this](const QString& t) { logic_->SetInTimeText(t); });
+    OnTextEdited(1005, [this](const QString& t) { logic_->SetDelayTimeText(t); });
+    OnTextEdited(1006, [this](const QString& t) { logic_->SetOutTimeText(t); });
+    connect(GetDlgItem<QPushButton>(this, 1173), &QPushButton::clicked, this, [this](bool on) { logic_->ClickMoveLeft(on); });
+    connect(GetDlgItem<QPushButton>(this, 1176), &QPushButton::clicked, this, [this](bool on) { logic_->ClickMoveRight(on); });
+    connect(speed, &QComboBox::activated, this, [this](int i) { logic_->SetSpeedIndex(i); });
+    connect(GetDlgItem<QCheckBox>(this, 1174), &QCheckBox::clicked, this, [this](bool on) { logic_->SetContinue(on); });
+    connect(GetDlgItem<QRadioButton>(this, 1232), &QRadioButton::clicked, this, [this] { logic_->SetStopType(0); });
+    connect(GetDlgItem<QRadioButton>(this, 1235), &QRadioButton::clicked, this, [this] { logic_->SetStopType(1); });
+    OnTextEdited(1233, [this](const QString& t) { logic_->SetMoveTimeText(t); });
+    OnTextEdited(1236, [this](const QString& t) { logic_->SetPlayCountText(t); });
+    ApplyTexts();
+    Sync();
+}
+
+CEffectDialog::~CEffectDialog() = default;
+
+void CEffectDialog::ApplyTexts()
+{
+    const int labels[][2] = {{1238, 1001}, {1239, 1002}, {1240, 1003}, {1241, 1004}, {1242, 1004}, {1243, 1004},
+                             {1244, 1005}, {1245, 1005}, {1246, 1005}, {1234, 1005}, {1173, 1006}, {1176, 1013},
+                             {1184, 1007}, {1174, 1008}, {1247, 1009}, {1232, 1010}, {1235, 1011}, {1237, 1012}};
+    for (const auto& l : labels)
+        SetText(l[0], kSection, l[1]);
+    FillCombo(1050, kSection, 1101, 1162);
+    FillCombo(1052, kSection, 1101, 1162);
+    FillCombo(1051, kSection, 1101, 1101);
+}
+
+void CEffectDialog::Sync()
+{
+    const vx::EffectControls& c = logic_->Controls();
+    setVisible(c.visible);
+    SetComboIndex(GetDlgItem<QComboBox>(this, 1050), c.inStyle);
+    SetComboIndex(GetDlgItem<QComboBox>(this, 1051), 0);
+    SetComboIndex(GetDlgItem<QComboBox>(this, 1052), c.outStyle);
+    SetEditText(GetDlgItem<QLineEdit>(this, 1004), c.inTime);
+    SetEditText(GetDlgItem<QLineEdit>(this, 1005), c.delayTime);
+    SetEditText(GetDlgItem<QLineEdit>(this, 1006), c.outTime);
+    GetDlgItem(this, 1004)->setEnabled(c.inTimeEnabled);
+    GetDlgItem(this, 1005)->setEnabled(c.delayTimeEnabled);
+    GetDlgItem(this, 1006)->setEnabled(c.outTimeEnabled);
+    for (int id : {1173, 1176}) {
+        auto* b = GetDlgItem<QPushButton>(this, id);
+        const QSignalBlocker block(b);
+        b->setChecked(id == 1173 ? c.moveLeft : c.moveRight);
+        b->setVisible(c.moveBoxesShown);
+    }
+    for (int id : kEffectRows)
+        GetDlgItem(this, id)->setVisible(c.effectRowsShown);
+    for (int id : kScrolling)
+        GetDlgItem(this, id)->setVisible(c.scrollingShown);
+    SetComboIndex(GetDlgItem<QComboBox>(this, 1231), c.speedIndex);
+    SetChecked(GetDlgItem<QCheckBox>(this, 1174), c.isContinue);
+    for (int id : {1232, 1235}) {
+        auto* r = GetDlgItem<QRadioButton>(this, id);
+        const QSignalBlocker block(r);
+        r->setChecked((id == 1232) == (c.stopType == 0));
+    }
+    SetEditText(GetDlgItem<QLineEdit>(this, 1233), c.moveTime);
+    SetEditText(GetDlgItem<QLineEdit>(this, 1236), c.playCount);
+    GetDlgItem(this, 1233)->setEnabled(c.moveTimeEnabled);
+    GetDlgItem(this, 1236)->setEnabled(c.playCountEnabled);
+}

@@ -1,0 +1,241 @@
+#include "program/ui/CFileAreaDialog.h"
+
+#include "platform/win/ui/CColorPicker.h"
+#include "platform/win/ui/DlgItem.h"
+#include "platform/win/ui/FontList.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSection = QStringLiteral("DIALOG_FILEAREA");
+const int kStylePickers[6] = {1008, 1009, 1010, 1011, 1012, 1013};
+const int kAttributeControls[] = {1066, 1056, 1067, 1057, 1052, 1053, 1054, 1068, 1005, 1220, 1050, 1221, 1051};
+
+// Menu commands and their keys in IDR_MENU_FILEAREA.
+struct MenuEntry {
+    int command, key;
+};
+const MenuEntry kMenu[] = {{32945, 1001}, {32946, 1002}, {0, 0},     {32982, 1007}, {0, 0},
+                           {32947, 1003}, {32948, 1004}, {0, 0},     {32949, 1005}, {32950, 1006}};
+
+} // namespace
+
+CFileAreaDialog::CFileAreaDialog(vx::PanelServices& services, const vx::ProgramFolder& folder, QWidget* parent)
+    : CPanelView(parent), logic_(std::make_unique<vx::FileAreaPanel>(services, folder))
+{
+    Bind([this](UINT m, WPARAM w, LPARAM l) { return logic_->HandleMessage(m, w, l); });
+    logic_->SetWindow(Handle());
+    logic_->SetChangedHandler([this] { Sync(); });
+
+    auto* root = new QVBoxLayout(this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Label(1291));
+    for (int id : {1000, 1001, 1002, 1006, 1003, 1004, 1007}) {
+        QPushButton* b = Button(id);
+        buttons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, id] {
+            const int command[] = {32945, 32946, 32947, 32948, 32949, 32950, 32982};
+            const int ids[] = {1000, 1001, 1002, 1006, 1003, 1004, 1007};
+            for (int i = 0; i < 7; ++i)
+                if (ids[i] == id)
+                    OnCommand(command[i]);
+        });
+    }
+    root->addLayout(buttons);
+
+    list_ = SetDlgCtrlId(new QListWidget(this), IDC_LIST);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_->installEventFilter(this);
+    list_->setFixedHeight(138);
+    root->addWidget(list_);
+    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!syncing_)
+            logic_->SelectRow(row);
+    });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { logic_->EditItem(); });
+    connect(list_, &QListWidget::customContextMenuRequested, this, &CFileAreaDialog::ShowItemMenu);
+
+    auto* grid = new QGridLayout;
+    auto* font = Combo(1056);
+    AddFontFamilies(font);
+    font->model()->sort(0);
+    auto* size = Combo(1057, true);
+    for (int s : {9, 10, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72, 100})
+        size->addItem(QString::number(s));
+    grid->addWidget(Label(1066), 0, 0);
+    grid->addWidget(font, 0, 1);
+    grid->addWidget(Label(1067), 0, 2);
+    grid->addWidget(size, 0, 3);
+    const char* faces[3] = {"B", "U", "I"};
+    for (int i = 0; i < 3; ++i) {
+        QPushButton* b = Button(1052 + i, QString::fromLatin1(faces[i]));
+        b->setCheckable(true);
+        grid->addWidget(b, 0, 4 + i);
+    }
+    grid->addWidget(Label(1068), 1, 0);
+    grid->addWidget(Picker(1005), 1, 1);
+    grid->addWidget(Label(1220), 1, 2);
+    grid->addWidget(Combo(1050), 1, 3);
+    auto* styleRow = new QHBoxLayout;
+    for (int id : kStylePickers)
+        styleRow->addWidget(Picker(id));
+    grid->addLayout(styleRow, 2, 0, 1, 7);
+    grid->addWidget(Label(1221), 3, 0);
+    grid->addWidget(Combo(1051), 3, 1);
+    grid->addWidget(Picker(1014), 3, 2);
+    grid->addWidget(Label(1463), 3, 3);
+    auto* rotation = Combo(1462);
+    for (const char* r : {"0°", "90°", "180°", "270°"})
+        rotation->addItem(QString::fromUtf8(r));
+    grid->addWidget(rotation, 3, 4);
+    root->addLayout(grid);
+    root->addStretch();
+
+    connect(font, &QComboBox::activated, this, [this, font](int) { logic_->SetFontName(font->currentText()); });
+    connect(size, &QComboBox::activated, this, [this, size](int) { logic_->SetFontSizeText(size->currentText()); });
+    connect(size->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { logic_->SetFontSizeText(t); });
+    connect(GetDlgItem<QPushButton>(this, 1052), &QPushButton::toggled, this, [this](bool on) { logic_->SetBold(on); });
+    connect(GetDlgItem<QPushButton>(this, 1053), &QPushButton::toggled, this,
+            [this](bool on) { logic_->SetUnderLine(on); });
+    connect(GetDlgItem<QPushButton>(this, 1054), &QPushButton::toggled, this, [this](bool on) { logic_->SetItalic(on); });
+    auto* fontColour = GetDlgItem<CColorPicker>(this, 1005);
+    connect(fontColour, &CColorPicker::colorPicked, this, [this, fontColour] { logic_->SetFontColor(fontColour->GetColor()); });
+    connect(GetDlgItem<QComboBox>(this, 1050), &QComboBox::activated, this, [this](int i) { logic_->SetColorStyle(i); });
+    for (int i = 0; i < 6; ++i) {
+        auto* p = GetDlgItem<CColorPicker>(this, kStylePickers[i]);
+        connect(p, &CColorPicker::colorPicked, this, [this, p, i] { logic_->SetStyleColour(i, p->GetColor()); });
+    }
+    connect(GetDlgItem<QComboBox>(this, 1051), &QComboBox::activated, this, [this](int i) { logic_->SetWordStyle(i); });
+    auto* styleColour = GetDlgItem<CColorPicker>(this, 1014);
+    connect(styleColour, &CColorPicker::colorPicked, this,
+            [this, styleColour] { logic_->SetStyleColor(styleColour->GetColor()); });
+    connect(rotation, &QComboBox::activated, this, [this](int i) { logic_->SetRotation(i); });
+
+    for (int id : {1121, 1122, 1123, 1124, 1125, 1126, 1127, 1128, 1129}) // video-segment row, never shown
+        Label(id)->hide();
+    ApplyTexts();
+    Sync();
+}
+
+CFileAreaDialog::~CFileAreaDialog() = default;
+
+void CFileAreaDialog::ApplyTexts()
+{
+    const int labels[][2] = {{1291, 1001}, {1066, 1002}, {1067, 1003}, {1068, 1004}, {1221, 1005}, {1220, 1006}, {1463, 1020}};
+    for (const auto& l : labels)
+        SetText(l[0], kSection, l[1]);
+    const int tips[][2] = {{1000, 1007}, {1001, 1008}, {1002, 1009}, {1006, 1010}, {1003, 1011}, {1004, 1012}, {1007, 1017}};
+    for (const auto& t : tips)
+        if (QWidget* w = GetDlgItem(this, t[0])) {
+            w->setToolTip(Text(kSection, t[1]));
+            static_cast<QPushButton*>(w)->setText(Text(kSection, t[1]));
+        }
+    FillCombo(1051, kSection, 1101, 1106);
+    FillCombo(1050, kSection, 1201, 1234);
+}
+
+void CFileAreaDialog::Sync()
+{
+    syncing_ = true;
+    const QSignalBlocker blockList(list_);
+    const auto& rows = logic_->Rows();
+    bool same = list_->count() == int(rows.size());
+    for (int i = 0; same && i < list_->count(); ++i)
+        same = list_->item(i)->text() == rows[size_t(i)];
+    if (!same) {
+        list_->clear();
+        for (const QString& r : rows)
+            list_->addItem(r);
+    }
+    list_->setCurrentRow(logic_->SelectedRow());
+    if (logic_->SelectedRow() >= 0)
+        list_->scrollToItem(list_->item(logic_->SelectedRow()));
+
+    const vx::FileAreaControls& c = logic_->Controls();
+    const bool shown = c.attributeMode == 1;
+    list_->setFixedHeight(shown ? 88 : 138);
+    for (int id : kAttributeControls)
+        GetDlgItem(this, id)->setVisible(shown);
+    for (int i = 0; i < 6; ++i)
+        GetDlgItem(this, kStylePickers[i])->setVisible(shown && i < c.colourPickersShown);
+    GetDlgItem(this, 1014)->setVisible(shown && c.styleColourShown);
+    GetDlgItem(this, 1462)->setVisible(shown && c.rotationShown);
+    GetDlgItem(this, 1463)->setVisible(shown && c.rotationShown);
+    if (shown) {
+        auto* font = GetDlgItem<QComboBox>(this, 1056);
+        const QSignalBlocker b1(font);
+        font->setCurrentText(c.fontName);
+        auto* size = GetDlgItem<QComboBox>(this, 1057);
+        const QSignalBlocker b2(size);
+        if (size->currentText() != c.fontSize)
+            size->setCurrentText(c.fontSize);
+        const int flags[3] = {c.bold, c.underLine, c.italic};
+        for (int i = 0; i < 3; ++i) {
+            auto* b = GetDlgItem<QPushButton>(this, 1052 + i);
+            const QSignalBlocker block(b);
+            b->setChecked(flags[i]);
+        }
+        GetDlgItem<CColorPicker>(this, 1005)->SetColor(c.fontColor);
+        SetComboIndex(GetDlgItem<QComboBox>(this, 1050), c.colorStyle);
+        for (int i = 0; i < 6; ++i)
+            GetDlgItem<CColorPicker>(this, kStylePickers[i])->SetColor(c.colours[i]);
+        SetComboIndex(GetDlgItem<QComboBox>(this, 1051), c.wordStyle);
+        GetDlgItem<CColorPicker>(this, 1014)->SetColor(c.styleColor);
+        SetComboIndex(GetDlgItem<QComboBox>(this, 1462), c.rotation);
+    }
+    syncing_ = false;
+}
+
+void CFileAreaDialog::OnCommand(int command)
+{
+    switch (command) {
+    case 32945: logic_->AddItem(); break;
+    case 32946: logic_->EditItem(); break;
+    case 32947: logic_->DeleteItem(); break;
+    case 32948: logic_->ClearItems(); break;
+    case 32949: logic_->MoveItemUp(); break;
+    case 32950: logic_->MoveItemDown(); break;
+    case 32982: logic_->ApplyToAll(); break;
+    default: break;
+    }
+}
+
+void CFileAreaDialog::ShowItemMenu(const QPoint& pos)
+{
+    QMenu menu(this);
+    for (const MenuEntry& e : kMenu) {
+        if (!e.command) {
+            menu.addSeparator();
+            continue;
+        }
+        const int command = e.command;
+        menu.addAction(Text(QStringLiteral("IDR_MENU_FILEAREA"), e.key), this, [this, command] { OnCommand(command); });
+    }
+    menu.exec(list_->viewport()->mapToGlobal(pos));
+}
+
+bool CFileAreaDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Delete: OnCommand(32947); return true;
+        case Qt::Key_W: OnCommand(32949); return true;
+        case Qt::Key_S: OnCommand(32950); return true;
+        default: break;
+        }
+    }
+    return CPanelView::eventFilter(watched, event);
+}

@@ -1,0 +1,34 @@
+// The item-list panel: a thin view over FileAreaPanel. Its window takes WM_REFRESH_PANEL, the
+// render requests and WM_ITEM_EDITED.
+#pragma once
+
+#include "program/FileAreaPanel.h"
+#include "program/ui/CPanelView.h"
+
+#include <memory>
+
+class QListWidget;
+
+class CFileAreaDialog : public CPanelView {
+public:
+    enum { IDD = 136, IDC_LIST = 1069 };
+
+    CFileAreaDialog(vx::PanelServices& services, const vx::ProgramFolder& folder, QWidget* parent = nullptr);
+    ~CFileAreaDialog() override;
+
+    void ApplyTexts() override;
+    vx::FileAreaPanel& Logic() { return *logic_; }
+    QListWidget* List() const { return list_; }
+    // Runs a menu command of the item menu (32945-32950, 32982).
+    void OnCommand(int command);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Sync();
+    void ShowItemMenu(const QPoint& pos);
+
+    std::unique_ptr<vx::FileAreaPanel> logic_;
+    QListWidget* list_ = nullptr;
+};

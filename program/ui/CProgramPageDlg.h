@@ -1,0 +1,23 @@
+// The program panel: a thin view over ProgramPagePanel.
+#pragma once
+
+#include "program/ProgramPagePanel.h"
+#include "program/ui/CPanelView.h"
+
+#include <memory>
+
+class CProgramPageDlg : public CPanelView {
+public:
+    enum { IDD = 151 };
+
+    CProgramPageDlg(vx::PanelServices& services, QWidget* parent = nullptr);
+    ~CProgramPageDlg() override;
+
+    void ApplyTexts() override;
+    vx::ProgramPagePanel& Logic() { return *logic_; }
+
+private:
+    void Sync();
+
+    std::unique_ptr<vx::ProgramPagePanel> logic_;
+};

@@ -1,0 +1,68 @@
+// The picker on a real X server (run under xvfb-run with the xcb platform): a window of our
+// own is found under the pointer and its title returned; a dragged rectangle is returned.
+#include "platform/win/WinTypes.h"
+#include "platform/win/ui/CPrintScreen.h"
+
+#include "tests/support/QtApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+void EnsureApp()
+{
+    vx::test::EnsureQtApp<QApplication>();
+}
+
+} // namespace
+
+TEST(ScreenPickerX11, PicksAWindowByPointingAndARectangleByDragging)
+{
+    EnsureApp();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server";
+    QWidget target;
+    target.setWindowTitle(QStringLiteral("Pick target 42"));
+    target.setGeometry(200, 150, 300, 200);
+    target.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+    QTest::qWait(100);
+
+    CPrintScreen windowPicker;
+    windowPicker.m_mode = 0;
+    QTimer::singleShot(0, &windowPicker, [&] {
+        QTest::mouseMove(&windowPicker, QPoint(300, 250));
+        QTest::mouseDClick(&windowPicker, Qt::LeftButton, {}, QPoint(300, 250));
+    });
+    EXPECT_EQ(windowPicker.DoModal(), IDOK);
+    EXPECT_EQ(windowPicker.PickedTitle(), "Pick target 42");
+    EXPECT_EQ(windowPicker.PickedWindow(), uint32_t(target.winId()));
+    // Found again by its title alone, as a mirror does on the next run.
+    EXPECT_EQ(vx::DesktopWindowByTitle(QStringLiteral("Pick target 42")).id, uint32_t(target.winId()));
+    EXPECT_EQ(vx::DesktopWindowByTitle(QStringLiteral("No such window")).id, 0u);
+
+    CPrintScreen rectPicker;
+    rectPicker.m_mode = 1;
+    QTimer::singleShot(0, &rectPicker, [&] {
+        QTest::mousePress(&rectPicker, Qt::LeftButton, {}, QPoint(40, 50));
+        QTest::mouseMove(&rectPicker, QPoint(140, 90));
+        QMouseEvent move(QEvent::MouseMove, QPointF(140, 90), rectPicker.mapToGlobal(QPointF(140, 90)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&rectPicker, &move);
+        QTest::mouseRelease(&rectPicker, Qt::LeftButton, {}, QPoint(140, 90));
+        QTest::mouseDClick(&rectPicker, Qt::LeftButton, {}, QPoint(100, 70));
+    });
+    EXPECT_EQ(rectPicker.DoModal(), IDOK);
+    EXPECT_EQ(rectPicker.Rect(), (vx::PickRect{40, 50, 140, 90}));
+
+    CPrintScreen cancelled;
+    cancelled.m_mode = 1;
+    QTimer::singleShot(0, &cancelled, [&] { QTest::keyClick(&cancelled, Qt::Key_Escape); });
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_EQ(cancelled.Rect(), vx::kPickCancelled);
+}

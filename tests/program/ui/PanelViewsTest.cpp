@@ -1,0 +1,178 @@
+// Each panel view refreshed from a record through its window, edited through its controls,
+// and the record and the requests checked.
+#include "../PanelTestSupport.h"
+
+#include "platform/win/ui/DlgItem.h"
+#include "program/ui/CAreaSetDialog.h"
+#include "program/ui/CClockAreaDialog.h"
+#include "program/ui/CEffectDialog.h"
+#include "program/ui/CFileAreaDialog.h"
+#include "program/ui/CMirrorAreaDialog.h"
+#include "program/ui/CProgramPageDlg.h"
+#include "program/ui/CTimeDialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimeEdit>
+
+using namespace vx;
+
+namespace {
+
+class PanelViewsTest : public vx::test::PanelFixture {
+protected:
+    void SetUp() override
+    {
+        vx::test::EnsureQtApp<QApplication>();
+        PanelFixture::SetUp();
+    }
+
+    // Chooses entry `index` of a combo as the user would.
+    static void Choose(QComboBox* combo, int index)
+    {
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+};
+
+} // namespace
+
+TEST_F(PanelViewsTest, ItemListShowsTheItemsAndEditsTheSelectedOne)
+{
+    AreaRecord& a = SelectNewArea(AREA_SINGLE_LINE_TEXT);
+    for (const char* g : {"00000001-0000-0000-0000-000000000000", "00000002-0000-0000-0000-000000000000"}) {
+        SingleLineTextItem it;
+        it.Guid = QString::fromLatin1(g);
+        it.FileName = QString::fromLatin1(g).left(8);
+        a.SingleLineItems()->push_back(it);
+    }
+    CFileAreaDialog view(services, dir.Folder());
+    view.show();
+    SendMessage(view.Handle(), WM_REFRESH_PANEL, 0, 0);
+    ASSERT_EQ(view.List()->count(), 2);
+    EXPECT_EQ(view.List()->currentRow(), 0);
+    EXPECT_TRUE(GetDlgItem(&view, 1056)->isVisible());
+
+    renderer.calls.clear();
+    outputLog.clear();
+    QTest::mouseClick(GetDlgItem<QPushButton>(&view, 1052), Qt::LeftButton);
+    EXPECT_EQ(a.SingleLineItems()->front().Bold, 1);
+    EXPECT_FALSE(renderer.calls.filter("line 00000001").isEmpty());
+    EXPECT_EQ(outputLog, (QStringList{"0 0", "1 0"}));
+
+    view.List()->setCurrentRow(1);
+    EXPECT_EQ(effectLog.last(), "1 0");
+    QTest::keyClick(view.List(), Qt::Key_W);
+    EXPECT_EQ(a.SingleLineItems()->front().FileName.q(), "00000002");
+    QTest::keyClick(view.List(), Qt::Key_Delete);
+    EXPECT_EQ(a.SingleLineItems()->size(), 1u);
+    EXPECT_EQ(view.List()->count(), 1);
+}
+
+TEST_F(PanelViewsTest, AreaPanelTypesAndClamps)
+{
+    AreaRecord& a = SelectNewArea(AREA_FILE, 100, 20);
+    CAreaSetDialog view(services);
+    view.show();
+    SendMessage(view.Handle(), WM_REFRESH_PANEL, 1, 0);
+    auto* width = GetDlgItem<QLineEdit>(&view, 1007);
+    EXPECT_EQ(width->text(), "100");
+    width->clear();
+    QTest::keyClicks(width, "999");
+    EXPECT_EQ(a.Right - a.Left, 256);
+    EXPECT_EQ(width->text(), "256");
+    QTest::keyClicks(GetDlgItem<QLineEdit>(&view, 1004), "Top");
+    EXPECT_TRUE(a.Name.q().endsWith("Top"));
+    EXPECT_FALSE(mainLog.filter("5 ").isEmpty()); // WM_NODE_RENAMED
+}
+
+TEST_F(PanelViewsTest, EffectPanelFollowsTheItem)
+{
+    AreaRecord& a = SelectNewArea(AREA_MULTI_TEXT);
+    a.MultiTextItems()->push_back(MultiTextItem{});
+    CEffectDialog view(services);
+    SendMessage(view.Handle(), WM_REFRESH_PANEL, WPARAM(-1), 0);
+    EXPECT_FALSE(view.isVisible());
+    SendMessage(view.Handle(), WM_REFRESH_PANEL, 0, 0);
+    EXPECT_TRUE(view.isVisible());
+    Choose(GetDlgItem<QComboBox>(&view, 1050), 0);
+    EXPECT_EQ(a.MultiTextItems()->front().InTime, 0);
+    EXPECT_FALSE(GetDlgItem(&view, 1004)->isEnabled());
+    EXPECT_EQ(GetDlgItem<QLineEdit>(&view, 1004)->text(), "0");
+    EXPECT_FALSE(renderLog.filter("19 ").isEmpty());
+}
+
+TEST_F(PanelViewsTest, ProgramPanelNameAndPlayTime)
+{
+    g_curNode = program;
+    program->Program()->RealTime = 125;
+    CProgramPageDlg view(services);
+    view.show();
+    SendMessage(view.Handle(), WM_REFRESH_PANEL, 1, 0);
+    auto* name = GetDlgItem<QLineEdit>(&view, 1027);
+    name->clear();
+    QTest::keyClicks(name, "Morning");
+    EXPECT_EQ(program->Program()->Name.q(), "Morning");
+    QTest::mouseClick(GetDlgItem<QRadioButton>(&view, 1036), Qt::LeftButton);
+    EXPECT_EQ(program->Program()->PlayTime, 12);
+    EXPECT_TRUE(GetDlgItem(&view, 1037)->isEnabled());
+    EXPECT_EQ(GetDlgItem<QLineEdit>(&view, 1037)->text(), "12");
+}
+
+TEST_F(PanelViewsTest, ClockPanelSwitchesItsPages)
+{
+    AreaRecord& a = SelectNewArea(AREA_CLOCK);
+    CClockAreaDialog view(services);
+    view.show();
+    SendMessage(view.Handle(), WM_REFRESH_PANEL, 0, 0);
+    EXPECT_TRUE(view.Page(0)->isVisible());
+    Choose(view.findChild<QComboBox*>(DlgItemName(1389)), 2);
+    EXPECT_EQ(a.Clock()->ShowType, 2);
+    EXPECT_TRUE(view.Page(2)->isVisible());
+    EXPECT_FALSE(view.Page(0)->isVisible());
+    EXPECT_FALSE(view.findChild<QWidget*>(DlgItemName(1004), Qt::FindDirectChildrenOnly)->isEnabled());
+    EXPECT_EQ(outputLog.last(), "1 -2");
+}
+
+TEST_F(PanelViewsTest, TimerPanelTakesTheTargetTime)
+{
+    AreaRecord& a = SelectNewArea(AREA_TIME);
+    a.Time()->nYear = 2026;
+    a.Time()->nMonth = 12;
+    a.Time()->nDay = 31;
+    CTimeDialog view(services);
+    view.show();
+    SendMessage(view.Handle(), WM_REFRESH_PANEL, 0, 0);
+    GetDlgItem<QTimeEdit>(&view, 1219)->setTime(QTime(10, 20, 30));
+    EXPECT_EQ(a.Time()->nHour, 10);
+    EXPECT_EQ(a.Time()->nMinute, 20);
+    EXPECT_EQ(a.Time()->nSecond, 30);
+    auto* size = GetDlgItem<QComboBox>(&view, 1259);
+    size->lineEdit()->clear();
+    QTest::keyClicks(size->lineEdit(), "xy");
+    EXPECT_EQ(a.Time()->ShowStrFont_FontSize, 9);
+}
+
+TEST_F(PanelViewsTest, MirrorPanelGroupsAndPicker)
+{
+    AreaRecord& a = SelectNewArea(AREA_MIRROR);
+    services.pickRectangle = [](int& l, int& t, int& r, int& b) {
+        l = 10, t = 20, r = 110, b = 70;
+        return IDOK;
+    };
+    CMirrorAreaDialog view(services);
+    view.show();
+    SendMessage(view.Handle(), WM_REFRESH_PANEL, 0, 0);
+    Choose(GetDlgItem<QComboBox>(&view, 1407), 2);
+    EXPECT_TRUE(GetDlgItem(&view, 1079)->isVisible());
+    EXPECT_FALSE(GetDlgItem(&view, 1408)->isVisible());
+    EXPECT_FALSE(GetDlgItem(&view, 1078)->isVisible());
+    QTest::mouseClick(GetDlgItem<QPushButton>(&view, 1079), Qt::LeftButton);
+    EXPECT_EQ(a.Mirror()->Right, 110);
+    EXPECT_EQ(GetDlgItem<QLineEdit>(&view, 1007)->text(), "100");
+}
