@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace vx {
 namespace {
 
@@ -230,13 +234,26 @@ void ParticleEmitter::Render(Surface& graphics) const
     }
 }
 
-void DrawParticleSprite(Surface& dst, const QImage& sprite, float cx, float cy, int half, float degrees)
+namespace {
+
+// The inverse mapping of one sprite draw: the sprite texel (u, v), 16.16 fixed point, under the
+// centre of destination pixel (x, y) is (u0 + (x - x0) * dux + (y - y0) * duy, v0 + ...); a
+// pixel shows the sprite where both lie in [0, 16 << 16). [x0, x1) x [y0, y1) is the turned
+// square's bounding box clipped to the target. Every drawing path walks exactly these integers,
+// so they all pick the same texels.
+struct SpriteMap {
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    std::int64_t u0 = 0, v0 = 0, dux = 0, dvx = 0, duy = 0, dvy = 0;
+};
+
+constexpr std::int64_t kTexLimit = std::int64_t(kSpriteSize) << 16;
+
+bool MapSprite(int width, int height, float cx, float cy, int half, float degrees, SpriteMap& m)
 {
     // Far outside any surface (or not a number): nothing to draw, and no coordinate may overflow.
     constexpr float kFar = 1e6f;
-    if (half <= 0 || half > 4096 || sprite.width() < kSpriteSize || sprite.height() < kSpriteSize ||
-        !(std::abs(cx) < kFar && std::abs(cy) < kFar) || !std::isfinite(degrees))
-        return;
+    if (half <= 0 || half > 4096 || !(std::abs(cx) < kFar && std::abs(cy) < kFar) || !std::isfinite(degrees))
+        return false;
     const float rad = degrees * (kPi / 180.0f);
     const double c = std::cos(rad), s = std::sin(rad), h = half;
     // Corners: the top-left, top-right and bottom-left of the square turned about the centre.
@@ -245,68 +262,195 @@ void DrawParticleSprite(Surface& dst, const QImage& sprite, float cx, float cy, 
     const double fx = -2 * h * s, fy = 2 * h * c; // left edge
     const double xs[4] = {tlx, tlx + ex, tlx + fx, tlx + ex + fx};
     const double ys[4] = {tly, tly + ey, tly + fy, tly + ey + fy};
-    const int x0 = std::max(0, int(std::floor(*std::min_element(xs, xs + 4))));
-    const int x1 = std::min(dst.Width(), int(std::ceil(*std::max_element(xs, xs + 4))));
-    const int y0 = std::max(0, int(std::floor(*std::min_element(ys, ys + 4))));
-    const int y1 = std::min(dst.Height(), int(std::ceil(*std::max_element(ys, ys + 4))));
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    // Source coordinates (sprite pixels) of a destination pixel centre (x + 0.5, y + 0.5):
-    // u = au + x * bu along the top edge, v = av + x * bv down the left edge, where au and av
-    // move by (s, c) * k from row to row.
-    const double k = double(kSpriteSize) / (2 * h);
-    const double bu = c * k, bv = -s * k;
-    double au = ((0.5 - tlx) * c + (y0 + 0.5 - tly) * s) * k;
-    double av = (-(0.5 - tlx) * s + (y0 + 0.5 - tly) * c) * k;
-    const double rowU = s * k, rowV = c * k;
-    const double invU = std::abs(bu) > 1e-9 ? 1 / bu : 0, invV = std::abs(bv) > 1e-9 ? 1 / bv : 0;
-    const int dudx = int(std::lround(bu * 65536)), dvdx = int(std::lround(bv * 65536));
-    constexpr std::uint32_t kLimit = std::uint32_t(kSpriteSize) << 16;
-    const auto* texels = reinterpret_cast<const std::uint32_t*>(sprite.constBits());
-    const std::size_t texelStride = std::size_t(sprite.bytesPerLine()) / 4;
-    auto* target = reinterpret_cast<std::uint32_t*>(dst.Image().bits());
-    const std::size_t targetStride = std::size_t(dst.Image().bytesPerLine()) / 4;
-    // The columns where a + x * b lies in [0, 16): narrows [lo, hi].
-    auto narrow = [](double a, double inv, double& lo, double& hi) {
-        if (inv == 0) {
-            if (a < 0 || a >= kSpriteSize)
-                hi = lo - 1;
-            return;
-        }
-        double from = -a * inv, to = (kSpriteSize - a) * inv;
-        if (from > to)
-            std::swap(from, to);
-        lo = std::max(lo, from);
-        hi = std::min(hi, to);
-    };
-    for (int y = y0; y < y1; ++y, au += rowU, av += rowV) {
-        double lo = x0, hi = x1;
-        narrow(au, invU, lo, hi);
-        narrow(av, invV, lo, hi);
-        // One column of slack on each side; the exact test below decides.
-        const int xs = std::max(x0, int(lo) - 1), xe = std::min(x1, int(hi) + 2);
-        if (xs >= xe)
-            continue;
-        int u = int((au + xs * bu) * 65536 + 0.5);
-        int v = int((av + xs * bv) * 65536 + 0.5);
-        std::uint32_t* out = target + std::size_t(y) * targetStride;
-        for (int x = xs; x < xe; ++x, u += dudx, v += dvdx) {
-            if (std::uint32_t(u) >= kLimit || std::uint32_t(v) >= kLimit)
+    m.x0 = std::max(0, int(std::floor(*std::min_element(xs, xs + 4))));
+    m.x1 = std::min(width, int(std::ceil(*std::max_element(xs, xs + 4))));
+    m.y0 = std::max(0, int(std::floor(*std::min_element(ys, ys + 4))));
+    m.y1 = std::min(height, int(std::ceil(*std::max_element(ys, ys + 4))));
+    if (m.x0 >= m.x1 || m.y0 >= m.y1)
+        return false;
+    // u runs along the top edge, v down the left edge, in sprite pixels.
+    const double k = double(kSpriteSize) / (2 * h) * 65536;
+    const double px = m.x0 + 0.5 - tlx, py = m.y0 + 0.5 - tly;
+    m.u0 = std::llround((px * c + py * s) * k);
+    m.v0 = std::llround((-px * s + py * c) * k);
+    m.dux = std::llround(c * k);
+    m.duy = std::llround(s * k);
+    m.dvx = std::llround(-s * k);
+    m.dvy = std::llround(c * k);
+    return true;
+}
+
+// dst * (255 - a) / 255 rounded down per channel, plus the premultiplied source; opaque.
+inline std::uint32_t BlendOver(std::uint32_t d, std::uint32_t src)
+{
+    const std::uint32_t ia = 255 - (src >> 24);
+    std::uint32_t rb = (d & 0xFF00FFu) * ia;
+    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    std::uint32_t g = (d & 0xFF00u) * ia;
+    g = ((g + ((g >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
+    return 0xFF000000u | ((rb + (src & 0xFF00FFu)) & 0xFF00FFu) | ((g + (src & 0xFF00u)) & 0xFF00u);
+}
+
+struct SpriteTarget {
+    const std::uint32_t* texels;
+    std::size_t texelStride;
+    std::uint32_t* pixels;
+    std::size_t stride;
+};
+
+SpriteTarget TargetOf(Surface& dst, const QImage& sprite)
+{
+    return {reinterpret_cast<const std::uint32_t*>(sprite.constBits()), std::size_t(sprite.bytesPerLine()) / 4,
+            reinterpret_cast<std::uint32_t*>(dst.Image().bits()), std::size_t(dst.Image().bytesPerLine()) / 4};
+}
+
+// The reference: every pixel of the bounding box tested on its own.
+void DrawPlain(const SpriteMap& m, const SpriteTarget& t)
+{
+    for (int y = m.y0; y < m.y1; ++y) {
+        std::uint32_t* out = t.pixels + std::size_t(y) * t.stride;
+        for (int x = m.x0; x < m.x1; ++x) {
+            const std::int64_t u = m.u0 + (x - m.x0) * m.dux + (y - m.y0) * m.duy;
+            const std::int64_t v = m.v0 + (x - m.x0) * m.dvx + (y - m.y0) * m.dvy;
+            if (u < 0 || u >= kTexLimit || v < 0 || v >= kTexLimit)
                 continue;
-            const std::uint32_t src = texels[std::size_t(v >> 16) * texelStride + std::size_t(u >> 16)];
-            const std::uint32_t a = src >> 24;
-            if (a == 0)
-                continue;
-            const std::uint32_t d = out[x], ia = 255 - a;
-            // dst * (255 - a) / 255 rounded down, so adding the premultiplied source never
-            // carries out of a channel.
-            std::uint32_t rb = (d & 0xFF00FFu) * ia;
-            rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-            std::uint32_t g = (d & 0xFF00u) * ia;
-            g = ((g + ((g >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
-            out[x] = 0xFF000000u | ((rb + (src & 0xFF00FFu)) & 0xFF00FFu) | ((g + (src & 0xFF00u)) & 0xFF00u);
+            const std::uint32_t src = t.texels[std::size_t(v >> 16) * t.texelStride + std::size_t(u >> 16)];
+            if (src >> 24)
+                out[x] = BlendOver(out[x], src);
         }
     }
+}
+
+// Columns [lo, hi) of a row (as offsets from x0) where a + i * d may lie in [0, 16 << 16): a
+// floating-point estimate with a column of slack each side, cut to the exact span afterwards.
+void WidenSpan(std::int64_t a, std::int64_t d, double& lo, double& hi)
+{
+    if (d == 0) {
+        if (a < 0 || a >= kTexLimit)
+            hi = lo;
+        return;
+    }
+    double from = double(-a) / double(d), to = double(kTexLimit - a) / double(d);
+    if (from > to)
+        std::swap(from, to);
+    lo = std::max(lo, std::floor(from) - 1);
+    hi = std::min(hi, std::ceil(to) + 1);
+}
+
+using RowBlend = void (*)(std::uint32_t* out, int n, const SpriteTarget& t, std::int32_t u, std::int32_t v,
+                          std::int32_t du, std::int32_t dv);
+
+void BlendRowScalar(std::uint32_t* out, int n, const SpriteTarget& t, std::int32_t u, std::int32_t v,
+                    std::int32_t du, std::int32_t dv)
+{
+    for (int i = 0; i < n; ++i, u += du, v += dv) {
+        const std::uint32_t src = t.texels[std::size_t(v >> 16) * t.texelStride + std::size_t(u >> 16)];
+        if (src >> 24)
+            out[i] = BlendOver(out[i], src);
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define VX_PARTICLE_AVX2 1
+// Eight pixels at a time: texels gathered, blended in 16-bit lanes with the very arithmetic of
+// BlendOver, transparent texels leaving the target as it was; the last, partial group masked.
+__attribute__((target("avx2"))) void BlendRowAvx2(std::uint32_t* out, int n, const SpriteTarget& t,
+                                                    std::int32_t u, std::int32_t v, std::int32_t du,
+                                                    std::int32_t dv)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du)));
+    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv)));
+    const __m256i du8 = _mm256_set1_epi32(du * 8), dv8 = _mm256_set1_epi32(dv * 8);
+    const __m256i stride = _mm256_set1_epi32(int(t.texelStride));
+    const __m256i zero = _mm256_setzero_si256(), low8 = _mm256_set1_epi16(0xFF);
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u)), all = _mm256_set1_epi32(-1);
+    const int* texels = reinterpret_cast<const int*>(t.texels);
+    for (int i = 0; i < n; i += 8, uu = _mm256_add_epi32(uu, du8), vv = _mm256_add_epi32(vv, dv8)) {
+        const bool full = n - i >= 8;
+        const __m256i mask = full ? all : _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
+        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), stride),
+                                               _mm256_srai_epi32(uu, 16));
+        const __m256i src = _mm256_mask_i32gather_epi32(zero, texels, index, mask, 4);
+        const __m256i a = _mm256_srli_epi32(src, 24);
+        const __m256i clear = _mm256_cmpeq_epi32(a, zero);
+        if (_mm256_movemask_epi8(clear) == -1)
+            continue;
+        auto* at = reinterpret_cast<int*>(out + i);
+        const __m256i d = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)) : _mm256_maskload_epi32(at, mask);
+        const __m256i ia = _mm256_xor_si256(a, _mm256_set1_epi32(0xFF));
+        const __m256i ia2 = _mm256_or_si256(ia, _mm256_slli_epi32(ia, 16));
+        // Four pixels in 16-bit channels: (d * ia + (d * ia >> 8)) >> 8, plus the source.
+        __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(ia2, ia2));
+        __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(ia2, ia2));
+        lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+        lo = _mm256_and_si256(_mm256_add_epi16(lo, _mm256_unpacklo_epi8(src, zero)), low8);
+        hi = _mm256_and_si256(_mm256_add_epi16(hi, _mm256_unpackhi_epi8(src, zero)), low8);
+        const __m256i blended = _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
+        const __m256i result = _mm256_blendv_epi8(blended, d, clear);
+        if (full)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), result);
+        else
+            _mm256_maskstore_epi32(at, mask, result);
+    }
+}
+#endif
+
+// Each row cut to the exact span where the sprite lies, then blended along it.
+void DrawSpans(const SpriteMap& m, const SpriteTarget& t, RowBlend blend)
+{
+    std::int64_t au = m.u0, av = m.v0;
+    const int n = m.x1 - m.x0;
+    auto inside = [&](int i) {
+        const std::int64_t u = au + i * m.dux, v = av + i * m.dvx;
+        return u >= 0 && u < kTexLimit && v >= 0 && v < kTexLimit;
+    };
+    for (int y = m.y0; y < m.y1; ++y, au += m.duy, av += m.dvy) {
+        double flo = 0, fhi = n;
+        WidenSpan(au, m.dux, flo, fhi);
+        WidenSpan(av, m.dvx, flo, fhi);
+        int lo = int(std::max(flo, 0.0)), hi = int(std::min(fhi, double(n)));
+        while (lo < hi && !inside(lo))
+            ++lo;
+        while (hi > lo && !inside(hi - 1))
+            --hi;
+        if (lo >= hi)
+            continue;
+        blend(t.pixels + std::size_t(y) * t.stride + std::size_t(m.x0 + lo), hi - lo, t,
+              std::int32_t(au + lo * m.dux), std::int32_t(av + lo * m.dvx), std::int32_t(m.dux),
+              std::int32_t(m.dvx));
+    }
+}
+
+} // namespace
+
+bool ParticleSimdAvailable()
+{
+#ifdef VX_PARTICLE_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
+
+void DrawParticleSprite(Surface& dst, const QImage& sprite, float cx, float cy, int half, float degrees,
+                        SpriteDrawPath path)
+{
+    SpriteMap m;
+    if (dst.IsNull() || sprite.width() < kSpriteSize || sprite.height() < kSpriteSize ||
+        sprite.format() != QImage::Format_ARGB32_Premultiplied ||
+        !MapSprite(dst.Width(), dst.Height(), cx, cy, half, degrees, m))
+        return;
+    const SpriteTarget t = TargetOf(dst, sprite);
+    if (path == SpriteDrawPath::Plain)
+        return DrawPlain(m, t);
+#ifdef VX_PARTICLE_AVX2
+    if (path != SpriteDrawPath::Spans && ParticleSimdAvailable())
+        return DrawSpans(m, t, BlendRowAvx2);
+#endif
+    DrawSpans(m, t, BlendRowScalar);
 }
 
 } // namespace vx
