@@ -271,12 +271,13 @@ bool MapSprite(int width, int height, float cx, float cy, int half, float degree
     // u runs along the top edge, v down the left edge, in sprite pixels.
     const double k = double(kSpriteSize) / (2 * h) * 65536;
     const double px = m.x0 + 0.5 - tlx, py = m.y0 + 0.5 - tly;
-    m.u0 = std::llround((px * c + py * s) * k);
-    m.v0 = std::llround((-px * s + py * c) * k);
-    m.dux = std::llround(c * k);
-    m.duy = std::llround(s * k);
-    m.dvx = std::llround(-s * k);
-    m.dvy = std::llround(c * k);
+    auto fixed = [](double f) { return std::int64_t(std::floor(f + 0.5)); };
+    m.u0 = fixed((px * c + py * s) * k);
+    m.v0 = fixed((-px * s + py * c) * k);
+    m.dux = fixed(c * k);
+    m.duy = fixed(s * k);
+    m.dvx = fixed(-s * k);
+    m.dvy = fixed(c * k);
     return true;
 }
 
@@ -321,24 +322,22 @@ void DrawPlain(const SpriteMap& m, const SpriteTarget& t)
     }
 }
 
-// Columns [lo, hi) of a row (as offsets from x0) where a + i * d may lie in [0, 16 << 16): a
-// floating-point estimate with a column of slack each side, cut to the exact span afterwards.
-void WidenSpan(std::int64_t a, std::int64_t d, double& lo, double& hi)
+// Columns [lo, hi) of a row (as offsets from x0) where a + i * d may lie in [0, 16 << 16), with
+// inv = 1 / d: a floating-point estimate with a column of slack each side, never narrower than
+// the exact span.
+inline void WidenSpan(std::int64_t a, std::int64_t d, double inv, double& lo, double& hi)
 {
     if (d == 0) {
         if (a < 0 || a >= kTexLimit)
             hi = lo;
         return;
     }
-    double from = double(-a) / double(d), to = double(kTexLimit - a) / double(d);
+    double from = double(-a) * inv, to = double(kTexLimit - a) * inv;
     if (from > to)
         std::swap(from, to);
-    lo = std::max(lo, std::floor(from) - 1);
-    hi = std::min(hi, std::ceil(to) + 1);
+    lo = std::max(lo, from - 1);
+    hi = std::min(hi, to + 2);
 }
-
-using RowBlend = void (*)(std::uint32_t* out, int n, const SpriteTarget& t, std::int32_t u, std::int32_t v,
-                          std::int32_t du, std::int32_t dv);
 
 void BlendRowScalar(std::uint32_t* out, int n, const SpriteTarget& t, std::int32_t u, std::int32_t v,
                     std::int32_t du, std::int32_t dv)
@@ -352,74 +351,90 @@ void BlendRowScalar(std::uint32_t* out, int n, const SpriteTarget& t, std::int32
 
 #if defined(__x86_64__) || defined(__i386__)
 #define VX_PARTICLE_AVX2 1
-// Eight pixels at a time: texels gathered, blended in 16-bit lanes with the very arithmetic of
-// BlendOver, transparent texels leaving the target as it was; the last, partial group masked.
-__attribute__((target("avx2"))) void BlendRowAvx2(std::uint32_t* out, int n, const SpriteTarget& t,
-                                                    std::int32_t u, std::int32_t v, std::int32_t du,
-                                                    std::int32_t dv)
+// Eight pixels at a time over each row's estimated span, every lane tested exactly (so no
+// cutting to the exact span is needed): texels gathered, blended in 16-bit lanes with the very
+// arithmetic of BlendOver; lanes outside the sprite or on clear texels leave the target as it
+// was.
+__attribute__((target("avx2"))) void DrawSpansAvx2(const SpriteMap& m, const SpriteTarget& t)
 {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du)));
-    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv)));
+    const std::int32_t du = std::int32_t(m.dux), dv = std::int32_t(m.dvx);
+    const __m256i laneU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(du));
+    const __m256i laneV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv));
     const __m256i du8 = _mm256_set1_epi32(du * 8), dv8 = _mm256_set1_epi32(dv * 8);
     const __m256i stride = _mm256_set1_epi32(int(t.texelStride));
-    const __m256i zero = _mm256_setzero_si256(), low8 = _mm256_set1_epi16(0xFF);
-    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u)), all = _mm256_set1_epi32(-1);
+    const __m256i zero = _mm256_setzero_si256(), low8 = _mm256_set1_epi16(0xFF), none = _mm256_set1_epi32(-1);
+    const __m256i limit = _mm256_set1_epi32(int(kTexLimit)), opaque = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i ff = _mm256_set1_epi32(0xFF);
     const int* texels = reinterpret_cast<const int*>(t.texels);
-    for (int i = 0; i < n; i += 8, uu = _mm256_add_epi32(uu, du8), vv = _mm256_add_epi32(vv, dv8)) {
-        const bool full = n - i >= 8;
-        const __m256i mask = full ? all : _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane);
-        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), stride),
-                                               _mm256_srai_epi32(uu, 16));
-        const __m256i src = _mm256_mask_i32gather_epi32(zero, texels, index, mask, 4);
-        const __m256i a = _mm256_srli_epi32(src, 24);
-        const __m256i clear = _mm256_cmpeq_epi32(a, zero);
-        if (_mm256_movemask_epi8(clear) == -1)
+    const double invU = m.dux ? 1.0 / double(m.dux) : 0, invV = m.dvx ? 1.0 / double(m.dvx) : 0;
+    const int n = m.x1 - m.x0;
+    std::int64_t au = m.u0, av = m.v0;
+    for (int y = m.y0; y < m.y1; ++y, au += m.duy, av += m.dvy) {
+        double flo = 0, fhi = n;
+        WidenSpan(au, m.dux, invU, flo, fhi);
+        WidenSpan(av, m.dvx, invV, flo, fhi);
+        const int lo = int(std::max(flo, 0.0)), hi = int(std::min(fhi, double(n)));
+        if (lo >= hi)
             continue;
-        auto* at = reinterpret_cast<int*>(out + i);
-        const __m256i d = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)) : _mm256_maskload_epi32(at, mask);
-        const __m256i ia = _mm256_xor_si256(a, _mm256_set1_epi32(0xFF));
-        const __m256i ia2 = _mm256_or_si256(ia, _mm256_slli_epi32(ia, 16));
-        // Four pixels in 16-bit channels: (d * ia + (d * ia >> 8)) >> 8, plus the source.
-        __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(ia2, ia2));
-        __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(ia2, ia2));
-        lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-        hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
-        lo = _mm256_and_si256(_mm256_add_epi16(lo, _mm256_unpacklo_epi8(src, zero)), low8);
-        hi = _mm256_and_si256(_mm256_add_epi16(hi, _mm256_unpackhi_epi8(src, zero)), low8);
-        const __m256i blended = _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque);
-        const __m256i result = _mm256_blendv_epi8(blended, d, clear);
-        if (full)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), result);
-        else
-            _mm256_maskstore_epi32(at, mask, result);
+        // Within a few columns of the sprite, so these fit 32 bits.
+        __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(std::int32_t(au + lo * m.dux)), laneU);
+        __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(std::int32_t(av + lo * m.dvx)), laneV);
+        std::uint32_t* out = t.pixels + std::size_t(y) * t.stride + std::size_t(m.x0 + lo);
+        for (int i = 0; i < hi - lo; i += 8, uu = _mm256_add_epi32(uu, du8), vv = _mm256_add_epi32(vv, dv8)) {
+            __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(hi - lo - i), lane);
+            mask = _mm256_and_si256(mask, _mm256_and_si256(_mm256_cmpgt_epi32(uu, none), _mm256_cmpgt_epi32(limit, uu)));
+            mask = _mm256_and_si256(mask, _mm256_and_si256(_mm256_cmpgt_epi32(vv, none), _mm256_cmpgt_epi32(limit, vv)));
+            if (_mm256_testz_si256(mask, mask))
+                continue;
+            const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), stride),
+                                                   _mm256_srai_epi32(uu, 16));
+            const __m256i src = _mm256_mask_i32gather_epi32(zero, texels, index, mask, 4);
+            const __m256i a = _mm256_srli_epi32(src, 24);
+            const __m256i clear = _mm256_cmpeq_epi32(a, zero);
+            if (_mm256_movemask_epi8(clear) == -1)
+                continue;
+            auto* at = reinterpret_cast<int*>(out + i);
+            const __m256i write = _mm256_andnot_si256(clear, mask);
+            const __m256i d = _mm256_maskload_epi32(at, write);
+            const __m256i ia = _mm256_xor_si256(a, ff);
+            const __m256i ia2 = _mm256_or_si256(ia, _mm256_slli_epi32(ia, 16));
+            // Four pixels in 16-bit channels: (d * ia + (d * ia >> 8)) >> 8, plus the source.
+            __m256i l = _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(ia2, ia2));
+            __m256i h = _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(ia2, ia2));
+            l = _mm256_srli_epi16(_mm256_add_epi16(l, _mm256_srli_epi16(l, 8)), 8);
+            h = _mm256_srli_epi16(_mm256_add_epi16(h, _mm256_srli_epi16(h, 8)), 8);
+            l = _mm256_and_si256(_mm256_add_epi16(l, _mm256_unpacklo_epi8(src, zero)), low8);
+            h = _mm256_and_si256(_mm256_add_epi16(h, _mm256_unpackhi_epi8(src, zero)), low8);
+            _mm256_maskstore_epi32(at, write, _mm256_or_si256(_mm256_packus_epi16(l, h), opaque));
+        }
     }
 }
 #endif
 
-// Each row cut to the exact span where the sprite lies, then blended along it.
-void DrawSpans(const SpriteMap& m, const SpriteTarget& t, RowBlend blend)
+// Each row cut to the exact span where the sprite lies, then blended along it pixel by pixel.
+void DrawSpans(const SpriteMap& m, const SpriteTarget& t)
 {
     std::int64_t au = m.u0, av = m.v0;
     const int n = m.x1 - m.x0;
+    const double invU = m.dux ? 1.0 / double(m.dux) : 0, invV = m.dvx ? 1.0 / double(m.dvx) : 0;
     auto inside = [&](int i) {
         const std::int64_t u = au + i * m.dux, v = av + i * m.dvx;
         return u >= 0 && u < kTexLimit && v >= 0 && v < kTexLimit;
     };
     for (int y = m.y0; y < m.y1; ++y, au += m.duy, av += m.dvy) {
         double flo = 0, fhi = n;
-        WidenSpan(au, m.dux, flo, fhi);
-        WidenSpan(av, m.dvx, flo, fhi);
+        WidenSpan(au, m.dux, invU, flo, fhi);
+        WidenSpan(av, m.dvx, invV, flo, fhi);
         int lo = int(std::max(flo, 0.0)), hi = int(std::min(fhi, double(n)));
         while (lo < hi && !inside(lo))
             ++lo;
         while (hi > lo && !inside(hi - 1))
             --hi;
-        if (lo >= hi)
-            continue;
-        blend(t.pixels + std::size_t(y) * t.stride + std::size_t(m.x0 + lo), hi - lo, t,
-              std::int32_t(au + lo * m.dux), std::int32_t(av + lo * m.dvx), std::int32_t(m.dux),
-              std::int32_t(m.dvx));
+        if (lo < hi)
+            BlendRowScalar(t.pixels + std::size_t(y) * t.stride + std::size_t(m.x0 + lo), hi - lo, t,
+                           std::int32_t(au + lo * m.dux), std::int32_t(av + lo * m.dvx), std::int32_t(m.dux),
+                           std::int32_t(m.dvx));
     }
 }
 
@@ -448,9 +463,9 @@ void DrawParticleSprite(Surface& dst, const QImage& sprite, float cx, float cy, 
         return DrawPlain(m, t);
 #ifdef VX_PARTICLE_AVX2
     if (path != SpriteDrawPath::Spans && ParticleSimdAvailable())
-        return DrawSpans(m, t, BlendRowAvx2);
+        return DrawSpansAvx2(m, t);
 #endif
-    DrawSpans(m, t, BlendRowScalar);
+    DrawSpans(m, t);
 }
 
 } // namespace vx
