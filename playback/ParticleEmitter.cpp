@@ -256,16 +256,14 @@ bool MapSprite(int width, int height, float cx, float cy, int half, float degree
         return false;
     const float rad = degrees * (kPi / 180.0f);
     const double c = std::cos(rad), s = std::sin(rad), h = half;
-    // Corners: the top-left, top-right and bottom-left of the square turned about the centre.
+    // The top-left corner of the square turned about the centre; the turned square reaches
+    // h * (|c| + |s|) from the centre on each axis.
     const double tlx = cx + (-h * c + h * s), tly = cy + (-h * s - h * c);
-    const double ex = 2 * h * c, ey = 2 * h * s;  // top edge
-    const double fx = -2 * h * s, fy = 2 * h * c; // left edge
-    const double xs[4] = {tlx, tlx + ex, tlx + fx, tlx + ex + fx};
-    const double ys[4] = {tly, tly + ey, tly + fy, tly + ey + fy};
-    m.x0 = std::max(0, int(std::floor(*std::min_element(xs, xs + 4))));
-    m.x1 = std::min(width, int(std::ceil(*std::max_element(xs, xs + 4))));
-    m.y0 = std::max(0, int(std::floor(*std::min_element(ys, ys + 4))));
-    m.y1 = std::min(height, int(std::ceil(*std::max_element(ys, ys + 4))));
+    const double reach = h * (std::abs(c) + std::abs(s));
+    m.x0 = std::max(0, int(std::floor(cx - reach)));
+    m.x1 = std::min(width, int(std::ceil(cx + reach)));
+    m.y0 = std::max(0, int(std::floor(cy - reach)));
+    m.y1 = std::min(height, int(std::ceil(cy + reach)));
     if (m.x0 >= m.x1 || m.y0 >= m.y1)
         return false;
     // u runs along the top edge, v down the left edge, in sprite pixels.
@@ -371,12 +369,17 @@ __attribute__((target("avx2"))) void DrawSpansAvx2(const SpriteMap& m, const Spr
     const int n = m.x1 - m.x0;
     std::int64_t au = m.u0, av = m.v0;
     for (int y = m.y0; y < m.y1; ++y, au += m.duy, av += m.dvy) {
-        double flo = 0, fhi = n;
-        WidenSpan(au, m.dux, invU, flo, fhi);
-        WidenSpan(av, m.dvx, invV, flo, fhi);
-        const int lo = int(std::max(flo, 0.0)), hi = int(std::min(fhi, double(n)));
-        if (lo >= hi)
-            continue;
+        // Narrow boxes go in one or two groups as they are; wider rows start from an estimate.
+        int lo = 0, hi = n;
+        if (n > 16) {
+            double flo = 0, fhi = n;
+            WidenSpan(au, m.dux, invU, flo, fhi);
+            WidenSpan(av, m.dvx, invV, flo, fhi);
+            lo = int(std::max(flo, 0.0));
+            hi = int(std::min(fhi, double(n)));
+            if (lo >= hi)
+                continue;
+        }
         // Within a few columns of the sprite, so these fit 32 bits.
         __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(std::int32_t(au + lo * m.dux)), laneU);
         __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(std::int32_t(av + lo * m.dvx)), laneV);
