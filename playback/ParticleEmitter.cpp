@@ -217,23 +217,6 @@ void ParticleEmitter::Emit(int n)
     }
 }
 
-void ParticleEmitter::Render(Surface& graphics) const
-{
-    if (!SpriteSet || graphics.IsNull())
-        return;
-    for (int i = 0; i < ParticleCount; ++i) {
-        const Particle& p = Particles[std::size_t(i)];
-        // Alpha outside 0..1 (a parameter file may hold any value) is held to the slots there are.
-        const int alpha = std::clamp(ClampToInt(p.colour.a * 255.0f, 1e6f), 0, 255);
-        const QImage& sprite = SpriteSet->Sprites[std::size_t(51 - alpha / 5)];
-        const int half = ClampToInt(p.size * 16.0f, 4096.0f) / 2;
-        if (sprite.isNull() || half <= 0 || !std::isfinite(p.x) || !std::isfinite(p.y))
-            continue;
-        const float degrees = p.age * p.spin * 180.0f;
-        DrawParticleSprite(graphics, sprite, p.x, p.y, half, std::isfinite(degrees) ? degrees : 0.0f);
-    }
-}
-
 namespace {
 
 // The inverse mapping of one sprite draw: the sprite texel (u, v), 16.16 fixed point, under the
@@ -296,12 +279,6 @@ struct SpriteTarget {
     std::uint32_t* pixels;
     std::size_t stride;
 };
-
-SpriteTarget TargetOf(Surface& dst, const QImage& sprite)
-{
-    return {reinterpret_cast<const std::uint32_t*>(sprite.constBits()), std::size_t(sprite.bytesPerLine()) / 4,
-            reinterpret_cast<std::uint32_t*>(dst.Image().bits()), std::size_t(dst.Image().bytesPerLine()) / 4};
-}
 
 // The reference: every pixel of the bounding box tested on its own.
 void DrawPlain(const SpriteMap& m, const SpriteTarget& t)
@@ -453,15 +430,24 @@ bool ParticleSimdAvailable()
 #endif
 }
 
-void DrawParticleSprite(Surface& dst, const QImage& sprite, float cx, float cy, int half, float degrees,
-                        SpriteDrawPath path)
+namespace {
+
+// Texels of a sprite that can be drawn (16 x 16 at least, premultiplied), else null.
+const std::uint32_t* TexelsOf(const QImage& sprite, std::size_t& stride)
+{
+    if (sprite.width() < kSpriteSize || sprite.height() < kSpriteSize ||
+        sprite.format() != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    stride = std::size_t(sprite.bytesPerLine()) / 4;
+    return reinterpret_cast<const std::uint32_t*>(sprite.constBits());
+}
+
+void DrawMapped(const SpriteTarget& t, int width, int height, float cx, float cy, int half, float degrees,
+                SpriteDrawPath path)
 {
     SpriteMap m;
-    if (dst.IsNull() || sprite.width() < kSpriteSize || sprite.height() < kSpriteSize ||
-        sprite.format() != QImage::Format_ARGB32_Premultiplied ||
-        !MapSprite(dst.Width(), dst.Height(), cx, cy, half, degrees, m))
+    if (!MapSprite(width, height, cx, cy, half, degrees, m))
         return;
-    const SpriteTarget t = TargetOf(dst, sprite);
     if (path == SpriteDrawPath::Plain)
         return DrawPlain(m, t);
 #ifdef VX_PARTICLE_AVX2
@@ -469,6 +455,50 @@ void DrawParticleSprite(Surface& dst, const QImage& sprite, float cx, float cy, 
         return DrawSpansAvx2(m, t);
 #endif
     DrawSpans(m, t);
+}
+
+} // namespace
+
+void DrawParticleSprite(Surface& dst, const QImage& sprite, float cx, float cy, int half, float degrees,
+                        SpriteDrawPath path)
+{
+    SpriteTarget t{};
+    if (dst.IsNull() || !(t.texels = TexelsOf(sprite, t.texelStride)))
+        return;
+    t.pixels = reinterpret_cast<std::uint32_t*>(dst.Image().bits());
+    t.stride = std::size_t(dst.Image().bytesPerLine()) / 4;
+    DrawMapped(t, dst.Width(), dst.Height(), cx, cy, half, degrees, path);
+}
+
+void ParticleEmitter::Render(Surface& graphics) const
+{
+    if (!SpriteSet || graphics.IsNull() || ParticleCount == 0)
+        return;
+    // The target and each slot's texels looked up once per frame, not once per particle.
+    SpriteTarget t{};
+    t.pixels = reinterpret_cast<std::uint32_t*>(graphics.Image().bits());
+    t.stride = std::size_t(graphics.Image().bytesPerLine()) / 4;
+    const int width = graphics.Width(), height = graphics.Height();
+    std::array<const std::uint32_t*, kSpriteSlots> texels{};
+    std::array<std::size_t, kSpriteSlots> strides{};
+    std::array<bool, kSpriteSlots> looked{};
+    for (int i = 0; i < ParticleCount; ++i) {
+        const Particle& p = Particles[std::size_t(i)];
+        // Alpha outside 0..1 (a parameter file may hold any value) is held to the slots there are.
+        const int alpha = std::clamp(ClampToInt(p.colour.a * 255.0f, 1e6f), 0, 255);
+        const std::size_t slot = std::size_t(51 - alpha / 5);
+        if (!looked[slot]) {
+            texels[slot] = TexelsOf(SpriteSet->Sprites[slot], strides[slot]);
+            looked[slot] = true;
+        }
+        const int half = ClampToInt(p.size * 16.0f, 4096.0f) / 2;
+        if (!texels[slot] || half <= 0 || !std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        t.texels = texels[slot];
+        t.texelStride = strides[slot];
+        const float degrees = p.age * p.spin * 180.0f;
+        DrawMapped(t, width, height, p.x, p.y, half, std::isfinite(degrees) ? degrees : 0.0f, SpriteDrawPath::Best);
+    }
 }
 
 } // namespace vx
