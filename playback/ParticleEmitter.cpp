@@ -237,22 +237,33 @@ bool MapSprite(int width, int height, float cx, float cy, int half, float degree
     constexpr float kFar = 1e6f;
     if (half <= 0 || half > 4096 || !(std::abs(cx) < kFar && std::abs(cy) < kFar) || !std::isfinite(degrees))
         return false;
+    // Wholly off the target however it is turned: no need to work out the turn.
+    const float most = float(half) * 1.4143f + 1;
+    if (cx + most <= 0 || cy + most <= 0 || cx - most >= float(width) || cy - most >= float(height))
+        return false;
     const float rad = degrees * (kPi / 180.0f);
     const double c = std::cos(rad), s = std::sin(rad), h = half;
     // The top-left corner of the square turned about the centre; the turned square reaches
     // h * (|c| + |s|) from the centre on each axis.
     const double tlx = cx + (-h * c + h * s), tly = cy + (-h * s - h * c);
     const double reach = h * (std::abs(c) + std::abs(s));
-    m.x0 = std::max(0, int(std::floor(cx - reach)));
-    m.x1 = std::min(width, int(std::ceil(cx + reach)));
-    m.y0 = std::max(0, int(std::floor(cy - reach)));
-    m.y1 = std::min(height, int(std::ceil(cy + reach)));
+    // Floor and ceiling by truncation and a correction (all values here are far inside int).
+    auto floorInt = [](double v) { const int i = int(v); return i - int(double(i) > v); };
+    auto ceilInt = [](double v) { const int i = int(v); return i + int(double(i) < v); };
+    m.x0 = std::max(0, floorInt(cx - reach));
+    m.x1 = std::min(width, ceilInt(cx + reach));
+    m.y0 = std::max(0, floorInt(cy - reach));
+    m.y1 = std::min(height, ceilInt(cy + reach));
     if (m.x0 >= m.x1 || m.y0 >= m.y1)
         return false;
     // u runs along the top edge, v down the left edge, in sprite pixels.
     const double k = double(kSpriteSize) / (2 * h) * 65536;
     const double px = m.x0 + 0.5 - tlx, py = m.y0 + 0.5 - tly;
-    auto fixed = [](double f) { return std::int64_t(std::floor(f + 0.5)); };
+    auto fixed = [](double f) {
+        f += 0.5;
+        const std::int64_t i = std::int64_t(f);
+        return i - std::int64_t(double(i) > f);
+    };
     m.u0 = fixed((px * c + py * s) * k);
     m.v0 = fixed((-px * s + py * c) * k);
     m.dux = fixed(c * k);
