@@ -341,25 +341,88 @@ void BlendRowScalar(std::uint32_t* out, int n, const SpriteTarget& t, std::int32
 // cutting to the exact span is needed): texels gathered, blended in 16-bit lanes with the very
 // arithmetic of BlendOver; lanes outside the sprite or on clear texels leave the target as it
 // was.
+// Gathers the texels under eight lanes (u, v) that `mask` keeps, and the lanes to write: those
+// inside the sprite on a texel that is not clear. False when no lane is to be written.
+__attribute__((target("avx2"))) inline bool GatherLanes(const SpriteTarget& t, __m256i uu, __m256i vv,
+                                                         __m256i mask, __m256i& src, __m256i& write)
+{
+    const __m256i none = _mm256_set1_epi32(-1), limit = _mm256_set1_epi32(int(kTexLimit));
+    mask = _mm256_and_si256(mask, _mm256_and_si256(_mm256_cmpgt_epi32(uu, none), _mm256_cmpgt_epi32(limit, uu)));
+    mask = _mm256_and_si256(mask, _mm256_and_si256(_mm256_cmpgt_epi32(vv, none), _mm256_cmpgt_epi32(limit, vv)));
+    if (_mm256_testz_si256(mask, mask))
+        return false;
+    const __m256i index = _mm256_add_epi32(
+        _mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), _mm256_set1_epi32(int(t.texelStride))), _mm256_srai_epi32(uu, 16));
+    src = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(t.texels), index, mask, 4);
+    const __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(src, 24), _mm256_setzero_si256());
+    write = _mm256_andnot_si256(clear, mask);
+    return !_mm256_testz_si256(write, write);
+}
+
+// BlendOver on eight lanes, in 16-bit channels: (d * ia + (d * ia >> 8)) >> 8, plus the source.
+__attribute__((target("avx2"))) inline __m256i BlendLanes(__m256i d, __m256i src)
+{
+    const __m256i zero = _mm256_setzero_si256(), low8 = _mm256_set1_epi16(0xFF);
+    const __m256i ia = _mm256_xor_si256(_mm256_srli_epi32(src, 24), _mm256_set1_epi32(0xFF));
+    const __m256i ia2 = _mm256_or_si256(ia, _mm256_slli_epi32(ia, 16));
+    __m256i l = _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(ia2, ia2));
+    __m256i h = _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(ia2, ia2));
+    l = _mm256_srli_epi16(_mm256_add_epi16(l, _mm256_srli_epi16(l, 8)), 8);
+    h = _mm256_srli_epi16(_mm256_add_epi16(h, _mm256_srli_epi16(h, 8)), 8);
+    l = _mm256_and_si256(_mm256_add_epi16(l, _mm256_unpacklo_epi8(src, zero)), low8);
+    h = _mm256_and_si256(_mm256_add_epi16(h, _mm256_unpackhi_epi8(src, zero)), low8);
+    return _mm256_or_si256(_mm256_packus_epi16(l, h), _mm256_set1_epi32(int(0xFF000000u)));
+}
+
+// Boxes of at most four columns: two rows per group of eight lanes.
+__attribute__((target("avx2"))) void DrawNarrowAvx2(const SpriteMap& m, const SpriteTarget& t)
+{
+    const __m256i col = _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3), row = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const __m256i laneU = _mm256_add_epi32(_mm256_mullo_epi32(col, _mm256_set1_epi32(std::int32_t(m.dux))),
+                                           _mm256_mullo_epi32(row, _mm256_set1_epi32(std::int32_t(m.duy))));
+    const __m256i laneV = _mm256_add_epi32(_mm256_mullo_epi32(col, _mm256_set1_epi32(std::int32_t(m.dvx))),
+                                           _mm256_mullo_epi32(row, _mm256_set1_epi32(std::int32_t(m.dvy))));
+    const __m256i columns = _mm256_cmpgt_epi32(_mm256_set1_epi32(m.x1 - m.x0), col);
+    const __m256i firstRow = _mm256_cmpeq_epi32(row, _mm256_setzero_si256());
+    std::int64_t au = m.u0, av = m.v0;
+    for (int y = m.y0; y < m.y1; y += 2, au += 2 * m.duy, av += 2 * m.dvy) {
+        const bool pair = y + 1 < m.y1;
+        const __m256i mask = pair ? columns : _mm256_and_si256(columns, firstRow);
+        const __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(std::int32_t(au)), laneU);
+        const __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(std::int32_t(av)), laneV);
+        __m256i src, write;
+        if (!GatherLanes(t, uu, vv, mask, src, write))
+            continue;
+        auto* row0 = reinterpret_cast<int*>(t.pixels + std::size_t(y) * t.stride + std::size_t(m.x0));
+        int* row1 = pair ? row0 + t.stride : row0;
+        const __m128i w0 = _mm256_castsi256_si128(write), w1 = _mm256_extracti128_si256(write, 1);
+        const __m256i d = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_maskload_epi32(row0, w0)),
+                                                  _mm_maskload_epi32(row1, w1), 1);
+        const __m256i out = BlendLanes(d, src);
+        _mm_maskstore_epi32(row0, w0, _mm256_castsi256_si128(out));
+        _mm_maskstore_epi32(row1, w1, _mm256_extracti128_si256(out, 1));
+    }
+}
+
+// Eight pixels at a time over each row's estimated span, every lane tested exactly (so no
+// cutting to the exact span is needed); lanes outside the sprite or on clear texels leave the
+// target as it was.
 __attribute__((target("avx2"))) void DrawSpansAvx2(const SpriteMap& m, const SpriteTarget& t)
 {
+    const int n = m.x1 - m.x0;
+    if (n <= 4)
+        return DrawNarrowAvx2(m, t);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const std::int32_t du = std::int32_t(m.dux), dv = std::int32_t(m.dvx);
     const __m256i laneU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(du));
     const __m256i laneV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv));
     const __m256i du8 = _mm256_set1_epi32(du * 8), dv8 = _mm256_set1_epi32(dv * 8);
-    const __m256i stride = _mm256_set1_epi32(int(t.texelStride));
-    const __m256i zero = _mm256_setzero_si256(), low8 = _mm256_set1_epi16(0xFF), none = _mm256_set1_epi32(-1);
-    const __m256i limit = _mm256_set1_epi32(int(kTexLimit)), opaque = _mm256_set1_epi32(int(0xFF000000u));
-    const __m256i ff = _mm256_set1_epi32(0xFF);
-    const int* texels = reinterpret_cast<const int*>(t.texels);
     const double invU = m.dux ? 1.0 / double(m.dux) : 0, invV = m.dvx ? 1.0 / double(m.dvx) : 0;
-    const int n = m.x1 - m.x0;
     std::int64_t au = m.u0, av = m.v0;
     for (int y = m.y0; y < m.y1; ++y, au += m.duy, av += m.dvy) {
-        // Narrow boxes go in one or two groups as they are; wider rows start from an estimate.
+        // A box of up to eight columns is one group as it is; wider rows start from an estimate.
         int lo = 0, hi = n;
-        if (n > 16) {
+        if (n > 8) {
             double flo = 0, fhi = n;
             WidenSpan(au, m.dux, invU, flo, fhi);
             WidenSpan(av, m.dvx, invV, flo, fhi);
@@ -373,31 +436,11 @@ __attribute__((target("avx2"))) void DrawSpansAvx2(const SpriteMap& m, const Spr
         __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(std::int32_t(av + lo * m.dvx)), laneV);
         std::uint32_t* out = t.pixels + std::size_t(y) * t.stride + std::size_t(m.x0 + lo);
         for (int i = 0; i < hi - lo; i += 8, uu = _mm256_add_epi32(uu, du8), vv = _mm256_add_epi32(vv, dv8)) {
-            __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(hi - lo - i), lane);
-            mask = _mm256_and_si256(mask, _mm256_and_si256(_mm256_cmpgt_epi32(uu, none), _mm256_cmpgt_epi32(limit, uu)));
-            mask = _mm256_and_si256(mask, _mm256_and_si256(_mm256_cmpgt_epi32(vv, none), _mm256_cmpgt_epi32(limit, vv)));
-            if (_mm256_testz_si256(mask, mask))
-                continue;
-            const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), stride),
-                                                   _mm256_srai_epi32(uu, 16));
-            const __m256i src = _mm256_mask_i32gather_epi32(zero, texels, index, mask, 4);
-            const __m256i a = _mm256_srli_epi32(src, 24);
-            const __m256i clear = _mm256_cmpeq_epi32(a, zero);
-            if (_mm256_movemask_epi8(clear) == -1)
+            __m256i src, write;
+            if (!GatherLanes(t, uu, vv, _mm256_cmpgt_epi32(_mm256_set1_epi32(hi - lo - i), lane), src, write))
                 continue;
             auto* at = reinterpret_cast<int*>(out + i);
-            const __m256i write = _mm256_andnot_si256(clear, mask);
-            const __m256i d = _mm256_maskload_epi32(at, write);
-            const __m256i ia = _mm256_xor_si256(a, ff);
-            const __m256i ia2 = _mm256_or_si256(ia, _mm256_slli_epi32(ia, 16));
-            // Four pixels in 16-bit channels: (d * ia + (d * ia >> 8)) >> 8, plus the source.
-            __m256i l = _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(ia2, ia2));
-            __m256i h = _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(ia2, ia2));
-            l = _mm256_srli_epi16(_mm256_add_epi16(l, _mm256_srli_epi16(l, 8)), 8);
-            h = _mm256_srli_epi16(_mm256_add_epi16(h, _mm256_srli_epi16(h, 8)), 8);
-            l = _mm256_and_si256(_mm256_add_epi16(l, _mm256_unpacklo_epi8(src, zero)), low8);
-            h = _mm256_and_si256(_mm256_add_epi16(h, _mm256_unpackhi_epi8(src, zero)), low8);
-            _mm256_maskstore_epi32(at, write, _mm256_or_si256(_mm256_packus_epi16(l, h), opaque));
+            _mm256_maskstore_epi32(at, write, BlendLanes(_mm256_maskload_epi32(at, write), src));
         }
     }
 }

@@ -313,7 +313,7 @@ TEST(ParticleEmitter, SpritesDrawScaledAndTurnedAboutTheirCentre)
 }
 
 // The row-span and eight-pixel paths against the plain per-pixel walk, pixel for pixel: sizes
-// from 1 to 40 pixels, turns that put texel edges on pixel centres (0, 90, 45, 180, -30),
+// from 2 to 40 pixels, turns that put texel edges on pixel centres (0, 90, 45, 180, -30),
 // sub-pixel and clipped centres, and a sprite with clear, opaque and half-transparent texels
 // over a busy background.
 TEST(ParticleEmitter, FastPathsDrawLikeThePlainOne)
@@ -329,7 +329,9 @@ TEST(ParticleEmitter, FastPathsDrawLikeThePlainOne)
         int half;
         float degrees;
     } cases[] = {{20, 20, 8, 0},     {20.5f, 19.25f, 8, 90}, {20.3f, 20.7f, 5, 45}, {21, 18, 1, 180},
-                 {19.9f, 20.1f, 2, -30}, {0.4f, 39.6f, 8, 33},  {38, 2, 20, 271.5f}, {20, 20, 3, 1e-4f}};
+                 {19.9f, 20.1f, 2, -30}, {0.4f, 39.6f, 8, 33},  {38, 2, 20, 271.5f}, {20, 20, 3, 1e-4f},
+                 // Boxes of at most four columns, with an even and an odd number of rows.
+                 {10, 30, 2, 0}, {5.5f, 5.5f, 1, 0}, {39.2f, 39.7f, 1, 60}};
     std::vector<SpriteDrawPath> paths{SpriteDrawPath::Spans};
     if (ParticleSimdAvailable())
         paths.push_back(SpriteDrawPath::Best);
