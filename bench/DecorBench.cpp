@@ -1,7 +1,8 @@
 // Particle borders and clock frames, each as a ratio to a plain full-frame copy of the same size
 // measured just before ("vs_copy"; the goal is at most 4).
-//   ParticleFrame: one Step (update and draw of both emitters) with 1000 live particles at 512x256,
-//   for sprites of 4, 8 and 16 pixels at birth.
+//   ParticleFrame: one Step (update and draw of both emitters) with 1000 live particles at 512x256:
+//   a trail as a border file makes it (argument 0, the case the goal is for), and for comparison
+//   all sprites at 4, 8 or 16 pixels.
 //   ClockFrame: an analog dial redrawn in full at 256x256 (the once-per-second frame), and a
 //   frame of the same second (the gate alone).
 #include "bench/CopyBaseline.h"
@@ -56,25 +57,42 @@ void Put(const QString& path, const QByteArray& data)
     f.write(data);
 }
 
-// A program folder with a long-lived, slowly drifting particle kind 1 of the given start size
-// (1 = 16 pixels; it shrinks to half over its life) and a round sprite 0.
-void MakeParticleFiles(const QString& home, float size)
+// A program folder with particle kind 1 and a round sprite 0. Fixed sizes (px > 0): long-lived,
+// slowly drifting particles of px pixels at birth (1 = 16 pixels) shrinking to half over their
+// life, that is all of them at px. The trail (px 0): what a border file is made for, particles
+// born at 8 pixels (up to a quarter smaller) that shrink to 2 and fade out over a life of 5.5 to
+// 6.5 seconds, drifting 5 to 20 pixels a second in any direction. At 512x256 the border emits 91
+// particles a second per emitter, so that life keeps both emitters at their 500-particle cap:
+// 1000 live particles of every age, sizes spread from 8 to 2 pixels, the oldest nearly clear and
+// those drifting outward leaving the area.
+void MakeParticleFiles(const QString& home, int px)
 {
     vx::ParticleParams p;
     p.SystemLife = -1;
-    p.LifeMin = p.LifeMax = 10000;
     p.Spread = 6.28f;
-    p.SpeedMin = 0;
-    p.SpeedMax = 3;
-    p.SizeStart = size;
-    p.SizeEnd = size / 2;
-    p.SizeVar = 1;
     p.SpinStart = 0.2f;
     p.SpinEnd = 0.1f;
     p.SpinVar = 1;
     p.ColorStart = {1, 1, 1, 1};
-    p.ColorEnd = {1, 1, 1, 0.3f};
     p.AlphaVar = 1;
+    if (px > 0) {
+        p.LifeMin = p.LifeMax = 10000;
+        p.SpeedMin = 0;
+        p.SpeedMax = 3;
+        p.SizeStart = float(px) / 16;
+        p.SizeEnd = p.SizeStart / 2;
+        p.SizeVar = 1;
+        p.ColorEnd = {1, 1, 1, 0.3f};
+    } else {
+        p.LifeMin = 5.5f;
+        p.LifeMax = 6.5f;
+        p.SpeedMin = 5;
+        p.SpeedMax = 20;
+        p.SizeStart = 0.5f;
+        p.SizeEnd = 0.125f;
+        p.SizeVar = 0.25f;
+        p.ColorEnd = {1, 1, 1, 0};
+    }
     const auto bytes = p.ToBytes();
     Put(home + "/data/src/1.p", QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
     QImage sprite(16, 16, QImage::Format_ARGB32);
@@ -92,9 +110,9 @@ void MakeParticleFiles(const QString& home, float size)
 
 void BM_ParticleFrame(benchmark::State& state)
 {
-    const float size = float(state.range(0)) / 16;
+    const int px = int(state.range(0));
     QTemporaryDir home;
-    MakeParticleFiles(home.path(), size);
+    MakeParticleFiles(home.path(), px);
     setenv("VEXALO_HOME", QFile::encodeName(home.path()).constData(), 1);
     g_screenParams.setU8(vx::sp::kFps, 30);
     const int w = 512, h = 256;
@@ -105,11 +123,15 @@ void BM_ParticleFrame(benchmark::State& state)
     border.Init(area, 1, 0, 0x00C0FF);
     vx::Surface background = Picture(w, h), target(w, h);
     const double copy = CopySeconds(target, background);
+    // Until both emitters are full; the trail then runs a little longer, so that the cap holds
+    // particles of every age up to their death.
     while (border.Emitter1->ParticleCount < vx::kMaxParticles || border.Emitter2->ParticleCount < vx::kMaxParticles)
+        border.Step(target);
+    for (int i = 0; px == 0 && i < 60; ++i)
         border.Step(target);
     TimeFrames(state, copy, target, [&] { border.Step(target); });
     state.counters["live"] = border.Emitter1->ParticleCount + border.Emitter2->ParticleCount;
-    state.SetLabel("sprites " + std::to_string(state.range(0)) + " px at birth");
+    state.SetLabel(px > 0 ? "sprites " + std::to_string(px) + " px" : "trail: 8 px to 2 px, fading");
     unsetenv("VEXALO_HOME");
 }
 
@@ -133,6 +155,6 @@ void BM_ClockFrame(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ParticleFrame)->Arg(4)->Arg(8)->Arg(16)->MinTime(0.5);
+BENCHMARK(BM_ParticleFrame)->Arg(0)->Arg(4)->Arg(8)->Arg(16)->MinTime(0.5);
 BENCHMARK(BM_ClockFrame)->Arg(1)->Arg(0)->MinTime(0.2);
 BENCHMARK_MAIN();

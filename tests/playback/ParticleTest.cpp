@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace vx;
 
@@ -309,6 +310,47 @@ TEST(ParticleEmitter, SpritesDrawScaledAndTurnedAboutTheirCentre)
     Surface d(40, 40);
     DrawParticleSprite(d, half, 20, 20, 8, 0);
     EXPECT_NEAR(ColorrefR(d.GetPixel(20, 20)), 128, 1);
+}
+
+// The row-span and eight-pixel paths against the plain per-pixel walk, pixel for pixel: sizes
+// from 2 to 40 pixels, turns that put texel edges on pixel centres (0, 90, 45, 180, -30),
+// sub-pixel and clipped centres, and a sprite with clear, opaque and half-transparent texels
+// over a busy background.
+TEST(ParticleEmitter, FastPathsDrawLikeThePlainOne)
+{
+    QImage sprite(16, 16, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int a = (x + y) % 3 == 0 ? 0 : (x * y) % 5 == 0 ? 255 : 40 + 13 * x;
+            sprite.setPixel(x, y, qPremultiply(qRgba(17 * x, 255 - 9 * y, 7 * (x ^ y), a)));
+        }
+    const struct {
+        float cx, cy;
+        int half;
+        float degrees;
+    } cases[] = {{20, 20, 8, 0},     {20.5f, 19.25f, 8, 90}, {20.3f, 20.7f, 5, 45}, {21, 18, 1, 180},
+                 {19.9f, 20.1f, 2, -30}, {0.4f, 39.6f, 8, 33},  {38, 2, 20, 271.5f}, {20, 20, 3, 1e-4f},
+                 // Boxes of at most four columns, with an even and an odd number of rows.
+                 {10, 30, 2, 0}, {5.5f, 5.5f, 1, 0}, {39.2f, 39.7f, 1, 60}};
+    std::vector<SpriteDrawPath> paths{SpriteDrawPath::Spans};
+    if (ParticleSimdAvailable())
+        paths.push_back(SpriteDrawPath::Best);
+    for (const auto& c : cases) {
+        Surface plain(40, 40);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                plain.Row(y)[x] = 0xFF000000u | std::uint32_t((x * 31 + y * 57) * 2654435761u >> 8);
+        Surface background = plain;
+        DrawParticleSprite(plain, sprite, c.cx, c.cy, c.half, c.degrees, SpriteDrawPath::Plain);
+        ASSERT_NE(plain.Image(), background.Image()) << c.half << " at " << c.degrees;
+        for (SpriteDrawPath path : paths) {
+            Surface fast = background;
+            fast.Image().detach();
+            DrawParticleSprite(fast, sprite, c.cx, c.cy, c.half, c.degrees, path);
+            EXPECT_EQ(fast.Image(), plain.Image())
+                << "path " << int(path) << ", half " << c.half << " at " << c.degrees << " degrees";
+        }
+    }
 }
 
 TEST(ParticleEmitter, ParameterBlockRoundTrips)
