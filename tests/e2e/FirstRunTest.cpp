@@ -3,6 +3,7 @@
 // a private copy whose Setting.cfg names the test's interface and the example project. The
 // test drives the program only from outside, through the window system (xdotool), and looks
 // at what reached the cards.
+#include "hardware/ScreenParamFile.h"
 #include "tools/cardsim/CardSim.h"
 #include "tools/cardsim/NetnsPair.h"
 
@@ -93,10 +94,34 @@ protected:
             ASSERT_TRUE(CopyTree(bin + '/' + dir, home_.filePath(dir))) << dir;
         ASSERT_TRUE(QDir().mkpath(home_.filePath("project")));
         ASSERT_TRUE(QFile::copy(QStringLiteral(VX_EXAMPLE_DIR "/Example.qnprj"), home_.filePath("project/Example.qnprj")));
+        // The screen: 256 x 256 pixels on two cards side by side, each 128 x 256.
+        ScreenParams params{};
+        params.setU8(vx::sp::kTileWidth, 32);
+        params.setU8(vx::sp::kTileHeight, 16);
+        params.setU8(vx::sp::kFps, 30);
+        CardCell cells[2]{};
+        for (int i = 0; i < 2; ++i) {
+            cells[i].setNumber(uint8_t(i + 1));
+            cells[i].setWidth(kCardWidth);
+            cells[i].setHeight(kScreenHeight);
+            cells[i].setX(uint16_t(i * kCardWidth));
+            cells[i].setColumn(i);
+        }
+        const CardLayout layout{1, 2, cells};
+        const std::vector<uint8_t> pm =
+            SerializeScreenParamFile(params, layout, nullptr, 0, u"", 2 * kCardWidth, kScreenHeight);
+        QFile pmFile(home_.filePath("config/screen.pm"));
+        ASSERT_TRUE(QDir().mkpath(home_.filePath("config")));
+        ASSERT_TRUE(pmFile.open(QIODevice::WriteOnly));
+        pmFile.write(reinterpret_cast<const char*>(pm.data()), qint64(pm.size()));
+        pmFile.close();
+
         QFile settings(home_.filePath("Setting.cfg"));
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write("[CONFIG]\r\nProgramSavePath=@project\\Example.qnprj\r\nNetName=" +
-                       QByteArray::fromStdString(pair_->HostInterface()) + "\r\n");
+        settings.write("[CONFIG]\r\nProgramSavePath=@project\\Example.qnprj\r\nType=1\r\n"
+                       "CurrentConfigFile=" + home_.filePath("config/screen.pm").toLocal8Bit() +
+                       "\r\nNetName=" + QByteArray::fromStdString(pair_->HostInterface()) +
+                       "\r\n[LED]\r\nLeft=0\r\nTop=0\r\nWidth=256\r\nHeight=256\r\n");
         settings.close();
     }
 
@@ -146,6 +171,52 @@ protected:
         return QGuiApplication::primaryScreen()->grabWindow(WId(windowId.toULongLong())).toImage();
     }
 
+    // The simulated screen as the cards show it: both pictures side by side, as an image.
+    QImage CardsPicture() const
+    {
+        QImage img(2 * kCardWidth, kScreenHeight, QImage::Format_RGB32);
+        img.fill(Qt::magenta);
+        for (int card = 0; card < 2; ++card) {
+            const cardsim::CardState s = cards_->Card(std::size_t(card));
+            if (s.pictureWidth != kCardWidth || s.pictureHeight != kScreenHeight)
+                return {};
+            for (int y = 0; y < kScreenHeight; ++y)
+                for (int x = 0; x < kCardWidth; ++x) {
+                    const uint8_t* p = s.shown.data() + (std::size_t(y) * kCardWidth + std::size_t(x)) * 3;
+                    img.setPixel(card * kCardWidth + x, y, qRgb(p[2], p[1], p[0]));
+                }
+        }
+        return img;
+    }
+
+    // The user's menu command: Alt plus the menu's letter, then the item's letter.
+    void MenuCommand(const QString& window, const char* menu, const char* item)
+    {
+        Xdotool({"windowactivate", "--sync", window});
+        Xdotool({"key", "--clearmodifiers", QStringLiteral("alt+") + menu});
+        QThread::msleep(300);
+        Xdotool({"key", item});
+    }
+
+    // The window of Vexalo (other than the main one) that is mapped at the screen's place
+    // and size: the output window.
+    QString OutputWindow(const QString& main)
+    {
+        const QStringList ids =
+            Xdotool({"search", "--onlyvisible", "--pid", QString::number(vexalo_->processId()), ""}).split('\n');
+        for (const QString& id : ids) {
+            if (id == main || id.isEmpty())
+                continue;
+            const QString geometry = Xdotool({"getwindowgeometry", "--shell", id});
+            if (geometry.contains(QStringLiteral("WIDTH=%1").arg(2 * kCardWidth)) &&
+                geometry.contains(QStringLiteral("HEIGHT=%1").arg(kScreenHeight)))
+                return id;
+        }
+        return {};
+    }
+
+    static constexpr int kCardWidth = 128;
+    static constexpr int kScreenHeight = 256;
     static QGuiApplication* app_;
     QTemporaryDir home_;
     QTemporaryDir runtime_;
@@ -182,4 +253,56 @@ TEST_F(FirstRunTest, OpensTheExampleAndKeepsTheLinkToTheCards)
     EXPECT_GT(colours.size(), 20) << "the main window looks blank";
 
     EXPECT_EQ(vexalo_->state(), QProcess::Running);
+}
+
+TEST_F(FirstRunTest, PlaysTheExampleOntoTheSimulatedScreen)
+{
+    const QString main = StartVexalo();
+    ASSERT_FALSE(main.isEmpty()) << "no main window appeared";
+    ASSERT_TRUE(WaitFor([&] { return cards_->Card(0).polls > 0; })) << "no heartbeat reached the cards";
+    // The main window goes aside so that nothing covers the output window at the screen's place.
+    Xdotool({"windowmove", "--sync", main, "400", "300"});
+
+    // Control > Play: the programs play, and every presented frame goes to both cards.
+    MenuCommand(main, "c", "p");
+    ASSERT_TRUE(WaitFor([&] { return cards_->Card(0).shows > 10 && cards_->Card(1).shows > 10; }))
+        << "the cards showed " << cards_->Card(0).shows << " and " << cards_->Card(1).shows << " pictures";
+
+    // Control > Pause: the output window keeps its last frame. Once the cards show no new
+    // picture, the simulated screen must hold exactly what the output window presents.
+    MenuCommand(main, "c", "a");
+    int last = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        const int now = cards_->Card(0).shows + cards_->Card(1).shows;
+        const bool settled = now == last;
+        last = now;
+        QThread::msleep(700);
+        return settled;
+    })) << "the cards kept showing new pictures after Pause";
+
+    const QString output = OutputWindow(main);
+    ASSERT_FALSE(output.isEmpty()) << "no output window of 256 x 256 is shown";
+    const QImage presented = Grab(output).convertToFormat(QImage::Format_RGB32);
+    const QImage screen = CardsPicture();
+    presented.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-output-window.png"));
+    screen.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-simulated-screen.png"));
+    ASSERT_EQ(presented.size(), QSize(256, 256));
+    ASSERT_FALSE(screen.isNull());
+    int wrong = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            wrong += (presented.pixel(x, y) & 0xFFFFFF) != (screen.pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0) << "pixels that differ between the output window and the cards";
+    // Something of the example is on the screen: many colours, not one ground.
+    QSet<QRgb> colours;
+    for (int y = 0; y < 256; y += 2)
+        for (int x = 0; x < 256; x += 2)
+            colours.insert(screen.pixel(x, y));
+    EXPECT_GT(colours.size(), 8);
+
+    // The artefact: the main window with the output window playing beside it.
+    MenuCommand(main, "c", "p");
+    QThread::msleep(1000);
+    const QImage desktop = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_TRUE(desktop.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-playing.png")));
 }
