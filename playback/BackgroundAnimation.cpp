@@ -1,5 +1,6 @@
 #include "playback/BackgroundAnimation.h"
 
+#include "playback/GifBackground.h"
 #include "playback/Gradients.h"
 
 #include "platform/gdi/Blit.h"
@@ -10,7 +11,7 @@ namespace {
 
 BackgroundGifFactory& GifFactory()
 {
-    static BackgroundGifFactory factory;
+    static BackgroundGifFactory factory = MakeGifImageBackground;
     return factory;
 }
 

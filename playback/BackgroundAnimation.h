@@ -14,8 +14,8 @@
 
 namespace vx {
 
-// The animated GIF player behind GIF backgrounds (the media items' GIF player). Until the
-// playback wiring sets a factory with SetBackgroundGifFactory, no GIF background can be loaded.
+// The animated GIF player behind GIF backgrounds: the media items' GIF player
+// (MakeGifImageBackground) unless SetBackgroundGifFactory sets another.
 class BackgroundGif {
 public:
     virtual ~BackgroundGif() = default;

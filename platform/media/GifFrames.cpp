@@ -1,0 +1,226 @@
+#include "platform/media/GifFrames.h"
+
+#include <QFile>
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vx {
+
+namespace {
+
+struct Input {
+    const QByteArray* data;
+    qsizetype pos = 0;
+};
+
+int ReadInput(GifFileType* gif, GifByteType* out, int n)
+{
+    auto* in = static_cast<Input*>(gif->UserData);
+    const qsizetype left = in->data->size() - in->pos;
+    const int take = int(std::min<qsizetype>(n, left));
+    std::memcpy(out, in->data->constData() + in->pos, size_t(take));
+    in->pos += take;
+    return take;
+}
+
+void FillPalette(const ColorMapObject* map, std::vector<std::uint32_t>& palette)
+{
+    palette.assign(256, 0xFF000000u);
+    if (!map || !map->Colors)
+        return;
+    const int n = std::min(map->ColorCount, 256);
+    for (int i = 0; i < n; ++i) {
+        const GifColorType& c = map->Colors[i];
+        palette[size_t(i)] = 0xFF000000u | (std::uint32_t(c.Red) << 16) |
+                             (std::uint32_t(c.Green) << 8) | c.Blue;
+    }
+}
+
+} // namespace
+
+void CGifFrames::Clear()
+{
+    width_ = height_ = 0;
+    frames_.clear();
+    canvas_.clear();
+    saved_.clear();
+    composed_ = -1;
+}
+
+bool CGifFrames::Load(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Clear();
+        return false;
+    }
+    return LoadData(f.readAll());
+}
+
+bool CGifFrames::LoadData(const QByteArray& data)
+{
+    Clear();
+    Input in{&data};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&in, ReadInput, &error);
+    if (!gif)
+        return false;
+    const std::int64_t screen = std::int64_t(gif->SWidth) * gif->SHeight;
+    if (gif->SWidth <= 0 || gif->SHeight <= 0 || screen > kMaxScreenPixels) {
+        DGifCloseFile(gif, &error);
+        return false;
+    }
+    width_ = gif->SWidth;
+    height_ = gif->SHeight;
+    std::vector<std::uint32_t> globalPalette;
+    FillPalette(gif->SColorMap, globalPalette);
+    const bool hasGlobal = gif->SColorMap != nullptr;
+
+    GraphicsControlBlock pending{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+    std::int64_t framePixels = 0;
+    bool done = false;
+    while (!done) {
+        GifRecordType type;
+        if (DGifGetRecordType(gif, &type) != GIF_OK)
+            break;
+        switch (type) {
+        case IMAGE_DESC_RECORD_TYPE: {
+            if (DGifGetImageDesc(gif) != GIF_OK) {
+                done = true;
+                break;
+            }
+            const GifImageDesc& d = gif->Image;
+            const std::int64_t area = std::int64_t(d.Width) * d.Height;
+            framePixels += area;
+            if (d.Width <= 0 || d.Height <= 0 || area > kMaxScreenPixels ||
+                framePixels > kMaxFramePixels || FrameCount() >= kMaxFrames ||
+                (!d.ColorMap && !hasGlobal)) {
+                done = true;
+                break;
+            }
+            Frame f;
+            f.left = d.Left;
+            f.top = d.Top;
+            f.width = d.Width;
+            f.height = d.Height;
+            f.delayCs = pending.DelayTime;
+            f.disposal = pending.DisposalMode;
+            f.transparent = pending.TransparentColor;
+            if (d.ColorMap)
+                FillPalette(d.ColorMap, f.palette);
+            else
+                f.palette = globalPalette;
+            f.pixels.resize(size_t(area));
+            bool ok = true;
+            if (d.Interlace) {
+                static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+                for (int pass = 0; pass < 4 && ok; ++pass)
+                    for (int y = start[pass]; y < d.Height && ok; y += step[pass])
+                        ok = DGifGetLine(gif, f.pixels.data() + size_t(y) * size_t(d.Width),
+                                         d.Width) == GIF_OK;
+            } else {
+                for (int y = 0; y < d.Height && ok; ++y)
+                    ok = DGifGetLine(gif, f.pixels.data() + size_t(y) * size_t(d.Width),
+                                     d.Width) == GIF_OK;
+            }
+            if (!ok) {
+                done = true;
+                break;
+            }
+            frames_.push_back(std::move(f));
+            pending = {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+            break;
+        }
+        case EXTENSION_RECORD_TYPE: {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            if (DGifGetExtension(gif, &code, &ext) != GIF_OK) {
+                done = true;
+                break;
+            }
+            if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4)
+                DGifExtensionToGCB(ext[0], ext + 1, &pending);
+            while (ext) {
+                if (DGifGetExtensionNext(gif, &ext) != GIF_OK) {
+                    done = true;
+                    break;
+                }
+            }
+            break;
+        }
+        case TERMINATE_RECORD_TYPE:
+        default:
+            done = true;
+            break;
+        }
+    }
+    DGifCloseFile(gif, &error);
+    if (frames_.empty()) {
+        Clear();
+        return false;
+    }
+    canvas_.assign(size_t(screen), 0);
+    return true;
+}
+
+int CGifFrames::DelayCs(int index) const
+{
+    if (index < 0 || index >= FrameCount())
+        return 0;
+    return frames_[size_t(index)].delayCs;
+}
+
+void CGifFrames::Draw(const Frame& f)
+{
+    const int x0 = std::max(f.left, 0), y0 = std::max(f.top, 0);
+    const int x1 = std::min(f.left + f.width, width_), y1 = std::min(f.top + f.height, height_);
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* src = f.pixels.data() + size_t(y - f.top) * size_t(f.width);
+        std::uint32_t* dst = canvas_.data() + size_t(y) * size_t(width_);
+        for (int x = x0; x < x1; ++x) {
+            const int index = src[x - f.left];
+            if (index != f.transparent)
+                dst[x] = f.palette[size_t(index)];
+        }
+    }
+}
+
+void CGifFrames::Dispose(const Frame& f)
+{
+    if (f.disposal == DISPOSE_BACKGROUND) {
+        const int x0 = std::max(f.left, 0), y0 = std::max(f.top, 0);
+        const int x1 = std::min(f.left + f.width, width_);
+        const int y1 = std::min(f.top + f.height, height_);
+        for (int y = y0; y < y1; ++y)
+            std::fill(canvas_.begin() + std::ptrdiff_t(y) * width_ + x0,
+                      canvas_.begin() + std::ptrdiff_t(y) * width_ + std::max(x0, x1), 0u);
+    } else if (f.disposal == DISPOSE_PREVIOUS && !saved_.empty()) {
+        canvas_ = saved_;
+    }
+}
+
+const std::uint32_t* CGifFrames::Compose(int index)
+{
+    if (frames_.empty())
+        return nullptr;
+    index = std::clamp(index, 0, FrameCount() - 1);
+    if (index < composed_ || composed_ < 0) {
+        std::fill(canvas_.begin(), canvas_.end(), 0u);
+        composed_ = -1;
+    }
+    while (composed_ < index) {
+        if (composed_ >= 0)
+            Dispose(frames_[size_t(composed_)]);
+        const Frame& f = frames_[size_t(composed_ + 1)];
+        if (f.disposal == DISPOSE_PREVIOUS)
+            saved_ = canvas_;
+        Draw(f);
+        ++composed_;
+    }
+    return canvas_.data();
+}
+
+} // namespace vx

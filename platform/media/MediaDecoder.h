@@ -1,0 +1,87 @@
+// Reads a video or audio file with libavformat and decodes its first video stream and its first
+// audio stream with libavcodec, one frame at a time in file order.
+//
+// Times are relative to the start of the file (its first time stamp is 0), in the stream's own
+// time base; TimeMs and IsAtOrAfter compare them with milliseconds exactly. Packets that fail
+// to decode are skipped; a stream that keeps failing, or a read error other than the end of the
+// file, ends decoding with Item::Error.
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+
+namespace vx {
+
+class CMediaDecoder {
+public:
+    enum class OpenResult { Ok, CannotOpen, NoStream, CannotDecode };
+    enum class Item { Video, Audio, End, Error };
+
+    CMediaDecoder();
+    ~CMediaDecoder();
+    CMediaDecoder(const CMediaDecoder&) = delete;
+    CMediaDecoder& operator=(const CMediaDecoder&) = delete;
+
+    // Opens the file and the decoders of its first video stream and, when wanted, its first
+    // audio stream. Ok needs at least one of them.
+    OpenResult Open(const QString& path, bool wantVideo, bool wantAudio);
+    void Close();
+
+    bool HasVideo() const { return video_ != nullptr; }
+    bool HasAudio() const { return audio_ != nullptr; }
+    int VideoWidth() const;
+    int VideoHeight() const;
+    // Length of the file in microseconds; -1 when the container does not say.
+    std::int64_t DurationUs() const;
+
+    // Seeks to the key frame at or before ms and flushes the decoders; the frames that follow
+    // may start before ms.
+    bool SeekMs(std::int64_t ms);
+
+    // Decodes on to the next picture or block of sound, found in Frame().
+    Item Next();
+    AVFrame* Frame() { return frame_; }
+    // Whether the last item was from the video stream.
+    bool FrameIsVideo() const { return frameIsVideo_; }
+    // The last item's time in ms (truncated) and its exact comparison with ms.
+    std::int64_t TimeMs() const;
+    bool IsAtOrAfter(std::int64_t ms) const;
+    // The last item's end in ms (its time plus its duration).
+    std::int64_t EndMs() const;
+    // The same comparison for a video picture taken from Frame() earlier, by its time (which
+    // travels in its best_effort_timestamp, counted from the file's start).
+    bool PictureTimeIsAtOrAfter(std::int64_t pictureTime, std::int64_t ms) const;
+
+    // Asks a running Next() to give up soon (from another thread); it then returns Error.
+    void Interrupt();
+
+private:
+    bool OpenCodec(int streamIndex, AVCodecContext** ctx);
+    // 1: a frame in frame_; 0: none waiting; -1: the stream keeps failing.
+    int ReceiveFrom(AVCodecContext* ctx, bool isVideo);
+    std::int64_t StreamTime(bool isVideo) const;
+
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* video_ = nullptr;
+    AVCodecContext* audio_ = nullptr;
+    int videoIndex_ = -1, audioIndex_ = -1;
+    AVPacket* packet_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    bool frameIsVideo_ = false;
+    std::int64_t frameTime_ = 0;    // in the stream's time base, from the file's start
+    std::int64_t frameLength_ = 0;  // the same units
+    std::int64_t nextVideoTime_ = 0; // guessed time of a video frame without a time stamp
+    bool draining_ = false;
+    int failures_ = 0;
+    std::atomic<bool> interrupted_{false};
+    bool readAny_ = false;
+};
+
+} // namespace vx

@@ -1,0 +1,331 @@
+#include "playback/MediaItem.h"
+
+#include "hardware/HardwareGlobals.h"
+#include "platform/gdi/Blit.h"
+#include "platform/media/MediaClock.h"
+#include "playback/GifImage.h"
+#include "playback/PakReader.h"
+#include "playback/Pictures.h"
+#include "playback/Swf.h"
+#include "playback/TransitionEffect.h"
+#include "playback/VideoPlayer.h"
+
+namespace vx {
+
+CMediaItem::CMediaItem() = default;
+
+CMediaItem::~CMediaItem()
+{
+    // The media first (a GIF thread may still draw into WorkDC), then the transition.
+    Pak.reset();
+    Video.reset();
+    Swf.reset();
+    Gif.reset();
+    Picture.reset();
+    Transition.reset();
+}
+
+bool CMediaItem::Open(int kind, Surface* targetDC, const QString& path, int width, int height,
+                      int inStyle, int inTime, int delayTime, int outStyle, int outTime,
+                      COLORREF color, int startOffset, int offline)
+{
+    if (!targetDC || !WorkDC.Create(width, height))
+        return false;
+    Fps = g_screenParams.u8(sp::kFps);
+    Offline = offline;
+    Color = color;
+    WorkDC.Fill(color);
+    switch (kind) {
+    case 0:
+        Pak = std::make_unique<CPakReader>();
+        if (!Pak->Open(path) || !Pak->OpenPages(delayTime, Fps, offline))
+            return false;
+        break;
+    case 1: {
+        Video = std::make_unique<CVideoPlayer>();
+        Video->GrabberMode = offline ? 1 : 0;
+        Video->FrameRate = Fps;
+        if (!Video->CreateGraph() || Video->BuildGraph(path, width, height) != 0)
+            return false;
+        const std::int64_t start = std::int64_t(startOffset) * 1000000;
+        Video->SetRange(start, std::int64_t(delayTime + startOffset) * 1000000);
+        break;
+    }
+    case 2:
+        Swf = std::make_unique<CSwf>();
+        if (!Swf->Open(path, width, height, -1))
+            return false;
+        Swf->SetStay(delayTime);
+        break;
+    case 3:
+        Gif = std::make_unique<CGifImage>();
+        if (!Gif->Load(path, &WorkDC, width, height, 0, color))
+            return false;
+        break;
+    case 4:
+        Picture = std::make_unique<CPictures>();
+        if (!Picture->Load(path, width, height))
+            return false;
+        break;
+    default:
+        return false;
+    }
+    Kind = kind;
+    TargetDC = targetDC;
+    Width = width;
+    Height = height;
+    InStyle = inStyle;
+    InTime = inTime;
+    DelayTime = delayTime;
+    OutStyle = outStyle;
+    OutTime = outTime;
+    State = 0;
+    done_ = false;
+    return true;
+}
+
+bool CMediaItem::StartTransition(int time, int style)
+{
+    if (!Transition)
+        Transition = std::make_unique<CTransitionEffect>();
+    Transition->Clear();
+    return Transition->Init(&WorkDC, TargetDC, Width, Height, Fps, time, style);
+}
+
+// The first picture of the item (or page) into dst: WorkDC before an entry transition, else
+// TargetDC.
+void CMediaItem::ShowFirst(Surface& dst)
+{
+    switch (Kind) {
+    case 0:
+        Pak->DrawNextPage(dst, Width, Height);
+        break;
+    case 1:
+        if (&dst == &WorkDC && !Video->IsFinished())
+            Video->GrabFrame(WorkDC, Width, Height);
+        Video->Run();
+        break;
+    case 2:
+        if (&dst == &WorkDC)
+            Swf->Capture(WorkDC);
+        else
+            Swf->Play();
+        break;
+    case 3: // the first frame is in WorkDC since the load
+        break;
+    case 4:
+        Picture->Draw(Width, Height, dst);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMediaItem::EndEntry()
+{
+    switch (Kind) {
+    case 0:
+        BitBlt(*TargetDC, 0, 0, Width, Height, WorkDC, 0, 0);
+        break;
+    case 1:
+        Video->Run();
+        break;
+    case 2:
+        Swf->Play();
+        break;
+    case 4:
+        Picture->Draw(Width, Height, *TargetDC);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMediaItem::StartStay()
+{
+    switch (Kind) {
+    case 0:
+        Pak->FrameCount = 0;
+        if (!Offline)
+            Pak->StartTick = MediaTickCount();
+        break;
+    case 3:
+        Gif->SetStay(DelayTime, Offline, Fps);
+        Gif->Start();
+        break;
+    case 4:
+        Picture->FrameCount = 0;
+        Picture->SetStay(DelayTime, Offline, Fps);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CMediaItem::StayOver()
+{
+    switch (Kind) {
+    case 0:
+        if (Offline) {
+            if (++Pak->FrameCount > Pak->StayFrames) {
+                Pak->FrameCount = 0;
+                return true;
+            }
+            return false;
+        }
+        return MediaTickCount() - Pak->StartTick >= Pak->StayMs;
+    case 1:
+        if (Video->IsFinished())
+            return true;
+        Video->GrabFrame(*TargetDC, Width, Height);
+        return false;
+    case 2:
+        if (Swf->IsFinished())
+            return true;
+        Swf->Capture(*TargetDC);
+        return false;
+    case 3:
+        if (Gif->IsFinished())
+            return true;
+        Gif->DrawFrame(Height, Width, *TargetDC, 0, 0);
+        return false;
+    case 4:
+        if (Offline)
+            return ++Picture->FrameCount > Picture->StayFrames;
+        return MediaTickCount() - Picture->StartTick >= Picture->StayMs;
+    default:
+        return true;
+    }
+}
+
+bool CMediaItem::NextPage()
+{
+    if (Kind == 0 && Pak->PagesRead != Pak->Header().pageCount) {
+        State = 0;
+        return true;
+    }
+    done_ = true;
+    return false;
+}
+
+int CMediaItem::NextFrame()
+{
+    if (done_ || !TargetDC)
+        return 0;
+    for (;;) {
+        switch (State) {
+        case 0:
+            if (Kind == 0 && Pak->PagesRead >= Pak->Header().pageCount) {
+                done_ = true;
+                return 0;
+            }
+            if (InStyle != 0) {
+                ShowFirst(WorkDC);
+                if (!StartTransition(InTime, InStyle)) {
+                    done_ = true;
+                    return 0;
+                }
+                State = 1;
+            } else {
+                ShowFirst(*TargetDC);
+                StartStay();
+                State = 2;
+            }
+            continue;
+        case 1:
+            if (Kind == 1 && !Video->IsFinished())
+                Video->GrabFrame(WorkDC, Width, Height);
+            if (Transition->Step())
+                return 1;
+            Transition->Free();
+            EndEntry();
+            StartStay();
+            State = 2;
+            continue;
+        case 2:
+            if (!StayOver())
+                return 1;
+            if (OutStyle != 0) {
+                WorkDC.Fill(Color);
+                if (!StartTransition(OutTime, OutStyle)) {
+                    done_ = true;
+                    return 0;
+                }
+                State = 3;
+                continue;
+            }
+            if (NextPage())
+                continue;
+            return 0;
+        case 3:
+            if (Transition->Step())
+                return 1;
+            Transition->Free();
+            if (NextPage())
+                continue;
+            return 0;
+        default:
+            done_ = true;
+            return 0;
+        }
+    }
+}
+
+void CMediaItem::Pause()
+{
+    if (State != 2 || done_)
+        return;
+    const std::int64_t now = MediaTickCount();
+    switch (Kind) {
+    case 0:
+        if (!Offline)
+            Pak->StayMs += int(Pak->StartTick - now);
+        break;
+    case 1:
+        Video->PauseGraph();
+        break;
+    case 2:
+        Swf->StayMs += Swf->StartTick - now;
+        break;
+    case 3:
+        Gif->Pause();
+        break;
+    case 4:
+        if (!Offline)
+            Picture->StayMs += Picture->StartTick - now;
+        break;
+    default:
+        break;
+    }
+}
+
+void CMediaItem::Resume()
+{
+    if (State != 2 || done_)
+        return;
+    const std::int64_t now = MediaTickCount();
+    switch (Kind) {
+    case 0:
+        if (!Offline)
+            Pak->StartTick = now;
+        break;
+    case 1:
+        Video->Run();
+        break;
+    case 2:
+        Swf->StartTick = now;
+        Swf->Play();
+        break;
+    case 3:
+        Gif->Resume();
+        break;
+    case 4:
+        if (!Offline)
+            Picture->StartTick = now;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace vx
