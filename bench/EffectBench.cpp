@@ -1,6 +1,6 @@
-// Step time of every transition kind, and a border frame, as a ratio to a plain full-frame copy
-// of the same size measured just before ("vs_copy"), with the heap allocations per step
-// ("allocs_per_step"; the goal is 0).
+// Step time of every transition kind (and of the column kinds over a changing new picture), and
+// a border frame, as a ratio to a plain full-frame copy of the same size measured just before
+// ("vs_copy"), with the heap allocations per step ("allocs_per_step"; the goal is 0).
 #include "bench/CopyBaseline.h"
 #include "platform/gdi/Blit.h"
 #include "playback/AreaBorder.h"
@@ -46,9 +46,11 @@ void BM_FullFrameCopy(benchmark::State& state)
     state.SetLabel(std::to_string(sz.w) + "x" + std::to_string(sz.h));
 }
 
-// Each iteration is one whole transition of 50 steps; the steps are timed together (a clock
-// read per step would weigh on the smallest pictures) and set against the copy.
-void BM_TransitionStep(benchmark::State& state)
+// Each iteration is one whole transition of 50 steps, set against the copy. The steps are
+// timed together (a clock read per step would weigh on the smallest pictures), unless the new
+// picture changes before every step (a video entering; the column kinds then turn it again):
+// one pixel is written between steps, outside the timing.
+void TransitionSteps(benchmark::State& state, bool changingPicture)
 {
     const int kind = int(state.range(0));
     const Size sz = kSizes[state.range(1)];
@@ -58,21 +60,38 @@ void BM_TransitionStep(benchmark::State& state)
     vx::CTransitionEffect fx;
     long allocs = 0, steps = 0;
     double seconds = 0;
+    // Runs `step` timed, with its allocations counted.
+    auto timed = [&](auto step) {
+        const long before = g_allocations.load(std::memory_order_relaxed);
+        const auto t0 = std::chrono::steady_clock::now();
+        step();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        allocs += g_allocations.load(std::memory_order_relaxed) - before;
+    };
     for (auto _ : state) {
         state.PauseTiming();
         fx.Init(&newPic, &target, sz.w, sz.h, 25, 20, kind); // 50 steps
         state.ResumeTiming();
-        const long before = g_allocations.load(std::memory_order_relaxed);
-        const auto t0 = std::chrono::steady_clock::now();
-        while (fx.Step())
-            ++steps;
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        allocs += g_allocations.load(std::memory_order_relaxed) - before;
+        if (!changingPicture) {
+            timed([&] {
+                while (fx.Step())
+                    ++steps;
+            });
+            continue;
+        }
+        for (int drawn = 1; drawn;) {
+            newPic.Row(0)[0] ^= 1;
+            timed([&] { drawn = fx.Step(); });
+            steps += drawn;
+        }
     }
     state.counters["vs_copy"] = seconds / double(steps) / copy;
     state.counters["allocs_per_step"] = double(allocs) / double(steps);
     state.SetLabel("kind " + std::to_string(kind) + " " + std::to_string(sz.w) + "x" + std::to_string(sz.h));
 }
+
+void BM_TransitionStep(benchmark::State& state) { TransitionSteps(state, false); }
+void BM_TransitionStepChangingPicture(benchmark::State& state) { TransitionSteps(state, true); }
 
 void BM_BorderFrame(benchmark::State& state)
 {
@@ -100,13 +119,18 @@ void BM_BorderFrame(benchmark::State& state)
 void Register()
 {
     benchmark::RegisterBenchmark("FullFrameCopy", BM_FullFrameCopy)->DenseRange(0, 2)->MinTime(0.1);
-    for (int kind = 2; kind <= 61; ++kind)
-        for (int s = 0; s < 3; ++s)
-            benchmark::RegisterBenchmark(("TransitionStep/kind" + std::to_string(kind) + "/" +
-                                          std::to_string(kSizes[s].w) + "x" + std::to_string(kSizes[s].h)).c_str(),
-                                         BM_TransitionStep)
-                ->Args({kind, s})
-                ->MinTime(0.05);
+    // <name>/kind<k>/<w>x<h> for every kind of [first, last] and every size.
+    auto kinds = [](const std::string& name, void (*fn)(benchmark::State&), int first, int last) {
+        for (int kind = first; kind <= last; ++kind)
+            for (int s = 0; s < 3; ++s)
+                benchmark::RegisterBenchmark((name + "/kind" + std::to_string(kind) + "/" + std::to_string(kSizes[s].w) +
+                                              "x" + std::to_string(kSizes[s].h)).c_str(),
+                                             fn)
+                    ->Args({kind, s})
+                    ->MinTime(0.05);
+    };
+    kinds("TransitionStep", BM_TransitionStep, 2, 61);
+    kinds("TransitionStepChangingPicture", BM_TransitionStepChangingPicture, 45, 48);
     for (int style : {1, 5, 9, 12})
         benchmark::RegisterBenchmark(("BorderFrame/style" + std::to_string(style)).c_str(), BM_BorderFrame)
             ->Args({style, 2})

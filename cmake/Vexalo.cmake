@@ -53,10 +53,31 @@ function(vx_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${name})
 endfunction()
 
-# vx_fuzz(<name> <source> DEPS <targets...>)
-#   A libFuzzer target, built in the sanitizer build only and run briefly by CTest there.
+# vx_fuzz(<name> <source> DEPS <targets...> [RUNS <n>])
+#   A libFuzzer target. Its seed corpus is tests/fuzz/corpus/<name>/ and the inputs that once
+#   made it fail are tests/fuzz/regressions/<name>/. Every build replays both through the
+#   target's entry point as an ordinary test (fuzz_replay.<name>). The sanitizer build (clang)
+#   also builds the fuzzer and CTest runs it reproducibly (fuzz.<name>): from a fresh copy of
+#   the seeds, with a fixed seed and a fixed number of inputs (RUNS, default VX_FUZZ_RUNS),
+#   chosen so that each run takes seconds. scripts/fuzz runs the fuzzers for longer.
 function(vx_fuzz name source)
-  cmake_parse_arguments(VX "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(VX "" "RUNS" "DEPS" ${ARGN})
+  if(NOT VX_RUNS)
+    set(VX_RUNS ${VX_FUZZ_RUNS})
+  endif()
+  set(seeds "")
+  foreach(kind corpus regressions)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/tests/fuzz/${kind}/${name})
+      list(APPEND seeds ${PROJECT_SOURCE_DIR}/tests/fuzz/${kind}/${name})
+    endif()
+  endforeach()
+
+  add_executable(${name}_replay ${source} ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
+  set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  target_link_libraries(${name}_replay PRIVATE ${VX_DEPS})
+  add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${seeds})
+  set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT QT_HASH_SEED=0)
+
   if(NOT VX_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
   endif()
@@ -64,13 +85,23 @@ function(vx_fuzz name source)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   target_link_libraries(${name} PRIVATE ${VX_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set(corpus ${CMAKE_BINARY_DIR}/fuzz/${name}.corpus)
-  file(MAKE_DIRECTORY ${corpus})
   add_test(NAME fuzz.${name}
-    COMMAND ${name} -max_total_time=${VX_FUZZ_SECONDS} -rss_limit_mb=2048 ${corpus})
+    COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}>
+            -DSCRATCH=${CMAKE_BINARY_DIR}/fuzz/${name}.corpus "-DSEEDS=${seeds}"
+            -DRUNS=${VX_RUNS} -DSEED=${VX_FUZZ_SEED} -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzz.cmake)
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
+  if(name STREQUAL VX_FUZZ_TWICE)
+    # The same run made twice must do the same work: CI's fuzz step is reproducible.
+    add_test(NAME fuzz.reproducible
+      COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}>
+              -DSCRATCH=${CMAKE_BINARY_DIR}/fuzz/${name}.twice "-DSEEDS=${seeds}"
+              -DRUNS=${VX_RUNS} -DSEED=${VX_FUZZ_SEED} -DTWICE=1 -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzz.cmake)
+    set_tests_properties(fuzz.reproducible PROPERTIES LABELS fuzz)
+  endif()
 endfunction()
-set(VX_FUZZ_SECONDS 15 CACHE STRING "Seconds each fuzz target runs under CTest")
+set(VX_FUZZ_TWICE fuzz_pak_reader CACHE STRING "The fuzz target whose CTest run is checked to repeat exactly")
+set(VX_FUZZ_RUNS 20000 CACHE STRING "Inputs each fuzz target runs under CTest (unless it sets RUNS)")
+set(VX_FUZZ_SEED 1 CACHE STRING "libFuzzer seed of the CTest fuzz runs")
 
 # vx_bench(<name> <source> DEPS <targets...>)
 function(vx_bench name source)

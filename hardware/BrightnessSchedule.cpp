@@ -107,9 +107,8 @@ BrightnessScheduleSettings LoadBrightnessSchedule(const QString& file)
 bool SaveBrightnessSchedule(const BrightnessScheduleSettings& s, const QString& file)
 {
     using namespace SettingKey;
-    // Entries beyond the new count that an earlier save left behind are removed, so that a
-    // later Count never brings them back.
-    const int oldCount = ClampCount(ReadIniInt(kTimerBrightness, kCount, file));
+    // Entries beyond the new count that an earlier save left behind stay in the file; Count
+    // keeps them unread.
     const int count = ClampCount(int(s.entries.size()));
     bool ok = WriteIniInt(kTimerBrightness, kDefaultBrightnessVaule, s.defaultBrightness, file);
     ok = WriteIniInt(kTimerBrightness, kIsStart, s.enabled, file) && ok;
@@ -118,9 +117,6 @@ bool SaveBrightnessSchedule(const BrightnessScheduleSettings& s, const QString& 
         for (const EntryKey& key : kEntryKeys)
             ok = WriteIniInt(kTimerBrightness, EntryKeyName(key, n),
                              s.entries[std::size_t(n - 1)].*key.field, file) && ok;
-    for (int n = count + 1; n <= oldCount; ++n)
-        for (const EntryKey& key : kEntryKeys)
-            ok = DeleteIniKey(kTimerBrightness, EntryKeyName(key, n), file) && ok;
     return ok;
 }
 

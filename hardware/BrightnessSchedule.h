@@ -85,9 +85,9 @@ struct BrightnessScheduleSettings {
 // missing key reads as 0, a missing section gives an empty, disabled schedule.
 BrightnessScheduleSettings LoadBrightnessSchedule(const QString& file);
 
-// Writes the section: DefaultBrightnessVaule, IsStart, Count, then every entry with its number,
-// and deletes the keys of entries numbered above the new Count that an earlier save left.
-// False when a write failed.
+// Writes the section: DefaultBrightnessVaule, IsStart, Count, then every entry with its number.
+// Keys of entries numbered above the new Count that an earlier save left stay in the file,
+// unread. False when a write failed.
 bool SaveBrightnessSchedule(const BrightnessScheduleSettings& settings, const QString& file);
 
 // The same on the process-wide values and Setting.cfg. Loading also sets

@@ -45,9 +45,27 @@ void CAreaBorder::Setup(Surface* target, const Rect& area, float speed)
 {
     target_ = target;
     rect_ = area;
+    std::fill(std::begin(edges_), std::end(edges_), nullptr);
     spanWidth_ = area.Width();
     spanHeight_ = area.Height();
     speed_ = speed;
+}
+
+void CAreaBorder::Setup(Surface* target, const int& left, const int& top, const int& right,
+                        const int& bottom, float speed)
+{
+    Setup(target, Rect{left, top, right, bottom}, speed);
+    edges_[0] = &left;
+    edges_[1] = &top;
+    edges_[2] = &right;
+    edges_[3] = &bottom;
+}
+
+Rect CAreaBorder::AreaRect() const
+{
+    if (!edges_[0])
+        return rect_;
+    return Rect{*edges_[0], *edges_[1], *edges_[2], *edges_[3]};
 }
 
 void CAreaBorder::Free()
@@ -166,7 +184,7 @@ int CAreaBorder::Draw()
         return 1;
     if (style_ <= 3) {
         const PenStyle ps = style_ == 1 ? PenStyle::Solid : style_ == 2 ? PenStyle::Dash : PenStyle::Dot;
-        DrawRectangle(*target_, rect_, Pen{ps, 1, color_}, Brush::Hollow());
+        DrawRectangle(*target_, AreaRect(), Pen{ps, 1, color_}, Brush::Hollow());
         return 1;
     }
     if (horizontalStrip_.IsNull())
@@ -176,7 +194,8 @@ int CAreaBorder::Draw()
     if (offset_ > float(r))
         offset_ -= float(r);
     const int o = int(offset_);
-    const int L = rect_.left, T = rect_.top, R = rect_.right, B = rect_.bottom;
+    const Rect area = AreaRect();
+    const int L = area.left, T = area.top, R = area.right, B = area.bottom;
     const int across = R - L + t, down = B - T + t;
     TransparentBlt(*target_, L, T - t, across, t, horizontalStrip_, r - o, 0, across, t, 0);
     TransparentBlt(*target_, L - t, B, across, t, horizontalStrip_, o, t, across, t, 0);

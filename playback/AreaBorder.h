@@ -13,6 +13,11 @@ class CAreaBorder {
 public:
     // The compose surface (screen coordinates) and the area rectangle; Speed starts at 1.
     void Setup(Surface* target, const Rect& area, float speed = 1.0f);
+    // As above, with the area's own edges (its Left, Top, Right and Bottom), which must outlive
+    // the border: every Draw reads them, so the border follows an area moved or resized while
+    // it plays. The strips keep the size of the area when Build ran.
+    void Setup(Surface* target, const int& left, const int& top, const int& right,
+               const int& bottom, float speed = 1.0f);
     // Builds the tile and strips for styles 4-12; nothing to build for 0-3. 0 for a style
     // outside 0..12, an empty area or a missing target.
     int Build(int style, COLORREF color);
@@ -34,9 +39,12 @@ public:
 
 private:
     void DrawTile(Surface& tile) const;
+    // The area rectangle as it is now.
+    Rect AreaRect() const;
 
     Surface* target_ = nullptr;
-    Rect rect_;
+    Rect rect_; // the rectangle given to Setup, when no edges are
+    const int* edges_[4] = {}; // the area's left, top, right and bottom, when given
     float speed_ = 1.0f;
     int tileLength_ = 0;
     int thickness_ = 0;

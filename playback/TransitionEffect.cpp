@@ -11,8 +11,6 @@
 namespace vx {
 
 namespace {
-constexpr COLORREF kFlipGround = 0x000000; // what the flip effects show around the picture
-
 // Copies bytes in [n, 2n] as two overlapping pieces of n.
 template <size_t n>
 inline void CopyEnds(uchar* d, const uchar* s, size_t bytes)
@@ -90,6 +88,7 @@ void CTransitionEffect::Clear()
     targetDC_ = nullptr;
     oldDC_.Reset();
     maskDC_.Reset();
+    turnedKey_ = 0;
     stepFunction_ = nullptr;
     blocksLeft_ = blocksShown_ = 0;
     runs_.clear();
@@ -118,7 +117,8 @@ bool CTransitionEffect::Init(const Surface* newDC, Surface* target, int w, int h
                              int tenths, int kind)
 {
     Clear();
-    if (!newDC || !target || w <= 0 || h <= 0 || newDC->IsNull() || target->IsNull())
+    if (!newDC || !target || w <= 0 || h <= 0 || newDC->Width() < w || newDC->Height() < h ||
+        target->Width() < w || target->Height() < h)
         return false;
     if (kind == 1)
         kind = int(unsigned(random_()) % 60u) + 2;
@@ -149,6 +149,7 @@ bool CTransitionEffect::Init(const Surface* newDC, Surface* target, int w, int h
         columnMap_.assign(size_t(2 * w + 2), 0);
     if (columns) {
         Transpose(maskDC_, *newDC, w, h);
+        turnedKey_ = newDC->Image().cacheKey();
         runs_.reserve(columnMap_.size());
         turnedColumns_.Reset(w);
         // Steps prepare their gathers over at most these lengths: the plan's buffers are grown
@@ -168,8 +169,17 @@ int CTransitionEffect::Step()
     const int n = ++counter_;
     if (n > stepCount_)
         return 0;
+    if (newDC_->Width() < width_ || newDC_->Height() < height_ || targetDC_->Width() < width_ ||
+        targetDC_->Height() < height_) {
+        counter_ = stepCount_ + 1; // resized under the effect: nothing more can be drawn
+        return 0;
+    }
     if (n == 1 && kind_ >= 34 && kind_ <= 42)
         BitBlt(maskDC_, 0, 0, width_, height_, *targetDC_, 0, 0);
+    if (kind_ >= 45 && kind_ <= 48 && newDC_->Image().cacheKey() != turnedKey_) {
+        Transpose(maskDC_, *newDC_, width_, height_);
+        turnedKey_ = newDC_->Image().cacheKey();
+    }
     // The destination may have been shared or reallocated since the last step.
     newBits_ = newDC_->Image().constBits();
     newStride_ = newDC_->Image().bytesPerLine();
@@ -466,13 +476,13 @@ void CTransitionEffect::Flip(int n)
     }
     // The stretch covers its whole rectangle, so the ground is filled only around it.
     if (r.left >= r.right || r.top >= r.bottom) {
-        targetDC_->FillRect({0, 0, W, H}, kFlipGround);
+        targetDC_->FillRect({0, 0, W, H}, groundColor_);
         return;
     }
-    targetDC_->FillRect({0, 0, W, r.top}, kFlipGround);
-    targetDC_->FillRect({0, r.bottom, W, H}, kFlipGround);
-    targetDC_->FillRect({0, r.top, r.left, r.bottom}, kFlipGround);
-    targetDC_->FillRect({r.right, r.top, W, r.bottom}, kFlipGround);
+    targetDC_->FillRect({0, 0, W, r.top}, groundColor_);
+    targetDC_->FillRect({0, r.bottom, W, H}, groundColor_);
+    targetDC_->FillRect({0, r.top, r.left, r.bottom}, groundColor_);
+    targetDC_->FillRect({r.right, r.top, W, r.bottom}, groundColor_);
     if (grow)
         StretchNew(r.left, r.top, r.Width(), r.Height(), 0, 0, W, H);
     else
@@ -581,17 +591,18 @@ void CTransitionEffect::Doors(int n)
             AddColumn(x, col.value + W / 2 - 1, step ? top.value : int(float(W - x) * fi / fc));
         }
     } else {
+        // The tops are x * i / d, multiplied first, then divided, in single precision.
         const int d = W / 2;
-        const float per = d > 0 ? fi / float(d) : 0.0f;
+        const float fd = float(d);
         FloorSteps col(W + 2, 2 * c);
         for (int k = 0; k < c; ++k, col.Next()) {
             const int x = d - c + 1 + k;
-            AddColumn(x, col.value, int(float(x) * per));
+            AddColumn(x, col.value, d > 0 ? int(float(x) * fi / fd) : 0);
         }
         col = FloorSteps(W + 2, 2 * c);
         for (int k = 0; k < c; ++k, col.Next()) {
             const int x = d + k;
-            AddColumn(x, col.value + d - 1, int(float(W - x) * per));
+            AddColumn(x, col.value + d - 1, d > 0 ? int(float(W - x) * fi / fd) : 0);
         }
     }
     DrawColumns();

@@ -23,18 +23,25 @@ public:
     using RandomSource = std::function<int()>;
 
     CTransitionEffect();
-    // Every member empty or 0 (the random source is kept).
+    // Every member empty or 0 (the random source and the ground colour are kept).
     void Clear();
     // The source of kind 1's choice and of the random blocks (49); std::rand by default.
     void SetRandomSource(RandomSource source);
 
-    // newDC holds the new picture and target the old one, both at least w x h; target receives
-    // the steps. The column kinds (45..48) also draw from a turned copy of newDC taken here, so
-    // the new picture stays as it is until the last step. tenths is the duration in tenths of a
-    // second. False when the kind selects no effect, the area is empty or a surface is missing.
+    // The colour the flip kinds (39..41) fill the destination with before each step: the brush
+    // of the area being drawn (its background colour, the key colour 0x010101 for a keyed
+    // area). Black until set; kept by Clear and Init.
+    void SetGroundColor(COLORREF color) { groundColor_ = color; }
+    COLORREF GroundColor() const { return groundColor_; }
+
+    // newDC holds the new picture and target the old one; target receives the steps. The new
+    // picture may change between steps (a video playing during its entry): each step copies
+    // from it as it is then. tenths is the duration in tenths of a second. False when the kind
+    // selects no effect, the area is empty, or a surface is missing or smaller than w x h.
     bool Init(const Surface* newDC, Surface* target, int w, int h, int fps, int tenths,
               int kind);
-    // Draws step Counter + 1: 1 when a step was drawn, 0 once all steps are drawn.
+    // Draws step Counter + 1: 1 when a step was drawn, 0 once all steps are drawn (or once a
+    // surface has become smaller than the area).
     int Step();
     void Free();
 
@@ -107,8 +114,11 @@ private:
     Surface* targetDC_ = nullptr;
     Surface oldDC_;
     // The snapshot of the destination for kinds 34..42; for the column kinds (45..48) the new
-    // picture turned about its diagonal at set-up, so that row x holds new column x.
+    // picture turned about its diagonal, so that row x holds new column x. It is turned again
+    // by the first step after the new picture was written to (its cache key changed).
     Surface maskDC_;
+    qint64 turnedKey_ = 0;
+    COLORREF groundColor_ = 0;
     // The rows of the new picture and of the destination, and the part of the area both hold,
     // fetched once per step for everything the step draws directly (the shapes copy many short
     // spans, each row through these).

@@ -70,12 +70,12 @@ QString DefaultModelText(const QString& section, int key)
         case 1024: return QStringLiteral("Single-line text %d");
         case 1025: return QStringLiteral("Multi-line text %d");
         case 1026: return QStringLiteral("File %d");
-        case 1027: return QStringLiteral("Rich text");
+        case 1027: return QStringLiteral("Rich text %d");
         case 1028: return QStringLiteral("Text %d");
         case 1045: return QStringLiteral("Clock %d");
         case 1048: return QStringLiteral("Mirror %d");
         case 1050: return QStringLiteral("Table %d");
-        case 1051: return QStringLiteral("Table");
+        case 1051: return QStringLiteral("Table %d");
         default: break;
         }
     }
@@ -253,30 +253,33 @@ TreeNode* ProgramTree::AddArea(TreeNode* selection, int type)
 
     folder_.EnsureFolders();
     area->Content = MakeEmptyContent(type);
+    // The first item of a list is named with its number, 1; an area whose content file cannot
+    // be written is not added.
+    bool written = true;
     switch (type) {
     case AREA_SINGLE_LINE_TEXT: {
         SingleLineTextItem item;
         item.Guid = NewItemGuid();
         item.FileName = FormatWithNumber(Text("DIALOG_VEXALO", 1028), 1);
-        WriteFileAtomic(folder_.ContentPath(item.Guid.q(), "txt"), Utf16TextFileBytes(item.FileName.q()));
+        written = WriteFileAtomic(folder_.ContentPath(item.Guid.q(), "txt"),
+                                  Utf16TextFileBytes(item.FileName.q()));
         area->SingleLineItems()->push_back(item);
         break;
     }
     case AREA_MULTI_TEXT: {
         MultiTextItem item;
         item.Guid = NewItemGuid();
-        item.FileName = Text("DIALOG_VEXALO", 1027);
+        item.FileName = FormatWithNumber(Text("DIALOG_VEXALO", 1027), 1);
         const QByteArray rtf = RichTextFileBytes(folder_.RichTextTemplatePath(), item.FileName.q());
-        if (!rtf.isEmpty())
-            WriteFileAtomic(folder_.ContentPath(item.Guid.q(), "rtf"), rtf);
+        written = !rtf.isEmpty() && WriteFileAtomic(folder_.ContentPath(item.Guid.q(), "rtf"), rtf);
         area->MultiTextItems()->push_back(item);
         break;
     }
     case AREA_GRID: {
         GridItem item;
         item.Guid = NewItemGuid();
-        item.FileName = Text("DIALOG_VEXALO", 1051);
-        WriteDefaultTableFile(folder_.ContentPath(item.Guid.q(), "qng"), w / 2, h / 2);
+        item.FileName = FormatWithNumber(Text("DIALOG_VEXALO", 1051), 1);
+        written = WriteDefaultTableFile(folder_.ContentPath(item.Guid.q(), "qng"), w / 2, h / 2);
         area->GridItems()->push_back(item);
         break;
     }
@@ -298,6 +301,8 @@ TreeNode* ProgramTree::AddArea(TreeNode* selection, int type)
     default:
         break;
     }
+    if (!written)
+        return nullptr;
     return AppendArea(program, std::move(area));
 }
 
@@ -378,6 +383,8 @@ TreeNode* ProgramTree::PasteTreeNode(TreeNode* selection)
         return target;
     }
     TreeNode* program = ProgramOf(selection);
+    if (selection == root_.get() && !root_->children_.empty())
+        program = root_->children_.front().get();
     if (!program || !Contains(program))
         return nullptr;
     return DuplicateArea(program, copied_);
@@ -410,6 +417,12 @@ bool ProgramTree::MoveTreeNode(TreeNode* node, int newIndex)
     auto& siblings = node->parent_->children_;
     const int from = node->IndexInParent();
     newIndex = std::clamp(newIndex, 0, int(siblings.size()) - 1);
+    for (int i = std::min(from, newIndex); i <= std::max(from, newIndex); ++i)
+        for (const TreeNode* n = copied_; n && i != from; n = n->Parent())
+            if (n == siblings[std::size_t(i)].get()) {
+                copied_ = nullptr;
+                break;
+            }
     auto owned = std::move(siblings[std::size_t(from)]);
     siblings.erase(siblings.begin() + from);
     siblings.insert(siblings.begin() + newIndex, std::move(owned));

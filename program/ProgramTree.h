@@ -90,11 +90,12 @@ public:
 
     // Appends a new area of `type` (1-7) with its content to the program of `selection`;
     // null when the selection has no program or the type is unknown. Content files of the new
-    // items are written under UserData.
+    // items are written under UserData; when one cannot be written no area is added (null).
     TreeNode* AddArea(TreeNode* selection, int type);
 
     // Copy only remembers the node (a program or an area); paste copies it deeply at that
-    // moment: a program after the programs, an area into the program of `selection`.
+    // moment: a program after the programs, an area into the program of `selection` (the
+    // first program when `selection` is the root).
     // Returns the new node, or null when there is nothing to paste or no place for it.
     void CopyTreeNode(TreeNode* node);
     TreeNode* CopiedNode() const { return copied_; }
@@ -112,7 +113,8 @@ public:
     void ClearProgramTree();
 
     // Moves a program among the programs, or an area among the areas of its program, to
-    // `newIndex` (clamped). False for the root.
+    // `newIndex` (clamped). False for the root. A copy slot that refers to a sibling passed
+    // over (or to one of its areas) is cleared.
     bool MoveTreeNode(TreeNode* node, int newIndex);
 
     // Sets the Name of a program or an area, cut to the field's width. False for the root.

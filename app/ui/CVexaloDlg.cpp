@@ -18,6 +18,7 @@
 #include "platform/ini/LangText.h"
 #include "platform/sys/AppDir.h"
 #include "platform/sys/LocalEndpoint.h"
+#include "platform/win/KeyState.h"
 #include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"
 #include "program/EditGlobals.h"
@@ -96,6 +97,7 @@ CVexaloDlg::CVexaloDlg(MainWindowParts parts, QWidget* parent) : QMainWindow(par
     setWindowIcon(AppIcon());
     BuildMenu();
     BuildCentralArea();
+    StartKeyStateTracking();
     qApp->installEventFilter(this);
 }
 
@@ -174,6 +176,9 @@ void CVexaloDlg::BuildCentralArea()
     m_areaFrame->setGeometry(0, 0, 538, 436);
     m_areaFrame->hide();
     setCentralWidget(central);
+    // The compact height shows the toolbar and little else: the window's layout does not hold
+    // it at a larger minimum.
+    setMinimumSize(1, 1);
     resize(kWindowWidth, kFullHeight);
     m_mainHeight = kFullHeight;
 }
@@ -316,8 +321,12 @@ void CVexaloDlg::CreateMainToolBar()
     m_mainToolBar->setObjectName(QStringLiteral("MainToolBar"));
     m_mainToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     for (Art art : {Art::OutputWindow, Art::WindowHeight, Art::Play, Art::Pause, Art::Stop, Art::Send, Art::DeviceLink})
-        m_mainToolBar->AddIcon(DrawArt(art, 48));
-    m_mainToolBar->CreateToolBar(hwnd_, kMainToolBarResource, 72, 48);
+        m_mainToolBar->AddIcon(DrawArt(art, 56));
+    m_mainToolBar->CreateToolBar(hwnd_, kMainToolBarResource, 82, 58);
+    // Buttons grow with their text from 82 up to 100 pixels wide.
+    for (int i = 0; i < m_mainToolBar->ButtonCount(); ++i)
+        if (QAction* a = m_mainToolBar->Button(i); !a->isSeparator())
+            m_mainToolBar->widgetForAction(a)->setMaximumWidth(100);
     addToolBar(Qt::TopToolBarArea, m_mainToolBar);
     m_mainToolBar->EnableButton(cmd::kPause, false);
     m_mainToolBar->EnableButton(cmd::kStop, false);
@@ -330,7 +339,7 @@ void CVexaloDlg::CreateEditToolBar()
     m_editToolBar->setObjectName(QStringLiteral("EditToolBar"));
     for (Art art : {Art::AddProgram, Art::AddArea, Art::Copy, Art::Paste, Art::Delete, Art::MoveUp, Art::MoveDown})
         m_editToolBar->AddIcon(DrawArt(art, 24));
-    m_editToolBar->CreateToolBar(m_toolbarFrame->Handle(), kEditToolBarResource, 30, 24);
+    m_editToolBar->CreateToolBar(m_toolbarFrame->Handle(), kEditToolBarResource, 32, 26);
     m_toolbarFrame->layout()->addWidget(m_editToolBar);
 }
 
@@ -340,12 +349,20 @@ void CVexaloDlg::CreateStatusBar()
     bar->setObjectName(QString::number(ctl::kStatusBar));
     bar->setSizeGripEnabled(false);
     bar->setFixedHeight(30);
-    const int widths[4] = {150, 300, 190, 0}; // the second holds two frame rates
+    // The parts' right edges lie 130, 250 and 620 pixels from the bar's left edge, the last
+    // one at its right end: the parts are placed over the whole bar, which eventFilter keeps
+    // them covering.
+    auto* parts = new QWidget(bar);
+    parts->setObjectName(QStringLiteral("StatusParts"));
+    auto* partRow = new QHBoxLayout(parts);
+    partRow->setContentsMargins(0, 0, 0, 0);
+    partRow->setSpacing(0);
+    const int widths[4] = {130, 120, 370, 0};
     for (int i = 0; i < 4; ++i) {
-        auto* part = new QWidget(bar);
+        auto* part = new QWidget(parts);
         auto* row = new QHBoxLayout(part);
-        row->setContentsMargins(4, 0, 4, 0);
-        row->setSpacing(4);
+        row->setContentsMargins(2, 0, 2, 0);
+        row->setSpacing(2);
         m_statusIcon[i] = new QLabel(part);
         m_statusIcon[i]->setFixedSize(16, 16);
         m_statusText[i] = new QLabel(part);
@@ -353,8 +370,9 @@ void CVexaloDlg::CreateStatusBar()
         row->addWidget(m_statusText[i], 1);
         if (widths[i])
             part->setFixedWidth(widths[i]);
-        bar->addWidget(part, widths[i] ? 0 : 1);
+        partRow->addWidget(part, widths[i] ? 0 : 1);
     }
+    parts->setGeometry(bar->rect());
     m_statusText[1]->setText(FormatLangText(Text(1017), g_screenParams.u8(vx::sp::kFps)));
 }
 
@@ -514,6 +532,9 @@ void CVexaloDlg::OnSysCommand(WPARAM command)
 
 bool CVexaloDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && watched->parent() == this && qobject_cast<QStatusBar*>(watched))
+        if (auto* parts = watched->findChild<QWidget*>(QStringLiteral("StatusParts"), Qt::FindDirectChildrenOnly))
+            parts->setGeometry(static_cast<QWidget*>(watched)->rect());
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QMainWindow::eventFilter(watched, event);
     auto* w = static_cast<QWidget*>(watched);
@@ -523,8 +544,9 @@ bool CVexaloDlg::eventFilter(QObject* watched, QEvent* event)
     // Enter and Esc never close or change anything in the main window.
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)
         return true;
-    if (w == m_tree || m_tree->isAncestorOf(w))
-        return OnTreeKey(key);
+    // Only the tree's own delivery: a key it leaves travels on to its parents.
+    if (w == m_tree)
+        OnTreeKey(key);
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -156,7 +156,8 @@ private:
     void LoadStartProject();
     void DestroyTree();
     bool SaveProjectTo(const QString& path);
-    bool OnTreeKey(QKeyEvent* key);
+    // A key for the tree; it goes on to the tree afterwards.
+    void OnTreeKey(QKeyEvent* key);
     bool OnTreeCommand(UINT command);
     void RefreshTreeView(vx::TreeNode* select);
     void SelectNode(vx::TreeNode* node);

@@ -271,7 +271,9 @@ void CVexaloDlg::CaptureResume(bool wasOn)
 void CVexaloDlg::SetMainHeight(int height)
 {
     m_mainHeight = height;
-    resize(width(), height);
+    // The height runs from the frame's top edge to its bottom edge.
+    const int frame = frameGeometry().height() - geometry().height();
+    resize(width(), std::max(height - frame, 1));
 }
 
 void CVexaloDlg::SetControlState(bool playEnabled, bool pauseEnabled, bool stopEnabled)

@@ -9,6 +9,7 @@
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/LangText.h"
 #include "platform/sys/FileUtil.h"
+#include "platform/win/KeyState.h"
 #include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"
 #include "program/EditGlobals.h"
@@ -20,6 +21,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -44,6 +47,32 @@ void AddToSet(std::set<const vx::AreaRecord*>& set, const TreeNode& node)
         set.insert(node.Area());
     for (const auto& child : node.Children())
         AddToSet(set, *child);
+}
+
+// Whether `pos` (viewport coordinates) lies on the item's icon or on its label, the parts of a
+// row the tree's hit test reports as the item (the tree shows no state icons); the rest of the
+// row beside the text is no hit.
+bool OnIconOrLabel(const QTreeWidget* tree, QTreeWidgetItem* item, const QPoint& pos)
+{
+    QStyleOptionViewItem opt;
+    opt.initFrom(tree);
+    opt.rect = tree->visualItemRect(item);
+    opt.font = tree->font();
+    opt.fontMetrics = tree->fontMetrics();
+    opt.text = item->text(0);
+    opt.icon = item->icon(0);
+    opt.decorationSize = tree->iconSize();
+    opt.decorationPosition = QStyleOptionViewItem::Left;
+    opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    if (!opt.icon.isNull())
+        opt.features |= QStyleOptionViewItem::HasDecoration;
+    const QStyle* style = tree->style();
+    const QRect icon = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &opt, tree);
+    QRect label = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, tree);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+    label.setWidth(std::min(label.width(), opt.fontMetrics.horizontalAdvance(opt.text) + 2 * margin));
+    return (!opt.icon.isNull() && icon.contains(pos)) || label.contains(pos);
 }
 
 } // namespace
@@ -234,7 +263,7 @@ void CVexaloDlg::ShowPanelsForNode(const TreeNode* node)
 void CVexaloDlg::OnTreeRightClick(const QPoint& pos)
 {
     QTreeWidgetItem* item = m_tree->itemAt(pos);
-    if (!item || !m_tree->visualItemRect(item).contains(pos))
+    if (!item || !OnIconOrLabel(m_tree, item, pos))
         return;
     m_tree->setCurrentItem(item);
     TreeNode* node = NodeOf(item);
@@ -302,43 +331,35 @@ bool CVexaloDlg::OnTreeCommand(UINT command)
     }
 }
 
-bool CVexaloDlg::OnTreeKey(QKeyEvent* key)
+void CVexaloDlg::OnTreeKey(QKeyEvent* key)
 {
-    const bool ctrl = key->modifiers() & Qt::ControlModifier;
-    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    // C, V and T with the left Control key held; W and S whatever else is held.
+    const bool leftControl = IsLeftControlDown();
     switch (key->key()) {
     case Qt::Key_Delete:
         DeleteTreeNode(SelectedNode(), true);
-        return true;
+        break;
     case Qt::Key_C:
-        if (!ctrl)
-            break;
-        CopyTreeNode();
-        return true;
+        if (leftControl)
+            CopyTreeNode();
+        break;
     case Qt::Key_V:
-        if (!ctrl)
-            break;
-        PasteTreeNode();
-        return true;
+        if (leftControl)
+            PasteTreeNode();
+        break;
     case Qt::Key_T:
-        if (!ctrl)
-            break;
-        AddArea(7);
-        return true;
+        if (leftControl)
+            AddArea(7);
+        break;
     case Qt::Key_W:
-        if (!plain)
-            break;
         MoveTreeNode(true);
-        return true;
+        break;
     case Qt::Key_S:
-        if (!plain)
-            break;
         MoveTreeNode(false);
-        return true;
+        break;
     default:
         break;
     }
-    return false;
 }
 
 void CVexaloDlg::AddProgram()
@@ -405,6 +426,8 @@ void CVexaloDlg::PasteTreeNode()
     for (const auto& area : pasted->Children())
         unlink(*area);
     RefreshTreeView(pasted);
+    if (pasted->Kind() == vx::NODE_PROGRAM)
+        ItemOf(pasted)->setExpanded(true);
     m_tree->setFocus();
     g_projectSaved = 0;
 }
@@ -457,8 +480,12 @@ void CVexaloDlg::MoveTreeNode(bool up)
     const int target = up ? index - 1 : index + 1;
     if (target < 0 || target >= int(selected->Parent()->Children().size()))
         return;
+    // The neighbour is taken out and put back on the other side; a program comes back expanded.
+    TreeNode* neighbour = selected->Parent()->Children()[std::size_t(target)].get();
     m_model->MoveTreeNode(selected, target);
     RefreshTreeView(selected);
+    if (neighbour->Kind() == vx::NODE_PROGRAM)
+        ItemOf(neighbour)->setExpanded(true);
     g_projectSaved = 0;
 }
 

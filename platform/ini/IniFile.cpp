@@ -153,9 +153,40 @@ int ParseInt(const QString& v)
     return int(std::clamp<long long>(n, INT_MIN, INT_MAX));
 }
 
+// Whether the text survives the trip through the UTF-8 file and the line reader: no NUL (the
+// end of a text for every private-profile caller) and no half of a surrogate pair (which has no
+// UTF-8 form).
+bool StoresAsItIs(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isNull())
+            return false;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+// Whether a section and key can be written so that the reader finds them again: a line break
+// would split the line, ']' would end the section name early, and a key holding '=' or
+// starting like a comment or a section header would read as something else.
+bool NamesReadBack(const QString& section, const QString& key)
+{
+    const QString k = key.trimmed();
+    return StoresAsItIs(section) && StoresAsItIs(key) && !section.contains('\r') &&
+           !section.contains('\n') && !section.contains(']') && !key.contains('\r') &&
+           !key.contains('\n') && !k.isEmpty() && !k.contains('=') && !k.startsWith(';') &&
+           !k.startsWith('[');
+}
+
 bool Change(const QString& section, const QString& key, const std::optional<QString>& value,
             const QString& file)
 {
+    if (!NamesReadBack(section, key) || (value && !StoresAsItIs(*value)))
+        return false;
     std::lock_guard lock(IniMutex());
     const QString path = ResolveProgramPath(file);
     IniText ini;

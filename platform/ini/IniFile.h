@@ -32,13 +32,18 @@ int ReadIniIntDefault(const QString& section, const QString& key, int defaultVal
 QString ReadIniValue(const QString& section, const QString& key, const QString& defaultValue,
                      const QString& file);
 
-// Writes `value`, creating the file, the section or the key when needed. Returns false when
-// the file could not be written (callers that follow the original behaviour ignore it).
+// Writes `value`, creating the file, the section or the key when needed. Line breaks in the
+// value are written as blanks. Returns false, and writes nothing, when the file could not be
+// written or when the names or the value could not be read back as given: a NUL or half of a
+// surrogate pair anywhere, a line break or ']' in the section, a line break or '=' in the key,
+// a blank key, or one that starts with ';' or '['. (Callers that follow the original
+// behaviour ignore the result.)
 bool WriteIniString(const QString& section, const QString& key, const QString& value,
                     const QString& file);
 
 // Writes the integer in decimal through WriteIniString.
 bool WriteIniInt(const QString& section, const QString& key, int value, const QString& file);
 
-// Removes the key (every copy of it in the section that is read). A missing key is no error.
+// Removes the key (every copy of it in the section that is read). A missing key is no error;
+// names that WriteIniString refuses are refused here too.
 bool DeleteIniKey(const QString& section, const QString& key, const QString& file);

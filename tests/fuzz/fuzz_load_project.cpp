@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the project reader, as both kinds of file, into a private program
 // folder.
+#include "platform/sys/Guid.h"
 #include "program/ModelWalks.h"
 #include "program/ProgramFile.h"
 
@@ -22,6 +23,14 @@ const QString& FuzzFolder()
 }
 
 } // namespace
+
+// New GUIDs (for items whose GUID a file repeats or lacks) come from a counter here instead of
+// the kernel's random source, so that a run over the same inputs takes the same paths.
+QString NewGuidString()
+{
+    static unsigned long long next = 0;
+    return QStringLiteral("00000000-0000-4000-8000-%1").arg(++next, 12, 16, QLatin1Char('0')).toUpper();
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

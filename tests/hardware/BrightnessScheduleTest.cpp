@@ -142,20 +142,20 @@ TEST_F(BrightnessScheduleStore, MissingSectionIsEmptyAndDisabled)
     EXPECT_EQ(s.enabled, 0);
 }
 
-TEST_F(BrightnessScheduleStore, ShrinkingDeletesTheKeysOfRemovedEntries)
+TEST_F(BrightnessScheduleStore, ShrinkingLeavesTheKeysOfRemovedEntriesUnread)
 {
     BrightnessScheduleSettings s;
     s.entries.assign(5, Entry(1, 0, 2, 0, 9));
     ASSERT_TRUE(SaveBrightnessSchedule(s, File()));
-    s.entries.resize(2);
+    s.entries.assign(2, Entry(3, 0, 4, 0, 7));
     ASSERT_TRUE(SaveBrightnessSchedule(s, File()));
     EXPECT_EQ(ReadIniInt("TIMERBRIGHTNESS", "Count", File()), 2);
-    EXPECT_EQ(ReadIniInt("TIMERBRIGHTNESS", "StartHour2", File()), 1);
-    for (const char* key : {"StartHour3", "WeekFlag4", "BrightnessValue5"})
-        EXPECT_EQ(ReadIniValue("TIMERBRIGHTNESS", key, "gone", File()), "gone") << key;
-    // A later Count cannot bring them back.
-    WriteIniInt("TIMERBRIGHTNESS", "Count", 5, File());
-    EXPECT_EQ(LoadBrightnessSchedule(File()).entries[4], BrightnessScheduleEntry{});
+    EXPECT_EQ(ReadIniInt("TIMERBRIGHTNESS", "StartHour2", File()), 3);
+    // Entries 3 to 5 of the earlier save stay in the file; the new Count keeps them unread.
+    for (const char* key : {"StartHour3", "StartHour4", "StartHour5"})
+        EXPECT_EQ(ReadIniInt("TIMERBRIGHTNESS", key, File()), 1) << key;
+    EXPECT_EQ(ReadIniInt("TIMERBRIGHTNESS", "BrightnessValue5", File()), 9);
+    EXPECT_EQ(LoadBrightnessSchedule(File()).entries, s.entries);
 }
 
 TEST_F(BrightnessScheduleStore, CountIsBounded)

@@ -133,6 +133,49 @@ TEST_F(IniFileTest, ValuesWithLineBreaksStayOneLine)
     EXPECT_EQ(ReadIniString("CONFIG", "NetName", "Setting.cfg"), QString("a [Evil] x=1"));
 }
 
+TEST_F(IniFileTest, NamesAndValuesThatCannotReadBackAreRefusedUnwritten)
+{
+    const QString high(QChar(0xD83D)), low(QChar(0xDE00));
+    const QString nul(QChar(0));
+    struct Case {
+        const char* what;
+        QString section, key, value;
+    };
+    const Case cases[] = {
+        {"high surrogate ending the key", "CONFIG", "Key" + high, "v"},
+        {"low surrogate in the key", "CONFIG", low + "Key", "v"},
+        {"high surrogate in the section", "CON" + high + "FIG", "Key", "v"},
+        {"low surrogate ending the section", "CONFIG" + low, "Key", "v"},
+        {"lone surrogate in the value", "CONFIG", "Key", "a" + high},
+        {"NUL in the key", "CONFIG", "Ke" + nul + "y", "v"},
+        {"NUL in the section", "CON" + nul, "Key", "v"},
+        {"NUL in the value", "CONFIG", "Key", "a" + nul + "b"},
+        {"CR in the key", "CONFIG", "Ke\ry", "v"},
+        {"LF in the key", "CONFIG", "Ke\ny", "v"},
+        {"CR in the section", "CON\rFIG", "Key", "v"},
+        {"LF in the section", "CON\nFIG", "Key", "v"},
+        {"']' in the section", "CON]FIG", "Key", "v"},
+        {"'=' in the key", "CONFIG", "K=ey", "v"},
+        {"blank key", "CONFIG", "  ", "v"},
+        {"comment key", "CONFIG", " ;Key", "v"},
+        {"section-like key", "CONFIG", "[Key", "v"},
+    };
+    const QByteArray before = "[CONFIG]\r\nKey=old\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put("Setting.cfg", before);
+        EXPECT_FALSE(WriteIniString(c.section, c.key, c.value, "Setting.cfg"));
+        EXPECT_EQ(Get("Setting.cfg"), before);
+        if (c.value == "v") { // names that cannot be written cannot be deleted either
+            EXPECT_FALSE(DeleteIniKey(c.section, c.key, "Setting.cfg"));
+        }
+        EXPECT_EQ(Get("Setting.cfg"), before);
+    }
+    // A whole surrogate pair is an ordinary character.
+    ASSERT_TRUE(WriteIniString("CONFIG", "Key" + high + low, high + low, "Setting.cfg"));
+    EXPECT_EQ(ReadIniString("CONFIG", "Key" + high + low, "Setting.cfg"), high + low);
+}
+
 TEST_F(IniFileTest, WriteReplacesTheFileAtomically)
 {
     Put("Setting.cfg", "[CONFIG]\nLanguage=2\n");

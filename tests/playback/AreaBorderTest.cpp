@@ -172,3 +172,31 @@ TEST(AreaBorder, BlackIsTransparentAndEmptyAreasAreRefused)
     EXPECT_EQ(b.Build(13, 0xFFFFFF), 0);
     EXPECT_EQ(b.Draw(), 1); // draws nothing after a refused build
 }
+
+TEST(AreaBorder, FollowsTheAreaMovedWhileItPlays)
+{
+    // The area's own edges, as the area player hands them over; the output window's drag
+    // changes them between frames.
+    struct Edges {
+        int Left = 10, Top = 10, Right = 30, Bottom = 20;
+    } area;
+    for (int style : {1, 6}) {
+        Surface target(80, 60);
+        CAreaBorder b;
+        b.Setup(&target, area.Left, area.Top, area.Right, area.Bottom);
+        ASSERT_EQ(b.Build(style, 0xFFFFFF), 1);
+        area = Edges{40, 30, 60, 40};
+        b.Draw();
+        int atOld = 0, atNew = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 80; ++x)
+                if (target.GetPixel(x, y))
+                    ++(x < 35 && y < 25 ? atOld : atNew);
+        EXPECT_EQ(atOld, 0) << style;
+        EXPECT_GT(atNew, 0) << style;
+        if (style == 1) {
+            EXPECT_EQ(target.GetPixel(40, 30), 0xFFFFFFu); // the outline on the new corner
+        }
+        area = Edges{};
+    }
+}

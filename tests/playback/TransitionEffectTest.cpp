@@ -226,17 +226,63 @@ TEST(TransitionEffect, HorizontalBlindsOnTwentyRows)
         EXPECT_TRUE(r.IsNew(2, y));
 }
 
-TEST(TransitionEffect, FlipShowsADefinedGround)
+TEST(TransitionEffect, FlipKindsShowTheAreasBrushAroundThePicture)
 {
-    Effect r(100, 10);
-    ASSERT_TRUE(r.Start(39, 10));
-    r.target.Fill(0x00FF00); // whatever the destination held before is not what shows
-    ASSERT_TRUE(r.Start(39, 10));
-    r.fx.Step();
-    r.fx.Step(); // a = 20: the snapshot squeezed into [20, 80)
-    EXPECT_EQ(r.target.GetPixel(5, 5), 0u);
-    EXPECT_EQ(r.target.GetPixel(95, 5), 0u);
-    EXPECT_EQ(r.target.GetPixel(50, 5), 0x00FF00u);
+    // A keyed area's brush is the key colour: around the flipping picture the area stays
+    // see-through, whatever the destination held before.
+    const COLORREF key = 0x010101;
+    for (int kind : {39, 40, 41}) {
+        Effect r(100, 10);
+        r.fx.SetGroundColor(key);
+        ASSERT_TRUE(r.Start(kind, 10));
+        EXPECT_EQ(r.fx.GroundColor(), key); // kept by Init
+        r.target.Fill(0x00FF00);
+        r.fx.Step();
+        r.fx.Step(); // a = 20, b = 2: the snapshot squeezed towards the centre
+        EXPECT_EQ(r.target.GetPixel(kind == 40 ? 50 : 5, kind == 39 ? 5 : 0), key) << kind;
+        EXPECT_EQ(r.target.GetPixel(kind == 40 ? 50 : 95, kind == 39 ? 5 : 9), key) << kind;
+        EXPECT_EQ(r.target.GetPixel(50, 5), 0x00FF00u) << kind;
+    }
+    Effect plain(100, 10);
+    ASSERT_TRUE(plain.Start(39, 10));
+    plain.fx.Step();
+    plain.fx.Step();
+    EXPECT_EQ(plain.target.GetPixel(5, 5), 0u); // black until the caller sets a brush
+}
+
+TEST(TransitionEffect, SurfacesSmallerThanTheAreaAreRefused)
+{
+    // Every kind, a destination or a new picture smaller than the area: set-up refuses, and
+    // nothing is drawn (AddressSanitizer watches the steps).
+    for (int kind = 2; kind <= 61; ++kind)
+        for (const auto& [newSide, targetSide] : {std::pair{64, 16}, std::pair{16, 64}, std::pair{64, 63}}) {
+            Surface newPic(newSide, newSide), target(targetSide, targetSide);
+            CTransitionEffect fx;
+            EXPECT_FALSE(fx.Init(&newPic, &target, 64, 64, 25, 10, kind)) << kind;
+            EXPECT_EQ(fx.Step(), 0);
+        }
+    // A destination that shrinks while the effect runs ends it.
+    Surface newPic(64, 64), target(64, 64);
+    CTransitionEffect fx;
+    ASSERT_TRUE(fx.Init(&newPic, &target, 64, 64, 25, 10, 45));
+    ASSERT_EQ(fx.Step(), 1);
+    target.Create(16, 16);
+    EXPECT_EQ(fx.Step(), 0);
+    EXPECT_EQ(fx.Step(), 0);
+}
+
+TEST(TransitionEffect, DoorsOpeningTakeTheirTopsMultipliedFirst)
+{
+    // W = 14, H = 128, N = 100, step 1: i = 31, d = 7, one column per door, both at x = 7 with
+    // top 7 * 31 / 7 = 31, so rows 31 .. 96 show new column 6 (the right door's, drawn last)
+    // stretched onto them.
+    Effect r(14, 128);
+    ASSERT_TRUE(r.Start(48, 100));
+    ASSERT_EQ(r.fx.Step(), 1);
+    for (int y = 0; y < 128; ++y) {
+        const COLORREF expected = y >= 31 && y <= 96 ? NewAt(6, (y - 31) * 128 / 66) : OldAt(7, y);
+        ASSERT_EQ(r.target.GetPixel(7, y), expected) << y;
+    }
 }
 
 TEST(TransitionEffect, TwoPhaseSlideWithOneStepShowsTheNewPicture)
@@ -273,7 +319,8 @@ int Channel(COLORREF c, int ch) { return int((c >> (8 * ch)) & 0xFF); }
 // The destination after step n < N of the scaling, blending and perspective kinds, drawn from the
 // table's rules onto model, which holds the destination after step n - 1. The snapshot is the old
 // picture (the destination holds it when the first step runs).
-void ModelStep(Surface& model, const Surface& oldPic, const Surface& newPic, int kind, int n, int N)
+void ModelStep(Surface& model, const Surface& oldPic, const Surface& newPic, int kind, int n, int N,
+               COLORREF ground)
 {
     const int W = model.Width(), H = model.Height(), a = W * n / N, b = H * n / N;
     auto whole = [&](const Surface& s, int x, int y, int w, int h) { ModelStretch(model, x, y, w, h, s, 0, 0, W, H); };
@@ -287,7 +334,7 @@ void ModelStep(Surface& model, const Surface& oldPic, const Surface& newPic, int
     case 37: whole(oldPic, 0, 0, W, H - b); whole(newPic, 0, H - b, W, b); break;
     case 38: whole(oldPic, 0, b, W, H - b); whole(newPic, 0, 0, W, b); break;
     case 39: case 40: case 41: {
-        model.Fill(0);
+        model.Fill(ground);
         const bool grow = kind == 40 ? b > H / 2 : a > W / 2;
         const int x = kind == 40 ? 0 : grow ? W - a : a, w = kind == 40 ? W : grow ? 2 * a - W : W - 2 * a;
         const int y = kind == 39 ? 0 : grow ? H - b : b, h = kind == 39 ? H : grow ? 2 * b - H : H - 2 * b;
@@ -329,12 +376,12 @@ void ModelStep(Surface& model, const Surface& oldPic, const Surface& newPic, int
         auto column = [&](int x, int col, float y) { ModelStretch(model, x, int(y), 1, H - 2 * int(y), newPic, col, 0, 1, H); };
         for (int k = 0; k < c; ++k) { // left door, then the right one over it
             const int x = kind == 47 ? k : d - c + 1 + k;
-            column(x, k * (W + 2) / 2 / c, kind == 47 ? float(x) * float(i) / float(c) : float(x) * (float(i) / float(d)));
+            column(x, k * (W + 2) / 2 / c, float(x) * float(i) / float(kind == 47 ? c : d));
         }
         for (int k = 0; k < c; ++k) {
             const int x = kind == 47 ? W - c + k : d + k;
             const int col = k * (W + 2) / 2 / c + (kind == 47 ? W / 2 - 1 : d - 1);
-            column(x, col, kind == 47 ? float(W - x) * float(i) / float(c) : float(W - x) * (float(i) / float(d)));
+            column(x, col, float(W - x) * float(i) / float(kind == 47 ? c : d));
         }
         break;
     }
@@ -370,15 +417,22 @@ void ModelStep(Surface& model, const Surface& oldPic, const Surface& newPic, int
 }
 
 // Every step but the last of kind over N steps on a w x h area, pixel for pixel against the
-// independent model.
-void ExpectStepsMatchModel(int kind, int w, int h, int N)
+// independent model. The flip kinds fill with the key colour. With `changing`, the new picture
+// is painted anew before every step, as a video's is while it enters.
+void ExpectStepsMatchModel(int kind, int w, int h, int N, bool changing = false)
 {
+    const COLORREF ground = 0x010101;
     Effect r(w, h);
     Surface model(r.oldPic);
+    r.fx.SetGroundColor(ground);
     ASSERT_TRUE(r.Start(kind, N));
     for (int n = 1; n < N; ++n) {
+        if (changing)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    r.newPic.SetPixel(x, y, MakeColorref((x + 3 * n) & 0xFF, (y * 5 + n) & 0xFF, 0x40 + n));
         ASSERT_EQ(r.fx.Step(), 1);
-        ModelStep(model, r.oldPic, r.newPic, kind, n, N);
+        ModelStep(model, r.oldPic, r.newPic, kind, n, N, ground);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 ASSERT_EQ(r.target.GetPixel(x, y), model.GetPixel(x, y))
@@ -458,4 +512,18 @@ TEST(TransitionEffect, ColumnKindsMatchTheirRulesOnLargerPictures)
                 if (HasFatalFailure())
                     return;
             }
+}
+
+TEST(TransitionEffect, ColumnKindsFollowANewPictureThatChangesBetweenSteps)
+{
+    // Small pictures draw in place, then the banded and the turned drawings.
+    struct Case {
+        int w, h, N;
+    } cases[] = {{37, 22, 8}, {150, 60, 7}, {611, 433, 3}};
+    for (int kind : {45, 46, 47, 48})
+        for (const Case& c : cases) {
+            ExpectStepsMatchModel(kind, c.w, c.h, c.N, true);
+            if (HasFatalFailure())
+                return;
+        }
 }

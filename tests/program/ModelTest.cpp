@@ -75,9 +75,11 @@ TEST_F(ModelFixture, NewAreasOfEveryTypeGetPlacementNumberingAndContent)
     const MultiTextItem& rich = areas[1]->Area()->MultiTextItems()->at(0);
     const QByteArray rtf = ReadBytes(tree.Folder().ContentPath(rich.Guid.q(), "rtf"));
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
-    EXPECT_TRUE(rtf.contains("\\fs24 Rich text\\par"));
+    EXPECT_EQ(rich.FileName, u"Rich text 1"); // the first item is numbered 1
+    EXPECT_TRUE(rtf.contains("\\fs24 Rich text 1\\par"));
     EXPECT_TRUE(areas[2]->Area()->FileItems()->empty());
     const GridItem& grid = areas[5]->Area()->GridItems()->at(0);
+    EXPECT_EQ(grid.FileName, u"Table 1");
     const QByteArray qng = ReadBytes(tree.Folder().ContentPath(grid.Guid.q(), "qng"));
     ASSERT_EQ(qng.size(), 18284);
     const auto* q = reinterpret_cast<const uint8_t*>(qng.constData());
@@ -219,13 +221,58 @@ TEST_F(ModelFixture, CopyPasteProgramKeepsAreaIdsAndMusic)
     EXPECT_EQ(pasted->Children()[1]->Area()->Mirror()->MirrorAreaNo, 5);
     EXPECT_NE(pasted->Children()[0]->Area()->GridItems()->at(0).Guid, source->Area()->GridItems()->at(0).Guid);
 
-    // An area pastes into the program of the selection; nothing pastes once the copy is deleted.
+    // An area pastes into the program of the selection, with the root selected into the first
+    // program; nothing pastes once the copy is deleted.
     tree.CopyTreeNode(source);
     EXPECT_EQ(tree.PasteTreeNode(pasted->Children()[0].get())->Parent(), pasted);
-    EXPECT_EQ(tree.PasteTreeNode(&tree.Root()), nullptr);
+    TreeNode* intoFirst = tree.PasteTreeNode(&tree.Root());
+    ASSERT_NE(intoFirst, nullptr);
+    EXPECT_EQ(intoFirst->Parent(), program);
+    EXPECT_EQ(intoFirst->Area()->Name.q(), source->Area()->Name.q() + "(2)");
     tree.DeleteTreeNode(program);
     EXPECT_EQ(tree.CopiedNode(), nullptr);
     EXPECT_EQ(tree.PasteTreeNode(pasted), nullptr);
+}
+
+TEST_F(ModelFixture, AnAreaWhoseContentFileCannotBeWrittenIsNotAdded)
+{
+    TreeNode* program = tree.AddProgram();
+    // UserData is a file: nothing can be written under it.
+    QString userData = tree.Folder().UserDataDir();
+    userData.chop(1);
+    ASSERT_TRUE(QDir(userData).removeRecursively());
+    ASSERT_TRUE(vx::test::WriteBytes(userData, "not a folder"));
+    for (int type : {AREA_SINGLE_LINE_TEXT, AREA_MULTI_TEXT, AREA_GRID}) {
+        EXPECT_EQ(tree.AddArea(program, type), nullptr) << type;
+        EXPECT_TRUE(program->Children().empty()) << type;
+    }
+    EXPECT_NE(tree.AddArea(program, AREA_CLOCK), nullptr); // no content file
+    EXPECT_EQ(program->Children().back()->Area()->ID, 1);
+}
+
+TEST_F(ModelFixture, MovingPastTheCopiedNodeClearsTheCopySlot)
+{
+    TreeNode* p1 = tree.AddProgram();
+    TreeNode* p2 = tree.AddProgram();
+    TreeNode* area = tree.AddArea(p2, AREA_CLOCK);
+    TreeNode* other = tree.AddArea(p2, AREA_CLOCK);
+    // The neighbour's area is copied: moving p1 down past p2 clears the slot.
+    tree.CopyTreeNode(area);
+    ASSERT_TRUE(tree.MoveTreeNode(p1, 1));
+    EXPECT_EQ(tree.CopiedNode(), nullptr);
+    // The moved node itself stays copied; so does a copy outside the neighbour.
+    tree.CopyTreeNode(p1);
+    ASSERT_TRUE(tree.MoveTreeNode(p1, 0));
+    EXPECT_EQ(tree.CopiedNode(), p1);
+    tree.CopyTreeNode(area);
+    ASSERT_TRUE(tree.MoveTreeNode(p1, 1));
+    EXPECT_EQ(tree.CopiedNode(), nullptr);
+    tree.CopyTreeNode(p1);
+    ASSERT_TRUE(tree.MoveTreeNode(other, 0)); // areas of another program
+    EXPECT_EQ(tree.CopiedNode(), p1);
+    tree.CopyTreeNode(area);
+    ASSERT_TRUE(tree.MoveTreeNode(other, 1)); // the copied area is the neighbour
+    EXPECT_EQ(tree.CopiedNode(), nullptr);
 }
 
 TEST_F(ModelFixture, MoveDeleteRenameAndClear)

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 #include <map>
@@ -439,6 +440,51 @@ TEST_F(MainWindowTest, EveryShownTextChangesWithTheLanguage)
     }
     Command(cmd::kLang2);
     EXPECT_EQ(ShownTexts(w), english);
+}
+
+TEST_F(MainWindowTest, ToolbarStatusBarAndWindowSizes)
+{
+    CVexaloDlg& w = Start();
+    w.show();
+    QApplication::processEvents();
+    // Main buttons 82 x 82 with 58 x 58 pictures, 82 to 100 wide; edit buttons 32 x 32 with 26.
+    EXPECT_EQ(w.MainToolBar()->iconSize(), QSize(58, 58));
+    for (int i = 0; i < w.MainToolBar()->ButtonCount(); ++i) {
+        QAction* a = w.MainToolBar()->Button(i);
+        if (a->isSeparator())
+            continue;
+        const QWidget* b = w.MainToolBar()->widgetForAction(a);
+        EXPECT_EQ(b->minimumSize(), QSize(82, 82)) << i;
+        EXPECT_EQ(b->maximumWidth(), 100) << i;
+        EXPECT_GE(b->width(), 82) << i;
+        EXPECT_LE(b->width(), 100) << i;
+        EXPECT_GE(b->height(), 82) << i;
+    }
+    EXPECT_EQ(w.EditToolBar()->iconSize(), QSize(26, 26));
+    for (int i = 0; i < w.EditToolBar()->ButtonCount(); ++i)
+        if (QAction* a = w.EditToolBar()->Button(i); !a->isSeparator()) {
+            EXPECT_EQ(w.EditToolBar()->widgetForAction(a)->minimumSize(), QSize(32, 32)) << i;
+        }
+    // Status parts end at 130, 250, 620 and the bar's right end.
+    QStatusBar* bar = w.statusBar();
+    EXPECT_EQ(bar->height(), 30);
+    const int edges[3] = {130, 250, 620};
+    for (int i = 0; i < 4; ++i) {
+        const QWidget* part = w.StatusPart(i)->parentWidget();
+        const int right = part->mapTo(bar, QPoint(part->width(), 0)).x();
+        EXPECT_EQ(right, i < 3 ? edges[i] : bar->width()) << i;
+    }
+    w.resize(900, w.height());
+    QApplication::processEvents();
+    const QWidget* last = w.StatusPart(3)->parentWidget();
+    EXPECT_EQ(last->mapTo(bar, QPoint(last->width(), 0)).x(), bar->width());
+    // Both heights, frame included.
+    Command(cmd::kHeightToggle);
+    QApplication::processEvents();
+    EXPECT_EQ(w.frameGeometry().height(), kCompactHeight);
+    Command(cmd::kHeightToggle);
+    QApplication::processEvents();
+    EXPECT_EQ(w.frameGeometry().height(), kFullHeight);
 }
 
 TEST_F(MainWindowTest, WindowToggles)

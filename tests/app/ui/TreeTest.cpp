@@ -1,12 +1,16 @@
 // The program tree: adding, deleting, copying and pasting, moving, selecting, the play list.
 #include "MainWindowFixture.h"
 
+#include <QCursor>
 #include <QFileInfo>
-#include <algorithm>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,10 +28,24 @@ class TreeTest : public MainWindowTest {
 protected:
     QTreeWidgetItem* Root() { return window_->Tree()->topLevelItem(0); }
     void Select(QTreeWidgetItem* item) { window_->Tree()->setCurrentItem(item); }
-    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    // Key symbols of the two Control keys, as X11 reports them.
+    static constexpr quint32 kLeftControl = 0xFFE3, kRightControl = 0xFFE4;
+    void ControlKey(QEvent::Type type, quint32 which)
     {
+        QKeyEvent e(type, Qt::Key_Control, type == QEvent::KeyPress ? Qt::ControlModifier : Qt::NoModifier, 0,
+                    which, 0);
+        QApplication::sendEvent(window_->Tree(), &e);
+    }
+    // A key with the modifiers; with Control, the left or right Control key is held around it.
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, quint32 control = kLeftControl)
+    {
+        const bool ctrl = mods & Qt::ControlModifier;
+        if (ctrl)
+            ControlKey(QEvent::KeyPress, control);
         QKeyEvent e(QEvent::KeyPress, key, mods);
         QApplication::sendEvent(window_->Tree(), &e);
+        if (ctrl)
+            ControlKey(QEvent::KeyRelease, control);
     }
 };
 
@@ -229,4 +247,157 @@ TEST_F(TreeTest, PlayListOrderAndMirrorSources)
     program->Program()->Name = QStringLiteral("Morning");
     SendMessage(w.Handle(), WM_NODE_RENAMED, 0, 0);
     EXPECT_EQ(Root()->child(0)->text(0), QStringLiteral("Morning"));
+}
+
+TEST_F(TreeTest, TreeKeysTakeTheLeftControlKeyAndGoOnToTheTree)
+{
+    CVexaloDlg& w = Start();
+    // Whatever the window does with a key, the tree gets it afterwards.
+    struct Seen : QObject {
+        std::vector<int> keys;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress)
+                keys.push_back(static_cast<QKeyEvent*>(e)->key());
+            return false;
+        }
+    } seen;
+    w.Tree()->installEventFilter(&seen);
+    Select(Root()->child(0));
+    Command(cmd::kAddClockArea);
+    vx::TreeNode* clock = g_curNode;
+
+    Key(Qt::Key_C, Qt::ControlModifier, kRightControl); // the right Control key copies nothing
+    EXPECT_EQ(w.Model().CopiedNode(), nullptr);
+    Key(Qt::Key_T, Qt::ControlModifier, kRightControl);
+    EXPECT_EQ(Root()->child(0)->childCount(), 1);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(w.Model().CopiedNode(), clock);
+    Key(Qt::Key_V, Qt::ControlModifier, kRightControl);
+    EXPECT_EQ(Root()->child(0)->childCount(), 1);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Root()->child(0)->childCount(), 2);
+    EXPECT_EQ(seen.keys, (std::vector<int>{Qt::Key_Control, Qt::Key_C, Qt::Key_Control, Qt::Key_T, Qt::Key_Control,
+                                           Qt::Key_C, Qt::Key_Control, Qt::Key_V, Qt::Key_Control, Qt::Key_V}));
+
+    // W and S move whatever else is held.
+    Select(w.ItemOf(clock));
+    Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.Model().ProgramAt(0)->Children()[1].get(), clock);
+    Key(Qt::Key_W, Qt::AltModifier);
+    EXPECT_EQ(w.Model().ProgramAt(0)->Children()[0].get(), clock);
+    EXPECT_EQ(seen.keys.back(), Qt::Key_W);
+    w.Tree()->removeEventFilter(&seen);
+}
+
+TEST_F(TreeTest, AreaPasteWithTheRootSelectedGoesIntoTheFirstProgram)
+{
+    CVexaloDlg& w = Start();
+    Command(cmd::kAddProgramButton);
+    Select(Root()->child(1));
+    Command(cmd::kAddClockArea);
+    Command(cmd::kCopy);
+    Select(Root());
+    g_projectSaved = 1;
+    Command(cmd::kPaste);
+    ASSERT_EQ(Root()->child(0)->childCount(), 1);
+    EXPECT_EQ(g_curNode, w.Model().ProgramAt(0)->Children()[0].get());
+    EXPECT_EQ(g_projectSaved, 0);
+
+    // A pasted program comes expanded.
+    Select(Root()->child(1));
+    Command(cmd::kCopy);
+    Command(cmd::kPaste);
+    ASSERT_EQ(Root()->childCount(), 3);
+    EXPECT_TRUE(Root()->child(2)->isExpanded());
+    EXPECT_EQ(Root()->child(2)->childCount(), 1);
+}
+
+TEST_F(TreeTest, FirstRichTextAndTableItemsAreNumbered)
+{
+    CVexaloDlg& w = Start();
+    Select(Root()->child(0));
+    Command(cmd::kAddMultiTextArea);
+    const vx::MultiTextItem& rich = g_curNode->Area()->MultiTextItems()->at(0);
+    EXPECT_EQ(rich.FileName.q(), FormatLangText(Text(1027), 1));
+    EXPECT_FALSE(rich.FileName.q().contains(QStringLiteral("%d")));
+    QFile rtf(w.Model().Folder().ContentPath(rich.Guid.q(), "rtf"));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(rtf.readAll().contains("%d"));
+    Select(Root()->child(0));
+    Command(cmd::kAddTableArea);
+    EXPECT_EQ(g_curNode->Area()->GridItems()->at(0).FileName.q(), FormatLangText(Text(1051), 1));
+}
+
+TEST_F(TreeTest, AContentFileThatCannotBeWrittenLeavesNoAreaAndSaysSo)
+{
+    CVexaloDlg& w = Start();
+    QString userData = w.Model().Folder().UserDataDir();
+    userData.chop(1);
+    ASSERT_TRUE(QDir(userData).removeRecursively());
+    QFile blocker(userData);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (UINT command : {cmd::kAddTextArea, cmd::kAddMultiTextArea, cmd::kAddTableArea}) {
+        Select(Root()->child(0));
+        g_projectSaved = 1;
+        prompts_.clear();
+        Command(command);
+        EXPECT_EQ(Root()->child(0)->childCount(), 0) << command;
+        EXPECT_EQ(g_curNode, w.Model().ProgramAt(0)) << command;
+        EXPECT_TRUE(Prompted(1056)) << command;
+        EXPECT_EQ(g_projectSaved, 1) << command;
+    }
+}
+
+TEST_F(TreeTest, PopUpMenuOnlyOnAnItemsIconOrLabel)
+{
+    CVexaloDlg& w = Start();
+    w.show();
+    QTreeWidget* tree = w.Tree();
+    Select(Root());
+    QApplication::processEvents();
+    // Right clicks on the program's row: beside its text, then on its label.
+    const QRect row = tree->visualItemRect(Root()->child(0));
+    auto rightClick = [&](QPoint at) {
+        QCursor::setPos(tree->viewport()->mapToGlobal(at));
+        // A menu that opens runs its own loop: a timer there closes it.
+        bool menuShown = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible()) {
+                    menuShown = true;
+                    menu->close();
+                }
+        });
+        closer.start(10);
+        emit tree->customContextMenuRequested(at);
+        return menuShown;
+    };
+    const int labelEnd = tree->fontMetrics().horizontalAdvance(Root()->child(0)->text(0)) + tree->iconSize().width();
+    ASSERT_LT(row.left() + labelEnd + 40, row.right()) << "the row reaches beyond its text";
+    EXPECT_FALSE(rightClick(QPoint(row.right() - 5, row.center().y())));
+    EXPECT_EQ(tree->currentItem(), Root()); // no selection change either
+    EXPECT_FALSE(rightClick(QPoint(tree->viewport()->width() - 2, tree->viewport()->height() - 2)));
+    EXPECT_EQ(tree->currentItem(), Root());
+    EXPECT_TRUE(rightClick(QPoint(row.left() + tree->iconSize().width() + 8, row.center().y())));
+    EXPECT_EQ(tree->currentItem(), Root()->child(0));
+}
+
+TEST_F(TreeTest, MoveClearsACopyOfTheNeighbourAndExpandsIt)
+{
+    CVexaloDlg& w = Start();
+    Command(cmd::kAddProgramButton);
+    Select(Root()->child(1));
+    Command(cmd::kAddClockArea);
+    Command(cmd::kCopy); // the area of the second program
+    Select(Root()->child(1));
+    Root()->child(1)->setExpanded(false);
+    Select(Root()->child(0));
+    Command(cmd::kMoveDown); // the second program is the neighbour
+    EXPECT_EQ(w.Model().CopiedNode(), nullptr);
+    EXPECT_TRUE(Root()->child(0)->isExpanded());
+    EXPECT_EQ(Root()->child(0)->childCount(), 1);
+    EXPECT_EQ(w.Tree()->currentItem(), Root()->child(1));
 }
