@@ -4,6 +4,7 @@
 // test drives the program only from outside, through the window system (xdotool), and looks
 // at what reached the cards.
 #include "hardware/ScreenParamFile.h"
+#include "program/ProgramFile.h"
 #include "tools/cardsim/CardSim.h"
 #include "tools/cardsim/NetnsPair.h"
 
@@ -252,6 +253,23 @@ TEST_F(FirstRunTest, OpensTheExampleAndKeepsTheLinkToTheCards)
             colours.insert(shot.pixel(x, y));
     EXPECT_GT(colours.size(), 20) << "the main window looks blank";
 
+    // File > Save writes what the tree holds over the project file: the example's program
+    // with its five areas, so the example is what the first run opened.
+    QFile::remove(home_.filePath("project/Example.qnprj"));
+    MenuCommand(main, "f", "s");
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(home_.filePath("project/Example.qnprj")); }))
+        << "File > Save wrote no project";
+    vx::ProgramTree saved(vx::ProgramFolder(home_.path() + '/'));
+    QString error;
+    ASSERT_TRUE(WaitFor([&] { return vx::LoadProject(saved, home_.filePath("project/Example.qnprj"), &error); }))
+        << error.toStdString();
+    ASSERT_EQ(saved.ProgramCount(), 1);
+    EXPECT_EQ(saved.ProgramAt(0)->Text(), QStringLiteral("Welcome"));
+    QStringList areas;
+    for (const auto& area : saved.ProgramAt(0)->Children())
+        areas << area->Text();
+    EXPECT_EQ(areas, (QStringList{"Scrolling text", "Rich text", "Picture", "Clock", "Countdown"}));
+
     EXPECT_EQ(vexalo_->state(), QProcess::Running);
 }
 
@@ -268,17 +286,18 @@ TEST_F(FirstRunTest, PlaysTheExampleOntoTheSimulatedScreen)
     ASSERT_TRUE(WaitFor([&] { return cards_->Card(0).shows > 10 && cards_->Card(1).shows > 10; }))
         << "the cards showed " << cards_->Card(0).shows << " and " << cards_->Card(1).shows << " pictures";
 
-    // Control > Pause: the output window keeps its last frame. Once the cards show no new
-    // picture, the simulated screen must hold exactly what the output window presents.
+    // Control > Pause: the output window keeps its last frame (and goes on presenting it).
+    // Once the cards' picture stops changing, the simulated screen must hold exactly what the
+    // output window shows.
     MenuCommand(main, "c", "a");
-    int last = -1;
+    QImage previous;
     ASSERT_TRUE(WaitFor([&] {
-        const int now = cards_->Card(0).shows + cards_->Card(1).shows;
-        const bool settled = now == last;
-        last = now;
         QThread::msleep(700);
+        const QImage now = CardsPicture();
+        const bool settled = !now.isNull() && now == previous;
+        previous = now;
         return settled;
-    })) << "the cards kept showing new pictures after Pause";
+    })) << "the cards' picture kept changing after Pause";
 
     const QString output = OutputWindow(main);
     ASSERT_FALSE(output.isEmpty()) << "no output window of 256 x 256 is shown";
