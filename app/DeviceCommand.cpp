@@ -3,6 +3,7 @@
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/ScreenCalc.h"
+#include "hardware/SendForm.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWindow.h"
 
@@ -26,55 +27,6 @@ void ReportResult(int textKey, bool ok)
     SendMessage(g_screenParaWnd, WM_DEVICE_RESULT, WPARAM(&text), ok ? 1 : 0);
 }
 
-// Puts the block into the form it is sent in and back again afterwards. Bytes 45 and 46
-// (modules across and groups down a card, minus 1) are derived for the send and kept; a split
-// cascade sends half the card data width and twice its height, which are put back when the
-// object goes, so the live block never keeps the sending form.
-class SendForm {
-public:
-    SendForm(DeviceApi& api, bool setLinkType) : api_(api)
-    {
-        ScreenParams& p = g_screenParams;
-        DeriveCount(vx::sp::kSplitColumns, p.u16(vx::sp::kCardDataWidth), p.u8(vx::sp::kModuleDataWidth));
-        DeriveCount(vx::sp::kSplitRows, p.u16(vx::sp::kCardDataHeight), p.u8(vx::sp::kGroupHeight));
-        if (p.u8(vx::sp::kCascadeSplit) == 1) {
-            split_ = true;
-            width_ = p.u16(vx::sp::kCardDataWidth);
-            height_ = p.u16(vx::sp::kCardDataHeight);
-            p.setU16(vx::sp::kCardDataWidth, uint16_t(width_ / 2));
-            p.setU16(vx::sp::kCardDataHeight, uint16_t(height_ * 2));
-        }
-        if (setLinkType)
-            p.setU8(vx::sp::kLinkType, uint8_t(g_controllerType.load()));
-        api_.RefrashScreenPara(&p);
-    }
-    ~SendForm()
-    {
-        if (!split_)
-            return;
-        g_screenParams.setU16(vx::sp::kCardDataWidth, width_);
-        g_screenParams.setU16(vx::sp::kCardDataHeight, height_);
-        api_.RefrashScreenPara(&g_screenParams);
-    }
-    SendForm(const SendForm&) = delete;
-    SendForm& operator=(const SendForm&) = delete;
-
-private:
-    // quotient - 1 (0 stays 0), cut to 8 bits; a divisor of 0 leaves the byte as it is.
-    static void DeriveCount(std::size_t offset, unsigned size, unsigned divisor)
-    {
-        if (divisor == 0)
-            return;
-        unsigned q = (size / divisor) & 0xFFu;
-        g_screenParams.setU8(offset, uint8_t(q > 0 ? q - 1 : 0));
-    }
-
-    DeviceApi& api_;
-    bool split_ = false;
-    uint16_t width_ = 0;
-    uint16_t height_ = 0;
-};
-
 bool PushGamma(DeviceApi& api, CWinpcap* h, const CardCell* cells, int count)
 {
     static constexpr std::size_t kGamma[3] = {vx::sp::kGammaRed, vx::sp::kGammaGreen, vx::sp::kGammaBlue};
@@ -94,7 +46,7 @@ bool StoreAll(DeviceApi& api, CWinpcap* h, const CardCell* cells, int count)
     // A plain sleep: the mutex is held, so no messages may be dispatched here.
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     {
-        SendForm form(api, false);
+        SendForm form(api, g_screenParams, SplitCountRule::Always);
         if (!api.SetScreenPara(h, cells, count, &g_screenParams, true, false) &&
             !api.SetScreenPara(h, cells, count, &g_screenParams, true, false))
             return false;
@@ -108,7 +60,7 @@ bool RunCommand(DeviceApi& api, CWinpcap* h, int code, LPARAM lParam)
     const int count = g_cardLayout.rows * g_cardLayout.columns;
     switch (code) {
     case kDeviceScreenParams: {
-        SendForm form(api, true);
+        SendForm form(api, g_screenParams, SplitCountRule::Always, g_controllerType.load());
         return api.SetScreenPara(h, cells, count, &g_screenParams, false, false);
     }
     case kDeviceGamma:

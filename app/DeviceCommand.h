@@ -7,7 +7,7 @@
 // synchronously from the user-interface thread; the timed-brightness schedule calls it too.
 #pragma once
 
-#include "app/DeviceApi.h"
+#include "hardware/DeviceApi.h"
 #include "platform/win/WinTypes.h"
 
 // Device command codes (wParam of WM_DEVICE_COMMAND).

@@ -9,7 +9,7 @@
 // the burst. Stop() interrupts a burst between heartbeats (never inside a device call).
 #pragma once
 
-#include "app/DeviceApi.h"
+#include "hardware/DeviceApi.h"
 #include "platform/win/ThreadMessageQueue.h"
 #include "platform/win/WinTypes.h"
 

@@ -53,12 +53,8 @@ inline constexpr UINT kLang9 = 33026;
 inline constexpr UINT kHelpTopics = 32798;
 inline constexpr UINT kCheckUpdates = 33010;
 inline constexpr UINT kAbout = 32799;
-// Main toolbar
-inline constexpr UINT kOutputWindow = 32780;
+// Main toolbar (with kOutputWindow, kPlay, kPause and kStop of hardware/WindowMessages.h)
 inline constexpr UINT kHeightToggle = 32775;
-inline constexpr UINT kPlay = 32781;
-inline constexpr UINT kPause = 32782;
-inline constexpr UINT kStop = 32783;
 inline constexpr UINT kSend = 32784;
 inline constexpr UINT kDeviceLink = 32915;
 // Edit toolbar and tree pop-ups

@@ -20,13 +20,6 @@ bool CreateWorkingFolders()
     return ok;
 }
 
-QSize ReadRootScreenSize()
-{
-    int w = ReadIniInt(SettingKey::kLed, SettingKey::kWidth, kSettingFile);
-    int h = ReadIniInt(SettingKey::kLed, SettingKey::kHeight, kSettingFile);
-    return QSize(w == 0 ? 256 : w, h == 0 ? 256 : h);
-}
-
 QString TimeStampName(const QDateTime& when)
 {
     return when.toString(QStringLiteral("yyyyMMddhhmmss"));

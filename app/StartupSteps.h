@@ -9,10 +9,6 @@
 // False when one of them could not be made.
 bool CreateWorkingFolders();
 
-// The screen size of the root node: [LED] Width and Height of Setting.cfg, 0 or missing
-// taken as 256.
-QSize ReadRootScreenSize();
-
 // The local time as 14 digits "yyyyMMddhhmmss".
 QString TimeStampName(const QDateTime& when = QDateTime::currentDateTime());
 

@@ -6,7 +6,7 @@
 // benchmark's and the player's decoder thread), not on FFmpeg's own decoding threads, whose
 // work is the same either way: the player adds none of its own.
 #include "playback/VideoPlayer.h"
-#include "tests/support/MediaClips.h"
+#include "tests/support/media/MediaClips.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -18,6 +18,7 @@
 #include "devicelink/CWinpcap.h"
 #include "devicelink/CommandPayloads.h"
 #include "devicelink/QuendoDll.h"
+#include "platform/wire/ByteOrder.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ Workspace& ThreadWorkspace()
 // Puts the caller's reply time-out back on every return.
 class TimeoutGuard {
 public:
-    explicit TimeoutGuard(CWinpcap* h) : m_h(h), m_saved(h->replyTimeout) {}
-    ~TimeoutGuard() { m_h->replyTimeout = m_saved; }
+    explicit TimeoutGuard(CWinpcap* h) : m_h(h), m_saved(h->ReplyTimeout()) {}
+    ~TimeoutGuard() { m_h->SetReplyTimeout(m_saved); }
     TimeoutGuard(const TimeoutGuard&) = delete;
     TimeoutGuard& operator=(const TimeoutGuard&) = delete;
     int Saved() const { return m_saved; }
@@ -201,15 +202,15 @@ bool SendApplyPoll(CWinpcap* h, const Workspace& ws)
 // frame, so its answer is not used and its wait is short.
 void PollEachCard(CWinpcap* h, const Workspace& ws)
 {
-    const int saved = h->replyTimeout;
-    h->replyTimeout = std::min(saved, kPacingPollTimeoutMs);
+    const int saved = h->ReplyTimeout();
+    h->SetReplyTimeout(std::min(saved, kPacingPollTimeoutMs));
     uint8_t poll[qn::kPollLength];
     for (const StreamCard& c : ws.cards) {
         qn::BuildPoll(poll, c.number, 0);
         if (!h->SendAndWait(poll, qn::kPollLength))
             break;
     }
-    h->replyTimeout = saved;
+    h->SetReplyTimeout(saved);
 }
 
 } // namespace
@@ -251,8 +252,7 @@ QN_API bool QN_SendBmp(CWinpcap* h, int ackMode, int frameNo, int showFlag, cons
     while (g < rounds) {
         if (phase == 0) {
             groupStart = g;
-            h->batchSize = kRoundsPerGroup * active;
-            h->framesQueued = h->repliesCounted = 0;
+            h->BeginBatch(kRoundsPerGroup * active);
             h->ClearReplies();
             if (!h->NewSendQueue(queueBytes))
                 return false;
@@ -271,9 +271,9 @@ QN_API bool QN_SendBmp(CWinpcap* h, int ackMode, int frameNo, int showFlag, cons
             if (lastCard && lastSegment && (fast || style.show)) {
                 // This frame transmits the group, which ends with this round.
                 pictureEnd = true;
-                h->batchSize = (phase + 1) * active;
+                h->SetBatchSize((phase + 1) * active);
             }
-            h->fillersPerFrame = fillers;
+            h->SetFillersPerFrame(fillers);
             if (h->QueueFrameNoWait(ws.segment.data(), qn::kSegmentLength, false) == 0)
                 return false;
         }
@@ -314,13 +314,6 @@ QN_API bool QN_SendBmp(CWinpcap* h, int ackMode, int frameNo, int showFlag, cons
 
 namespace {
 
-void PutU32(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
 
 // A poll to all cards that the highest card answers; with round numbers at 17, 22, 27, 32.
 void BuildRoundPoll(uint8_t* poll, uint8_t highest, int markAt, const uint32_t* roundNumbers)
@@ -331,7 +324,7 @@ void BuildRoundPoll(uint8_t* poll, uint8_t highest, int markAt, const uint32_t* 
         poll[markAt] = 0x47;
     if (roundNumbers)
         for (int k = 0; k < kRoundsPerGroup; ++k)
-            PutU32(poll + 17 + 5 * k, roundNumbers[k]);
+            vx::StoreU32(poll + 17 + 5 * k, roundNumbers[k]);
 }
 
 bool AnsweredBy(CWinpcap* h, int result, uint8_t highest)
@@ -388,14 +381,14 @@ bool SendRoundPoll(CWinpcap* h, const uint8_t* poll, uint8_t highest)
 
 bool CloseThirdFamilyGroup(CWinpcap* h, uint32_t* rounds, uint8_t highest, bool pictureEnd)
 {
-    h->replyTimeout = kRoundAckTimeoutMs;
+    h->SetReplyTimeout(kRoundAckTimeoutMs);
     // Rounds not reached in this group take the number before the next one.
     for (int k = 2; k >= 0; --k)
         if (rounds[k] == 0)
             rounds[k] = rounds[k + 1] - 1;
     if (!SendRoundAck(h, rounds, highest, pictureEnd))
         return false;
-    h->replyTimeout = kRoundValuesTimeoutMs;
+    h->SetReplyTimeout(kRoundValuesTimeoutMs);
     uint8_t poll[qn::kPollLength];
     BuildRoundPoll(poll, highest, 12, rounds);
     if (!SendRoundPoll(h, poll, highest))
@@ -450,14 +443,12 @@ QN_API bool QN_SendBmp2(CWinpcap* h, int ackMode, int frameNo, int showFlag, con
     int g = 0;
     while (g < rounds) {
         if (phase == 0) {
-            h->batchSize = batch;
-            h->framesQueued = h->repliesCounted = 0;
+            h->BeginBatch(batch);
             h->DestroySendQueue();
             h->ClearReplies();
             int index = 0;
             if (fast) {
-                index = (h->roundRobinIndex >= 0 && h->roundRobinIndex < CWinpcap::kPooledQueues) ? h->roundRobinIndex : 0;
-                h->roundRobinIndex = (index + 1) % CWinpcap::kPooledQueues;
+                index = h->NextPooledQueueIndex();
             }
             h->SelectPooledQueue(index);
             if (qn::SendQueue* q = h->PooledQueue(index))
@@ -475,11 +466,11 @@ QN_API bool QN_SendBmp2(CWinpcap* h, int ackMode, int frameNo, int showFlag, con
             if (lastCard && lastSegment && (fast || style.show)) {
                 pictureEnd = true;
                 if (!fast)
-                    h->batchSize = (phase + 1) * active + 1;
+                    h->SetBatchSize((phase + 1) * active + 1);
             }
             for (int r = phase; r < kRoundsPerGroup; ++r)
                 roundNumbers[r] = running;
-            h->fillersPerFrame = lastCard ? lastFillers : gap;
+            h->SetFillersPerFrame(lastCard ? lastFillers : gap);
             // In fast mode the picture's last frame transmits its group, with or without the
             // show flag, so no round of the picture is left behind in the queue.
             const int result = fast ? h->QueuePooledFrameNoWait(ws.segment.data(), qn::kSegmentLength, pictureEnd)
@@ -501,11 +492,11 @@ QN_API bool QN_SendBmp2(CWinpcap* h, int ackMode, int frameNo, int showFlag, con
         std::fill(std::begin(roundNumbers), std::end(roundNumbers), 0u);
     }
     if (fast) {
-        h->replyTimeout = kShortPollTimeoutMs;
+        h->SetReplyTimeout(kShortPollTimeoutMs);
         uint8_t poll[qn::kPollLength];
         qn::BuildPoll(poll, 0, 0);
         const bool answered = h->SendAndWait(poll, qn::kPollLength) == 1;
-        h->replyTimeout = timeout.Saved();
+        h->SetReplyTimeout(timeout.Saved());
         if (!answered) {
             StorePhase(roundCounter, 0);
             return false;

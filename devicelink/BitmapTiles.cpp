@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/wire/ByteOrder.h"
+
 namespace qn {
 namespace {
 
-void PutU32(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
 
 } // namespace
 
@@ -66,7 +61,7 @@ void BuildSegment(uint8_t* p, const Picture& pic, const TileGrid& g, const Strea
     p[2] = 1;
     p[3] = card.number;
     p[4] = style.acknowledged ? kAckedMark : kFastMark;
-    PutU32(p + 9, style.frameNumber - 1);
+    vx::StoreU32(p + 9, style.frameNumber - 1);
     p[13] = uint8_t(c);
     p[14] = uint8_t(g.columns - 1);
     p[15] = uint8_t(r);
@@ -76,7 +71,7 @@ void BuildSegment(uint8_t* p, const Picture& pic, const TileGrid& g, const Strea
     const bool last = IsLastSegment(g, tile, segment);
     p[19] = last ? 0x47 : style.unfinished;
     p[20] = (last && style.show) ? 0x47 : 0;
-    PutU32(p + 21, RunningNumber(g, style.frameNumber, tile, segment));
+    vx::StoreU32(p + 21, RunningNumber(g, style.frameNumber, tile, segment));
 
     uint8_t* data = p + kSegmentDataAt;
     std::memset(data, 0, kSegmentData);

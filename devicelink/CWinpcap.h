@@ -43,7 +43,7 @@ public:
         "ether dst BC:9A:78:56:34:12 and ether src 12:34:56:78:9A:BC";
 
     explicit CWinpcap(int replyTimeoutMs);
-    virtual ~CWinpcap();
+    ~CWinpcap();
     CWinpcap(const CWinpcap&) = delete;
     CWinpcap& operator=(const CWinpcap&) = delete;
 
@@ -74,15 +74,36 @@ public:
     // current send queue destroyed, reply list emptied.
     void ResetExchange(int batchSize, unsigned fillersPerFrame);
 
-    // State the exports read and set.
-    int replyTimeout = 0;
-    int batchSize = 1;
-    int framesQueued = 0;
-    int repliesCounted = 0;
-    int captureEnabled = 0;
-    unsigned fillersPerFrame = 0;
-    int roundRobinIndex = 0;
-    int lastCapturedLength = 0;
+    // The reply time-out bounding every awaited send, in milliseconds.
+    int ReplyTimeout() const { return replyTimeout_; }
+    void SetReplyTimeout(int milliseconds) { replyTimeout_ = milliseconds; }
+    // Starts a batch of `batchSize` frames whose replies are awaited together: the frame and
+    // reply counts go back to 0.
+    void BeginBatch(int batchSize)
+    {
+        batchSize_ = batchSize;
+        framesQueued_ = repliesCounted_ = 0;
+    }
+    // Changes the size of the batch under way (its counts stay).
+    void SetBatchSize(int batchSize) { batchSize_ = batchSize; }
+    // Filler frames queued after each frame.
+    void SetFillersPerFrame(unsigned fillers) { fillersPerFrame_ = fillers; }
+    // The pooled queue whose turn it is, round robin over the pool.
+    int NextPooledQueueIndex()
+    {
+        const int index = roundRobinIndex_ >= 0 && roundRobinIndex_ < kPooledQueues ? roundRobinIndex_ : 0;
+        roundRobinIndex_ = (index + 1) % kPooledQueues;
+        return index;
+    }
+    // Captured length of the last frame the capture saw.
+    int LastCapturedLength() const { return lastCapturedLength_; }
+
+    // The pauses of the long transfers; a test replaces them.
+    bool Pause(int milliseconds, const std::atomic<int>* cancel = nullptr) const
+    {
+        return qn::Pause(sleeper_, milliseconds, cancel);
+    }
+    void SetSleeper(qn::Sleeper sleeper) { sleeper_ = sleeper; }
 
     const std::vector<ReplyRecord>& Replies() const { return m_replies; }
     const std::string& ErrorText() const { return m_error; }
@@ -99,9 +120,6 @@ public:
     // Size of the current send queue the next NewSendQueue without a size makes.
     int SendQueueSize() const { return m_sendQueueSize; }
 
-    // The pauses of the long transfers (a test replaces it).
-    qn::Sleeper sleeper{&qn::RealPause, nullptr};
-
 private:
     // Discards what is buffered and marks the moment before a transmit whose replies count.
     void BeginAwait();
@@ -116,6 +134,17 @@ private:
     static void OnPacket(u_char* user, const pcap_pkthdr* header, const u_char* data);
     bool QueueWithFillers(qn::SendQueue& queue, const uint8_t* frame, std::size_t length,
                           unsigned fillers, std::size_t fillerLength);
+
+    // The exchange under way: the awaited batch and its counts, and how frames are queued.
+    int replyTimeout_ = 0;
+    int batchSize_ = 1;
+    int framesQueued_ = 0;
+    int repliesCounted_ = 0;
+    int captureEnabled_ = 0;
+    unsigned fillersPerFrame_ = 0;
+    int roundRobinIndex_ = 0;
+    int lastCapturedLength_ = 0;
+    qn::Sleeper sleeper_{&qn::RealPause, nullptr};
 
     std::vector<qn::AdapterRecord> m_adapters;
     int m_cursor = -1; // index of the open adapter, -1 when none

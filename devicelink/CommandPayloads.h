@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "hardware/ScreenParams.h"
+#include "platform/wire/ScreenParams.h"
 
 namespace qn {
 

@@ -65,6 +65,6 @@ QN_API void QN_CloseCap(CWinpcap* handle)
 QN_API int QN_SetTimeout(CWinpcap* handle, int milliseconds)
 {
     if (handle)
-        handle->replyTimeout = milliseconds;
+        handle->SetReplyTimeout(milliseconds);
     return milliseconds;
 }

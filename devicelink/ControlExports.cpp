@@ -60,7 +60,7 @@ QN_API bool QN_SendHeartBeat(CWinpcap* h)
         return false;
     uint8_t poll[qn::kPollLength];
     qn::BuildPoll(poll, 0, 0);
-    h->fillersPerFrame = 4;
+    h->SetFillersPerFrame(4);
     return h->QueueFrameNoWait(poll, qn::kPollLength, true) == 1;
 }
 

@@ -166,11 +166,11 @@ QN_API int QN_HardUpdateFast(CWinpcap* h, const uint8_t* image, int dataSize, co
     h->ResetExchange(count, 1);
     for (int k = 0; k < count; ++k) {
         BuildFirmwareStart(frame, uint8_t(cards[k]));
-        h->fillersPerFrame = 1;
+        h->SetFillersPerFrame(1);
         h->QueueFrameNoWait(frame, kFirmwareLength, false);
     }
     progress(20);
-    if (!qn::Pause(h->sleeper, kFastStartPauseMs, cancel) || Cancelled(cancel))
+    if (!h->Pause(kFastStartPauseMs, cancel) || Cancelled(cancel))
         return cancelled();
 
     const int blocks = Blocks(dataSize);
@@ -178,25 +178,25 @@ QN_API int QN_HardUpdateFast(CWinpcap* h, const uint8_t* image, int dataSize, co
     for (int i = 0; i < blocks; ++i) {
         for (int k = 0; k < count; ++k) {
             BuildFirmwareData(frame, uint8_t(cards[k]), data, dataSize, i);
-            h->fillersPerFrame = 1;
+            h->SetFillersPerFrame(1);
             h->QueueFrameNoWait(frame, kFirmwareLength, false);
             if (k == count - 1)
                 progress(ProgressAt(i + 1, blocks));
             if (Cancelled(cancel))
                 return cancelled();
         }
-        if (!qn::Pause(h->sleeper, kFastBlockPauseMs, cancel))
+        if (!h->Pause(kFastBlockPauseMs, cancel))
             return cancelled();
     }
 
     h->ResetExchange(count, 1);
     for (int k = 0; k < count; ++k) {
         BuildFirmwareEnd(frame, uint8_t(cards[k]), image);
-        h->fillersPerFrame = 1;
+        h->SetFillersPerFrame(1);
         h->QueueFrameNoWait(frame, kFirmwareLength, false);
     }
     // Every frame is out; a cancel only cuts the cards' writing time short.
-    if (!qn::Pause(h->sleeper, kFastEndPauseMs, cancel))
+    if (!h->Pause(kFastEndPauseMs, cancel))
         return cancelled();
     progress(100);
     return 0;
@@ -230,7 +230,7 @@ QN_API bool QN_SaveParamFileToController(CWinpcap* h, const CardCell* cells, int
                 return false;
         }
         QN_SendHeartBeat(h);
-        qn::Pause(h->sleeper, 5);
+        h->Pause(5);
     }
     return true;
 }

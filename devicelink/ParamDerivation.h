@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "devicelink/QnExport.h"
-#include "hardware/ScreenParams.h"
+#include "platform/wire/ScreenParams.h"
 
 // C++ functions of the device library that Vexalo links against (not part of the C exports).
 #define QN_CPP_API __attribute__((visibility("default")))

@@ -7,8 +7,9 @@
 #include <net/if_arp.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace qn {
@@ -28,6 +29,29 @@ bool IsEthernet(const char* name)
     const bool ok = ::ioctl(fd, SIOCGIFHWADDR, &ifr) == 0 && ifr.ifr_hwaddr.sa_family == ARPHRD_ETHER;
     ::close(fd);
     return ok;
+}
+
+int64_t NowMs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// How long a transmit waits for room without any frame going out before it gives up.
+constexpr int64_t kNoProgressLimitMs = 2000;
+
+// Sleeps until the socket has room for more (POLLOUT), at most a few milliseconds. A full
+// device queue (ENOBUFS) does not show in the socket's state, so when the socket reports room
+// at once after that error the thread sleeps a moment instead, letting the queue drain.
+void WaitForRoom(int fd, int lastError)
+{
+    pollfd p{fd, POLLOUT, 0};
+    const int ready = ::poll(&p, 1, 5);
+    if (ready > 0 && lastError == ENOBUFS) {
+        const timespec pause{0, 500 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
 }
 
 uint32_t Ipv4(const sockaddr* sa)
@@ -129,7 +153,7 @@ bool SendQueue::Transmit(pcap_t* handle) const
     mmsghdr msgs[kBatch];
     iovec iovs[kBatch];
     std::size_t at = 0;
-    int busy = 0;
+    int64_t stalledSince = -1; // when the last frame went out before a wait for room, or -1
     while (at < used_) {
         std::size_t n = 0;
         std::size_t scan = at;
@@ -147,14 +171,21 @@ bool SendQueue::Transmit(pcap_t* handle) const
         if (sent < 0) {
             if (errno == EINTR)
                 continue;
-            if ((errno == ENOBUFS || errno == EAGAIN) && ++busy < 10000) {
-                // The adapter's queue is full: let it drain and send the rest.
-                std::this_thread::yield();
+            if (errno == ENOBUFS || errno == EAGAIN || errno == EWOULDBLOCK) {
+                // The socket buffer or the adapter's queue is full: sleep until it drains, then
+                // send the rest; give up when nothing moves for too long.
+                const int error = errno;
+                const int64_t now = NowMs();
+                if (stalledSince < 0)
+                    stalledSince = now;
+                else if (now - stalledSince > kNoProgressLimitMs)
+                    return false;
+                WaitForRoom(fd, error);
                 continue;
             }
             return false;
         }
-        busy = 0;
+        stalledSince = -1;
         for (int i = 0; i < sent; ++i)
             at += kRecordHeader + iovs[i].iov_len;
     }

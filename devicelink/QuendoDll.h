@@ -29,7 +29,7 @@
 
 #include "devicelink/ParamDerivation.h"
 #include "devicelink/QnExport.h"
-#include "hardware/ScreenParams.h"
+#include "platform/wire/ScreenParams.h"
 
 // The connection object behind a handle (opaque to callers).
 class CWinpcap;

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "hardware/ScreenParams.h"
+#include "platform/wire/ScreenParams.h"
 
 // Card size of a fresh cell.
 constexpr int kFreshCardWidth = 128;

@@ -22,6 +22,11 @@ class CWinpcap;
 
 extern std::recursive_mutex g_deviceMutex;
 
+// The adapter of the device link from [CONFIG] NetName, zero-terminated 8-bit text (at most
+// 255 bytes); the connection is opened and reopened on it. Written on the user-interface thread
+// only.
+extern char g_netName[256];
+
 // The open connection, or null without a device link. Atomic so that the check made before
 // taking the mutex is well defined; writers still hold g_deviceMutex.
 extern std::atomic<CWinpcap*> g_deviceHandle;
@@ -29,6 +34,10 @@ extern std::atomic<CWinpcap*> g_deviceHandle;
 // ControllerFamily of the cards found by the last search: -1 none found, 0 different families,
 // 1 K2, 2 K2 Vara, 3 K2 Pro. Stored in [CONFIG] Type as well.
 extern std::atomic<int> g_controllerType;
+
+// Smallest memory code among the cards of the last search (1, 2, 4, 8, 16 or 32; [CONFIG]
+// Memory at start); it bounds the length of a recording the cards can store.
+extern std::atomic<int> g_controllerMemory;
 
 // Frames the live sender thread has sent since the main window's frame-rate timer last read
 // and cleared it.

@@ -7,7 +7,7 @@
 // (LoadScreenParamFile, AssignCardLayout) hold the mutex.
 #pragma once
 
-#include "hardware/ScreenParams.h"
+#include "platform/wire/ScreenParams.h"
 
 extern ScreenParams g_screenParams;
 extern CardLayout g_cardLayout;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "hardware/ScreenParams.h"
+#include "platform/wire/ScreenParams.h"
 
 // Shift-clock divider by clock index (byte 11): the shift clock is 125 MHz / kClockDivider[i].
 inline constexpr uint8_t kClockDivider[21] = {125, 62, 41, 31, 25, 19, 18, 17, 16, 15, 14,

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "hardware/ScreenParams.h"
+#include "platform/wire/ScreenParams.h"
 
 // Row and column counts a file may carry: the cascade page's own limits.
 constexpr int kMaxLayoutRows = 255;

@@ -46,3 +46,12 @@ inline constexpr UINT WM_SHOW_NEXT = WM_USER + 200;    // wParam non-zero shows 
 // Inside the colour picker.
 inline constexpr UINT WM_PALETTE_INIT = WM_USER + 1;
 inline constexpr UINT WM_PICKER_MORE_COLOURS = WM_USER + 2;
+
+// Commands the output window gives the main window (WM_COMMAND, wParam the command); the main
+// toolbar's buttons of the same numbers.
+namespace cmd {
+inline constexpr UINT kOutputWindow = 32780; // hide the output window (sent)
+inline constexpr UINT kPlay = 32781;         // play (posted)
+inline constexpr UINT kPause = 32782;        // pause (sent)
+inline constexpr UINT kStop = 32783;         // stop (sent)
+} // namespace cmd

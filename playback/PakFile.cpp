@@ -1,6 +1,7 @@
 #include "playback/PakFile.h"
 
-#include <QCoreApplication>
+#include "program/ProgramFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,15 +21,6 @@ std::uint32_t Get32(const std::uint8_t* p)
 {
     return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
            (std::uint32_t(p[3]) << 24);
-}
-
-// The program folder: VEXALO_HOME when set, else the folder of the executable.
-QString ProgramDir()
-{
-    const QByteArray home = qgetenv("VEXALO_HOME");
-    if (!home.isEmpty())
-        return QString::fromLocal8Bit(home);
-    return QCoreApplication::applicationDirPath();
 }
 
 } // namespace
@@ -134,7 +126,7 @@ QString PakPathForName(const QString& name)
         name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
         name.contains(QChar(0)))
         return {};
-    return ProgramDir() + QLatin1String("/Temp/") + name + QLatin1String(".pak");
+    return vx::ProgramFolder().PakPath(name);
 }
 
 int IsPakStale(const QString& name, int width, int height, COLORREF key1, int key2)

@@ -28,3 +28,7 @@ extern HWND g_programPageWnd;
 extern HWND g_areaSetWnd;
 extern HWND g_fileAreaWnd;
 extern HWND g_effectWnd;
+
+// Before `node` and its records are freed: drops its program and areas from the lists that
+// borrow them (g_playList, g_currentAreas and `alsoFrom`), so no list keeps a freed record.
+void ForgetRecordsOf(const vx::TreeNode& node, std::vector<vx::AreaRecord*>& alsoFrom);

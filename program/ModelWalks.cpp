@@ -187,6 +187,26 @@ int32_t ComputePlayTimes(const PlayList& list, int fps)
     return total;
 }
 
+int CheckMirrorAreas(const PlayList& list)
+{
+    for (const PlayEntry& entry : list)
+        for (const AreaRecord* area : entry.Areas) {
+            const MirrorRecord* m = area->Type == AREA_MIRROR ? area->Mirror() : nullptr;
+            if (!m)
+                continue;
+            if (m->MirrorType == 0) {
+                const bool found = std::any_of(entry.Areas.begin(), entry.Areas.end(), [&](const AreaRecord* a) {
+                    return a->Type != AREA_MIRROR && a->ID == m->MirrorAreaNo;
+                });
+                if (!found)
+                    return 1052;
+            } else if (m->MirrorType == 1 && m->hWnd == 0) {
+                return 1053;
+            }
+        }
+    return 0;
+}
+
 int CheckUnsendableAreas(const PlayList& list, const std::function<void(int)>& showMessage)
 {
     for (const PlayEntry& entry : list) {

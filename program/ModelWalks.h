@@ -31,6 +31,12 @@ int32_t ComputePlayTimes(const PlayList& list, int fps);
 // section DIALOG_VEXALO (1046 or 1049) before it returns. 0 otherwise.
 int CheckUnsendableAreas(const PlayList& list, const std::function<void(int textKey)>& showMessage);
 
+// The first mirror area of the list that cannot show anything: a mirror of another area whose
+// program has no such area (its ID among the program's areas that are not mirrors), or a
+// mirror of a window that was never picked. Returns the text key of section DIALOG_VEXALO that
+// says so (1052 or 1053), 0 when every mirror area has its source.
+int CheckMirrorAreas(const PlayList& list);
+
 // 1 when some area has a Flash background or holds a Flash file, else 0.
 int HasFlashContent(const PlayList& list);
 

@@ -1,5 +1,6 @@
 #include "program/ProgramTree.h"
 
+#include "platform/ini/LangText.h"
 #include "platform/sys/FileUtil.h"
 #include "platform/sys/Guid.h"
 #include "program/TableFile.h"
@@ -80,15 +81,6 @@ QString DefaultModelText(const QString& section, int key)
         }
     }
     return {};
-}
-
-QString FormatWithNumber(const QString& format, int number)
-{
-    QString out = format;
-    const qsizetype at = out.indexOf(QLatin1String("%d"));
-    if (at >= 0)
-        out.replace(at, 2, QString::number(number));
-    return out;
 }
 
 ProgramTree::ProgramTree(ProgramFolder folder) : folder_(std::move(folder))
@@ -186,7 +178,7 @@ TreeNode* ProgramTree::AddProgram()
     auto program = std::make_unique<ProgramRecord>();
     const int count = ProgramCount() + 1;
     program->Number = count;
-    program->Name = FormatWithNumber(Text("DIALOG_VEXALO", 1018), count);
+    program->Name = FormatLangText(Text("DIALOG_VEXALO", 1018), count);
     return AppendProgram(std::move(program));
 }
 
@@ -216,7 +208,7 @@ TreeNode* ProgramTree::AddArea(TreeNode* selection, int type)
     if (type == AREA_TIME)
         area->Name = QStringLiteral("计时") + QString::number(sameType + 1);
     else
-        area->Name = FormatWithNumber(Text("DIALOG_VEXALO", AreaNameKey(type)), sameType + 1);
+        area->Name = FormatLangText(Text("DIALOG_VEXALO", AreaNameKey(type)), sameType + 1);
     area->BorderWidth = 0;
     area->BorderColor = 0x00FF00;
     area->BackMode = 0;
@@ -260,7 +252,7 @@ TreeNode* ProgramTree::AddArea(TreeNode* selection, int type)
     case AREA_SINGLE_LINE_TEXT: {
         SingleLineTextItem item;
         item.Guid = NewItemGuid();
-        item.FileName = FormatWithNumber(Text("DIALOG_VEXALO", 1028), 1);
+        item.FileName = FormatLangText(Text("DIALOG_VEXALO", 1028), 1);
         written = WriteFileAtomic(folder_.ContentPath(item.Guid.q(), "txt"),
                                   Utf16TextFileBytes(item.FileName.q()));
         area->SingleLineItems()->push_back(item);
@@ -269,7 +261,7 @@ TreeNode* ProgramTree::AddArea(TreeNode* selection, int type)
     case AREA_MULTI_TEXT: {
         MultiTextItem item;
         item.Guid = NewItemGuid();
-        item.FileName = FormatWithNumber(Text("DIALOG_VEXALO", 1027), 1);
+        item.FileName = FormatLangText(Text("DIALOG_VEXALO", 1027), 1);
         const QByteArray rtf = RichTextFileBytes(folder_.RichTextTemplatePath(), item.FileName.q());
         written = !rtf.isEmpty() && WriteFileAtomic(folder_.ContentPath(item.Guid.q(), "rtf"), rtf);
         area->MultiTextItems()->push_back(item);
@@ -278,7 +270,7 @@ TreeNode* ProgramTree::AddArea(TreeNode* selection, int type)
     case AREA_GRID: {
         GridItem item;
         item.Guid = NewItemGuid();
-        item.FileName = FormatWithNumber(Text("DIALOG_VEXALO", 1051), 1);
+        item.FileName = FormatLangText(Text("DIALOG_VEXALO", 1051), 1);
         written = WriteDefaultTableFile(folder_.ContentPath(item.Guid.q(), "qng"), w / 2, h / 2);
         area->GridItems()->push_back(item);
         break;

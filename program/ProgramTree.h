@@ -56,9 +56,6 @@ using ModelTextSource = std::function<QString(const QString& section, int key)>;
 // English wordings used when no language file is loaded.
 QString DefaultModelText(const QString& section, int key);
 
-// Replaces the first "%d" of `format` with `number`; any other '%' stays as it is.
-QString FormatWithNumber(const QString& format, int number);
-
 class ProgramTree {
 public:
     explicit ProgramTree(ProgramFolder folder = ProgramFolder());

@@ -1,7 +1,7 @@
 #include "program/TableFile.h"
 
-#include "hardware/ScreenParams.h"
 #include "platform/grid/GridCaptions.h"
+#include "platform/wire/ByteOrder.h"
 #include "platform/sys/FileUtil.h"
 
 #include <QFile>

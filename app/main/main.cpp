@@ -1,5 +1,5 @@
 // Vexalo: the LED screen control program.
-#include "app/SoftwareSettings.h"
+#include "program/SoftwareSettings.h"
 #include "app/ui/CVexaloApp.h"
 
 #include <QApplication>

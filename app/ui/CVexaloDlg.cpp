@@ -1,9 +1,8 @@
 #include "app/ui/CVexaloDlg.h"
 
 #include "app/LanguageChoice.h"
-#include "app/MainGlobals.h"
 #include "app/MainIds.h"
-#include "app/SoftwareSettings.h"
+#include "program/SoftwareSettings.h"
 #include "app/StartupSteps.h"
 #include "app/ui/Artwork.h"
 #include "app/ui/CToolbarFrame.h"
@@ -11,6 +10,7 @@
 #include "app/Heartbeat.h"
 #include "app/MainTimers.h"
 #include "hardware/DeviceGlobals.h"
+#include "hardware/DeviceLink.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/ScreenParamFile.h"
 #include "platform/ini/ConfigFile.h"
@@ -244,7 +244,7 @@ bool CVexaloDlg::OnInitDialog()
         m_mainToolBar->SetButtonText(0, Text(1022));
         if (m_previewDlg)
             m_previewDlg->SetShown(false);
-        m_previewShown = 0;
+        m_previewShown = false;
     } else if (m_previewDlg) {
         m_previewDlg->SetShown(true);
     }
@@ -290,13 +290,15 @@ void CVexaloDlg::OpenStartDeviceLink()
     if (name.isEmpty())
         return;
     std::strncpy(g_netName, name.constData(), sizeof g_netName - 1);
-    if (!m_parts.device.open)
+    if (!m_parts.deviceApi)
         return;
-    // No other thread uses the link yet; the heartbeat starts after this.
-    void* handle = m_parts.device.open(g_netName, 200);
-    SetDeviceHandle(handle);
-    if (handle && m_parts.device.initUplink)
-        m_parts.device.initUplink(handle, false);
+    // No other thread uses the link yet (the heartbeat starts after this); the lock is taken
+    // all the same, as for every call with the handle.
+    {
+        auto lock = ReopenConnection(*m_parts.deviceApi, 200);
+        if (CWinpcap* h = g_deviceHandle.load())
+            m_parts.deviceApi->InitUplink(h, false);
+    }
     WaitWithMessages(10);
 }
 
@@ -425,7 +427,7 @@ void CVexaloDlg::CreatePanels()
 void CVexaloDlg::ApplyLanguageTexts()
 {
     if (m_mainToolBar) {
-        m_mainToolBar->SetButtonText(0, Text(m_previewShown == 1 ? 1009 : 1022));
+        m_mainToolBar->SetButtonText(0, Text(m_previewShown ? 1009 : 1022));
         m_mainToolBar->SetButtonText(1, Text(1010));
         m_mainToolBar->SetButtonText(3, Text(1011));
         m_mainToolBar->SetButtonText(4, Text(1012));
@@ -522,7 +524,7 @@ void CVexaloDlg::changeEvent(QEvent* event)
 
 void CVexaloDlg::OnSysCommand(WPARAM command)
 {
-    if (m_previewShown == 1 && m_previewDlg) {
+    if (m_previewShown && m_previewDlg) {
         if (command == SC_MINIMIZE)
             m_previewDlg->SetShown(false);
         else if (command == SC_RESTORE)

@@ -44,9 +44,9 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
     // State the commands keep.
-    int m_paused = 0;
-    int m_previewShown = 1;
-    int m_playing = 0;
+    bool m_paused = false;
+    bool m_previewShown = true;
+    bool m_playing = false;
 
     // The widgets, for the program's own use and for tests.
     QTreeWidget* Tree() const { return m_tree; }
@@ -140,7 +140,6 @@ private:
     void SetLanguageCheck(UINT command);
     void UpdateSendButton();
     void* DeviceHandle() const;
-    void SetDeviceHandle(void* handle);
     void OpenDeviceLink();
     void CloseDeviceLink();
     QString SearchAdapterName() const;

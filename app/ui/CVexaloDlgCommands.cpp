@@ -4,7 +4,8 @@
 
 #include "app/ExternalTools.h"
 #include "app/LanguageChoice.h"
-#include "app/MainGlobals.h"
+#include "hardware/DeviceGlobals.h"
+#include "program/SoftwareSettings.h"
 #include "app/MainIds.h"
 #include "app/StartupSteps.h"
 #include "platform/win/ui/CMyToolBar.h"
@@ -291,11 +292,11 @@ void CVexaloDlg::SetControlState(bool playEnabled, bool pauseEnabled, bool stopE
 
 LRESULT CVexaloDlg::OnPlay()
 {
-    if (m_paused == 1) {
+    if (m_paused) {
         SendToOutput(WM_PAUSE_PLAYBACK, 0, 0);
         SetControlState(false, true, m_mainToolBar->ButtonOfCommand(cmd::kStop)->isEnabled());
         m_mainToolBar->EnableButton(cmd::kHeightToggle, false);
-        m_playing = 1;
+        m_playing = true;
         return 0;
     }
     if (!BuildPlayList())
@@ -316,13 +317,13 @@ LRESULT CVexaloDlg::OnPlay()
     SendToOutput(WM_SET_OUTPUT_MODE, 4, 0);
     SetControlState(false, true, true);
     m_mainToolBar->EnableButton(cmd::kHeightToggle, false);
-    m_playing = 1;
+    m_playing = true;
     return 0;
 }
 
 void CVexaloDlg::OnPause()
 {
-    m_paused = 1;
+    m_paused = true;
     SendToOutput(WM_PAUSE_PLAYBACK, 1, 0);
     m_mainToolBar->EnableButton(cmd::kPlay, true);
     m_mainToolBar->EnableButton(cmd::kPause, false);
@@ -335,11 +336,11 @@ void CVexaloDlg::OnStop()
     SelectRoot();
     SendToOutput(WM_SET_OUTPUT_MODE, 3, 0);
     SetMainHeight(kFullHeight);
-    m_paused = 0;
+    m_paused = false;
     SetControlState(true, false, false);
     SendToOutput(WM_PAUSE_PLAYBACK, 0, 0);
     m_mainToolBar->EnableButton(cmd::kHeightToggle, true);
-    m_playing = 0;
+    m_playing = false;
     setWindowTitle(QString::fromLatin1(kMainTitle));
 }
 
@@ -387,7 +388,7 @@ void CVexaloDlg::OnDeviceLink()
     } else if (g_netName[0] == 0) {
         m_mainToolBar->SetButtonChecked(cmd::kDeviceLink, true);
         Message(LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1002), MB_OK | MB_ICONINFORMATION);
-    } else if (m_parts.device.open) {
+    } else if (m_parts.deviceApi) {
         OpenDeviceLink();
     }
     UpdateLinkDisplay();
@@ -443,16 +444,16 @@ void CVexaloDlg::OnCheckUpdates()
 
 void CVexaloDlg::OnOutputWindowToggle()
 {
-    if (m_previewShown == 1) {
+    if (m_previewShown) {
         m_mainToolBar->SetButtonText(0, Text(1022));
         if (m_previewDlg)
             m_previewDlg->SetShown(false);
-        m_previewShown = 0;
+        m_previewShown = false;
     } else {
         m_mainToolBar->SetButtonText(0, Text(1009));
         if (m_previewDlg)
             m_previewDlg->SetShown(true);
-        m_previewShown = 1;
+        m_previewShown = true;
     }
 }
 

@@ -4,11 +4,11 @@
 
 #include "app/DeviceCommand.h"
 #include "app/Heartbeat.h"
-#include "app/MainGlobals.h"
 #include "app/MainIds.h"
 #include "app/MainTimers.h"
 #include "hardware/BrightnessSchedule.h"
 #include "hardware/DeviceGlobals.h"
+#include "hardware/DeviceLink.h"
 #include "platform/win/MessageWindow.h"
 
 #include <QLabel>
@@ -17,26 +17,16 @@
 
 void* CVexaloDlg::DeviceHandle() const { return g_deviceHandle.load(); }
 
-void CVexaloDlg::SetDeviceHandle(void* handle)
-{
-    std::lock_guard lock(g_deviceMutex);
-    g_deviceHandle = static_cast<CWinpcap*>(handle);
-}
-
 void CVexaloDlg::OpenDeviceLink()
 {
-    std::lock_guard lock(g_deviceMutex);
-    g_deviceHandle = static_cast<CWinpcap*>(m_parts.device.open(g_netName, 200));
+    if (m_parts.deviceApi)
+        (void)ReopenConnection(*m_parts.deviceApi, 200);
 }
 
 void CVexaloDlg::CloseDeviceLink()
 {
-    std::lock_guard lock(g_deviceMutex);
-    if (CWinpcap* h = g_deviceHandle.load()) {
-        if (m_parts.device.close)
-            m_parts.device.close(h);
-        g_deviceHandle = nullptr;
-    }
+    if (m_parts.deviceApi)
+        CloseConnection(*m_parts.deviceApi);
 }
 
 // The adapter the last controller search chose; the search keeps it in the set-up dialog,
@@ -62,7 +52,7 @@ void CVexaloDlg::OnTimer(UINT_PTR id)
 {
     switch (id) {
     case kTimerStatus: {
-        const FrameRateDisplay shown = OnFrameRateTimer(m_playing == 1, QString::fromLatin1(kMainTitle));
+        const FrameRateDisplay shown = OnFrameRateTimer(m_playing, QString::fromLatin1(kMainTitle));
         if (shown.inTitle)
             setWindowTitle(shown.text);
         else if (m_statusText[1])

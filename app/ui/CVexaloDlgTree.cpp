@@ -41,14 +41,6 @@ std::vector<vx::AreaRecord*> g_mirrorSourceAreas;
 const UINT kAddAreaCommands[6] = {cmd::kAddTextArea,  cmd::kAddMultiTextArea, cmd::kAddFileArea,
                                   cmd::kAddClockArea, cmd::kAddMirrorArea,    cmd::kAddTableArea};
 
-void AddToSet(std::set<const vx::AreaRecord*>& set, const TreeNode& node)
-{
-    if (node.Kind() == vx::NODE_AREA)
-        set.insert(node.Area());
-    for (const auto& child : node.Children())
-        AddToSet(set, *child);
-}
-
 // Whether `pos` (viewport coordinates) lies on the item's icon or on its label, the parts of a
 // row the tree's hit test reports as the item (the tree shows no state icons); the rest of the
 // row beside the text is no hit.
@@ -455,15 +447,8 @@ void CVexaloDlg::DeleteTreeNode(TreeNode* node, bool ask)
         selectionInside = selectionInside || n == node;
     if (selectionInside)
         SelectNode(next);
-    std::set<const vx::AreaRecord*> gone;
-    AddToSet(gone, *node);
-    const vx::ProgramRecord* goneProgram = node->Program();
-    // The play list borrows the records: drop what goes.
-    std::erase_if(g_playList, [&](const vx::PlayEntry& e) { return e.Program == goneProgram; });
-    for (auto& e : g_playList)
-        std::erase_if(e.Areas, [&](vx::AreaRecord* a) { return gone.count(a) != 0; });
-    std::erase_if(g_mirrorSourceAreas, [&](vx::AreaRecord* a) { return gone.count(a) != 0; });
-    std::erase_if(g_currentAreas, [&](vx::AreaRecord* a) { return gone.count(a) != 0; });
+    // The play list and the area lists borrow the records: drop what goes.
+    ForgetRecordsOf(*node, g_mirrorSourceAreas);
     m_model->DeleteTreeNode(node);
     RefreshTreeView(SelectedNode());
     if (ask)
@@ -544,25 +529,10 @@ bool CVexaloDlg::PlayListEmpty() const { return g_playList.empty(); }
 
 bool CVexaloDlg::CheckMirrorAreas()
 {
-    for (const vx::PlayEntry& entry : g_playList)
-        for (const vx::AreaRecord* area : entry.Areas) {
-            const vx::MirrorRecord* m = area->Type == vx::AREA_MIRROR ? area->Mirror() : nullptr;
-            if (!m)
-                continue;
-            int warning = 0;
-            if (m->MirrorType == 0) {
-                const bool found = std::any_of(entry.Areas.begin(), entry.Areas.end(), [&](const vx::AreaRecord* a) {
-                    return a->Type != vx::AREA_MIRROR && a->ID == m->MirrorAreaNo;
-                });
-                warning = found ? 0 : 1052;
-            } else if (m->MirrorType == 1 && m->hWnd == 0) {
-                warning = 1053;
-            }
-            if (warning) {
-                MessageKey(warning);
-                return false;
-            }
-        }
+    if (const int warning = vx::CheckMirrorAreas(g_playList)) {
+        MessageKey(warning);
+        return false;
+    }
     return true;
 }
 

@@ -1,16 +1,15 @@
 #include "app/ui/MainWindowParts.h"
 
-#include "app/DeviceApi.h"
+#include "hardware/DeviceApi.h"
 #include "app/ExternalTools.h"
 #include "app/MainIds.h"
-#include "devicelink/QuendoDll.h"
+#include "platform/win/ui/MessageBox.h"
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
 #include "platform/sys/ProgramLauncher.h"
 #include "playback/PageRenderer.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QMessageBox>
 
 namespace {
 
@@ -22,49 +21,9 @@ QString QtFilter(const QString& filter)
 
 } // namespace
 
-int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, int flags)
-{
-    QMessageBox box(parent);
-    box.setText(text);
-    box.setWindowTitle(caption);
-    if (flags & MB_ICONERROR)
-        box.setIcon(QMessageBox::Critical);
-    else if (flags & MB_ICONINFORMATION)
-        box.setIcon(QMessageBox::Information);
-    switch (flags & 0xF) {
-    case MB_OKCANCEL:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        break;
-    case MB_YESNOCANCEL:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
-    case MB_YESNO:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        break;
-    default:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    }
-    switch (box.exec()) {
-    case QMessageBox::Ok:
-        return IDOK;
-    case QMessageBox::Yes:
-        return IDYES;
-    case QMessageBox::No:
-        return IDNO;
-    default:
-        return (flags & 0xF) == MB_YESNO ? IDNO : IDCANCEL;
-    }
-}
-
 MainWindowParts DefaultMainWindowParts()
 {
     MainWindowParts parts;
-    parts.device.open = [](const char* name, int timeoutMs) -> void* { return QN_OPenCap(name, timeoutMs); };
-    parts.device.close = [](void* handle) { QN_CloseCap(static_cast<CWinpcap*>(handle)); };
-    parts.device.initUplink = [](void* handle, bool apply) {
-        return QN_InitUplink(static_cast<CWinpcap*>(handle), apply);
-    };
     parts.deviceApi = &QuendoDeviceApi();
     parts.dialogs[ModalDialog::TimerBrightness] = [](QWidget* parent, int&) {
         CTimerBrightnessSetDialog dialog(parent);

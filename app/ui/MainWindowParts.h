@@ -61,13 +61,6 @@ enum class ModalDialog {
 // extra input or output (see ModalDialog).
 using DialogRunner = std::function<int(QWidget* parent, int& value)>;
 
-// The device library's connection operations the main window calls itself.
-struct DeviceLinkOps {
-    std::function<void*(const char* adapterName, int replyTimeoutMs)> open;
-    std::function<void(void* handle)> close;
-    std::function<bool(void* handle, bool apply)> initUplink;
-};
-
 // Prompts shown to the user; the answers are IDOK, IDCANCEL, IDYES or IDNO.
 struct UserPrompts {
     std::function<int(QWidget* parent, const QString& text, const QString& caption, int flags)> messageBox;
@@ -81,9 +74,8 @@ struct MainWindowParts {
     std::function<std::unique_ptr<IOutputWindow>()> createOutputWindow;
     std::function<std::unique_ptr<IEditorPanel>(PanelKind kind, QWidget* parent)> createPanel;
     std::map<ModalDialog, DialogRunner> dialogs;
-    DeviceLinkOps device;
-    // The device library's calls for the device commands and the heartbeat; none: device
-    // commands report failure and no heartbeat runs.
+    // The device library: the link, the device commands and the heartbeat; none: the link
+    // cannot be opened, device commands report failure and no heartbeat runs.
     DeviceApi* deviceApi = nullptr;
     UserPrompts prompts;
     // Ends the program after a confirmed close or an exit request (exit code).
@@ -98,6 +90,3 @@ struct MainWindowParts {
 // The parts of the running program: message boxes and file dialogs of Qt, the device library,
 // and the windows and dialogs that exist so far.
 MainWindowParts DefaultMainWindowParts();
-
-// Message boxes of Qt with the buttons and icon of `flags` (MB_* of MainIds.h).
-int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, int flags);

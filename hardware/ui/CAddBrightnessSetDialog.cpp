@@ -2,6 +2,7 @@
 
 #include "platform/ini/LangText.h"
 #include "platform/win/ui/DlgItem.h"
+#include "platform/win/ui/MessageBox.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -115,13 +116,12 @@ void CAddBrightnessSetDialog::UpdateEnables()
         day->setEnabled(m_useWeekCtrl->isChecked());
 }
 
-void ShowScheduleMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon)
+void ShowScheduleMessage(QWidget* parent, const QString& text, int icon)
 {
-    QMessageBox box(icon, QStringLiteral("Led Vexalo"), text, QMessageBox::Ok, parent);
-    box.exec();
+    ShowMessageBox(parent, text, QStringLiteral("Led Vexalo"), MB_OK | icon);
 }
 
-void CAddBrightnessSetDialog::ShowMessage(const QString& text, QMessageBox::Icon icon)
+void CAddBrightnessSetDialog::ShowMessage(const QString& text, int icon)
 {
     ShowScheduleMessage(this, text, icon);
 }
@@ -131,7 +131,7 @@ void CAddBrightnessSetDialog::OnOK()
     bool number = false;
     const uint value = m_brightnessCtrl->text().trimmed().toUInt(&number);
     if (!number || value > 255) {
-        ShowMessage(BrightnessRangeMessage(), QMessageBox::Warning);
+        ShowMessage(BrightnessRangeMessage(), MB_ICONWARNING);
         m_brightnessCtrl->setFocus();
         return;
     }
@@ -144,13 +144,13 @@ void CAddBrightnessSetDialog::OnOK()
     e.EndMinute = end.isValid() ? end.minute() : -1;
     e.BrightnessValue = int32_t(value);
     if (uint32_t(e.StartHour) * 60u + uint32_t(e.StartMinute) >= uint32_t(e.EndHour) * 60u + uint32_t(e.EndMinute)) {
-        ShowMessage(Text(1014), QMessageBox::Information);
+        ShowMessage(Text(1014), MB_ICONINFORMATION);
         return;
     }
     const QDate startDate = m_startDateCtrl->date();
     const QDate endDate = m_endDateCtrl->date();
     if (m_useDateCtrl->isChecked() && startDate > endDate) {
-        ShowMessage(Text(1016), QMessageBox::Information);
+        ShowMessage(Text(1016), MB_ICONINFORMATION);
         return;
     }
     e.UseDate = m_useDateCtrl->isChecked() ? 1 : 0;

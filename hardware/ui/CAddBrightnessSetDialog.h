@@ -4,10 +4,10 @@
 #pragma once
 
 #include "hardware/BrightnessSchedule.h"
+#include "platform/win/WinTypes.h"
 
 #include <QDateTime>
 #include <QDialog>
-#include <QMessageBox>
 
 class QCheckBox;
 class QDateEdit;
@@ -47,7 +47,8 @@ public slots:
 
 protected:
     // Shows a message with the caption "Led Vexalo"; tests record it instead.
-    virtual void ShowMessage(const QString& text, QMessageBox::Icon icon);
+    // `icon`: one of the MB_ICON* flags.
+    virtual void ShowMessage(const QString& text, int icon);
 
 private:
     void UpdateEnables();
@@ -66,4 +67,4 @@ private:
 QString BrightnessRangeMessage();
 
 // A modal message box of the schedule dialogs: caption "Led Vexalo", the given icon, OK.
-void ShowScheduleMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon);
+void ShowScheduleMessage(QWidget* parent, const QString& text, int icon);

@@ -84,7 +84,7 @@ bool CTimerBrightnessSetDialog::RunEditor(CAddBrightnessSetDialog& editor)
     return editor.exec() == QDialog::Accepted;
 }
 
-void CTimerBrightnessSetDialog::ShowMessage(const QString& text, QMessageBox::Icon icon)
+void CTimerBrightnessSetDialog::ShowMessage(const QString& text, int icon)
 {
     ShowScheduleMessage(this, text, icon);
 }
@@ -113,7 +113,7 @@ void CTimerBrightnessSetDialog::OnDefaultBrightnessChanged()
     bool number = false;
     const uint value = m_defaultCtrl->text().trimmed().toUInt(&number);
     if (!number || value > 255) {
-        ShowMessage(BrightnessRangeMessage(), QMessageBox::Warning);
+        ShowMessage(BrightnessRangeMessage(), MB_ICONWARNING);
         return;
     }
     g_defaultBrightness = int(value);
@@ -137,7 +137,7 @@ void CTimerBrightnessSetDialog::OnEdit()
         return;
     BrightnessScheduleEntry& entry = g_brightnessSchedule[std::size_t(row)];
     if (!CAddBrightnessSetDialog::CanEdit(entry)) {
-        ShowMessage(QStringLiteral("The entry holds a time or date that cannot be shown."), QMessageBox::Critical);
+        ShowMessage(QStringLiteral("The entry holds a time or date that cannot be shown."), MB_ICONERROR);
         return;
     }
     CAddBrightnessSetDialog editor(1, row, &entry, this);

@@ -8,7 +8,6 @@
 #include "hardware/ui/CAddBrightnessSetDialog.h"
 
 #include <QDialog>
-#include <QMessageBox>
 
 class QCheckBox;
 class QLineEdit;
@@ -35,7 +34,7 @@ protected:
     // Runs the editor modally; true when it closed with OK. Tests drive the editor instead.
     virtual bool RunEditor(CAddBrightnessSetDialog& editor);
     // Shows a message with the caption "Led Vexalo"; tests record it instead.
-    virtual void ShowMessage(const QString& text, QMessageBox::Icon icon);
+    virtual void ShowMessage(const QString& text, int icon);
 
 private:
     void OnDefaultBrightnessChanged();

@@ -25,3 +25,10 @@ void SetProjectSavePath(const QString& path)
 {
     WriteIniString(SettingKey::kConfig, SettingKey::kProgramSavePath, path, kSettingFile);
 }
+
+QSize ReadRootScreenSize()
+{
+    const int w = ReadIniInt(SettingKey::kLed, SettingKey::kWidth, kSettingFile);
+    const int h = ReadIniInt(SettingKey::kLed, SettingKey::kHeight, kSettingFile);
+    return QSize(w == 0 ? 256 : w, h == 0 ? 256 : h);
+}

@@ -4,6 +4,7 @@
 // and "setting.cfg" are one file (names in the program folder are matched without regard to case).
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 inline constexpr char kSettingFile[] = "Setting.cfg";
@@ -31,7 +32,7 @@ inline constexpr char kHeight[] = "Height";
 // [SOFTSET]
 inline constexpr char kSoftSet[] = "SOFTSET";
 inline constexpr char kIsPrintSrceenMode[] = "IsPrintSrceenMode"; // screen-capture mode 0/1
-// [SOFTWARESETTING]: the keys of SoftwareSettings (app/SoftwareSettings.h), named as its fields.
+// [SOFTWARESETTING]: the keys of SoftwareSettings (program/SoftwareSettings.h), named as its fields.
 inline constexpr char kSoftwareSetting[] = "SOFTWARESETTING";
 // [TIMERBRIGHTNESS]: the brightness schedule.
 inline constexpr char kTimerBrightness[] = "TIMERBRIGHTNESS";
@@ -48,3 +49,7 @@ QString GetProjectPath();
 
 // Stores the project path as given (a leading "@" stands for the program folder).
 void SetProjectSavePath(const QString& path);
+
+// The screen size in [LED] Width and Height (the root node's screen and the output window's
+// size), a width or height of 0 or missing taken as 256.
+QSize ReadRootScreenSize();

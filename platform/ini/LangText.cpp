@@ -57,11 +57,11 @@ QString LoadLangText(const CLangText& langText, const QString& section, int key)
     return Lookup(langText.path, section, QString::number(key));
 }
 
-QString FormatLangText(const QString& text, int value)
+QString FormatLangText(const QString& text, std::initializer_list<LangArg> args)
 {
     QString out;
-    out.reserve(text.size() + 12);
-    bool filled = false;
+    out.reserve(text.size() + 16);
+    auto next = args.begin();
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != '%' || i + 1 >= text.size()) {
             out += text[i];
@@ -86,24 +86,32 @@ QString FormatLangText(const QString& text, int value)
             width = width * 10 + text[j].digitValue();
         while (j < text.size() && QStringLiteral("hlLqjzt").contains(text[j]))
             ++j;
-        if (filled || j >= text.size() || !QStringLiteral("diu").contains(text[j])) {
+        const bool wantsNumber = j < text.size() && QStringLiteral("diu").contains(text[j]);
+        const bool wantsText = j < text.size() && text[j] == 's';
+        const bool fits = next != args.end() && ((wantsNumber && !next->isText) || (wantsText && next->isText));
+        if (!fits) {
             out += text[i]; // not ours to fill: shown as it stands
             continue;
         }
-        QString number = text[j] == 'u' ? QString::number(uint(value)) : QString::number(value);
-        if (text[j] != 'u' && value >= 0 && (plus || space))
-            number.prepend(plus ? '+' : ' ');
-        if (number.size() < width) {
-            if (leftAlign)
-                number = number.leftJustified(width, ' ');
-            else if (zeroPad) {
-                const bool sign = number.startsWith('-') || number.startsWith('+') || number.startsWith(' ');
-                number.insert(sign ? 1 : 0, QString(width - number.size(), '0'));
-            } else
-                number = number.rightJustified(width, ' ');
+        QString value;
+        if (wantsText) {
+            value = next->text;
+        } else {
+            value = text[j] == 'u' ? QString::number(uint(next->number)) : QString::number(next->number);
+            if (text[j] != 'u' && next->number >= 0 && (plus || space))
+                value.prepend(plus ? '+' : ' ');
         }
-        out += number;
-        filled = true;
+        if (value.size() < width) {
+            if (leftAlign)
+                value = value.leftJustified(width, ' ');
+            else if (zeroPad && wantsNumber) {
+                const bool sign = value.startsWith('-') || value.startsWith('+') || value.startsWith(' ');
+                value.insert(sign ? 1 : 0, QString(width - value.size(), '0'));
+            } else
+                value = value.rightJustified(width, ' ');
+        }
+        out += value;
+        ++next;
         i = j;
     }
     return out;

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class CLangText {
 public:
     // Full path of the current language file; empty until SetLanguage gives it one.
@@ -40,8 +42,21 @@ QString LanguageFileName(int number);
 QString LoadLangText(const CLangText& langText, const QString& section, const QString& key);
 QString LoadLangText(const CLangText& langText, const QString& section, int key);
 
-// Fills a language text that holds one integer placeholder ("%d", "%i" or "%u", with flags,
-// width or length modifiers) with `value`. Only the first such placeholder is filled; "%%"
-// gives "%", and any other '%' sequence a translator may have written ("%s", "%n" ...) is
-// shown as it stands, so a text never reads arguments that are not there.
-QString FormatLangText(const QString& text, int value);
+// One value for a placeholder of a language text: a number or a text.
+struct LangArg {
+    LangArg(int n) : isText(false), number(n) {}
+    LangArg(const QString& t) : isText(true), text(t) {}
+    LangArg(const char* t) : isText(true), text(QString::fromUtf8(t)) {}
+    bool isText;
+    int number = 0;
+    QString text;
+};
+
+// Fills the placeholders of a language text with `args` in order, as the language files write
+// them: "%d", "%i" and "%u" take a number, "%s" a text, each with the flags and width of the
+// C format ("%03d", "%-5s") and length modifiers ("%ld") allowed. "%%" gives "%". A placeholder
+// whose argument is missing or of the other kind (the argument then waits for a placeholder of
+// its kind), and any other '%' sequence a translator may have written ("%n", "%x" ...), is
+// shown as it stands: a text never reads arguments that are not there.
+QString FormatLangText(const QString& text, std::initializer_list<LangArg> args);
+inline QString FormatLangText(const QString& text, int value) { return FormatLangText(text, {LangArg(value)}); }

@@ -4,6 +4,9 @@
 //   never reused: a message for a destroyed window goes nowhere.
 // - SendMessage on the window's own thread calls the window procedure directly; from another
 //   thread it is queued into the window's thread and blocks until the procedure has returned.
+//   While it blocks, the sending thread runs the messages other threads send to its own windows
+//   (not the posted ones), so two threads that send to each other both complete. It sleeps in
+//   between, and returns 0 at once when the window's thread has ended (or when it ends).
 // - PostMessage queues the message for the window's thread and returns at once; it returns false
 //   for a handle that is gone.
 // - Timers post WM_TIMER (wParam = the timer id) on the window's thread; they fire inside

@@ -40,6 +40,7 @@ inline constexpr int MB_YESNOCANCEL = 0x3;
 inline constexpr int MB_YESNO = 0x4;
 inline constexpr int MB_ICONINFORMATION = 0x40;
 inline constexpr int MB_ICONERROR = 0x10;
+inline constexpr int MB_ICONWARNING = 0x30;
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 inline constexpr int IDYES = 6;

@@ -1,8 +1,7 @@
 // The device commands end to end: the real device library over a veth pair to simulated cards.
 #include "app/DeviceCommand.h"
 #include "devicelink/QuendoDll.h"
-#include "tools/cardsim/CardSim.h"
-#include "tools/cardsim/NetnsPair.h"
+#include "tests/support/SimulatedCards.h"
 
 #include "DeviceTestSupport.h"
 
@@ -16,14 +15,9 @@ protected:
     {
         DeviceTest::SetUp();
         g_deviceHandle = nullptr;
-        pair_ = std::make_unique<cardsim::NetnsPair>();
-        cards_ = std::make_unique<cardsim::Cascade>(std::vector<cardsim::CardSpec>(2));
         std::string error;
-        ASSERT_TRUE(cards_->Start(pair_->CardInterface(), pair_->CardNetnsPath(), &error)) << error;
-        inHost_ = std::make_unique<cardsim::NetnsPair::Enter>(pair_->HostNetnsPath());
-        CWinpcap* link = QN_OPenCap(pair_->HostInterface().c_str(), 200);
-        ASSERT_NE(link, nullptr);
-        g_deviceHandle = link;
+        ASSERT_TRUE(sim_.Start(std::vector<cardsim::CardSpec>(2), 200, &error)) << error;
+        g_deviceHandle = sim_.TakeLink();
 
         QN_InitScreenPara(&g_screenParams);
         g_screenParams.setU8(vx::sp::kBrightness, 77);
@@ -34,9 +28,7 @@ protected:
     void TearDown() override
     {
         QN_CloseCap(g_deviceHandle.exchange(nullptr));
-        inHost_.reset();
-        cards_.reset();
-        pair_.reset();
+        sim_.Stop();
         DeviceTest::TearDown();
     }
     LRESULT Push(int code)
@@ -52,9 +44,7 @@ protected:
         return false;
     }
 
-    std::unique_ptr<cardsim::NetnsPair> pair_;
-    std::unique_ptr<cardsim::Cascade> cards_;
-    std::unique_ptr<cardsim::NetnsPair::Enter> inHost_;
+    SimulatedCards sim_;
 };
 
 TEST_F(DeviceCommandCardsimTest, EveryCodeReachesTheCards)
@@ -65,7 +55,7 @@ TEST_F(DeviceCommandCardsimTest, EveryCodeReachesTheCards)
     ScreenParams wire = g_screenParams;
     wire.setU16(vx::sp::kCardDataWidth, g_screenParams.u16(vx::sp::kScanDataWidth));
     for (std::size_t i = 0; i < 2; ++i) {
-        const cardsim::CardState card = cards_->Card(i);
+        const cardsim::CardState card = sim_.Cards().Card(i);
         EXPECT_EQ(card.paramsWrites, 1);
         EXPECT_EQ(std::memcmp(card.params.data(), wire.bytes, 256), 0);
         EXPECT_EQ(card.params[vx::sp::kBrightness], 77);
@@ -76,24 +66,24 @@ TEST_F(DeviceCommandCardsimTest, EveryCodeReachesTheCards)
     // 1: the three gamma tables.
     ASSERT_EQ(Push(kDeviceGamma), 1);
     for (std::size_t i = 0; i < 2; ++i)
-        EXPECT_EQ(cards_->Card(i).gammaWrites, (std::array<int, 3>{1, 1, 1}));
+        EXPECT_EQ(sim_.Cards().Card(i).gammaWrites, (std::array<int, 3>{1, 1, 1}));
 
     // 2: the live wiring table (half of it for this card family).
     ASSERT_EQ(Push(kDeviceWiring), 1);
     for (std::size_t i = 0; i < 2; ++i)
-        EXPECT_EQ(std::memcmp(cards_->Card(i).wiring.data(), g_wiringTable, 4096), 0);
+        EXPECT_EQ(std::memcmp(sim_.Cards().Card(i).wiring.data(), g_wiringTable, 4096), 0);
 
     // 3: the cascade numbering, without a report.
-    cards_->TakeFrames();
+    sim_.Cards().TakeFrames();
     ASSERT_EQ(Push(kDeviceUplink), 1);
     EXPECT_TRUE(results.empty());
-    EXPECT_TRUE(SawCascadeTable(cards_->TakeFrames()));
+    EXPECT_TRUE(SawCascadeTable(sim_.Cards().TakeFrames()));
 
     // 4: everything, the block stored.
     ASSERT_EQ(Push(kDeviceStoreAll), 1);
-    EXPECT_TRUE(SawCascadeTable(cards_->TakeFrames()));
+    EXPECT_TRUE(SawCascadeTable(sim_.Cards().TakeFrames()));
     for (std::size_t i = 0; i < 2; ++i) {
-        const cardsim::CardState card = cards_->Card(i);
+        const cardsim::CardState card = sim_.Cards().Card(i);
         EXPECT_EQ(card.paramsWrites, 2);
         EXPECT_EQ(card.gammaWrites, (std::array<int, 3>{2, 2, 2}));
         EXPECT_EQ(card.wiringWrites[0], 2);
@@ -104,7 +94,7 @@ TEST_F(DeviceCommandCardsimTest, EveryCodeReachesTheCards)
 
 TEST_F(DeviceCommandCardsimTest, ACardThatDoesNotAnswerFailsTheCommand)
 {
-    cards_->InjectFault(2, 0xFE, 0x01, cardsim::Fault::Silent, 10);
+    sim_.Cards().InjectFault(2, 0xFE, 0x01, cardsim::Fault::Silent, 10);
     EXPECT_EQ(Push(kDeviceScreenParams), 0);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].text, Text(1003));

@@ -3,7 +3,8 @@
 // dialog, and a live set-up with a 2 x 1 layout and a fake connection handle.
 #pragma once
 
-#include "FakeDeviceApi.h"
+#include "tests/support/AppBootstrap.h"
+#include "tests/support/FakeDeviceApi.h"
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "platform/ini/LangText.h"
@@ -26,19 +27,10 @@ struct DeviceResult {
 
 class DeviceTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_app";
-            static char* argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { EnsureCoreApplication(); }
     void SetUp() override
     {
-        setenv("VEXALO_HOME", VEXALO_SOURCE_DIR "/resources", 1);
-        g_langText.SetLanguage(2);
+        UseSourceTexts();
         g_screenParams = ScreenParams{};
         AssignCardLayout(g_cardLayout, 2, 1, nullptr);
         g_cardLayout.cells[0].setNumber(1);
@@ -60,11 +52,7 @@ protected:
         FreeCardLayout(g_cardLayout);
         unsetenv("VEXALO_HOME");
     }
-    static CWinpcap* FakeHandle()
-    {
-        static char dummy;
-        return reinterpret_cast<CWinpcap*>(&dummy);
-    }
+    static CWinpcap* FakeHandle() { return FakeDeviceApi::FakeHandle(); }
     static QString Text(int key) { return LoadLangText(g_langText, "DIALOG_VEXALO", key); }
 
     FakeDeviceApi api;

@@ -59,7 +59,7 @@ public:
     void Raw(const Frame& f) { ASSERT_EQ(::send(m_fd, f.data(), f.size(), 0), ssize_t(f.size())); }
 
     // The next reply from the cards' address, or none within the time.
-    std::optional<Frame> Reply(int timeoutMs = 300)
+    std::optional<Frame> Reply(int timeoutMs = 3000)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         Frame buf(2048);

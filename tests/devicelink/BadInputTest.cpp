@@ -4,7 +4,7 @@
 #include <cstring>
 #include <thread>
 
-#include "LinkFixture.h"
+#include "tests/support/LinkFixture.h"
 
 namespace {
 
@@ -108,13 +108,13 @@ TEST_F(BadInputTest, SendDataRefusesBadArgumentsAndStaysWithinTheReplyBuffer)
 
 TEST_F(BadInputTest, SendsWithoutRepliesReportAFailedSend)
 {
-    ASSERT_TRUE(cardsim::RunIp({"-n", m_pair->HostNetns(), "link", "set", m_pair->HostInterface(), "down"}));
+    ASSERT_TRUE(cardsim::RunIp({"-n", m_sim.Pair().HostNetns(), "link", "set", m_sim.Pair().HostInterface(), "down"}));
     EXPECT_FALSE(QN_SendHeartBeat(m_link));
     EXPECT_FALSE(QN_InitUplink(m_link, false));
     EXPECT_FALSE(QN_SetScreenParaBroadcast(m_link, &m_block, false));
     const auto cells = Cells({1});
     EXPECT_FALSE(QN_SetUplink(m_link, cells.data(), 1, false));
 
-    ASSERT_TRUE(cardsim::RunIp({"-n", m_pair->HostNetns(), "link", "set", m_pair->HostInterface(), "up"}));
+    ASSERT_TRUE(cardsim::RunIp({"-n", m_sim.Pair().HostNetns(), "link", "set", m_sim.Pair().HostInterface(), "up"}));
     EXPECT_TRUE(QN_SendHeartBeat(m_link));
 }

@@ -6,8 +6,8 @@
 #include <map>
 #include <thread>
 
-#include "LinkFixture.h"
-#include "StreamPicture.h"
+#include "tests/support/LinkFixture.h"
+#include "tests/support/StreamPicture.h"
 #include "LinkAccess.h"
 
 namespace {
@@ -285,14 +285,16 @@ TEST_F(BitmapStreamTest, SilentCardDoesNotHoldEveryLiveFrame)
     const Layout l{"", 64, 32, 32, 16, {{1, 0, 0, 64, 32}, {2, 64, 0, 64, 32}}};
     const SourcePicture src(128, 32);
     const auto cells = CellsOf(l.cards);
-    QN_SetTimeout(m_link, 3000);
+    // A reply time-out far beyond any delay of a loaded machine: waiting for the silent card
+    // even once would show.
+    QN_SetTimeout(m_link, 60000);
     m_cards->InjectFault(1, 0xF4, 0x0C, cardsim::Fault::Silent, 1000);
     int round = 0;
     const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(QN_SendBmp(m_link, 0, 1, 1, src.bits.data(), 128, 32, 32 | 16 << 8, cells.data(), 2, 1, 12, &round));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(3000));
-    EXPECT_EQ(ReplyTimeoutOf(m_link), 3000);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    EXPECT_EQ(ReplyTimeoutOf(m_link), 60000);
 }
 
 TEST_F(BitmapStreamTest, ThirdFamilyLeavesTheCallersTimeout)
@@ -353,13 +355,12 @@ TEST_F(BitmapStreamTest, InputTheCardsCannotTakeIsRefusedWithoutSending)
 TEST_F(BitmapStreamTest, LargeCascadeWithManyFillersLosesNoFrame)
 {
     // 40 cards, 8 fillers each, four rounds: the group needs more than the default queue holds.
-    m_cards.reset();
     cardsim::CardSpec eightHigh;
     eightHigh.tileHeight = 8; // the cards cut by the tile size of the frames below
     m_specs = std::vector<cardsim::CardSpec>(40, eightHigh);
-    m_cards = std::make_unique<cardsim::Cascade>(m_specs);
     std::string error;
-    ASSERT_TRUE(m_cards->Start(m_pair->CardInterface(), m_pair->CardNetnsPath(), &error)) << error;
+    ASSERT_TRUE(m_sim.RestartCards(m_specs, &error)) << error;
+    m_cards = &m_sim.Cards();
     std::vector<CardRect> rects;
     for (int i = 0; i < 40; ++i)
         rects.push_back({i + 1, 32 * i, 0, 32, 32});

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "LinkFixture.h"
+#include "tests/support/LinkFixture.h"
 
 namespace {
 
@@ -73,22 +73,22 @@ TEST_F(ConnectionTest, ListsOnlyEthernetAdaptersWithEmptyDescriptions)
     AdapterInfo info[kQnMaxAdapters];
     std::memset(info, 0xCC, sizeof info);
     ASSERT_EQ(QN_GetEchernet(info), 1); // the veth; loopback and pseudo-devices are left out
-    EXPECT_STREQ(info[0].name, m_pair->HostInterface().c_str());
+    EXPECT_STREQ(info[0].name, m_sim.Pair().HostInterface().c_str());
     EXPECT_STREQ(info[0].description, "");
     EXPECT_EQ(uint8_t(info[1].name[0]), 0xCC);
 
     AdapterInfoEx ex[kQnMaxAdapters];
     std::memset(ex, 0xCC, sizeof ex);
     ASSERT_EQ(QN_GetEchernetInfo(ex), 1);
-    EXPECT_STREQ(ex[0].name, m_pair->HostInterface().c_str());
-    for (std::size_t i = m_pair->HostInterface().size(); i < sizeof ex[0].name; ++i)
+    EXPECT_STREQ(ex[0].name, m_sim.Pair().HostInterface().c_str());
+    for (std::size_t i = m_sim.Pair().HostInterface().size(); i < sizeof ex[0].name; ++i)
         ASSERT_EQ(ex[0].name[i], 0) << "name field is zero-filled";
 }
 
 TEST_F(ConnectionTest, WritesNoMoreRecordsThanTheDocumentedCapacity)
 {
     for (int i = 0; i < 6; ++i)
-        ASSERT_TRUE(cardsim::RunIp({"-n", m_pair->HostNetns(), "link", "add", "xa" + std::to_string(i), "type", "veth",
+        ASSERT_TRUE(cardsim::RunIp({"-n", m_sim.Pair().HostNetns(), "link", "add", "xa" + std::to_string(i), "type", "veth",
                                     "peer", "name", "xb" + std::to_string(i)}));
     AdapterInfo info[kQnMaxAdapters + 1];
     std::memset(info, 0xCC, sizeof info);
@@ -103,7 +103,7 @@ TEST_F(ConnectionTest, WritesNoMoreRecordsThanTheDocumentedCapacity)
 
 TEST_F(ConnectionTest, OpensAnAdapterNamedInOtherLetterCase)
 {
-    std::string upper = m_pair->HostInterface();
+    std::string upper = m_sim.Pair().HostInterface();
     for (char& c : upper)
         c = char(std::toupper(static_cast<unsigned char>(c)));
     CWinpcap* other = QN_OPenCap(upper.c_str(), 100);

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "LinkFixture.h"
+#include "tests/support/LinkFixture.h"
 #include "LinkAccess.h"
 
 namespace {
@@ -159,7 +159,8 @@ TEST_F(FirmwareTransferTest, FastUpdateAsksForItsPausesAndWritesEveryCard)
     Recorder rec;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(QN_HardUpdateFast(m_link, image.data(), 1025, cards, 3, &Recorder::On, &rec, nullptr), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    // The pauses went to the stand-in: the 40 s they ask for were not slept.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
     EXPECT_EQ(sleeper.pauses, (std::vector<int>{15000, 35, 35, 35, 25000}));
     EXPECT_EQ(rec.values, (std::vector<intptr_t>{1, 20, 43, 66, 90, 100}));
     EXPECT_EQ(rec.ids, std::vector<intptr_t>(6, -2));

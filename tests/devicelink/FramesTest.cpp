@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "LinkFixture.h"
+#include "tests/support/LinkFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <thread>
 
-#include "LinkFixture.h"
+#include "tests/support/LinkFixture.h"
 
 namespace {
 

@@ -1,20 +1,10 @@
-// Reaching into a connection from a test. The connection class's type information stays inside
-// the library, so these accessors skip the sanitizer's dynamic type check.
+// Reaching into a connection from a test.
 #pragma once
 
 #include "devicelink/CWinpcap.h"
 
-__attribute__((no_sanitize("vptr"))) inline int ReplyTimeoutOf(CWinpcap* h)
-{
-    return h->replyTimeout;
-}
+inline int ReplyTimeoutOf(CWinpcap* h) { return h->ReplyTimeout(); }
 
-__attribute__((no_sanitize("vptr"))) inline void SetSleeper(CWinpcap* h, qn::Sleeper s)
-{
-    h->sleeper = s;
-}
+inline void SetSleeper(CWinpcap* h, qn::Sleeper s) { h->SetSleeper(s); }
 
-__attribute__((no_sanitize("vptr"))) inline bool PauseWith(CWinpcap* h, int ms, const std::atomic<int>* cancel)
-{
-    return h->sleeper.pause(h->sleeper.user, ms, cancel);
-}
+inline bool PauseWith(CWinpcap* h, int ms, const std::atomic<int>* cancel) { return h->Pause(ms, cancel); }

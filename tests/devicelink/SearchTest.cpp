@@ -1,7 +1,7 @@
 // Controller search against a simulated cascade: numbering, gaps, time-outs, reply words.
 #include <chrono>
 
-#include "LinkFixture.h"
+#include "tests/support/LinkFixture.h"
 
 namespace {
 
@@ -64,7 +64,11 @@ TEST_F(SearchTest, AnAbsentCardCostsThreeTimeOutsAndLeavesOutUntouched)
     EXPECT_FALSE(QN_SearchController(m_link, 7, out));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(ms, 3 * m_timeoutMs);
-    EXPECT_LT(ms, 3 * m_timeoutMs + 400);
+    // Three polls of that card and no more (counted, not timed: the machine may be loaded).
+    int polls = 0;
+    for (const auto& f : FramesWhenSeen(3))
+        polls += f.size() > 14 + 3 && f[12] == 0xDE && f[13] == 0xF0 && f[14 + 3] == 7;
+    EXPECT_EQ(polls, 3);
     EXPECT_EQ(out[0], 0xAAAA);
     EXPECT_EQ(out[1], 0xBBBB);
     EXPECT_FALSE(QN_SearchLED(m_link, 7, &packed));

@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadIniString(section, key, path);
     ReadIniInt("CONFIG", "Language", path);
     FormatLangText(text, 12345);
+    FormatLangText(text, {1, "two", 3, text});
     if (key.trimmed().isEmpty() || key.contains('=') || key.contains('\n') || key.contains('\r') ||
         key.trimmed().startsWith(';') || key.trimmed().startsWith('[') || section.contains(']') ||
         section.contains('\n') || section.contains('\r'))

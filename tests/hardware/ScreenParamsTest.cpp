@@ -1,5 +1,5 @@
 // The parameter block's layout and its defaults, field by field.
-#include "hardware/ScreenParams.h"
+#include "platform/wire/ScreenParams.h"
 
 #include "devicelink/ParamDerivation.h"
 

@@ -1,5 +1,6 @@
 // The drawing layer's surfaces and blits: end points, clipping, stretches (mirrored too),
 // keyed copies, constant-alpha blends and raster operations.
+#include "SimdLevels.h"
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Surface.h"
@@ -185,7 +186,7 @@ TEST(GdiBlit, RowGatherIsTheSameOnEveryInstructionSet)
         for (size_t k = 0; k < map.size(); ++k)
             want[k] = src[size_t(map[k])];
         for (SimdLevel level : {SimdLevel::Basic, SimdLevel::Ssse3, SimdLevel::Avx2, SimdLevel::Avx512}) {
-            if (level > BestSimdLevel())
+            if (!SimdLevelRuns(level))
                 continue;
             std::vector<std::uint32_t> got(map.size(), 0);
             GatherRow(got.data(), src.data(), int(src.size()), map.data(), int(map.size()), level);

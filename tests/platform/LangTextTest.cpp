@@ -69,28 +69,34 @@ TEST_F(LangTextTest, OutOfRangeKeepsThePathAndStillShowsTexts)
     EXPECT_EQ(lang.ReadSectionKey("1021"), QString("新"));
 }
 
-TEST(FormatLangTextTest, FillsOnlyTheOneIntegerPlaceholder)
+TEST(FormatLangTextTest, FillsPlaceholdersInOrderAndShowsTheRestAsTheyStand)
 {
     struct Case {
         const char* text;
-        int value;
+        std::initializer_list<LangArg> args;
         const char* result;
     } cases[] = {
-        {"Frame rate: %d Hz", 60, "Frame rate: 60 Hz"},
-        {"Program%d", 3, "Program3"},
-        {"%03d", 7, "007"},
-        {"%-3d|", 7, "7  |"},
-        {"%ld", -5, "-5"},
-        {"%u", -1, "4294967295"},
-        {"100%% %d", 2, "100% 2"},
-        {"%s %d %n %x", 4, "%s 4 %n %x"},  // a translator's %s or %n is shown, never read
-        {"%d and %d", 1, "1 and %d"},
-        {"no placeholder", 1, "no placeholder"},
-        {"trailing %", 1, "trailing %"},
-        {"%999999999d", 1, "%999999999d"},
+        {"Frame rate: %d Hz", {60}, "Frame rate: 60 Hz"},
+        {"Program%d", {3}, "Program3"},
+        {"%03d", {7}, "007"},
+        {"%-3d|", {7}, "7  |"},
+        {"%ld", {-5}, "-5"},
+        {"%u", {-1}, "4294967295"},
+        {"100%% %d", {2}, "100% 2"},
+        {"%s %d %n %x", {4}, "%s 4 %n %x"}, // a placeholder without its argument is shown
+        {"%d and %d", {1}, "1 and %d"},
+        {"no placeholder", {1}, "no placeholder"},
+        {"trailing %", {1}, "trailing %"},
+        {"%999999999d", {1}, "%999999999d"},
+        // Numbers and texts mixed, as in "card %d of %d on %s, %d.%d".
+        {"card %d of %d on %s, %d.%d", {2, 5, "eth0", 1, 2}, "card 2 of 5 on eth0, 1.2"},
+        {"[%5s|%-4s]", {"ab", "c"}, "[   ab|c   ]"},
+        {"%d %s", {"text", 3}, "%d text"}, // a placeholder of the other kind is shown and
+                                           // the argument waits for its own kind
+        {"%s", {"50%d"}, "50%d"},        // an inserted text is not formatted again
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatLangText(QString::fromUtf8(c.text), c.value).toStdString(), c.result) << c.text;
+        EXPECT_EQ(FormatLangText(QString::fromUtf8(c.text), c.args).toStdString(), c.result) << c.text;
 }
 
 class ProjectPathTest : public TempHome {};

@@ -1,7 +1,7 @@
 // The media layer: picture conversion at odd sizes, and GIF reading and composition.
 #include "platform/media/GifFrames.h"
 #include "platform/media/ImageConverter.h"
-#include "tests/support/MediaClips.h"
+#include "tests/support/media/MediaClips.h"
 
 #include <gtest/gtest.h>
 

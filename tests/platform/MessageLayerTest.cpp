@@ -1,6 +1,7 @@
 #include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ThreadMessageQueue.h"
+#include "tests/support/AppBootstrap.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <time.h>
 #include <vector>
@@ -17,15 +20,7 @@ namespace {
 
 class MessageLayerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_platform";
-            static char* argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { EnsureCoreApplication(); }
     void TearDown() override
     {
         for (HWND h : made_)
@@ -154,6 +149,126 @@ TEST_F(MessageLayerTest, WindowOfAnotherThreadGetsPostsThere)
     thread.wait();
     // the owner's thread has ended: a send does not hang
     EXPECT_EQ(SendMessage(w, WM_TEST, 0, 0), 0);
+}
+
+// Each window answers a message n > 0 by sending n - 1 to its peer window and adding 1; 0 is
+// answered with 100. Two threads that start such a chain at once only finish when each runs,
+// while blocked in its own send, the messages the other sends to it.
+struct PingPong {
+    std::atomic<HWND> peer[2] = {nullptr, nullptr};
+    std::atomic<QThread*> ranOn[2] = {nullptr, nullptr};
+    LRESULT Answer(int side, WPARAM n)
+    {
+        ranOn[side] = QThread::currentThread();
+        return n == 0 ? 100 : SendMessage(peer[1 - side], WM_TEST, n - 1, 0) + 1;
+    }
+};
+
+TEST_F(MessageLayerTest, TwoThreadsThatSendToEachOtherBothComplete)
+{
+    PingPong pp;
+    std::atomic<int> made{0};
+    std::atomic<LRESULT> result[2] = {-1, -1};
+    std::atomic<QThread*> threadOf[2] = {nullptr, nullptr};
+    auto run = [&](int side) {
+        threadOf[side] = QThread::currentThread();
+        HWND own = CreateMessageWindow(
+            [&pp, side](HWND, UINT, WPARAM n, LPARAM) { return pp.Answer(side, n); });
+        pp.peer[1 - side] = own;
+        ++made;
+        while (made < 2)
+            std::this_thread::yield();
+        result[side] = SendMessage(pp.peer[side], WM_TEST, 3, 0);
+        // Stay until the other side's chain has finished with this window too.
+        ++made;
+        while (made < 4)
+            SendMessage(own, WM_NULL, 0, 0), QCoreApplication::sendPostedEvents();
+        DestroyMessageWindow(own);
+    };
+    std::thread a(run, 0), b(run, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(result[0].load(), 103);
+    EXPECT_EQ(result[1].load(), 103);
+    EXPECT_EQ(pp.ranOn[0].load(), threadOf[0].load()); // each procedure ran on its own thread
+    EXPECT_EQ(pp.ranOn[1].load(), threadOf[1].load());
+}
+
+TEST_F(MessageLayerTest, WorkerAndUserInterfaceSendingToEachOtherComplete)
+{
+    const auto uiThread = QThread::currentThread();
+    std::atomic<QThread*> uiProcRanOn{nullptr};
+    std::vector<UINT> uiSeen;
+    HWND ui = Make([&](HWND, UINT m, WPARAM wp, LPARAM) -> LRESULT {
+        uiProcRanOn = QThread::currentThread();
+        uiSeen.push_back(m);
+        return LRESULT(wp * 2);
+    });
+    std::atomic<HWND> worker{nullptr};
+    std::atomic<bool> uiSending{false}, workerServed{false};
+    std::atomic<LRESULT> workerResult{-1};
+    std::thread t([&] {
+        // The worker answers the user-interface thread by sending to it first, so the answer
+        // needs the blocked user-interface thread to run the worker's message.
+        HWND own = CreateMessageWindow([&](HWND, UINT, WPARAM wp, LPARAM) -> LRESULT {
+            const LRESULT r = SendMessage(ui, WM_TEST, wp, 0) + 1;
+            workerServed = true;
+            return r;
+        });
+        worker = own;
+        while (!uiSending)
+            std::this_thread::yield();
+        // A posted message is not run by the user-interface thread while it waits in its send.
+        PostMessage(ui, WM_TEST + 1, 0, 0);
+        workerResult = SendMessage(ui, WM_TEST, 21, 0);
+        while (!workerServed)
+            WaitWithMessages(5);
+        DestroyMessageWindow(own);
+    });
+    while (!worker)
+        std::this_thread::yield();
+    uiSending = true;
+    const LRESULT uiResult = SendMessage(worker, WM_TEST, 41, 0);
+    const std::vector<UINT> seenDuringSend = uiSeen;
+    while (workerResult == -1)
+        WaitWithMessages(5);
+    t.join();
+    EXPECT_EQ(uiResult, 83);
+    EXPECT_EQ(workerResult.load(), 42);
+    EXPECT_EQ(uiProcRanOn.load(), uiThread);
+    EXPECT_FALSE(seenDuringSend.empty());
+    EXPECT_EQ(std::count(seenDuringSend.begin(), seenDuringSend.end(), WM_TEST + 1), 0);
+    PumpMessages();
+    EXPECT_EQ(std::count(uiSeen.begin(), uiSeen.end(), WM_TEST), 2);
+    EXPECT_EQ(std::count(uiSeen.begin(), uiSeen.end(), WM_TEST + 1), 1);
+}
+
+TEST_F(MessageLayerTest, SendToAWindowWhoseThreadHasEndedReturnsAtOnce)
+{
+    int calls = 0;
+    auto proc = [&calls](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return ++calls; };
+    // The thread ended before the send.
+    HWND orphan = nullptr;
+    std::thread([&] { orphan = CreateMessageWindow(proc); }).join();
+    made_.push_back(orphan);
+    EXPECT_EQ(SendMessage(orphan, WM_TEST, 0, 0), 0);
+
+    // The thread ends while the send waits for it (it never runs its messages).
+    std::atomic<HWND> w{nullptr};
+    std::atomic<bool> sent{false};
+    std::thread ending([&] {
+        w = CreateMessageWindow(proc);
+        while (!sent)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    while (!w)
+        std::this_thread::yield();
+    made_.push_back(w);
+    sent = true;
+    EXPECT_EQ(SendMessage(w, WM_TEST, 0, 0), 0);
+    ending.join();
+    EXPECT_EQ(calls, 0);
 }
 
 TEST_F(MessageLayerTest, TimersFireInsideAModalWaitUntilKilled)

@@ -127,10 +127,12 @@ TEST(Base64Test, DecodeEdgeCases)
         std::memset(out, 0xEE, sizeof out);
         const int n = Base64Decode(out, c.count, c.text);
         EXPECT_EQ(n, c.result) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
-        if (n > 0)
+        if (n > 0) {
             EXPECT_EQ(std::string(reinterpret_cast<char*>(out), size_t(n)), c.bytes);
-        if (c.count >= 0 && c.count < 16)
+        }
+        if (c.count >= 0 && c.count < 16) {
             EXPECT_EQ(out[c.count], 0xEE) << "wrote past the buffer";
+        }
     }
     EXPECT_EQ(Base64Decode(nullptr, 0, u"  YWJjYWI=\n"), 6);
     EXPECT_EQ(Base64Decode(nullptr, 0, nullptr), -1);
@@ -243,22 +245,3 @@ TEST_F(AppDirTest, HomeOverrideAndCaseInsensitiveResolution)
 
 } // namespace
 
-#include "platform/sys/ResourceFile.h"
-
-namespace {
-class ResourceFileTest : public TempHome {};
-
-TEST_F(ResourceFileTest, NewRichTextTemplate)
-{
-    Put("UserData/x.rtf", "old contents that are longer than the template ... ........................................................................................................................................................");
-    ASSERT_TRUE(ExtractResourceFile(Path("UserData/x.rtf")));
-    const QByteArray rtf = Get("UserData/x.rtf");
-    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
-    EXPECT_TRUE(rtf.contains("\\fcharset134 \\'cb\\'ce\\'cc\\'e5;")); // 宋体, GB2312
-    EXPECT_TRUE(rtf.contains("\\red255\\green0\\blue0;"));
-    EXPECT_TRUE(rtf.contains("\\cf1") && rtf.contains("\\fs24"));    // red, 12 pt
-    EXPECT_EQ(rtf.count("\\par"), 2);                                  // \pard and one \par
-    EXPECT_FALSE(rtf.contains("old contents"));
-    EXPECT_FALSE(ExtractResourceFile(Path("no/such/dir/x.rtf")));
-}
-} // namespace

@@ -2,6 +2,7 @@
 // column's definition exactly, on destinations that keep their rows aligned and on ones that
 // do not, small and past the size that is streamed, with windows at the end of the source rows,
 // and leaves every other pixel alone.
+#include "SimdLevels.h"
 #include "platform/gdi/TurnedColumns.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ TEST(GdiTurnedColumns, EveryColumnTakesItsRowsOnEveryInstructionSet)
     std::mt19937 random(7);
     for (const Case& c : cases)
         for (SimdLevel level : {SimdLevel::Basic, SimdLevel::Avx2, SimdLevel::Avx512}) {
+            if (!SimdLevelRuns(level))
+                continue;
             const int stride = c.offset == 0 ? (c.width + 7) / 8 * 8 : c.width + 3;
             std::vector<std::uint32_t> source(size_t(c.width * c.sourceLength));
             for (auto& p : source)

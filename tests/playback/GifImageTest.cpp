@@ -3,7 +3,7 @@
 #include "playback/BackgroundAnimation.h"
 #include "playback/GifImage.h"
 #include "tests/support/FakeClock.h"
-#include "tests/support/MediaClips.h"
+#include "tests/support/media/MediaClips.h"
 
 #include <gtest/gtest.h>
 

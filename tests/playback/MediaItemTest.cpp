@@ -4,7 +4,7 @@
 #include "playback/MediaItem.h"
 #include "playback/PakWriter.h"
 #include "tests/support/FakeClock.h"
-#include "tests/support/MediaClips.h"
+#include "tests/support/media/MediaClips.h"
 
 #include <gtest/gtest.h>
 

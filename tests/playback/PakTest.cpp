@@ -197,8 +197,9 @@ TEST(PakFile, ContinuationPageShiftsAlongTheDirection)
             const int dy = direction == 3 ? offset : 0, sy = direction == 2 ? offset : 0;
             const int w = direction < 2 ? 20 - offset : 20, h = direction < 2 ? 8 : 8 - offset;
             EXPECT_TRUE(SameRegion(dc, dx, dy, cont, sx, sy, w, h)) << direction << " " << offset;
-            if (offset && direction == 1)
+            if (offset && direction == 1) {
                 EXPECT_EQ(dc.GetPixel(0, 0), 0x0000FFu); // uncovered part keeps its content
+            }
             // The reader still delivers the strip from its first page afterwards.
             int pw = 0, ph = 0;
             ASSERT_EQ(rd.NextStripPage(dc, &pw, &ph), 1);

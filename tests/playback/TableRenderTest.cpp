@@ -3,7 +3,7 @@
 #include "tests/support/QtApp.h"
 #include "playback/TableRender.h"
 
-#include "hardware/ScreenParams.h"
+#include "platform/wire/ByteOrder.h"
 #include "platform/sys/FileUtil.h"
 #include "playback/PakFile.h"
 

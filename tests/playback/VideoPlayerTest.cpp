@@ -2,7 +2,7 @@
 // ranges, odd sizes, the duration probe, live play on a clock the test moves, and broken files.
 #include "playback/VideoPlayer.h"
 #include "tests/support/FakeClock.h"
-#include "tests/support/MediaClips.h"
+#include "tests/support/media/MediaClips.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 #include "ProgramTestSupport.h"
 
+#include "program/EditGlobals.h"
 #include "program/ProgramTree.h"
 #include "program/TableFile.h"
-#include "hardware/ScreenParams.h"
+#include "platform/wire/ByteOrder.h"
 
 #include <QFile>
 
@@ -321,6 +322,33 @@ TEST(PlayList, AreasInPlayOrder)
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].Program, p->Program());
     EXPECT_EQ(list[0].Areas, (std::vector<AreaRecord*>{file, text, mirrorOfWindow, clock, mirrorOfArea}));
+}
+
+TEST(PlayList, ForgettingANodeDropsOnlyItsRecordsFromTheBorrowingLists)
+{
+    TempProgramFolder dir;
+    ProgramTree tree(dir.Folder());
+    TreeNode* p1 = tree.AddProgram();
+    TreeNode* a1 = tree.AddArea(p1, AREA_SINGLE_LINE_TEXT);
+    TreeNode* a2 = tree.AddArea(p1, AREA_FILE);
+    TreeNode* p2 = tree.AddProgram();
+    TreeNode* b1 = tree.AddArea(p2, AREA_SINGLE_LINE_TEXT);
+    ASSERT_TRUE(BuildPlayList(tree, g_playList));
+    g_currentAreas = {a1->Area(), a2->Area()};
+    std::vector<AreaRecord*> sources = {a1->Area(), a2->Area(), b1->Area()};
+
+    ForgetRecordsOf(*a1, sources); // one area: its program stays
+    ASSERT_EQ(g_playList.size(), 2u);
+    EXPECT_EQ(g_playList[0].Areas, std::vector<AreaRecord*>{a2->Area()});
+    EXPECT_EQ(g_currentAreas, std::vector<AreaRecord*>{a2->Area()});
+    EXPECT_EQ(sources, (std::vector<AreaRecord*>{a2->Area(), b1->Area()}));
+
+    ForgetRecordsOf(*p2, sources); // a program with its areas
+    ASSERT_EQ(g_playList.size(), 1u);
+    EXPECT_EQ(g_playList[0].Program, p1->Program());
+    EXPECT_EQ(sources, std::vector<AreaRecord*>{a2->Area()});
+    g_playList.clear();
+    g_currentAreas.clear();
 }
 
 TEST(TableFile, DefaultTableSharesSizes)

@@ -208,6 +208,30 @@ TEST(CheckUnsendableAreas, StopsAtTheFirstWithOneMessage)
     EXPECT_EQ(shown, std::vector<int>{1046});
 }
 
+TEST(CheckMirrorAreas, AMirrorNeedsItsSourceAreaOrPickedWindow)
+{
+    ProgramRecord p;
+    AreaRecord text = MakeArea(AREA_SINGLE_LINE_TEXT);
+    text.ID = 4;
+    AreaRecord ofArea = MakeArea(AREA_MIRROR);
+    ofArea.ID = 5;
+    ofArea.Mirror()->MirrorAreaNo = 4;
+    AreaRecord ofItself = MakeArea(AREA_MIRROR); // a mirror's own ID is no source
+    ofItself.ID = 6;
+    ofItself.Mirror()->MirrorAreaNo = 6;
+    AreaRecord ofWindow = MakeArea(AREA_MIRROR);
+    ofWindow.Mirror()->MirrorType = 1;
+    AreaRecord ofDesktop = MakeArea(AREA_MIRROR);
+    ofDesktop.Mirror()->MirrorType = 2;
+
+    EXPECT_EQ(CheckMirrorAreas({{&p, {&text, &ofArea, &ofDesktop}}}), 0);
+    EXPECT_EQ(CheckMirrorAreas({{&p, {&ofArea}}, {&p, {&text}}}), 1052); // the source is in another program
+    EXPECT_EQ(CheckMirrorAreas({{&p, {&text, &ofItself}}}), 1052);
+    EXPECT_EQ(CheckMirrorAreas({{&p, {&text, &ofWindow}}}), 1053);
+    ofWindow.Mirror()->hWnd = 42;
+    EXPECT_EQ(CheckMirrorAreas({{&p, {&text, &ofWindow}}}), 0);
+}
+
 TEST(HasFlashContent, BackgroundOrFile)
 {
     ProgramRecord p;

@@ -2,7 +2,7 @@
 // they claim to be.
 #include "ProgramTestSupport.h"
 
-#include "hardware/ScreenParams.h"
+#include "platform/wire/ByteOrder.h"
 #include "platform/grid/GridCaptions.h"
 #include "platform/sys/FileUtil.h"
 #include "program/TableFile.h"

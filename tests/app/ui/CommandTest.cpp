@@ -57,7 +57,7 @@ TEST_F(MainWindowTest, PlayGating)
     EXPECT_EQ(Command(cmd::kPlay), 1);
     ASSERT_EQ(prompts_.size(), 1u);
     EXPECT_EQ(prompts_[0].text, QString::fromUtf8("Area hasn't been selected in Mirror Area\uFF01"));
-    EXPECT_EQ(w.m_playing, 0);
+    EXPECT_FALSE(w.m_playing);
 
     // A window mirror without a window: warning B.
     prompts_.clear();
@@ -72,7 +72,7 @@ TEST_F(MainWindowTest, PlayGating)
     EXPECT_EQ(Command(cmd::kPlay), 0);
     EXPECT_TRUE(prompts_.empty());
     EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, 4));
-    EXPECT_EQ(w.m_playing, 1);
+    EXPECT_TRUE(w.m_playing);
     EXPECT_EQ(w.MainHeight(), kCompactHeight);
     EXPECT_FALSE(w.MainToolBar()->ButtonOfCommand(cmd::kPlay)->isEnabled());
     EXPECT_TRUE(w.MainToolBar()->ButtonOfCommand(cmd::kPause)->isEnabled());
@@ -84,7 +84,7 @@ TEST_F(MainWindowTest, PlayGating)
     // Pause, then Play only resumes (twice), until Stop.
     log_->messages.clear();
     Command(cmd::kPause);
-    EXPECT_EQ(w.m_paused, 1);
+    EXPECT_TRUE(w.m_paused);
     EXPECT_TRUE(log_->Has(WM_PAUSE_PLAYBACK, 1));
     EXPECT_TRUE(w.MenuItem(cmd::kMenuPlay)->isEnabled());
     EXPECT_TRUE(w.MainToolBar()->ButtonOfCommand(cmd::kStop)->isEnabled());
@@ -93,11 +93,11 @@ TEST_F(MainWindowTest, PlayGating)
     Command(cmd::kPlay);
     EXPECT_TRUE(g_playList.empty()); // no play list was built
     EXPECT_EQ(log_->Count(WM_PAUSE_PLAYBACK), 3);
-    EXPECT_EQ(w.m_paused, 1);
+    EXPECT_TRUE(w.m_paused);
 
     Command(cmd::kStop);
-    EXPECT_EQ(w.m_paused, 0);
-    EXPECT_EQ(w.m_playing, 0);
+    EXPECT_FALSE(w.m_paused);
+    EXPECT_FALSE(w.m_playing);
     EXPECT_EQ(w.MainHeight(), kFullHeight);
     EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, 3));
     EXPECT_FALSE(w.MenuItem(cmd::kMenuStop)->isEnabled());
@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, LinkToggle)
     EXPECT_TRUE(w.MainToolBar()->ButtonOfCommand(cmd::kDeviceLink)->isChecked());
     EXPECT_EQ(w.StatusPart(3)->text(), Text(1034));
 
-    adapterPresent_ = false; // a failed open shows the link closed
+    device_.openResult = nullptr; // a failed open shows the link closed
     Command(cmd::kDeviceLink);
     EXPECT_EQ(w.StatusPart(3)->text(), Text(1034));
 }
@@ -176,10 +176,10 @@ TEST_F(MainWindowTest, CaptureToggle)
     CVexaloDlg& w = Start();
     AddPlayableText(w);
     Command(cmd::kPlay);
-    ASSERT_EQ(w.m_playing, 1);
+    ASSERT_TRUE(w.m_playing);
     Command(cmd::kCaptureMode);
     EXPECT_EQ(g_captureMode, 1);
-    EXPECT_EQ(w.m_playing, 0); // stopped
+    EXPECT_FALSE(w.m_playing); // stopped
     EXPECT_FALSE(w.MainToolBar()->ButtonOfCommand(cmd::kSend)->isEnabled());
     EXPECT_EQ(ReadIniInt("SOFTSET", "IsPrintSrceenMode", "Setting.cfg"), 1);
     EXPECT_EQ(w.StatusPart(0)->text(), Text(1036));
@@ -188,7 +188,7 @@ TEST_F(MainWindowTest, CaptureToggle)
 
     Command(cmd::kCaptureMode);
     EXPECT_EQ(g_captureMode, 0);
-    EXPECT_EQ(w.m_playing, 0); // not restarted
+    EXPECT_FALSE(w.m_playing); // not restarted
     EXPECT_TRUE(w.MainToolBar()->ButtonOfCommand(cmd::kSend)->isEnabled());
     EXPECT_EQ(ReadIniInt("SOFTSET", "IsPrintSrceenMode", "Setting.cfg"), 0);
     EXPECT_EQ(w.StatusPart(0)->text(), Text(1035));
@@ -246,7 +246,7 @@ TEST_F(MainWindowTest, MissingDialogsGrayTheirCommands)
 TEST_F(MainWindowTest, SaveAsAppendsTheExtension)
 {
     Start();
-    const QString dir = home_.path() + "/out/";
+    const QString dir = home_.Path() + "/out/";
     QDir().mkpath(dir);
     const struct {
         const char* chosen;
@@ -263,7 +263,7 @@ TEST_F(MainWindowTest, SaveAsAppendsTheExtension)
 TEST_F(MainWindowTest, SaveFailureIsReported)
 {
     CVexaloDlg& w = Start();
-    savePath_ = home_.path() + "/no/such/folder/show";
+    savePath_ = home_.Path() + "/no/such/folder/show";
     Command(cmd::kSaveAs);
     ASSERT_EQ(prompts_.size(), 1u);
     EXPECT_TRUE(prompts_[0].text.startsWith(Text(1054)));
@@ -293,8 +293,8 @@ TEST_F(MainWindowTest, NewBranches)
     SetProjectSavePath(QStringLiteral("@project\\kept.qnprj"));
     answers_ = {IDYES, IDOK};
     Command(cmd::kNew);
-    EXPECT_TRUE(QFileInfo::exists(home_.path() + "/project/kept.qnprj"));
-    EXPECT_NE(GetProjectPath(), home_.path() + "/project/kept.qnprj");
+    EXPECT_TRUE(QFileInfo::exists(home_.Path() + "/project/kept.qnprj"));
+    EXPECT_NE(GetProjectPath(), home_.Path() + "/project/kept.qnprj");
     EXPECT_EQ(w.Model().ProgramAt(0)->Children().size(), 0u);
 
     // Unsaved, No: nothing is saved, the tree is new.
@@ -314,7 +314,7 @@ TEST_F(MainWindowTest, OpenBranches)
     CVexaloDlg& w = Start();
     AddPlayableText(w);
     w.Model().AddProgram();
-    const QString file = home_.path() + "/two.lpgm";
+    const QString file = home_.Path() + "/two.lpgm";
     ASSERT_TRUE(vx::SaveProject(w.Model(), file));
     Command(cmd::kNew);
     ASSERT_EQ(w.Model().ProgramCount(), 1);
@@ -325,7 +325,7 @@ TEST_F(MainWindowTest, OpenBranches)
     EXPECT_EQ(w.Model().ProgramCount(), 1);
 
     // A file that is not a program file: reported, the open project stays.
-    const QString bad = home_.path() + "/bad.lpgm";
+    const QString bad = home_.Path() + "/bad.lpgm";
     QFile f(bad);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not xml at all");
@@ -435,8 +435,9 @@ TEST_F(MainWindowTest, EveryShownTextChangesWithTheLanguage)
     for (const auto& [where, text] : english) {
         EXPECT_FALSE(text.isEmpty()) << where.toStdString();
         EXPECT_FALSE(chinese.at(where).isEmpty()) << where.toStdString();
-        if (!sameInBoth.count(where))
+        if (!sameInBoth.count(where)) {
             EXPECT_NE(chinese.at(where), text) << where.toStdString();
+        }
     }
     Command(cmd::kLang2);
     EXPECT_EQ(ShownTexts(w), english);
@@ -518,7 +519,7 @@ TEST_F(MainWindowTest, WindowToggles)
 TEST_F(MainWindowTest, CloseSequence)
 {
     CVexaloDlg& w = Start();
-    QFile temp(home_.path() + "/Temp.pgm");
+    QFile temp(home_.Path() + "/Temp.pgm");
     ASSERT_TRUE(temp.open(QIODevice::WriteOnly));
     temp.close();
 
@@ -526,11 +527,11 @@ TEST_F(MainWindowTest, CloseSequence)
     answers_ = {IDNO};
     SendMessage(w.Handle(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(endCodes_.empty());
-    EXPECT_TRUE(QFileInfo::exists(home_.path() + "/Temp.pgm"));
+    EXPECT_TRUE(QFileInfo::exists(home_.Path() + "/Temp.pgm"));
     EXPECT_TRUE(prompts_[0].text == Text(1030));
 
     // Yes with an unwritable project path: reported, the program keeps running.
-    SetProjectSavePath(home_.path() + "/missing/dir/p.qnprj");
+    SetProjectSavePath(home_.Path() + "/missing/dir/p.qnprj");
     WriteIniString("CONFIG", "ProgramSavePath", "@missing/dir/p.qnprj", "Setting.cfg");
     prompts_.clear();
     answers_ = {IDYES};
@@ -546,8 +547,8 @@ TEST_F(MainWindowTest, CloseSequence)
     answers_ = {IDYES};
     Command(cmd::kExit);
     EXPECT_EQ(endCodes_, std::vector<int>{0});
-    EXPECT_TRUE(QFileInfo::exists(home_.path() + "/project/closing.qnprj"));
-    EXPECT_FALSE(QFileInfo::exists(home_.path() + "/Temp.pgm"));
+    EXPECT_TRUE(QFileInfo::exists(home_.Path() + "/project/closing.qnprj"));
+    EXPECT_FALSE(QFileInfo::exists(home_.Path() + "/Temp.pgm"));
     for (int i = 0; i < 50 && updater.empty(); ++i)
         WaitWithMessages(10);
     EXPECT_EQ(updater, std::vector<UINT>{WM_UPDATER_APP_EXIT});

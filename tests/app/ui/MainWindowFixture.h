@@ -2,9 +2,9 @@
 // editor panels, the dialogs, the device link and the user's answers.
 #pragma once
 
-#include "app/MainGlobals.h"
+#include "hardware/DeviceGlobals.h"
 #include "app/MainIds.h"
-#include "app/SoftwareSettings.h"
+#include "program/SoftwareSettings.h"
 #include "app/ui/CVexaloDlg.h"
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/IniFile.h"
@@ -12,11 +12,13 @@
 #include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"
 #include "program/EditGlobals.h"
+#include "tests/support/AppBootstrap.h"
+#include "tests/support/FakeDeviceApi.h"
+#include "tests/support/ui/GuiBootstrap.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -98,37 +100,31 @@ struct Prompt {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_app_ui";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { EnsureGuiApplication(); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(home_.isValid());
-        const QByteArray path = QFile::encodeName(home_.path());
-        setenv("VEXALO_HOME", path.constData(), 1);
-        setenv("XDG_RUNTIME_DIR", path.constData(), 1);
-        setenv("XDG_CONFIG_HOME", (path + "/xdgconfig").constData(), 1);
-        setenv("XDG_DATA_HOME", (path + "/xdgdata").constData(), 1);
-        setenv("LC_ALL", "en_US.UTF-8", 1);
-        QDir().mkpath(home_.path() + "/Language");
+        ASSERT_TRUE(home_.IsValid());
+        QDir().mkpath(home_.Path() + "/Language");
         for (const char* f : {"english.ini", "chinese.ini"})
             QFile::copy(QStringLiteral(VEXALO_SOURCE_DIR "/resources/Language/") + f,
-                        home_.path() + "/Language/" + f);
-        QDir().mkpath(home_.path() + "/data/template");
+                        home_.Path() + "/Language/" + f);
+        QDir().mkpath(home_.Path() + "/data/template");
         QFile::copy(QStringLiteral(VEXALO_SOURCE_DIR "/resources/data/template/RichText.rtf"),
-                    home_.path() + "/data/template/RichText.rtf");
+                    home_.Path() + "/data/template/RichText.rtf");
         g_softwareSettings = SoftwareSettings();
         g_captureMode = 0;
         g_netName[0] = 0;
         g_projectSaved = 1;
         g_langText = CLangText();
+        device_.during = [events = events_](const FakeCall& c) {
+            if (c.name == "OPenCap")
+                events->push_back("open " + c.text + " " + std::to_string(c.arg));
+            else if (c.name == "CloseCap")
+                events->push_back("close");
+            else if (c.name == "InitUplink")
+                events->push_back("uplink");
+        };
     }
 
     void TearDown() override
@@ -136,8 +132,6 @@ protected:
         if (window_)
             window_->OnDestroy();
         window_.reset();
-        for (const char* v : {"VEXALO_HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "LC_ALL"})
-            unsetenv(v);
     }
 
     void Setting(const char* section, const char* key, const QString& value)
@@ -167,15 +161,7 @@ protected:
                 }
                 return int(IDOK);
             };
-        parts.device.open = [this](const char* name, int timeout) -> void* {
-            events_->push_back(std::string("open ") + name + " " + std::to_string(timeout));
-            return adapterPresent_ ? &fakeConnection_ : nullptr;
-        };
-        parts.device.close = [this](void*) { events_->push_back("close"); };
-        parts.device.initUplink = [this](void*, bool) {
-            events_->push_back("uplink");
-            return true;
-        };
+        parts.deviceApi = &device_;
         parts.prompts.messageBox = [this](QWidget*, const QString& text, const QString&, int flags) {
             prompts_.push_back({text, flags});
             if (answers_.empty())
@@ -213,7 +199,9 @@ protected:
         return false;
     }
 
-    QTemporaryDir home_;
+    TestProgramHome home_;
+    // The device library; OPenCap, CloseCap and InitUplink are logged in events_ too.
+    FakeDeviceApi device_;
     std::unique_ptr<CVexaloDlg> window_;
     std::shared_ptr<MessageLog> log_ = std::make_shared<MessageLog>();
     std::shared_ptr<std::vector<std::string>> events_ = std::make_shared<std::vector<std::string>>();
@@ -223,6 +211,4 @@ protected:
     QString openPath_, savePath_;
     int verifyResult_ = IDOK;
     int verifyFullAccess_ = 0;
-    bool adapterPresent_ = true;
-    int fakeConnection_ = 0;
 };

@@ -25,7 +25,7 @@ TEST_F(MainWindowTest, SecondInstanceIsRefusedAndArgumentsEndAtOnce)
 
     // Any argument: nothing happens at all, not even the file-type registration.
     EXPECT_EQ(app.InitInstance({QStringLiteral("/tmp/show.lpgm")}), 0);
-    EXPECT_FALSE(QFileInfo::exists(home_.path() + "/xdgdata"));
+    EXPECT_FALSE(QFileInfo::exists(home_.Path() + "/xdgdata"));
     EXPECT_TRUE(notices.isEmpty());
 
     SingleInstance first(QString::fromLatin1(kInstanceName));
@@ -40,7 +40,7 @@ TEST_F(MainWindowTest, StartUpMakesFoldersRootAndOneProgram)
     Setting("LED", "Width", "640");
     CVexaloDlg& w = Start();
     for (const char* folder : {"config", "UserData", "Temp", "project"})
-        EXPECT_TRUE(QFileInfo(home_.path() + '/' + folder).isDir()) << folder;
+        EXPECT_TRUE(QFileInfo(home_.Path() + '/' + folder).isDir()) << folder;
     EXPECT_EQ(w.Model().Screen().Width, 640);
     EXPECT_EQ(w.Model().Screen().Height, 256); // missing
     ASSERT_EQ(w.Tree()->topLevelItemCount(), 1);
@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, StartUpOpensTheConfiguredAdapterAndTheCaptureMode)
 TEST_F(MainWindowTest, AbsentAdapterStartsWithoutLinkOrMessage)
 {
     Setting("CONFIG", "NetName", "no-such-adapter");
-    adapterPresent_ = false;
+    device_.openResult = nullptr;
     window_ = std::make_unique<CVexaloDlg>(Parts());
     window_->OnInitDialog();
     EXPECT_TRUE(prompts_.empty());
@@ -98,7 +98,7 @@ TEST_F(MainWindowTest, StartOptionsHideTheOutputWindowAndPlay)
     window_ = std::make_unique<CVexaloDlg>(Parts());
     window_->OnInitDialog();
     EXPECT_FALSE(window_->OutputWindow()->IsShown());
-    EXPECT_EQ(window_->m_previewShown, 0);
+    EXPECT_FALSE(window_->m_previewShown);
     EXPECT_EQ(window_->MainToolBar()->Button(0)->text(), Text(1022));
     // The one empty program has no play time: Play ends with message 1032.
     EXPECT_TRUE(Prompted(1032));
@@ -127,8 +127,9 @@ TEST_F(MainWindowTest, LanguageFromSettingAndLocale)
         for (int i = 0; i < kLanguageItemCount; ++i) {
             QAction* a = window_->MenuItem(LanguageMenuItems()[i].command);
             checks += a->isChecked();
-            if (a->isChecked())
+            if (a->isChecked()) {
                 EXPECT_EQ(LanguageMenuItems()[i].command, c.checked);
+            }
         }
         EXPECT_EQ(checks, c.checked ? 1 : 0);
         window_->OnDestroy();

@@ -96,7 +96,7 @@ TEST_F(TreeTest, AddEachAreaTypeWithItsPanels)
     Key(Qt::Key_T, Qt::ControlModifier);
     EXPECT_EQ(Root()->child(0)->childCount(), 8);
     // Content files were written for text, rich text and table items.
-    EXPECT_EQ(QDir(home_.path() + "/UserData").entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(QDir(home_.Path() + "/UserData").entryList(QDir::Files).size(), 3);
 }
 
 TEST_F(TreeTest, SelectingAProgramComputesItsTimesWithoutMarkingAnEdit)

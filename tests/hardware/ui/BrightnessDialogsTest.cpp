@@ -2,8 +2,9 @@
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/ui/DlgItem.h"
+#include "tests/support/AppBootstrap.h"
+#include "tests/support/ui/GuiBootstrap.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -22,19 +23,10 @@ QString Text(int key) { return LoadLangText(g_langText, "DIALOG_TIMERBRIGHTNESS"
 
 class BrightnessDialogTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_hardware_ui";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { EnsureGuiApplication(); }
     void SetUp() override
     {
-        setenv("VEXALO_HOME", VEXALO_SOURCE_DIR "/resources", 1);
-        g_langText.SetLanguage(2);
+        UseSourceTexts();
         g_brightnessSchedule.clear();
         g_defaultBrightness = 0;
         g_scheduleEnabled = 0;
@@ -67,7 +59,7 @@ public:
     }
 
 protected:
-    void ShowMessage(const QString& text, QMessageBox::Icon) override { messages << text; }
+    void ShowMessage(const QString& text, int) override { messages << text; }
 };
 
 TEST_F(BrightnessDialogTest, EditorRefusesBadTimesDatesAndBrightness)
@@ -174,7 +166,7 @@ protected:
         ++editorRuns;
         return drive && drive(editor);
     }
-    void ShowMessage(const QString& text, QMessageBox::Icon) override { messages << text; }
+    void ShowMessage(const QString& text, int) override { messages << text; }
 };
 
 // An editor driver that enters these values and presses OK.

@@ -2,7 +2,7 @@
 // output device when there is one, silently when there is none; either way to its end.
 #include "playback/VideoPlayer.h"
 #include "tests/support/FakeClock.h"
-#include "tests/support/MediaClips.h"
+#include "tests/support/media/MediaClips.h"
 #include "tests/support/QtApp.h"
 
 #include <QCoreApplication>

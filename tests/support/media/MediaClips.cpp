@@ -1,4 +1,4 @@
-#include "tests/support/MediaClips.h"
+#include "tests/support/media/MediaClips.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,10 +1,11 @@
-#include "app/SoftwareSettings.h"
+#include "program/SoftwareSettings.h"
 
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/AppDir.h"
 #include "platform/sys/Autostart.h"
 
+int g_captureMode = 0;
 SoftwareSettings g_softwareSettings;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/SoftwareSettings.h"
+#include "program/SoftwareSettings.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Autostart.h"
 

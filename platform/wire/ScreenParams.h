@@ -2,50 +2,15 @@
 // card cell of the cascade layout, the layout itself, and the wiring table sizes.
 //
 // These types cross every boundary (files, the device library, the cards) byte for byte, so
-// they are byte arrays with explicit little-endian accessors: several words sit at odd
-// offsets and must never be read through a misaligned reference. Header-only, no
-// dependencies: the device library includes it too.
+// they are byte arrays with explicit little-endian accessors (ByteOrder.h). Header-only: the
+// device library, the hardware set-up and the program model all include it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-namespace vx {
-
-// Little-endian access to a byte buffer at any offset.
-inline uint16_t LoadU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline uint32_t LoadU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-inline void StoreU16(uint8_t* p, uint16_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-inline void StoreU32(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-inline float LoadF32(const uint8_t* p)
-{
-    uint32_t u = LoadU32(p);
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
-}
-inline void StoreF32(uint8_t* p, float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    StoreU32(p, u);
-}
-
-} // namespace vx
+#include "platform/wire/ByteOrder.h"
 
 // Offsets of the fields of the screen parameter block. Words are little-endian; a 16-bit field
 // at offset n also occupies n + 1.

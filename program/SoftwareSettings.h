@@ -1,4 +1,5 @@
-// The user's program options, kept in [SOFTWARESETTING] of Setting.cfg.
+// The user's program options, kept in [SOFTWARESETTING] of Setting.cfg, and the screen-capture
+// mode of [SOFTSET]; read by the main window, the editor panels and the output window.
 #pragma once
 
 #include <QString>
@@ -30,6 +31,10 @@ struct SoftwareSettings {
 
 // The process-wide settings, loaded before the first window exists.
 extern SoftwareSettings g_softwareSettings;
+
+// 1 while the screen-capture mode is on ([SOFTSET] IsPrintSrceenMode at start); written on the
+// user-interface thread only.
+extern int g_captureMode;
 
 // The name of the per-user autostart entry of the program.
 inline constexpr char kAutoRunName[] = "Led Vexalo";

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hardware/ScreenParams.h"
+#include "platform/wire/ScreenParams.h"
 
 struct SourcePicture {
     int width = 0;

@@ -1,4 +1,4 @@
-#include "StreamPicture.h"
+#include "tests/support/StreamPicture.h"
 
 SourcePicture::SourcePicture(int w, int h, uint32_t seed)
     : width(w), height(h), stride(std::size_t((w + 3) / 4) * 12), bits(stride * std::size_t(h))

@@ -1,0 +1,31 @@
+// What every test of the program's windows and workers starts from: the Qt application object
+// of the process, a program folder of its own, and the language texts of the source tree.
+#pragma once
+
+#include <QTemporaryDir>
+#include <QString>
+
+// Makes the process's QCoreApplication when there is no application object yet.
+void EnsureCoreApplication();
+
+// Points the program folder at the source tree's resources and loads language `language`
+// (2 English) into g_langText, so texts are read as the program reads them.
+void UseSourceTexts(int language = 2);
+
+// A fresh, empty program folder for one test: VEXALO_HOME, the runtime, configuration and data
+// folders of the desktop point into it and the locale is en_US.UTF-8 while the object lives.
+class TestProgramHome {
+public:
+    TestProgramHome();
+    ~TestProgramHome();
+    TestProgramHome(const TestProgramHome&) = delete;
+    TestProgramHome& operator=(const TestProgramHome&) = delete;
+
+    bool IsValid() const { return dir_.isValid(); }
+    QString Path() const { return dir_.path(); }
+    // `relative` inside the folder.
+    QString File(const QString& relative) const { return dir_.filePath(relative); }
+
+private:
+    QTemporaryDir dir_;
+};

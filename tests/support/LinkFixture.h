@@ -1,0 +1,23 @@
+// A test whose device library connection talks to simulated cards (SimulatedCards.h).
+#pragma once
+
+#include "tests/support/SimulatedCards.h"
+
+#include <gtest/gtest.h>
+
+class LinkFixture : public ::testing::Test {
+protected:
+    // Five cards of the first family unless a test sets m_specs before SetUp.
+    void SetUp() override;
+    void TearDown() override;
+
+    static std::vector<CardCell> Cells(std::initializer_list<int> numbers) { return SimulatedCards::Cells(numbers); }
+    std::vector<std::vector<uint8_t>> FramesWhenSeen(std::size_t count) { return m_sim.FramesWhenSeen(count); }
+
+    std::vector<cardsim::CardSpec> m_specs = std::vector<cardsim::CardSpec>(5);
+    // Generous enough for the simulated cards to answer on a loaded machine under the sanitizers.
+    int m_timeoutMs = 250;
+    SimulatedCards m_sim;
+    cardsim::Cascade* m_cards = nullptr;
+    CWinpcap* m_link = nullptr;
+};
