@@ -47,27 +47,19 @@ QImage DrawPicture(int w, int h)
     return img;
 }
 
+// An area as the tree's Add command makes it, then named and placed; its default items give
+// way to the example's own.
 AreaRecord* NewArea(ProgramTree& tree, TreeNode* program, int type, const char16_t* name, QRect r)
 {
-    auto area = std::make_unique<AreaRecord>();
-    area->ID = int32_t(program->Children().size()) + 1;
-    area->Type = type;
-    area->Name = std::u16string(name);
-    area->ZOrder = 1;
+    TreeNode* node = tree.AddArea(program, type);
+    tree.RenameTreeNode(node, QString::fromUtf16(name));
+    AreaRecord* area = node->Area();
     area->Left = r.left();
     area->Top = r.top();
     area->Right = r.left() + r.width();
     area->Bottom = r.top() + r.height();
-    area->BorderColor = 0x00FF00;
-    area->BackColor = 0x010101;
-    area->BackColor2 = 0xFF0000;
-    area->IsTransparent = 1;
-    area->PlayTime = 50;
-    area->AlphaValue = 100;
-    area->ParticlePicIndex = 3;
-    area->ParticleColor = 0x8241E2;
     area->Content = MakeEmptyContent(type);
-    return tree.AppendArea(program, std::move(area))->Area();
+    return area;
 }
 
 } // namespace
