@@ -3,10 +3,13 @@
 #include "hardware/DeviceApi.h"
 #include "app/ExternalTools.h"
 #include "app/MainIds.h"
+#include "app/ui/Artwork.h"
 #include "platform/win/ui/MessageBox.h"
+#include "program/SoftwareSettings.h"
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
 #include "platform/sys/ProgramLauncher.h"
 #include "playback/PageRenderer.h"
+#include "playback/ui/CPreviewDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -19,11 +22,38 @@ QString QtFilter(const QString& filter)
     return filter.section('|', 0, 0);
 }
 
+// The output window as the main window holds it.
+class PreviewOutputWindow : public IOutputWindow {
+public:
+    PreviewOutputWindow() : dialog_(MainWindowOutputSettings(), vx::OutputPlayers())
+    {
+        dialog_.setWindowIcon(AppIcon());
+    }
+    HWND Handle() const override { return dialog_.Handle(); }
+    void SetShown(bool shown) override { dialog_.setVisible(shown); }
+    bool IsShown() const override { return dialog_.isVisible(); }
+
+private:
+    vx::CPreviewDialog dialog_;
+};
+
 } // namespace
+
+vx::OutputSettings MainWindowOutputSettings()
+{
+    vx::OutputSettings s;
+    s.captureMode = [] { return g_captureMode != 0; };
+    s.showMouse = [] { return g_softwareSettings.IsShowMouse != 0; };
+    s.showAreaChangeBorder = [] { return g_softwareSettings.IsShowAreaChangeBorder != 0; };
+    s.sendProgramBackIndex = [] { return g_softwareSettings.SendProgramBackIndex; };
+    s.sendProgramBackPicture = [] { return g_softwareSettings.SendProgramBackPicture; };
+    return s;
+}
 
 MainWindowParts DefaultMainWindowParts()
 {
     MainWindowParts parts;
+    parts.createOutputWindow = [] { return std::make_unique<PreviewOutputWindow>(); };
     parts.deviceApi = &QuendoDeviceApi();
     parts.dialogs[ModalDialog::TimerBrightness] = [](QWidget* parent, int&) {
         CTimerBrightnessSetDialog dialog(parent);

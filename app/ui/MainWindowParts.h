@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/win/WinTypes.h"
+#include "playback/OutputWindowParts.h"
 
 #include <QString>
 
@@ -90,3 +91,7 @@ struct MainWindowParts {
 // The parts of the running program: message boxes and file dialogs of Qt, the device library,
 // and the windows and dialogs that exist so far.
 MainWindowParts DefaultMainWindowParts();
+
+// What the output window reads of the main window's state: the capture mode and the software
+// settings.
+vx::OutputSettings MainWindowOutputSettings();
