@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace vx;
 
@@ -52,6 +53,10 @@ QImage DrawPicture(int w, int h)
 AreaRecord* NewArea(ProgramTree& tree, TreeNode* program, int type, const char16_t* name, QRect r)
 {
     TreeNode* node = tree.AddArea(program, type);
+    if (!node) {
+        std::fprintf(stderr, "example_project: cannot add an area of type %d\n", type);
+        std::exit(1);
+    }
     tree.RenameTreeNode(node, QString::fromUtf16(name));
     AreaRecord* area = node->Area();
     area->Left = r.left();
@@ -81,6 +86,7 @@ int main(int argc, char** argv)
     // The content files live in a scratch program folder; the project embeds them.
     QTemporaryDir scratch;
     ProgramTree tree(ProgramFolder(scratch.path() + '/'));
+    tree.Folder().SetRichTextTemplatePath(QStringLiteral(VX_RICH_TEXT_TEMPLATE));
     tree.Folder().EnsureFolders();
 
     auto program = std::make_unique<ProgramRecord>();
