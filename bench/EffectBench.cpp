@@ -1,6 +1,7 @@
 // Step time of every transition kind (and of the column kinds over a changing new picture), and
 // a border frame, as a ratio to a plain full-frame copy of the same size measured just before
 // ("vs_copy"), with the heap allocations per step ("allocs_per_step"; the goal is 0).
+#include "bench/AllocationCounter.h"
 #include "bench/CopyBaseline.h"
 #include "platform/gdi/Blit.h"
 #include "playback/AreaBorder.h"
@@ -8,13 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 
 namespace {
-
-std::atomic<long> g_allocations{0};
 
 struct Size {
     int w, h;
@@ -62,11 +60,11 @@ void TransitionSteps(benchmark::State& state, bool changingPicture)
     double seconds = 0;
     // Runs `step` timed, with its allocations counted.
     auto timed = [&](auto step) {
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = vx::AllocationCount();
         const auto t0 = std::chrono::steady_clock::now();
         step();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        allocs += g_allocations.load(std::memory_order_relaxed) - before;
+        allocs += vx::AllocationCount() - before;
     };
     for (auto _ : state) {
         state.PauseTiming();
@@ -105,11 +103,11 @@ void BM_BorderFrame(benchmark::State& state)
     long allocs = 0, frames = 0;
     double seconds = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = vx::AllocationCount();
         const auto t0 = std::chrono::steady_clock::now();
         border.Draw();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        allocs += g_allocations.load(std::memory_order_relaxed) - before;
+        allocs += vx::AllocationCount() - before;
         ++frames;
     }
     state.counters["vs_copy"] = seconds / double(frames) / copy;
@@ -138,29 +136,6 @@ void Register()
 }
 
 } // namespace
-
-// Every heap allocation of the process (Qt's image buffers included) goes through malloc,
-// calloc or realloc; these wrappers count them and hand over to the C library.
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* malloc(std::size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-void* calloc(std::size_t n, std::size_t m)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, m);
-}
-void* realloc(void* p, std::size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-}
 
 int main(int argc, char** argv)
 {

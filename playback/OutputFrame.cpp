@@ -171,24 +171,39 @@ void CopyPictureToFrame(OutputFrame& f, const QImage& picture)
     f.FrameValid = true;
 }
 
+namespace {
+
+// Calls put(px, py, value) for each pixel of the arrow with its hot spot at (x, y): value 0 for
+// the black outline, 0xFF for the white inside.
+template <class Put>
+void ForEachArrowPixel(int x, int y, Put put)
+{
+    for (int r = 0; r < int(std::size(kArrow)); ++r)
+        for (int c = 0; kArrow[r][c]; ++c) {
+            const char m = kArrow[r][c];
+            if (m == '#' || m == '.')
+                put(x + c, y + r, m == '#' ? 0 : 0xFF);
+        }
+}
+
+} // namespace
+
 void DrawCursorIntoFrame(OutputFrame& f, int x, int y)
 {
     if (!f.FrameBits)
         return;
     const std::size_t stride = std::size_t(RowWidth(f.FrameWidth)) * 3;
-    for (int r = 0; r < int(std::size(kArrow)); ++r) {
-        const int py = y + r;
-        if (py < 0 || py >= f.FrameHeight)
-            continue;
+    ForEachArrowPixel(x, y, [&](int px, int py, int v) {
+        if (px < 0 || px >= f.FrameWidth || py < 0 || py >= f.FrameHeight)
+            return;
         std::uint8_t* row = f.FrameBits + std::size_t(f.FrameHeight - 1 - py) * stride;
-        for (int c = 0; kArrow[r][c]; ++c) {
-            const int px = x + c;
-            const char m = kArrow[r][c];
-            if (px < 0 || px >= f.FrameWidth || (m != '#' && m != '.'))
-                continue;
-            std::memset(row + std::size_t(px) * 3, m == '#' ? 0 : 0xFF, 3);
-        }
-    }
+        std::memset(row + std::size_t(px) * 3, v, 3);
+    });
+}
+
+void DrawCursorIntoSurface(Surface& s, int x, int y)
+{
+    ForEachArrowPixel(x, y, [&](int px, int py, int v) { s.SetPixel(px, py, v ? 0xFFFFFF : 0); });
 }
 
 bool CursorInWindow(const QRect& windowRect, QPoint cursor, QPoint* inPicture)

@@ -133,6 +133,8 @@ void CopyPictureToFrame(OutputFrame& frame, const QImage& picture);
 // Draws the arrow cursor into the frame buffer with its hot spot at (x, y) of the picture,
 // clipped to the picture. The caller holds g_frameMutex.
 void DrawCursorIntoFrame(OutputFrame& frame, int x, int y);
+// The same arrow drawn into a surface, clipped to it.
+void DrawCursorIntoSurface(Surface& s, int x, int y);
 
 // The cursor's place in the picture when it lies over the window rectangle (edges included).
 bool CursorInWindow(const QRect& windowRect, QPoint cursor, QPoint* inPicture);

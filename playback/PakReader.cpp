@@ -13,7 +13,9 @@ CPakReader::~CPakReader() = default;
 bool CPakReader::Open(const QString& path)
 {
     auto f = std::make_unique<QFile>(path);
-    if (!f->open(QIODevice::ReadOnly))
+    // Pages are read whole into the page buffer; a read buffer in between would only copy them
+    // once more (and is allocated again after each seek).
+    if (!f->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     dev_ = std::move(f);
     return true;

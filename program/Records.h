@@ -228,7 +228,6 @@ struct MirrorRecord {
     int32_t Top = 0;
     int32_t Right = 128;
     int32_t Bottom = 128;
-    void* SourcePlayer = nullptr;  // set by the page player; run time only
 };
 
 struct TimeRecord {

@@ -408,15 +408,6 @@ void CVexaloDlg::PasteTreeNode()
     TreeNode* pasted = m_model->PasteTreeNode(selected);
     if (!pasted)
         return;
-    // A copy starts without the players the source's mirrors were linked to.
-    auto unlink = [](TreeNode& area) {
-        if (vx::MirrorRecord* m = area.Area() ? area.Area()->Mirror() : nullptr)
-            m->SourcePlayer = nullptr;
-    };
-    if (pasted->Kind() == vx::NODE_AREA)
-        unlink(*pasted);
-    for (const auto& area : pasted->Children())
-        unlink(*area);
     RefreshTreeView(pasted);
     if (pasted->Kind() == vx::NODE_PROGRAM)
         ItemOf(pasted)->setExpanded(true);

@@ -9,6 +9,7 @@
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
 #include "platform/sys/ProgramLauncher.h"
 #include "playback/PageRenderer.h"
+#include "playback/LivePlayers.h"
 #include "playback/ui/CPreviewDialog.h"
 
 #include <QApplication>
@@ -22,10 +23,18 @@ QString QtFilter(const QString& filter)
     return filter.section('|', 0, 0);
 }
 
+// The output window's players; the program sending binds its own hooks.
+vx::OutputPlayers LivePlayers()
+{
+    vx::OutputPlayers players;
+    vx::BindLivePlayers(players);
+    return players;
+}
+
 // The output window as the main window holds it.
 class PreviewOutputWindow : public IOutputWindow {
 public:
-    PreviewOutputWindow() : dialog_(MainWindowOutputSettings(), vx::OutputPlayers())
+    PreviewOutputWindow() : dialog_(MainWindowOutputSettings(), LivePlayers())
     {
         dialog_.setWindowIcon(AppIcon());
     }

@@ -155,8 +155,6 @@ TEST_F(TreeTest, PasteNamesAndProgramCopies)
     vx::TreeNode* mirror = g_curNode;
     vx::TreeNode* text = w.Model().ProgramAt(0)->Children()[0].get();
     mirror->Area()->Mirror()->MirrorAreaNo = text->Area()->ID;
-    int player = 0;
-    mirror->Area()->Mirror()->SourcePlayer = &player;
 
     Select(w.ItemOf(text));
     Key(Qt::Key_C, Qt::ControlModifier);
@@ -170,7 +168,7 @@ TEST_F(TreeTest, PasteNamesAndProgramCopies)
     EXPECT_EQ(areas[3]->Area()->ID, 4);
 
     // A program copy: same name, copies of all areas in order, the mirror still names its
-    // source within the copy and has no link to a running player.
+    // source within the copy.
     Select(Root()->child(0));
     Command(cmd::kCopy);
     Command(cmd::kPaste);
@@ -181,7 +179,6 @@ TEST_F(TreeTest, PasteNamesAndProgramCopies)
     EXPECT_EQ(ChildTexts(Root()->child(1)), ChildTexts(Root()->child(0)));
     const vx::MirrorRecord* m = copy->Children()[1]->Area()->Mirror();
     EXPECT_EQ(m->MirrorAreaNo, copy->Children()[0]->Area()->ID);
-    EXPECT_EQ(m->SourcePlayer, nullptr);
     EXPECT_EQ(copy->Children()[0]->Area()->Program, copy->Program());
 }
 

@@ -1,0 +1,778 @@
+// The players: small programs built here and rendered, checked with pixel probes (opaque,
+// keyed and blended areas, backgrounds, mirrors, clock and timer faces), frame counts of both
+// stop rules, item sequencing, pause arithmetic on a fake clock, background music, and the
+// determinism of offline renders.
+#include "hardware/HardwareGlobals.h"
+#include "platform/gdi/Blit.h"
+#include "playback/AreaPlayer.h"
+#include "playback/LivePlayers.h"
+#include "playback/BackgroundAnimation.h"
+#include "playback/PagePlayer.h"
+#include "playback/PakWriter.h"
+#include "playback/ProgramSequencer.h"
+#include "playback/TextLineRender.h"
+#include "program/EditGlobals.h"
+#include "program/ProgramFolder.h"
+#include "program/Records.h"
+#include "tests/playback/PlayerTestSupport.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/QtApp.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <list>
+
+using namespace vx;
+
+namespace {
+
+constexpr COLORREF kKey = 0x010101;
+constexpr COLORREF kInk = MakeColorref(250, 250, 250);
+
+// An item that shows one colour for a number of frames and logs its opening.
+class FakeItem final : public IAreaItem {
+public:
+    FakeItem(Surface* target, COLORREF colour, int frames, std::vector<std::string>* log)
+        : target_(target), colour_(colour), frames_(frames), log_(log) {}
+    int NextFrame() override
+    {
+        if (++shown_ > frames_)
+            return 0;
+        target_->Fill(colour_);
+        return 1;
+    }
+    void Pause() override { if (log_) log_->push_back("pause"); }
+    void Resume() override { if (log_) log_->push_back("resume"); }
+
+private:
+    Surface* target_;
+    COLORREF colour_;
+    int frames_;
+    int shown_ = 0;
+    std::vector<std::string>* log_;
+};
+
+// A horizontal gradient: column x has red x.
+class GradientBackground final : public IAreaBackground {
+public:
+    int DrawFrame(int height, Surface& target, int x, int y, int width) override
+    {
+        for (int i = 0; i < width; ++i)
+            target.FillRect({x + i, y, x + i + 1, y + height}, MakeColorref(i * 4 % 256, 40, 60));
+        return 1;
+    }
+};
+
+COLORREF GradientAt(int column) { return MakeColorref(column * 4 % 256, 40, 60); }
+
+// A face that fills the area with a colour and counts its draws and restarts.
+class FakeFace final : public IAreaFace {
+public:
+    explicit FakeFace(COLORREF c, int* restarts) : colour_(c), restarts_(restarts) {}
+    void Draw(Surface& dc) override
+    {
+        dc.Fill(colour_);
+        dc.FillRect({1, 1, 3, 3}, kInk);
+    }
+    void Restart() override { ++*restarts_; }
+
+private:
+    COLORREF colour_;
+    int* restarts_;
+};
+
+class FakeMusic final : public IMusic {
+public:
+    explicit FakeMusic(std::vector<std::string>* log, std::deque<int>* events)
+        : log_(log), events_(events) {}
+    bool Play(const QString& path) override
+    {
+        log_->push_back(path.toStdString());
+        return !path.startsWith("bad");
+    }
+    int NextEvent() override
+    {
+        if (events_->empty())
+            return 0;
+        const int e = events_->front();
+        events_->pop_front();
+        return e;
+    }
+
+private:
+    std::vector<std::string>* log_;
+    std::deque<int>* events_;
+};
+
+class Players : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        screen.Width = 64;
+        screen.Height = 32;
+        target.Create(64, 32);
+        // The media items take the frame rate of the screen parameters.
+        savedFps = g_screenParams.u8(sp::kFps);
+        g_screenParams.setU8(sp::kFps, 10);
+        context = DefaultPlayContext(1, 10);
+        const QString temp = dir.path();
+        context.CachePath = [temp](const QString& guid) { return temp + "/" + guid + ".pak"; };
+    }
+
+    ProgramRecord& AddProgram(COLORREF back = 0, int stopType = 0, int playTime = 0)
+    {
+        programs.emplace_back();
+        ProgramRecord& p = programs.back();
+        p.Screen = &screen;
+        p.BackColor = back;
+        p.StopType = stopType;
+        p.PlayTime = playTime;
+        list.push_back({&p, {}});
+        return p;
+    }
+    AreaRecord& AddArea(int type, Rect r, int id = 0)
+    {
+        AreaRecord& a = areas.emplace_back(test::MakeArea(type, r, id));
+        a.Program = list.back().Program;
+        list.back().Areas.push_back(&a);
+        return a;
+    }
+    // A page cache of `pages` pages of w x h, each the ground colour with an ink block at
+    // (2, 2)-(6, 6); page k's ground is ground + k.
+    void WritePages(const QString& guid, int w, int h, COLORREF ground, int pages = 1)
+    {
+        CPakWriter wr;
+        ASSERT_TRUE(wr.Open(dir.path() + "/" + guid + ".pak", w, h, ground, 0));
+        for (int k = 0; k < pages; ++k) {
+            Surface s(w, h);
+            s.Fill(ground + COLORREF(k));
+            s.FillRect({2, 2, 6, 6}, kInk);
+            ASSERT_TRUE(wr.WritePage(s));
+        }
+        ASSERT_TRUE(wr.Commit(pages));
+    }
+    MultiTextItem& AddRichText(AreaRecord& a, const char* guid, int delay = 10)
+    {
+        MultiTextItem it;
+        it.Guid = QString(guid);
+        it.DelayTime = delay;
+        it.InStyle = 0;  // no entry effect: the page shows in the first frame
+        a.MultiTextItems()->push_back(it);
+        return a.MultiTextItems()->back();
+    }
+    SingleLineTextItem& AddScrolling(AreaRecord& a, const char* guid, int isLeftMove, float step)
+    {
+        SingleLineTextItem it;
+        it.Guid = QString(guid);
+        it.IsLeftMove = isLeftMove;
+        it.StepPixel = step;
+        a.SingleLineItems()->push_back(it);
+        return a.SingleLineItems()->back();
+    }
+    // Fake items for file areas: FileName "colour:frames".
+    void UseFakeItems(std::vector<std::string>* log = nullptr)
+    {
+        context.OpenMedia = [this, log](const MediaOpenArgs& m, const PlayTiming&) -> std::unique_ptr<IAreaItem> {
+            const QStringList parts = m.Path.split(':');
+            if (parts.size() != 2)
+                return nullptr;
+            opened.push_back(m.Path.toStdString());
+            lastKind = m.Kind;
+            return std::make_unique<FakeItem>(m.Target, parts[0].toUInt(nullptr, 16), parts[1].toInt(), log);
+        };
+    }
+    FileItem& AddFile(AreaRecord& a, const QString& name, int fileType = 4)
+    {
+        FileItem it;
+        it.FileName = name;
+        it.FileType = fileType;
+        a.FileItems()->push_back(it);
+        return a.FileItems()->back();
+    }
+    // Plays the program list offline, returning the number of frames.
+    int Frames(int limit = 100000)
+    {
+        CProgramSequencer seq;
+        seq.Start(context, &target, &list);
+        int n = 0;
+        while (n < limit && seq.NextFrame())
+            ++n;
+        return n;
+    }
+
+    void TearDown() override { g_screenParams.setU8(sp::kFps, savedFps); }
+
+    QTemporaryDir dir;
+    std::uint8_t savedFps = 0;
+    ScreenRecord screen;
+    std::list<ProgramRecord> programs;
+    std::list<AreaRecord> areas;
+    PlayList list;
+    Surface target;
+    PlayContext context;
+    std::vector<std::string> opened;
+    int lastKind = -1;
+};
+
+} // namespace
+
+TEST_F(Players, OpaqueAreaOverTheProgramBackground)
+{
+    AddProgram(MakeColorref(0, 0, 200));
+    AreaRecord& a = AddArea(AREA_MULTI_TEXT, {10, 4, 42, 20});
+    a.BackColor = MakeColorref(30, 0, 0);
+    AddRichText(a, "page");
+    WritePages("page", 32, 16, a.BackColor);
+    CProgramSequencer seq;
+    seq.Start(context, &target, &list);
+    ASSERT_EQ(seq.NextFrame(), 1);
+    EXPECT_EQ(target.GetPixel(0, 0), MakeColorref(0, 0, 200));
+    EXPECT_EQ(target.GetPixel(63, 31), MakeColorref(0, 0, 200));
+    EXPECT_EQ(target.GetPixel(10, 4), a.BackColor);         // ground of the page, not keyed
+    EXPECT_EQ(target.GetPixel(41, 19), a.BackColor);
+    EXPECT_EQ(target.GetPixel(12, 6), kInk);                // (2, 2) of the page
+    EXPECT_EQ(target.GetPixel(9, 4), MakeColorref(0, 0, 200));
+    EXPECT_EQ(target.GetPixel(42, 19), MakeColorref(0, 0, 200));
+}
+
+TEST_F(Players, KeyedTextOverABackground)
+{
+    // With a gradient background the ground 0x010101 is keyed and the gradient shows under
+    // the text; without one (transparent area) the key is BackColor and the program shows.
+    AddProgram(MakeColorref(0, 90, 0));
+    AreaRecord& withBack = AddArea(AREA_SINGLE_LINE_TEXT, {0, 0, 32, 16});
+    withBack.BackMode = 3;
+    AreaRecord& transparent = AddArea(AREA_SINGLE_LINE_TEXT, {32, 16, 64, 32});
+    transparent.IsTransparent = 1;
+    transparent.BackColor = MakeColorref(5, 5, 5);
+    for (AreaRecord* a : {&withBack, &transparent}) {
+        SingleLineTextItem it;
+        it.IsLeftMove = 0;
+        it.InStyle = 0;
+        it.Guid = QString(a == &withBack ? "k1" : "k2");
+        a->SingleLineItems()->push_back(it);
+    }
+    WritePages("k1", 32, 16, kKey);
+    WritePages("k2", 32, 16, transparent.BackColor);
+    int backgrounds = 0;
+    context.MakeBackground = [&](const AreaRecord&, int, int, const PlayTiming&) {
+        ++backgrounds;
+        return std::make_unique<GradientBackground>();
+    };
+    CProgramSequencer seq;
+    seq.Start(context, &target, &list);
+    ASSERT_EQ(seq.NextFrame(), 1);
+    EXPECT_EQ(backgrounds, 1);  // only BackMode > 0 builds one
+    for (int x : {0, 1, 10, 31})
+        EXPECT_EQ(target.GetPixel(x, 12), GradientAt(x)) << x;
+    EXPECT_EQ(target.GetPixel(3, 3), kInk);
+    EXPECT_EQ(target.GetPixel(40, 28), MakeColorref(0, 90, 0));
+    EXPECT_EQ(target.GetPixel(35, 19), kInk);
+
+    // The same at a different size (area resized while playing): the background is stretched
+    // from the scratch surface, the text keyed on top.
+    withBack.Right = 64;
+    ASSERT_EQ(seq.NextFrame(), 1);
+    EXPECT_EQ(target.GetPixel(2, 12), GradientAt(1));
+    EXPECT_EQ(target.GetPixel(62, 12), GradientAt(31));
+    EXPECT_EQ(target.GetPixel(5, 3), kInk);
+}
+
+TEST_F(Players, AlphaBlendsOverAKnownColour)
+{
+    const COLORREF back = MakeColorref(0, 0, 200);
+    const COLORREF page = MakeColorref(200, 100, 0);
+    struct Case {
+        int alpha;
+        int transparent;
+        COLORREF ground, ink;  // expected at the page's ground and at its ink
+    } cases[] = {
+        {50, 0, PixelToColorref(BlendPixel(ColorrefToPixel(back), ColorrefToPixel(page), 127)),
+         PixelToColorref(BlendPixel(ColorrefToPixel(back), ColorrefToPixel(kInk), 127))},
+        {50, 1, back, PixelToColorref(BlendPixel(ColorrefToPixel(back), ColorrefToPixel(kInk), 127))},
+        {100, 0, page, kInk},
+        {250, 0, page, kInk},   // above 100 is opaque
+        {0, 0, back, back},
+        {-5, 0, back, back},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        list.clear();
+        AddProgram(back);
+        AreaRecord& a = AddArea(AREA_MULTI_TEXT, {8, 8, 40, 24});
+        a.AlphaValue = c.alpha;
+        a.IsTransparent = c.transparent;
+        a.BackColor = page;
+        AddRichText(a, "alpha");
+        WritePages("alpha", 32, 16, page);
+        CProgramSequencer seq;
+        seq.Start(context, &target, &list);
+        ASSERT_EQ(seq.NextFrame(), 1);
+        EXPECT_EQ(target.GetPixel(20, 20), c.ground);
+        EXPECT_EQ(target.GetPixel(11, 11), c.ink);
+        EXPECT_EQ(target.GetPixel(4, 4), back);
+    }
+}
+
+TEST_F(Players, MirrorOfAnArea)
+{
+    AddProgram(MakeColorref(0, 0, 100));
+    AreaRecord& source = AddArea(AREA_MULTI_TEXT, {0, 0, 32, 16}, 7);
+    source.BackColor = MakeColorref(60, 0, 0);
+    AddRichText(source, "src", 3);
+    WritePages("src", 32, 16, source.BackColor);
+    AreaRecord& mirror = AddArea(AREA_MIRROR, {32, 16, 64, 32}, 8);
+    mirror.Mirror()->MirrorAreaNo = 7;
+    AreaRecord& lost = AddArea(AREA_MIRROR, {0, 16, 32, 32}, 9);
+    lost.Mirror()->MirrorAreaNo = 99;  // names no area: finished from the start, shows nothing
+    AreaRecord& self = AddArea(AREA_MIRROR, {32, 0, 64, 16}, 10);
+    self.Mirror()->MirrorAreaNo = 10;  // never shows itself
+
+    CPagePlayer page(list[0], &target, context);
+    EXPECT_EQ(page.Player(1)->SourcePlayer, page.Player(0));
+    EXPECT_EQ(page.Player(2)->SourcePlayer, nullptr);
+    EXPECT_EQ(page.Player(3)->SourcePlayer, nullptr);
+    for (int frame = 1; frame <= 3; ++frame) {
+        ASSERT_EQ(page.RenderFrame(), 1);
+        for (auto [x, y] : {std::pair{1, 1}, {3, 3}, {20, 10}})
+            EXPECT_EQ(target.GetPixel(32 + x, 16 + y), target.GetPixel(x, y)) << frame;
+        EXPECT_EQ(target.GetPixel(5, 20), MakeColorref(0, 0, 100));
+        EXPECT_EQ(target.GetPixel(40, 5), MakeColorref(0, 0, 100));
+    }
+    // The source's cycle (3 frames) ends in frame 4, which ends the program: the mirror
+    // finishes in the same frame as its source.
+    EXPECT_EQ(page.RenderFrame(), 0);
+}
+
+TEST_F(Players, FrameCountsOfBothStopRules)
+{
+    UseFakeItems();
+    // Fixed duration: 2 s at 10 fps, whatever the areas do.
+    ProgramRecord& fixed = AddProgram(0, 1, 2);
+    AreaRecord& a = AddArea(AREA_FILE, {0, 0, 8, 8});
+    AddFile(a, "ff0000:3");
+    EXPECT_EQ(Frames(), 20);
+    fixed.PlayTime = 0;
+    EXPECT_EQ(Frames(), 0);
+
+    // By content: cycles of 2 s and 5 s end the program when the second finishes its first
+    // cycle; the first restarts twice meanwhile.
+    list.clear();
+    AddProgram(0, 0);
+    AreaRecord& shortArea = AddArea(AREA_FILE, {0, 0, 8, 8});
+    AddFile(shortArea, "ff:20");
+    AreaRecord& longArea = AddArea(AREA_FILE, {8, 0, 16, 8});
+    AddFile(longArea, "ff00:50");
+    opened.clear();
+    EXPECT_EQ(Frames(), 50);
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), "ff:20"), 3);
+
+    // Programs follow each other without a lost frame; one without areas is skipped.
+    AddProgram(0, 1, 1);
+    AddProgram(0, 1, 3);
+    AddArea(AREA_FILE, {0, 0, 8, 8});
+    AddFile(*list.back().Areas[0], "ff:1");
+    EXPECT_EQ(Frames(), 50 + 30);
+
+    list.clear();
+    EXPECT_EQ(Frames(), 0);
+}
+
+TEST_F(Players, ItemSequencing)
+{
+    UseFakeItems();
+    AddProgram();
+    AreaRecord& a = AddArea(AREA_FILE, {0, 0, 8, 8});
+    for (const char* f : {"1:2", "2:2", "3:2", "4:2", "5:2"})
+        AddFile(a, f);
+    a.FileItems()->at(1).FileType = -1;  // cannot be opened: skipped
+    a.FileItems()->at(3).FileName = QString("broken");
+    struct Case {
+        int selector;
+        std::vector<std::string> opened;
+        int frames;   // frames before Draw returns 0
+    } cases[] = {
+        {-1, {"1:2", "3:2", "5:2"}, 6},
+        {2, {"3:2"}, 2},
+        {4, {"5:2"}, 2},
+        {3, {}, 0},    // the named item fails
+        {5, {}, 0},    // beyond the list
+        {99, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selector);
+        CAreaPlayer p(&a, c.selector, &target, context);
+        for (int round = 0; round < 2; ++round) {
+            opened.clear();
+            int n = 0;
+            while (n < 100 && p.Draw())
+                ++n;
+            EXPECT_EQ(n, c.frames);
+            EXPECT_EQ(opened, c.opened);
+            p.Restart();
+        }
+    }
+    AreaRecord& empty = AddArea(AREA_FILE, {0, 0, 8, 8});
+    CAreaPlayer none(&empty, -1, &target, context);
+    EXPECT_EQ(none.Draw(), 0);
+    EXPECT_EQ(none.Draw(), 0);
+}
+
+TEST_F(Players, TransparentFileAreaKeysPicturesButNotVideo)
+{
+    UseFakeItems();
+    AddProgram(MakeColorref(0, 0, 77));
+    AreaRecord& a = AddArea(AREA_FILE, {0, 0, 8, 8});
+    a.IsTransparent = 1;
+    a.BackColor = 0x123456;
+    AddFile(a, "123456:1", 4);
+    AddFile(a, "123456:1", 1);
+    CAreaPlayer p(&a, -1, &target, context);
+    target.Fill(MakeColorref(0, 0, 77));
+    ASSERT_EQ(p.Draw(), 1);
+    EXPECT_EQ(lastKind, 4);
+    EXPECT_EQ(target.GetPixel(3, 3), MakeColorref(0, 0, 77));
+    ASSERT_EQ(p.Draw(), 1);
+    EXPECT_EQ(lastKind, 1);
+    EXPECT_EQ(target.GetPixel(3, 3), COLORREF(0x123456));
+}
+
+TEST_F(Players, DegenerateRectanglesAndUnknownTypes)
+{
+    UseFakeItems();
+    AddProgram();
+    AreaRecord& inverted = AddArea(AREA_FILE, {20, 20, 10, 30});
+    AddFile(inverted, "ff:5");
+    AreaRecord& flat = AddArea(AREA_CLOCK, {0, 0, 10, 0});
+    AreaRecord& unknown = AddArea(0, {0, 0, 8, 8});
+    for (AreaRecord* a : {&inverted, &flat, &unknown}) {
+        CAreaPlayer p(a, -1, &target, context);
+        EXPECT_EQ(p.Draw(), 0);
+        p.Restart();
+        EXPECT_EQ(p.Draw(), 0);
+    }
+    // A program of such areas ends at once.
+    EXPECT_EQ(Frames(), 0);
+}
+
+TEST_F(Players, ScrollingItemsOfAnArea)
+{
+    AddProgram();
+    AreaRecord& a = AddArea(AREA_SINGLE_LINE_TEXT, {0, 0, 16, 8});
+    SingleLineTextItem& it = AddScrolling(a, "strip", 2, 0.0f);
+    it.RotateValue = 2;
+    it.StopType = 1;
+    it.PlayCount = 1;
+    CPakWriter wr;
+    ASSERT_TRUE(wr.Open(dir.path() + "/strip.pak", 16, 8, 0, 2, 4));
+    ASSERT_TRUE(wr.WritePage(Surface(4, 8)));
+    ASSERT_TRUE(wr.Commit(1));
+    CAreaPlayer p(&a, -1, &target, context);
+    ASSERT_EQ(p.Draw(), 1);
+    EXPECT_EQ(a.SingleLineItems()->at(0).StepPixel, 0.5f);
+    ASSERT_NE(p.Scroll, nullptr);
+    EXPECT_EQ(p.Scroll->Direction, 0);
+    // One pass of 4 + 16 pixels at half a pixel per frame.
+    int n = 1;
+    while (n < 1000 && p.Draw())
+        ++n;
+    EXPECT_EQ(n, 40);
+
+    // The direction table, on a square area whose one-page strip reads in every direction.
+    AreaRecord& square = AddArea(AREA_SINGLE_LINE_TEXT, {0, 0, 8, 8});
+    AddScrolling(square, "square", 1, 1.0f);
+    ASSERT_TRUE(wr.Open(dir.path() + "/square.pak", 8, 8, 0, 1, 8));
+    ASSERT_TRUE(wr.WritePage(Surface(8, 8)));
+    ASSERT_TRUE(wr.Commit(1));
+    struct Dir {
+        int isLeftMove, rotate, direction;
+    } dirs[] = {{1, 0, 0}, {1, 1, 2}, {1, 2, 1}, {1, 3, 3}, {2, 0, 1}, {2, 1, 3}, {2, 3, 2}, {1, 9, 0}};
+    for (const Dir& d : dirs) {
+        square.SingleLineItems()->at(0).IsLeftMove = d.isLeftMove;
+        square.SingleLineItems()->at(0).RotateValue = d.rotate;
+        CAreaPlayer q(&square, -1, &target, context);
+        ASSERT_EQ(q.Draw(), 1);
+        ASSERT_NE(q.Scroll, nullptr);
+        EXPECT_EQ(q.Scroll->Direction, d.direction) << d.isLeftMove << " " << d.rotate;
+    }
+}
+
+TEST_F(Players, ClockAndTimerAreas)
+{
+    int clockRestarts = 0, timerRestarts = 0;
+    context.MakeClock = [&](const AreaRecord& a, int, int, const PlayTiming&) {
+        return std::make_unique<FakeFace>(a.BackColor, &clockRestarts);
+    };
+    context.MakeCountdown = [&](const AreaRecord& a, int, int, const PlayTiming&) {
+        return std::make_unique<FakeFace>(a.BackColor, &timerRestarts);
+    };
+    AddProgram(MakeColorref(0, 0, 90));
+    AreaRecord& clock = AddArea(AREA_CLOCK, {0, 0, 8, 8});
+    clock.BackColor = MakeColorref(10, 20, 30);
+    AreaRecord& timer = AddArea(AREA_TIME, {8, 0, 16, 8});
+    timer.BackColor = MakeColorref(40, 50, 60);
+    timer.IsTransparent = 1;
+    CPagePlayer page(list[0], &target, context);
+    // At 10 fps a clock cycle is 5 s (50 frames), a timer cycle 1 s (10 frames).
+    for (int f = 1; f <= 50; ++f) {
+        ASSERT_EQ(page.RenderFrame(), 1) << f;
+        EXPECT_EQ(target.GetPixel(0, 0), clock.BackColor);
+        EXPECT_EQ(target.GetPixel(1, 1), kInk);
+        EXPECT_EQ(target.GetPixel(8, 0), MakeColorref(0, 0, 90));  // keyed out
+        EXPECT_EQ(target.GetPixel(9, 1), kInk);
+    }
+    EXPECT_EQ(timerRestarts, 4);  // after frames 10, 20, 30 and 40 the timer started again
+    EXPECT_EQ(page.RenderFrame(), 0);
+    EXPECT_EQ(clockRestarts, 0);
+
+    // The static preview never ends a clock's cycle.
+    CAreaPlayer preview(&clock, -2, &target, context);
+    for (int f = 0; f < 200; ++f)
+        ASSERT_EQ(preview.Draw(), 1);
+}
+
+TEST_F(Players, PauseArithmeticOnAFakeClock)
+{
+    testclips::FakeClock clock;
+    context.Timing.Offline = 0;
+    std::vector<std::string> log;
+    UseFakeItems(&log);
+    AddProgram(0, 1, 10);
+    AreaRecord& a = AddArea(AREA_FILE, {0, 0, 8, 8});
+    AddFile(a, "ff:1000000");
+    CPagePlayer page(list[0], &target, context);
+    ASSERT_EQ(page.RenderFrame(), 1);
+    clock.Advance(3000);
+    page.Pause();
+    clock.Advance(2000);
+    page.Pause();                 // a second pause deducts nothing more
+    EXPECT_EQ(page.RemainingMs(), 7000);
+    EXPECT_EQ(log, (std::vector<std::string>{"pause"}));
+    clock.Advance(100000);
+    page.Resume();
+    page.Resume();
+    EXPECT_EQ(log, (std::vector<std::string>{"pause", "resume"}));
+    clock.Advance(6999);
+    EXPECT_EQ(page.RenderFrame(), 1);
+    clock.Advance(1);
+    EXPECT_EQ(page.RenderFrame(), 0);
+
+    // Paused after the duration has run out: nothing left, never less than nothing.
+    CPagePlayer late(list[0], &target, context);
+    clock.Advance(15000);
+    late.Pause();
+    EXPECT_EQ(late.RemainingMs(), 0);
+    late.Resume();
+    EXPECT_EQ(late.RenderFrame(), 0);
+
+    // The tick count wrapping around does not end the program early.
+    clock.Advance(0xFFFFFF00LL - clock.Now());
+    CPagePlayer wrapping(list[0], &target, context);
+    clock.Advance(0x200);
+    EXPECT_EQ(wrapping.RenderFrame(), 1);
+}
+
+TEST_F(Players, BackgroundMusic)
+{
+    testclips::FakeClock clock;
+    context.Timing.Offline = 0;
+    std::vector<std::string> played;
+    std::deque<int> events;
+    context.MakeMusic = [&] { return std::make_unique<FakeMusic>(&played, &events); };
+    UseFakeItems();
+    ProgramRecord& p = AddProgram(0, 1, 100000);
+    p.Musics = {u"bad.mp3", u"good.mp3"};
+    AddFile(AddArea(AREA_FILE, {0, 0, 8, 8}), "ff:100000000");
+    CPagePlayer page(list[0], &target, context);
+    page.RenderFrame();
+    EXPECT_EQ(played, (std::vector<std::string>{"bad.mp3"}));
+    page.RenderFrame();
+    EXPECT_EQ(played, (std::vector<std::string>{"bad.mp3", "good.mp3"}));
+    page.RenderFrame();
+    EXPECT_EQ(played.size(), 2u);
+    events = {kMusicComplete};
+    page.RenderFrame();          // complete: the list starts over
+    page.RenderFrame();
+    EXPECT_EQ(played.back(), "bad.mp3");
+    page.RenderFrame();
+    EXPECT_EQ(played.back(), "good.mp3");
+    // An aborted file ends too; with it a whole round has gone by without a file completing,
+    // so the list waits before it is tried again.
+    events = {kMusicErrorAbort};
+    page.RenderFrame();
+    page.RenderFrame();
+    EXPECT_EQ(played.size(), 4u);
+    clock.Advance(kMusicRetryMs);
+    page.RenderFrame();
+    EXPECT_EQ(played.back(), "bad.mp3");
+
+    // A list that always fails waits between rounds.
+    p.Musics = {u"bad1", u"bad2"};
+    played.clear();
+    CPagePlayer failing(list[0], &target, context);
+    for (int f = 0; f < 100; ++f)
+        failing.RenderFrame();
+    EXPECT_EQ(played, (std::vector<std::string>{"bad1", "bad2"}));
+    clock.Advance(kMusicRetryMs);
+    failing.RenderFrame();
+    EXPECT_EQ(played.size(), 3u);
+
+    // Offline there is no music at all.
+    context.Timing.Offline = 1;
+    played.clear();
+    CPagePlayer offline(list[0], &target, context);
+    offline.RenderFrame();
+    EXPECT_TRUE(played.empty());
+}
+
+TEST_F(Players, OfflineRendersAreIdentical)
+{
+    AddProgram(MakeColorref(9, 9, 9), 1, 4);
+    AreaRecord& text = AddArea(AREA_SINGLE_LINE_TEXT, {0, 0, 32, 16}, 1);
+    SingleLineTextItem& it = AddScrolling(text, "s", 1, 1.5f);
+    it.StopType = 0;
+    it.LeftMoveTime = 100;
+    CPakWriter wr;
+    ASSERT_TRUE(wr.Open(dir.path() + "/s.pak", 32, 16, 0, 1, 20));
+    Surface strip(32, 16);
+    for (int x = 0; x < 32; ++x)
+        strip.FillRect({x, 0, x + 1, 16}, MakeColorref(x * 8, 255 - x, 3));
+    ASSERT_TRUE(wr.WritePage(strip));
+    ASSERT_TRUE(wr.WritePage(strip, 0, 0, 20, 16));
+    ASSERT_TRUE(wr.Commit(2));
+    AreaRecord& pages = AddArea(AREA_MULTI_TEXT, {32, 0, 64, 16}, 2);
+    pages.AlphaValue = 40;
+    pages.IsTransparent = 1;
+    AddRichText(pages, "p", 5);
+    WritePages("p", 32, 16, 0, 3);
+    AreaRecord& mirror = AddArea(AREA_MIRROR, {0, 16, 32, 32}, 3);
+    mirror.Mirror()->MirrorAreaNo = 1;
+    mirror.BorderWidth = 5;
+    mirror.BorderColor = 0x00FF00;
+
+    auto render = [&] {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        CProgramSequencer seq;
+        seq.Start(context, &target, &list);
+        int n = 0;
+        while (seq.NextFrame()) {
+            ++n;
+            for (int y = 0; y < target.Height(); ++y)
+                hash.addData(QByteArrayView(reinterpret_cast<const char*>(target.Row(y)), 64 * 4));
+        }
+        EXPECT_EQ(n, 40);
+        return hash.result();
+    };
+    const QByteArray first = render();
+    target.Fill(0x445566);
+    EXPECT_EQ(render(), first);
+}
+
+TEST_F(Players, RenderedTextKeyedOverAGradientBackground)
+{
+    // A line rendered by the text renderer onto the key colour 0x010101, played in an area with
+    // a gradient background: the letters in their colour, the gradient everywhere else.
+    vx::test::EnsureGuiApp();
+    ProgramFolder folder(dir.path() + "/");
+    ASSERT_TRUE(folder.EnsureFolders());
+    context.CachePath = [folder](const QString& guid) { return folder.PakPath(guid); };
+    const QString guid = "0A1B2C3D-0000-4000-8000-00000000CAFE";
+    QFile text(folder.ContentPath(guid, "txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(Utf16TextFileBytes("HELLO"));
+    text.close();
+    TextLineStyle style;
+    style.FontName = "DejaVu Sans";
+    style.FontSize = 14;
+    style.FontColor = 0x00FFFF;
+    style.BackColor = kKey;
+    ASSERT_GT(RenderTextLineToPak(folder, 24, style, guid, 96, 0, 0, 0), 0);
+
+    AddProgram(MakeColorref(0, 0, 40));
+    AreaRecord& a = AddArea(AREA_SINGLE_LINE_TEXT, {0, 4, 96, 28});
+    a.BackMode = 1;
+    a.BackColor = MakeColorref(200, 0, 0);
+    a.BackColor2 = MakeColorref(0, 0, 200);
+    SingleLineTextItem it;
+    it.Guid = guid;
+    it.IsLeftMove = 0;
+    it.InStyle = 0;
+    it.FontColor = style.FontColor;
+    a.SingleLineItems()->push_back(it);
+    screen.Width = 96;
+    screen.Height = 32;
+    Surface frame(96, 32);
+    CPagePlayer page(list[0], &frame, context);
+    ASSERT_EQ(page.RenderFrame(), 1);
+
+    CBackgroundAnimation gradient;
+    ASSERT_TRUE(gradient.Init(1, a.BackColor, 10, 1, a.BackColor2, 24, 96));
+    Surface expected(96, 24);
+    gradient.DrawFrame(24, expected, 0, 0, 96);
+    int letters = 0, ground = 0, other = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const COLORREF c = frame.GetPixel(x, y + 4);
+            letters += c == style.FontColor;
+            ground += c == expected.GetPixel(x, y);
+            other += c != style.FontColor && c != expected.GetPixel(x, y);
+        }
+    EXPECT_GT(letters, 30);
+    EXPECT_GT(ground, 96 * 24 / 2);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(frame.GetPixel(50, 1), MakeColorref(0, 0, 40));
+}
+
+TEST_F(Players, BorderFollowsTheArea)
+{
+    UseFakeItems();
+    AddProgram();
+    AreaRecord& a = AddArea(AREA_FILE, {4, 4, 20, 20});
+    AddFile(a, "202020:100");
+    a.BorderWidth = 1;  // a 1-pixel solid frame on the area's outermost pixels
+    a.BorderColor = 0x00FF00;
+    CPagePlayer page(list[0], &target, context);
+    ASSERT_EQ(page.RenderFrame(), 1);
+    EXPECT_EQ(target.GetPixel(4, 10), 0x00FF00u);
+    EXPECT_EQ(target.GetPixel(19, 10), 0x00FF00u);
+    EXPECT_EQ(target.GetPixel(10, 10), 0x202020u);
+    a.Left += 20;
+    a.Right += 20;
+    ASSERT_EQ(page.RenderFrame(), 1);
+    EXPECT_EQ(target.GetPixel(24, 10), 0x00FF00u);
+    EXPECT_EQ(target.GetPixel(39, 10), 0x00FF00u);
+    EXPECT_EQ(target.GetPixel(4, 10), 0u);
+}
+TEST_F(Players, LivePlayersOfTheOutputWindow)
+{
+    testclips::FakeClock clock;
+    AddProgram(MakeColorref(0, 80, 0), 1, 2);
+    AreaRecord& a = AddArea(AREA_CLOCK, {0, 0, 8, 8});
+    a.BackColor = MakeColorref(9, 9, 9);
+    const PlayList saved = g_playList;
+    g_playList = list;
+    OutputPlayers players;
+    BindLivePlayers(players);
+    std::unique_ptr<IOutputSequencer> seq = players.startSequencer(target);
+    ASSERT_EQ(seq->NextFrame(), 1);
+    EXPECT_EQ(target.GetPixel(30, 20), MakeColorref(0, 80, 0));
+    // Paused time does not count: 2 s of play around a long pause.
+    clock.Advance(1500);
+    seq->Pause();
+    clock.Advance(60000);
+    seq->Resume();
+    clock.Advance(499);
+    EXPECT_EQ(seq->NextFrame(), 1);
+    clock.Advance(1);
+    EXPECT_EQ(seq->NextFrame(), 0);
+
+    std::unique_ptr<IOutputAreaPlayer> preview = players.makeAreaPlayer(a, -2, target);
+    target.Fill(0);
+    EXPECT_EQ(preview->Draw(), 1);
+    EXPECT_NE(target.GetPixel(4, 4), 0u);
+    g_playList = saved;
+}
