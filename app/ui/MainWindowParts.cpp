@@ -5,15 +5,25 @@
 #include "app/MainIds.h"
 #include "app/ui/Artwork.h"
 #include "platform/win/ui/MessageBox.h"
+#include "hardware/DeviceGlobals.h"
+#include "hardware/HardwareGlobals.h"
 #include "program/SoftwareSettings.h"
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
+#include "playback/ui/CSendProgramDialog.h"
+#include "program/EditGlobals.h"
+#include "program/ModelWalks.h"
 #include "platform/sys/ProgramLauncher.h"
 #include "playback/PageRenderer.h"
 #include "playback/LivePlayers.h"
+#include "playback/OfflinePlayer.h"
+#include "playback/ProgramSendRuntime.h"
 #include "playback/ui/CPreviewDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPointer>
+
+#include <memory>
 
 namespace {
 
@@ -34,15 +44,41 @@ vx::OutputPlayers LivePlayers()
 // The output window as the main window holds it.
 class PreviewOutputWindow : public IOutputWindow {
 public:
-    PreviewOutputWindow() : dialog_(MainWindowOutputSettings(), LivePlayers())
+    PreviewOutputWindow() : dialog_(MainWindowOutputSettings(), SendPlayers())
     {
         dialog_.setWindowIcon(AppIcon());
+        shown_ = &dialog_;
     }
+    // The senders end before the window they draw into goes.
+    ~PreviewOutputWindow() override { send_.reset(); }
     HWND Handle() const override { return dialog_.Handle(); }
     void SetShown(bool shown) override { dialog_.setVisible(shown); }
     bool IsShown() const override { return dialog_.isVisible(); }
 
 private:
+    // The live players, and the producers of a program send: the frame-by-frame sender of
+    // mode 10 (the play list rendered offline) and the real-time recording of mode 4.
+    vx::OutputPlayers SendPlayers()
+    {
+        auto repaint = [this] {
+            QPointer<QWidget> target = shown_;
+            QMetaObject::invokeMethod(
+                qApp, [target] { if (target) target->update(); }, Qt::QueuedConnection);
+        };
+        send_ = std::make_unique<vx::ProgramSendRuntime>(
+            vx::DefaultSenderEnv(), vx::DefaultOutputFrameAccess(repaint, vx::OfflineSequencerFactory()));
+        vx::OutputPlayers players = LivePlayers();
+        vx::ProgramSendRuntime* send = send_.get();
+        players.startRecordAndSend = [send] { send->StartRecordAndSend(); };
+        players.startRecording = [send] { send->StartRecording(); };
+        players.appendRecordedFrame = [send] { send->AppendRecordedFrame(); };
+        players.endRecording = [send] { send->EndRecording(); };
+        players.endRecordedFileSend = [send] { send->EndRecordedFileSend(); };
+        return players;
+    }
+
+    std::unique_ptr<vx::ProgramSendRuntime> send_;
+    QWidget* shown_ = nullptr;
     vx::CPreviewDialog dialog_;
 };
 
@@ -66,6 +102,14 @@ MainWindowParts DefaultMainWindowParts()
     parts.deviceApi = &QuendoDeviceApi();
     parts.dialogs[ModalDialog::TimerBrightness] = [](QWidget* parent, int&) {
         CTimerBrightnessSetDialog dialog(parent);
+        return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    };
+    parts.dialogs[ModalDialog::SendProgram] = [](QWidget* parent, int&) {
+        vx::SendContent content;
+        content.playTimeTenths = [] { return vx::ComputePlayTimes(g_playList, g_screenParams.u8(vx::sp::kFps)); };
+        content.hasFlash = [] { return vx::HasFlashContent(g_playList) != 0; };
+        content.controllerMemory = [] { return g_controllerMemory.load(); };
+        CSendProgramDialog dialog(QuendoDeviceApi(), std::move(content), parent);
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     };
     parts.prompts.messageBox = ShowMessageBox;

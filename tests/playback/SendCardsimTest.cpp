@@ -1,0 +1,307 @@
+// Program sending end to end: the send dialog's logic and the sender threads drive the real
+// device library over a veth pair to simulated cards. A three-frame program is stored frame by
+// frame (each card holds its part of every render, and the show flag arrives only with the
+// last), a real-time recording is sent from Temp.pgm, a silent card fails the send, and a stop
+// ends it after the frame in flight.
+#include "SendFakes.h"
+
+#include "devicelink/QuendoDll.h"
+#include "hardware/WindowMessages.h"
+#include "playback/RealTimeRecorder.h"
+#include "playback/RecordAndSendThread.h"
+#include "playback/SendController.h"
+#include "playback/SendRecordedFileThread.h"
+#include "tests/support/SimulatedCards.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace vx {
+namespace {
+
+// Cards of two 32 x 16 tiles: a frame is four rounds, one acknowledged group, so every stored
+// frame is taken in by the end of its own call.
+constexpr int kCardW = 32, kCardH = 32, kTileH = 16, kW = 2 * kCardW, kH = kCardH;
+
+// Left half one colour, right half another, both changing with the frame.
+COLORREF LeftColour(int k) { return COLORREF(0x000010 * k + 0x000040); }
+COLORREF RightColour(int k) { return COLORREF(0x100000 * k + 0x004000); }
+
+class HalvesPlayer : public IOfflinePlayer {
+public:
+    HalvesPlayer(Surface& s, int frames, std::function<void(int)> onFrame) : s_(s), frames_(frames), on_(std::move(onFrame)) {}
+    int NextFrame() override
+    {
+        if (k_ == frames_)
+            return 0;
+        ++k_;
+        s_.FillRect({0, 0, kCardW, kH}, LeftColour(k_));
+        s_.FillRect({kCardW, 0, kW, kH}, RightColour(k_));
+        if (on_)
+            on_(k_);
+        return 1;
+    }
+
+private:
+    Surface& s_;
+    int frames_;
+    int k_ = 0;
+    std::function<void(int)> on_;
+};
+
+// Every pixel of a card's picture (blue, green, red) has this colour.
+bool Solid(const std::vector<uint8_t>& picture, COLORREF c)
+{
+    if (picture.empty())
+        return false;
+    for (std::size_t i = 0; i + 2 < picture.size(); i += 3)
+        if (picture[i] != uint8_t(c >> 16) || picture[i + 1] != uint8_t(c >> 8) || picture[i + 2] != uint8_t(c))
+            return false;
+    return true;
+}
+
+// The device library (for the calls of a send), noting what both cards held and had shown after
+// each stored frame.
+class ObservedDevice : public test::FakeSendDevice {
+public:
+    explicit ObservedDevice(cardsim::Cascade& cards) : cards_(cards) {}
+    struct AfterFrame {
+        int frameNo, show;
+        bool ok;
+        cardsim::CardState left, right;
+    };
+    std::vector<AfterFrame> frames;
+
+    CWinpcap* OPenCap(const char* n, int t) override { return real_.OPenCap(n, t); }
+    void CloseCap(CWinpcap* h) override { real_.CloseCap(h); }
+    void RefrashScreenPara(ScreenParams* b) override { real_.RefrashScreenPara(b); }
+    bool SetScreenParaBroadcast(CWinpcap* h, const ScreenParams* b, bool s) override
+    {
+        return real_.SetScreenParaBroadcast(h, b, s);
+    }
+    bool SetScreenPara(CWinpcap* h, const CardCell* c, int n, const ScreenParams* b, bool a, bool s) override
+    {
+        return real_.SetScreenPara(h, c, n, b, a, s);
+    }
+    bool SendBmp(CWinpcap* h, int ack, int no, int show, const uint8_t* px, uint16_t w, uint16_t hh, uint16_t tile,
+                 const CardCell* c, int n, int gap, int tail, int* round) override
+    {
+        const bool ok = real_.SendBmp(h, ack, no, show, px, w, hh, tile, c, n, gap, tail, round);
+        frames.push_back({no, show, ok, cards_.Card(0), cards_.Card(1)});
+        return ok;
+    }
+    bool SendBmp2(CWinpcap* h, int ack, int no, int show, const uint8_t* px, uint16_t w, uint16_t hh, uint16_t tile,
+                  const CardCell* c, int n, int gap, int tail, int* round, int type) override
+    {
+        const bool ok = real_.SendBmp2(h, ack, no, show, px, w, hh, tile, c, n, gap, tail, round, type);
+        frames.push_back({no, show, ok, cards_.Card(0), cards_.Card(1)});
+        return ok;
+    }
+
+private:
+    cardsim::Cascade& cards_;
+    DeviceApi& real_ = QuendoDeviceApi();
+};
+
+// The output window as far as a send needs it: mode 10 starts the frame-by-frame sender.
+class OutputStandIn : public ISendDialogHost {
+public:
+    std::function<void(int mode, LPARAM arg)> onMode;
+    QString status[3];
+    void SetStatus(int part, const QString& t) override { status[part] = t; }
+    QString Status(int part) const override { return status[part]; }
+    void SetButtonText(const QString&) override {}
+    void EnableButton(bool) override {}
+    void SetProgress(int) override {}
+    void ShowSendMode(int) override {}
+    void ShowMessage(const QString&, const QString&) override {}
+    LRESULT ToOutput(UINT m, WPARAM w, LPARAM l) override
+    {
+        if (m == WM_SET_OUTPUT_MODE && onMode)
+            onMode(int(w), l);
+        return 0;
+    }
+    LRESULT ToMain(UINT, WPARAM, LPARAM) override { return 0; }
+    void Wait(unsigned, bool) override {}
+};
+
+class SendCardsimTest : public test::SendTest {
+protected:
+    void SetUp() override
+    {
+        SendTest::SetUp();
+        g_deviceHandle = nullptr;
+        std::string error;
+        ASSERT_TRUE(sim_.Start(std::vector<cardsim::CardSpec>(2), 200, &error)) << error;
+        std::snprintf(g_netName, sizeof g_netName, "%s", sim_.HostInterface().c_str());
+        g_deviceHandle = sim_.TakeLink();
+
+        QN_InitScreenPara(&g_screenParams);
+        g_screenParams.setU8(vx::sp::kFps, 30);
+        g_screenParams.setU8(vx::sp::kTileWidth, kCardW);
+        g_screenParams.setU8(vx::sp::kTileHeight, kTileH);
+        g_screenParams.setU16(vx::sp::kCardDataWidth, kCardW);
+        g_screenParams.setU16(vx::sp::kCardDataHeight, kCardH);
+        g_screenParams.setU8(vx::sp::kModuleWidth, 16);
+        g_screenParams.setU8(vx::sp::kModuleHeight, 16);
+        for (int i = 0; i < 2; ++i) {
+            CardCell& c = g_cardLayout.cells[i];
+            c = CardCell{};
+            c.setNumber(uint8_t(i + 1));
+            c.setWidth(kCardW);
+            c.setHeight(kCardH);
+            c.setX(uint16_t(i * kCardW));
+            c.setColumn(i);
+        }
+        g_cardLayout.rows = 1;
+        g_cardLayout.columns = 2;
+        g_controllerType = 1;
+        g_sending = 0;
+        device_ = std::make_unique<ObservedDevice>(sim_.Cards());
+    }
+    void TearDown() override
+    {
+        QN_CloseCap(g_deviceHandle.exchange(nullptr));
+        device_.reset();
+        sim_.Stop();
+        SendTest::TearDown();
+    }
+    SenderEnv RealEnv()
+    {
+        SenderEnv env = Env();
+        env.api = device_.get();
+        // Real sleeps: the waits of the file sender must not run out while the test records.
+        env.sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+        return env;
+    }
+    RecordAndSendThread::Hooks Frames(int n, std::function<void(int)> onFrame = {})
+    {
+        RecordAndSendThread::Hooks h;
+        h.makePlayer = [=](Surface& s) -> std::unique_ptr<IOfflinePlayer> {
+            return std::make_unique<HalvesPlayer>(s, n, onFrame);
+        };
+        return h;
+    }
+
+    cardsim::Cascade& Cards() { return sim_.Cards(); }
+
+    SimulatedCards sim_;
+    std::unique_ptr<ObservedDevice> device_;
+};
+
+TEST_F(SendCardsimTest, ThreeFrameProgramStoredFrameByFrame)
+{
+    OutputStandIn host;
+    RecordAndSendThread sender(RealEnv(), Frames(3));
+    host.onMode = [&](int mode, LPARAM) {
+        if (mode == 10)
+            sender.Start(kW, kH);
+    };
+    SendController dialog(host, *device_, {[] { return int32_t(1); }, [] { return false; }, [] { return 1; }});
+    dialog.Init();
+    dialog.OnSend();
+    ASSERT_EQ(g_sending.load(), 1) << host.status[kStatusState].toStdString();
+    // The block went to both cards (three broadcasts, then stored), marked as a stored program.
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(Cards().Card(i).paramsWrites, 4);
+        EXPECT_EQ(Cards().Card(i).params[vx::sp::kRecordMark], 71);
+    }
+    sender.Join();
+    for (const auto& p : posts.All())
+        dialog.OnSendProgress(p.code, p.value);
+    EXPECT_EQ(posts.Codes(), std::vector<int>{kSendDone});
+    EXPECT_EQ(g_sending.load(), 0);
+
+    const auto& f = device_->frames;
+    ASSERT_EQ(f.size(), 3u);
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(f[k - 1].ok);
+        EXPECT_EQ(f[k - 1].frameNo, k);
+        // Each card holds its part of render k; only the last frame was shown.
+        EXPECT_TRUE(Solid(f[k - 1].left.staged, LeftColour(k)));
+        EXPECT_TRUE(Solid(f[k - 1].right.staged, RightColour(k)));
+        EXPECT_EQ(f[k - 1].left.shows, k == 3 ? 1 : 0);
+        EXPECT_EQ(f[k - 1].right.shows, k == 3 ? 1 : 0);
+    }
+    EXPECT_TRUE(Solid(Cards().Card(1).shown, RightColour(3)));
+}
+
+TEST_F(SendCardsimTest, RealTimeRecordingSentFromTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Temp.pgm");
+    g_sending = 1;
+    SendRecordedFileThread fileSender(RealEnv());
+    RealTimeRecorder recorder({[this] { return clock.now.load(); },
+                               [&] { fileSender.Start(path, kW, kH, RecordFrameLimit(g_screenParams, 1)); },
+                               [this](int code, int value) { posts.Add(code, value); }});
+    ASSERT_TRUE(recorder.Start(path, 30));
+    Surface s(kW, kH);
+    HalvesPlayer player(s, 4, {});
+    std::vector<uint8_t> frame;
+    while (player.NextFrame()) {
+        PictureToFrameBuffer(s.Image(), kW, kH, frame);
+        recorder.Append(frame.data(), frame.size());
+        clock.now += 34; // one deadline per frame
+    }
+    recorder.End();
+    fileSender.Join();
+    // The recording's end and the sender's done may come in either order.
+    auto codes = posts.Codes();
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<int>{kSendDone, kSendRecordingFinished}));
+    const auto& f = device_->frames;
+    ASSERT_EQ(f.size(), 4u);
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_TRUE(Solid(f[k - 1].left.staged, LeftColour(k))) << k;
+        EXPECT_EQ(f[k - 1].show, k == 4 ? 1 : 0);
+    }
+    EXPECT_EQ(Cards().Card(0).shows, 1);
+}
+
+TEST_F(SendCardsimTest, SilentCardFailsTheSend)
+{
+    g_sending = 1;
+    // The second card never answers the polls that take in a frame.
+    Cards().InjectFault(2, 0xF4, 0x0C, cardsim::Fault::Silent, 1000);
+    RecordAndSendThread(RealEnv(), Frames(3)).Run(kW, kH);
+    EXPECT_EQ(posts.Codes(), std::vector<int>{kSendFailed});
+    ASSERT_EQ(device_->frames.size(), 1u);
+    EXPECT_FALSE(device_->frames[0].ok);
+    EXPECT_EQ(Cards().Card(0).shows, 0);
+
+    // A silent card during the preparation: the block is not stored, the send never starts.
+    Cards().ClearFaults();
+    Cards().InjectFault(2, 0xFE, 0x01, cardsim::Fault::Silent, 1000);
+    OutputStandIn host;
+    std::vector<int> modes;
+    host.onMode = [&](int mode, LPARAM) { modes.push_back(mode); };
+    SendController dialog(host, *device_, {[] { return int32_t(1); }, [] { return false; }, [] { return 1; }});
+    dialog.Init();
+    g_sending = 0;
+    dialog.OnSend();
+    EXPECT_EQ(g_sending.load(), 0);
+    EXPECT_EQ(modes, (std::vector<int>{8, 3}));
+    EXPECT_EQ(host.status[kStatusState], LoadLangText(g_langText, "DIALOG_SENDPROGRAM", 1014));
+}
+
+TEST_F(SendCardsimTest, StopEndsAfterTheFrameInFlight)
+{
+    g_sending = 1;
+    RecordAndSendThread(RealEnv(), Frames(10, [](int k) {
+        if (k == 3)
+            g_sending = 0;
+    })).Run(kW, kH);
+    EXPECT_EQ(posts.Codes(), std::vector<int>{kSendCancelled});
+    EXPECT_EQ(device_->frames.size(), 2u);
+    EXPECT_EQ(Cards().Card(0).shows, 0);
+    EXPECT_EQ(Cards().Card(1).shows, 0);
+}
+
+} // namespace
+} // namespace vx
