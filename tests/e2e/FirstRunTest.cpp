@@ -1,0 +1,338 @@
+// The whole system as a user meets it: the real Vexalo on an X server (xvfb-run, see
+// CMakeLists.txt) with simulated cards on the other end of a veth pair. The program folder is
+// a private copy whose Setting.cfg names the test's interface and the example project. The
+// test drives the program only from outside, through the window system (xdotool), and looks
+// at what reached the cards.
+#include "hardware/ScreenParamFile.h"
+#include "program/ProgramFile.h"
+#include "tools/cardsim/CardSim.h"
+#include "tools/cardsim/NetnsPair.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Polls `done` until it holds or `limit` has passed (only a guard against a hang).
+template <class F>
+bool WaitFor(F done, std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    const auto end = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// Runs xdotool with these arguments (no shell) and returns its standard output.
+QString Xdotool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+bool CopyTree(const QString& from, const QString& to)
+{
+    QDir src(from);
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo& fi : src.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot)) {
+        const QString target = to + '/' + fi.fileName();
+        if (fi.isDir() ? !CopyTree(fi.filePath(), target) : !QFile::copy(fi.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+class FirstRunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test_e2e";
+        static char* argv[] = {name, nullptr};
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        if (qEnvironmentVariableIsSet("DISPLAY"))
+            app_ = new QGuiApplication(argc, argv);
+    }
+
+    void SetUp() override
+    {
+        if (!app_)
+            GTEST_SKIP() << "needs an X server (the test runs under xvfb-run)";
+        ASSERT_TRUE(home_.isValid());
+        ASSERT_TRUE(runtime_.isValid());
+        pair_ = std::make_unique<cardsim::NetnsPair>();
+        cards_ = std::make_unique<cardsim::Cascade>(std::vector<cardsim::CardSpec>(2));
+        std::string error;
+        ASSERT_TRUE(cards_->Start(pair_->CardInterface(), pair_->CardNetnsPath(), &error)) << error;
+
+        // The program folder as the build staged it, with the example project and settings of
+        // a first run whose adapter is the test's end of the pair.
+        const QString bin = QStringLiteral(VEXALO_PROGRAM_DIR);
+        for (const char* dir : {"Language", "module", "RovErod", "data", "Config"})
+            ASSERT_TRUE(CopyTree(bin + '/' + dir, home_.filePath(dir))) << dir;
+        ASSERT_TRUE(QDir().mkpath(home_.filePath("project")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VX_EXAMPLE_DIR "/Example.qnprj"), home_.filePath("project/Example.qnprj")));
+        // The screen: 256 x 256 pixels on two cards side by side, each 128 x 256.
+        ScreenParams params{};
+        params.setU8(vx::sp::kTileWidth, 32);
+        params.setU8(vx::sp::kTileHeight, 16);
+        params.setU8(vx::sp::kFps, 30);
+        CardCell cells[2]{};
+        for (int i = 0; i < 2; ++i) {
+            cells[i].setNumber(uint8_t(i + 1));
+            cells[i].setWidth(kCardWidth);
+            cells[i].setHeight(kScreenHeight);
+            cells[i].setX(uint16_t(i * kCardWidth));
+            cells[i].setColumn(i);
+        }
+        const CardLayout layout{1, 2, cells};
+        const std::vector<uint8_t> pm =
+            SerializeScreenParamFile(params, layout, nullptr, 0, u"", 2 * kCardWidth, kScreenHeight);
+        QFile pmFile(home_.filePath("config/screen.pm"));
+        ASSERT_TRUE(QDir().mkpath(home_.filePath("config")));
+        ASSERT_TRUE(pmFile.open(QIODevice::WriteOnly));
+        pmFile.write(reinterpret_cast<const char*>(pm.data()), qint64(pm.size()));
+        pmFile.close();
+
+        QFile settings(home_.filePath("Setting.cfg"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[CONFIG]\r\nProgramSavePath=@project\\Example.qnprj\r\nType=1\r\n"
+                       "CurrentConfigFile=" + home_.filePath("config/screen.pm").toLocal8Bit() +
+                       "\r\nNetName=" + QByteArray::fromStdString(pair_->HostInterface()) +
+                       "\r\n[LED]\r\nLeft=0\r\nTop=0\r\nWidth=256\r\nHeight=256\r\n");
+        settings.close();
+    }
+
+    void TearDown() override
+    {
+        if (vexalo_) {
+            vexalo_->terminate();
+            if (!vexalo_->waitForFinished(10000))
+                vexalo_->kill();
+            vexalo_->waitForFinished(10000);
+            const QByteArray err = vexalo_->readAllStandardError();
+            if (HasFailure() && !err.isEmpty())
+                std::fprintf(stderr, "Vexalo said:\n%s\n", err.constData());
+        }
+        vexalo_.reset();
+        cards_.reset();
+        pair_.reset();
+    }
+
+    // Starts the staged Vexalo inside the host end's namespace and returns its main window's id.
+    QString StartVexalo()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VEXALO_HOME"), home_.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        vexalo_ = std::make_unique<QProcess>();
+        vexalo_->setProcessEnvironment(env);
+        {
+            // The child inherits the namespace of the thread that starts it.
+            cardsim::NetnsPair::Enter inHost(pair_->HostNetnsPath());
+            vexalo_->start(QStringLiteral(VEXALO_PROGRAM_DIR "/Vexalo"), {});
+            if (!vexalo_->waitForStarted(30000))
+                return {};
+        }
+        QString id;
+        WaitFor([&] {
+            id = Xdotool({"search", "--onlyvisible", "--pid", QString::number(vexalo_->processId()), "--name",
+                          "LED Vexalo"});
+            return !id.isEmpty() || vexalo_->state() != QProcess::Running;
+        });
+        return id.section('\n', 0, 0);
+    }
+
+    QImage Grab(const QString& windowId)
+    {
+        return QGuiApplication::primaryScreen()->grabWindow(WId(windowId.toULongLong())).toImage();
+    }
+
+    // The simulated screen as the cards show it: both pictures side by side, as an image.
+    QImage CardsPicture() const
+    {
+        QImage img(2 * kCardWidth, kScreenHeight, QImage::Format_RGB32);
+        img.fill(Qt::magenta);
+        for (int card = 0; card < 2; ++card) {
+            const cardsim::CardState s = cards_->Card(std::size_t(card));
+            if (s.pictureWidth != kCardWidth || s.pictureHeight != kScreenHeight)
+                return {};
+            for (int y = 0; y < kScreenHeight; ++y)
+                for (int x = 0; x < kCardWidth; ++x) {
+                    const uint8_t* p = s.shown.data() + (std::size_t(y) * kCardWidth + std::size_t(x)) * 3;
+                    img.setPixel(card * kCardWidth + x, y, qRgb(p[2], p[1], p[0]));
+                }
+        }
+        return img;
+    }
+
+    // The user's menu command: Alt plus the menu's letter, then the item's letter.
+    void MenuCommand(const QString& window, const char* menu, const char* item)
+    {
+        Xdotool({"windowactivate", "--sync", window});
+        Xdotool({"key", "--clearmodifiers", QStringLiteral("alt+") + menu});
+        QThread::msleep(300);
+        Xdotool({"key", item});
+    }
+
+    // The window of Vexalo (other than the main one) that is mapped at the screen's place
+    // and size: the output window.
+    QString OutputWindow(const QString& main)
+    {
+        const QStringList ids =
+            Xdotool({"search", "--onlyvisible", "--pid", QString::number(vexalo_->processId()), ""}).split('\n');
+        for (const QString& id : ids) {
+            if (id == main || id.isEmpty())
+                continue;
+            const QString geometry = Xdotool({"getwindowgeometry", "--shell", id});
+            if (geometry.contains(QStringLiteral("WIDTH=%1").arg(2 * kCardWidth)) &&
+                geometry.contains(QStringLiteral("HEIGHT=%1").arg(kScreenHeight)))
+                return id;
+        }
+        return {};
+    }
+
+    static constexpr int kCardWidth = 128;
+    static constexpr int kScreenHeight = 256;
+    static QGuiApplication* app_;
+    QTemporaryDir home_;
+    QTemporaryDir runtime_;
+    std::unique_ptr<cardsim::NetnsPair> pair_;
+    std::unique_ptr<cardsim::Cascade> cards_;
+    std::unique_ptr<QProcess> vexalo_;
+};
+
+QGuiApplication* FirstRunTest::app_ = nullptr;
+
+} // namespace
+
+TEST_F(FirstRunTest, OpensTheExampleAndKeepsTheLinkToTheCards)
+{
+    const QString main = StartVexalo();
+    ASSERT_FALSE(main.isEmpty()) << "no main window appeared";
+
+    // The adapter named in the settings was opened at start: the heartbeat reaches the cards
+    // and keeps coming.
+    ASSERT_TRUE(WaitFor([&] { return cards_->Card(0).polls > 0; })) << "no heartbeat reached the cards";
+    const int polls = cards_->Card(0).polls;
+    EXPECT_TRUE(WaitFor([&] { return cards_->Card(0).polls > polls + 2; }));
+
+    // The user brings the main window to the front; its picture is kept as the run's artefact.
+    Xdotool({"windowactivate", "--sync", main});
+    QThread::msleep(500);
+    const QImage shot = Grab(main);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-main-window.png")));
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 4)
+        for (int x = 0; x < shot.width(); x += 4)
+            colours.insert(shot.pixel(x, y));
+    EXPECT_GT(colours.size(), 20) << "the main window looks blank";
+
+    // File > Save writes what the tree holds over the project file: the example's program
+    // with its five areas, so the example is what the first run opened.
+    QFile::remove(home_.filePath("project/Example.qnprj"));
+    MenuCommand(main, "f", "s");
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(home_.filePath("project/Example.qnprj")); }))
+        << "File > Save wrote no project";
+    vx::ProgramTree saved(vx::ProgramFolder(home_.path() + '/'));
+    QString error;
+    ASSERT_TRUE(WaitFor([&] { return vx::LoadProject(saved, home_.filePath("project/Example.qnprj"), &error); }))
+        << error.toStdString();
+    ASSERT_EQ(saved.ProgramCount(), 1);
+    EXPECT_EQ(saved.ProgramAt(0)->Text(), QStringLiteral("Welcome"));
+    QStringList areas;
+    for (const auto& area : saved.ProgramAt(0)->Children())
+        areas << area->Text();
+    EXPECT_EQ(areas, (QStringList{"Scrolling text", "Rich text", "Picture", "Clock", "Countdown"}));
+
+    EXPECT_EQ(vexalo_->state(), QProcess::Running);
+}
+
+TEST_F(FirstRunTest, PlaysTheExampleOntoTheSimulatedScreen)
+{
+    const QString main = StartVexalo();
+    ASSERT_FALSE(main.isEmpty()) << "no main window appeared";
+    ASSERT_TRUE(WaitFor([&] { return cards_->Card(0).polls > 0; })) << "no heartbeat reached the cards";
+    // The main window goes aside so that nothing covers the output window at the screen's place.
+    Xdotool({"windowmove", "--sync", main, "400", "300"});
+
+    // Control > Play: the programs play, and every presented frame goes to both cards.
+    MenuCommand(main, "c", "p");
+    ASSERT_TRUE(WaitFor([&] { return cards_->Card(0).shows > 10 && cards_->Card(1).shows > 10; }))
+        << "the cards showed " << cards_->Card(0).shows << " and " << cards_->Card(1).shows << " pictures";
+
+    // Control > Pause: the output window keeps its last frame. Once the cards' picture stops
+    // changing, the simulated screen must hold exactly what the output window shows. Live
+    // frames are sent without acknowledgement, so a segment lost on a loaded machine leaves a
+    // mixed picture: the user may play and pause again, up to five times in all.
+    const QString output = OutputWindow(main);
+    ASSERT_FALSE(output.isEmpty()) << "no output window of 256 x 256 is shown";
+    QImage presented, screen;
+    int wrong = -1;
+    for (int attempt = 0; attempt < 5 && wrong != 0; ++attempt) {
+        if (attempt > 0) {
+            MenuCommand(main, "c", "p");
+            QThread::msleep(1500);
+        }
+        MenuCommand(main, "c", "a");
+        QImage previous;
+        ASSERT_TRUE(WaitFor([&] {
+            QThread::msleep(700);
+            const QImage now = CardsPicture();
+            const bool settled = !now.isNull() && now == previous;
+            previous = now;
+            return settled;
+        })) << "the cards' picture kept changing after Pause";
+        presented = Grab(output).convertToFormat(QImage::Format_RGB32);
+        screen = CardsPicture();
+        ASSERT_EQ(presented.size(), QSize(256, 256));
+        ASSERT_FALSE(screen.isNull());
+        wrong = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                wrong += (presented.pixel(x, y) & 0xFFFFFF) != (screen.pixel(x, y) & 0xFFFFFF);
+        const cardsim::CardState a = cards_->Card(0), b = cards_->Card(1);
+        std::fprintf(stderr, "pause %d: %d pixels differ; cards took %d and %d segments, showed %d and %d pictures\n",
+                     attempt + 1, wrong, a.segments, b.segments, a.shows, b.shows);
+    }
+    presented.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-output-window.png"));
+    screen.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-simulated-screen.png"));
+    EXPECT_EQ(wrong, 0) << "pixels that differ between the output window and the cards";
+    // Something of the example is on the screen: many colours, not one ground.
+    QSet<QRgb> colours;
+    for (int y = 0; y < 256; y += 2)
+        for (int x = 0; x < 256; x += 2)
+            colours.insert(screen.pixel(x, y));
+    EXPECT_GT(colours.size(), 4);
+
+    // The artefact: the main window with the output window playing beside it.
+    MenuCommand(main, "c", "p");
+    QThread::msleep(1000);
+    const QImage desktop = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_TRUE(desktop.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-playing.png")));
+}
