@@ -5,12 +5,12 @@
 #include "platform/rtf/RtfModel.h"
 #include "platform/rtf/RtfTextDocument.h"
 #include "platform/win/MessageWindow.h"
+#include "platform/win/ui/CColorPicker.h"
 #include "platform/win/ui/CMyToolBar.h"
 #include "platform/win/ui/DlgItem.h"
 #include "platform/win/ui/FontList.h"
 #include "program/RichEditFile.h"
 #include "program/RtfEditRules.h"
-#include "program/ui/RtfColorButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -152,7 +152,7 @@ void CRtfEditDialog::BuildControls()
     m_size->setEditable(true);
     for (int s : kSizes)
         m_size->addItem(QString::number(s));
-    m_color = SetDlgCtrlId(new RtfColorButton(this), IDC_COLOR);
+    m_color = SetDlgCtrlId(new CColorPicker(this), IDC_COLOR);
     m_lineSpacing = SetDlgCtrlId(new QLineEdit(QStringLiteral("0"), this), IDC_LINE_SPACING);
     m_lineSpin = SetDlgCtrlId(new QSpinBox(this), IDC_LINE_SPIN);
     m_charSpacing = SetDlgCtrlId(new QLineEdit(QStringLiteral("0"), this), IDC_CHAR_SPACING);
@@ -165,12 +165,12 @@ void CRtfEditDialog::BuildControls()
     m_effect = SetDlgCtrlId(new QComboBox(this), IDC_EFFECT);
     for (int k = 1101; k <= 1105; ++k)
         m_effect->addItem(Text(k));
-    m_effectColor = SetDlgCtrlId(new RtfColorButton(this), IDC_EFFECT_COLOR);
+    m_effectColor = SetDlgCtrlId(new CColorPicker(this), IDC_EFFECT_COLOR);
     m_colorStyle = SetDlgCtrlId(new QComboBox(this), IDC_COLOR_STYLE);
     for (int k = 1201; k <= 1233; ++k)
         m_colorStyle->addItem(Text(k));
     for (int i = 0; i < 6; ++i)
-        m_colors[i] = SetDlgCtrlId(new RtfColorButton(this), IDC_COLOR1 + i);
+        m_colors[i] = SetDlgCtrlId(new CColorPicker(this), IDC_COLOR1 + i);
     m_vertical = SetDlgCtrlId(new QCheckBox(Text(1025), this), IDC_VERTICAL);
     m_rotation = SetDlgCtrlId(new QComboBox(this), IDC_ROTATION);
     for (const char* r : {"0", "90", "180", "270"})
@@ -202,7 +202,7 @@ void CRtfEditDialog::BuildControls()
     controls->addWidget(label(1325, Text(1007)), 2, 0);
     controls->addWidget(m_colorStyle, 2, 1, 1, 2);
     auto* colours = new QHBoxLayout;
-    for (RtfColorButton* b : m_colors)
+    for (CColorPicker* b : m_colors)
         colours->addWidget(b);
     controls->addLayout(colours, 2, 3, 1, 3);
     controls->addWidget(label(1231, LoadLangText(g_langText, QStringLiteral("DIALOG_FILEAREA"), 1020)), 3, 0);
@@ -240,7 +240,8 @@ void CRtfEditDialog::BuildControls()
     };
     connect(m_size, &QComboBox::textActivated, this, applySize);
     connect(m_size->lineEdit(), &QLineEdit::textEdited, this, applySize);
-    connect(m_color, &RtfColorButton::ColorPicked, this, [this](vx::COLORREF c) {
+    connect(m_color, &CColorPicker::colorPicked, this, [this] {
+        const vx::COLORREF c = m_color->GetColor();
         QTextCharFormat f;
         f.setForeground(QColor(vx::ColorrefR(c), vx::ColorrefG(c), vx::ColorrefB(c)));
         MergeFormat(f);
@@ -262,9 +263,9 @@ void CRtfEditDialog::BuildControls()
             EditedItem->WordStyle = i;
         m_effectColor->setVisible(vx::EffectUsesStyleColor(i));
     });
-    connect(m_effectColor, &RtfColorButton::ColorPicked, this, [this](vx::COLORREF c) {
+    connect(m_effectColor, &CColorPicker::colorPicked, this, [this] {
         if (EditedItem)
-            EditedItem->StyleColor = c;
+            EditedItem->StyleColor = m_effectColor->GetColor();
     });
     connect(m_colorStyle, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (EditedItem && !m_updating)
@@ -272,12 +273,12 @@ void CRtfEditDialog::BuildControls()
         UpdateColorButtons();
     });
     for (int i = 0; i < 6; ++i)
-        connect(m_colors[i], &RtfColorButton::ColorPicked, this, [this, i](vx::COLORREF c) {
+        connect(m_colors[i], &CColorPicker::colorPicked, this, [this, i] {
             if (!EditedItem)
                 return;
             vx::Colour* fields[6] = {&EditedItem->Color1, &EditedItem->Color2, &EditedItem->Color3,
                                      &EditedItem->Color4, &EditedItem->Color5, &EditedItem->Color6};
-            *fields[i] = c;
+            *fields[i] = m_colors[i]->GetColor();
         });
     connect(m_vertical, &QCheckBox::toggled, this, [this](bool on) {
         if (EditedItem && !m_updating)

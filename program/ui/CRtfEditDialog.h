@@ -21,7 +21,7 @@ class QSpinBox;
 class QTextCharFormat;
 class QTextEdit;
 class CMyToolBar;
-class RtfColorButton;
+class CColorPicker;
 
 class CRtfEditDialog : public QDialog {
     Q_OBJECT
@@ -108,15 +108,15 @@ private:
     QLineEdit* m_name = nullptr;
     QComboBox* m_font = nullptr;
     QComboBox* m_size = nullptr;
-    RtfColorButton* m_color = nullptr;
+    CColorPicker* m_color = nullptr;
     QLineEdit* m_lineSpacing = nullptr;
     QSpinBox* m_lineSpin = nullptr;
     QLineEdit* m_charSpacing = nullptr;
     QSpinBox* m_charSpin = nullptr;
     QComboBox* m_effect = nullptr;
-    RtfColorButton* m_effectColor = nullptr;
+    CColorPicker* m_effectColor = nullptr;
     QComboBox* m_colorStyle = nullptr;
-    RtfColorButton* m_colors[6] = {};
+    CColorPicker* m_colors[6] = {};
     QCheckBox* m_vertical = nullptr;
     QComboBox* m_rotation = nullptr;
     CMyToolBar* m_toolBar = nullptr;

@@ -111,16 +111,6 @@ DesktopWindow DesktopWindowAt(QPoint pos, std::uint32_t exclude)
     return TopLevelWhere([&](DesktopWindow& w, auto) { return w.id != exclude && w.rect.contains(pos); });
 }
 
-DesktopWindow DesktopWindowByTitle(const QString& title)
-{
-    if (title.isEmpty())
-        return DesktopWindow();
-    return TopLevelWhere([&](DesktopWindow& w, auto titleOf) {
-        w.title = titleOf();
-        return w.title == title;
-    });
-}
-
 QString DesktopWindowTitle(std::uint32_t id)
 {
     Display_ display;

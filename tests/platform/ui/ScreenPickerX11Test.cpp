@@ -1,5 +1,6 @@
 // The picker on a real X server (run under xvfb-run with the xcb platform): a window of our
 // own is found under the pointer and its title returned; a dragged rectangle is returned.
+#include "platform/win/ForeignWindows.h"
 #include "platform/win/WinTypes.h"
 #include "platform/win/ui/CPrintScreen.h"
 
@@ -43,8 +44,8 @@ TEST(ScreenPickerX11, PicksAWindowByPointingAndARectangleByDragging)
     EXPECT_EQ(windowPicker.PickedTitle(), "Pick target 42");
     EXPECT_EQ(windowPicker.PickedWindow(), uint32_t(target.winId()));
     // Found again by its title alone, as a mirror does on the next run.
-    EXPECT_EQ(vx::DesktopWindowByTitle(QStringLiteral("Pick target 42")).id, uint32_t(target.winId()));
-    EXPECT_EQ(vx::DesktopWindowByTitle(QStringLiteral("No such window")).id, 0u);
+    EXPECT_EQ(vx::FindDesktopWindow(QStringLiteral("Pick target 42")), uint32_t(target.winId()));
+    EXPECT_EQ(vx::FindDesktopWindow(QStringLiteral("No such window")), 0u);
 
     CPrintScreen rectPicker;
     rectPicker.m_mode = 1;
