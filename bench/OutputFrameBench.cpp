@@ -1,18 +1,17 @@
 // Presenting a frame (the 32-bit output picture into the 24-bit bottom-up frame buffer) as a
 // ratio to a plain memcpy of the same 24-bit frame measured in the same run ("vs_memcpy"; the
 // goal is at most 3), with the heap allocations per frame ("allocs_per_frame"; the goal is 0).
+#include "bench/AllocationCounter.h"
 #include "playback/OutputFrame.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-std::atomic<long> g_allocations{0};
 
 struct Size {
     int w, h;
@@ -55,11 +54,11 @@ void BM_PresentFrame(benchmark::State& state)
     long allocs = 0, frames = 0;
     double seconds = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = vx::AllocationCount();
         const auto t0 = std::chrono::steady_clock::now();
         vx::PresentFrame(frame, options);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        allocs += g_allocations.load(std::memory_order_relaxed) - before;
+        allocs += vx::AllocationCount() - before;
         ++frames;
         benchmark::DoNotOptimize(frame.FrameBits[0]);
     }
@@ -70,28 +69,5 @@ void BM_PresentFrame(benchmark::State& state)
 BENCHMARK(BM_PresentFrame)->DenseRange(0, 2);
 
 } // namespace
-
-// Every heap allocation of the process goes through malloc, calloc or realloc; these wrappers
-// count them and hand over to the C library.
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* malloc(std::size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-void* calloc(std::size_t n, std::size_t m)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, m);
-}
-void* realloc(void* p, std::size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-}
 
 BENCHMARK_MAIN();
