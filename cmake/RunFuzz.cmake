@@ -12,19 +12,18 @@ foreach(var FUZZER SCRATCH RUNS SEED)
   endif()
 endforeach()
 
-# What else would change from run to run: Qt's hash seed, and the addresses the compare
-# tracing feeds to the mutator. Address randomisation is turned off for the fuzzer where the
-# system lets us; elsewhere compare tracing is.
+# What else would change from run to run: Qt's hash seed, and the operands the compare tracing
+# feeds to the mutator (addresses among them, which differ between runs even with address
+# randomisation turned off): compare tracing is off in these runs; scripts/fuzz keeps it.
 set(ENV{QT_HASH_SEED} 0)
 execute_process(COMMAND uname -m OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE)
 execute_process(COMMAND setarch ${arch} -R true RESULT_VARIABLE no_setarch OUTPUT_QUIET ERROR_QUIET)
 if(no_setarch EQUAL 0)
   set(launcher setarch ${arch} -R)
-  set(cmp_option)
 else()
   set(launcher)
-  set(cmp_option -use_cmp=0)
 endif()
+set(cmp_option -use_cmp=0)
 
 function(run_once scratch out_stats)
   file(REMOVE_RECURSE "${scratch}" "${scratch}.artifacts")

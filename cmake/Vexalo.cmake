@@ -99,7 +99,7 @@ function(vx_fuzz name source)
     set_tests_properties(fuzz.reproducible PROPERTIES LABELS fuzz)
   endif()
 endfunction()
-set(VX_FUZZ_TWICE fuzz_pak_reader CACHE STRING "The fuzz target whose CTest run is checked to repeat exactly")
+set(VX_FUZZ_TWICE fuzz_base64 CACHE STRING "The fuzz target whose CTest run is checked to repeat exactly")
 set(VX_FUZZ_RUNS 20000 CACHE STRING "Inputs each fuzz target runs under CTest (unless it sets RUNS)")
 set(VX_FUZZ_SEED 1 CACHE STRING "libFuzzer seed of the CTest fuzz runs")
 

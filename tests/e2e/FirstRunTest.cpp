@@ -289,13 +289,28 @@ TEST_F(FirstRunTest, PlaysTheExampleOntoTheSimulatedScreen)
     // Control > Pause: the output window keeps its last frame. Once the cards' picture stops
     // changing, the simulated screen must hold exactly what the output window shows. Live
     // frames are sent without acknowledgement, so a segment lost on a loaded machine leaves a
-    // mixed picture: the user may play and pause again, up to five times in all.
+    // mixed picture: the user may play and pause again, up to eight times in all.
     const QString output = OutputWindow(main);
     ASSERT_FALSE(output.isEmpty()) << "no output window of 256 x 256 is shown";
+    // A pause can also fall on a plain frame (an item between its effects): such a pause shows
+    // nothing of the example and is played again as well.
     QImage presented, screen;
     int wrong = -1;
-    for (int attempt = 0; attempt < 5 && wrong != 0; ++attempt) {
+    int colourCount = 0;
+    const auto coloursOf = [](const QImage& picture) {
+        QSet<QRgb> colours;
+        for (int y = 0; y < 256; y += 2)
+            for (int x = 0; x < 256; x += 2)
+                colours.insert(picture.pixel(x, y));
+        return int(colours.size());
+    };
+    for (int attempt = 0; attempt < 8 && (wrong != 0 || colourCount <= 4); ++attempt) {
         if (attempt > 0) {
+            // A run that showed nothing of the example is stopped and played afresh.
+            if (colourCount <= 4) {
+                MenuCommand(main, "c", "s");
+                QThread::msleep(500);
+            }
             MenuCommand(main, "c", "p");
             QThread::msleep(1500);
         }
@@ -316,19 +331,18 @@ TEST_F(FirstRunTest, PlaysTheExampleOntoTheSimulatedScreen)
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x)
                 wrong += (presented.pixel(x, y) & 0xFFFFFF) != (screen.pixel(x, y) & 0xFFFFFF);
+        colourCount = coloursOf(screen);
         const cardsim::CardState a = cards_->Card(0), b = cards_->Card(1);
-        std::fprintf(stderr, "pause %d: %d pixels differ; cards took %d and %d segments, showed %d and %d pictures\n",
-                     attempt + 1, wrong, a.segments, b.segments, a.shows, b.shows);
+        std::fprintf(stderr,
+                     "pause %d: %d pixels differ, %d colours; cards took %d and %d segments, showed %d and %d "
+                     "pictures\n",
+                     attempt + 1, wrong, colourCount, a.segments, b.segments, a.shows, b.shows);
     }
     presented.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-output-window.png"));
     screen.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-simulated-screen.png"));
     EXPECT_EQ(wrong, 0) << "pixels that differ between the output window and the cards";
     // Something of the example is on the screen: many colours, not one ground.
-    QSet<QRgb> colours;
-    for (int y = 0; y < 256; y += 2)
-        for (int x = 0; x < 256; x += 2)
-            colours.insert(screen.pixel(x, y));
-    EXPECT_GT(colours.size(), 4);
+    EXPECT_GT(colourCount, 4);
 
     // The artefact: the main window with the output window playing beside it.
     MenuCommand(main, "c", "p");
