@@ -22,8 +22,7 @@
 #include <vector>
 
 #include "devicelink/QuendoDll.h"
-#include "tools/cardsim/CardSim.h"
-#include "tools/cardsim/NetnsPair.h"
+#include "bench/SimulatedLink.h"
 
 namespace {
 
@@ -69,19 +68,13 @@ std::vector<std::vector<uint8_t>> PictureFrames(int cards, int rounds)
 
 void BM_SendBmp(benchmark::State& state, Screen s)
 {
-    cardsim::NetnsPair pair;
     const int cards = s.cardsAcross * s.cardsDown;
-    cardsim::Cascade cascade{std::vector<cardsim::CardSpec>(static_cast<std::size_t>(cards))};
-    cascade.SetRecording(false);
+    SimulatedLink sim(cards);
+    sim.cascade.SetRecording(false);
     std::string error;
-    if (!cascade.Start(pair.CardInterface(), pair.CardNetnsPath(), &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    cardsim::NetnsPair::Enter inHost(pair.HostNetnsPath());
-    CWinpcap* link = QN_OPenCap(pair.HostInterface().c_str(), 200);
+    CWinpcap* link = sim.Open(&error);
     if (!link) {
-        state.SkipWithError("cannot open the adapter");
+        state.SkipWithError(error.c_str());
         return;
     }
     const int cardW = s.width / s.cardsAcross, cardH = s.height / s.cardsDown;
@@ -132,7 +125,7 @@ void BM_SendBmp(benchmark::State& state, Screen s)
 
     // The floor: the same frames, one pcap_sendpacket each, on a handle of our own.
     char errbuf[PCAP_ERRBUF_SIZE] = {};
-    pcap_t* raw = pcap_open_live(pair.HostInterface().c_str(), 65536, 1, 1, errbuf);
+    pcap_t* raw = pcap_open_live(sim.pair.HostInterface().c_str(), 65536, 1, 1, errbuf);
     double floorCpu = 0;
     if (raw && pictures > 0) {
         const double f0 = ThreadCpuSeconds();

@@ -19,8 +19,7 @@
 #include "platform/gdi/Blit.h"
 #include "playback/LiveSender.h"
 #include "playback/OutputFrame.h"
-#include "tools/cardsim/CardSim.h"
-#include "tools/cardsim/NetnsPair.h"
+#include "bench/SimulatedLink.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,17 +97,11 @@ void Compose(vx::Surface& dc, const vx::Surface& a, const vx::Surface& b, int st
 void BM_LivePlay(benchmark::State& state)
 {
     constexpr int kW = 1920, kH = 1080, kAcross = 15, kDown = 9;
-    cardsim::NetnsPair pair;
-    cardsim::Cascade cascade{std::vector<cardsim::CardSpec>(kAcross * kDown)};
+    SimulatedLink sim(kAcross * kDown);
     std::string error;
-    if (!cascade.Start(pair.CardInterface(), pair.CardNetnsPath(), &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    cardsim::NetnsPair::Enter inHost(pair.HostNetnsPath());
-    CWinpcap* link = QN_OPenCap(pair.HostInterface().c_str(), 200);
+    CWinpcap* link = sim.Open(&error);
     if (!link) {
-        state.SkipWithError("cannot open the adapter");
+        state.SkipWithError(error.c_str());
         return;
     }
     std::vector<CardCell> cells(kAcross * kDown);
@@ -159,11 +152,11 @@ void BM_LivePlay(benchmark::State& state)
         while (counting.sent.load() == before)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
     };
-    cascade.SetRecording(false);
+    sim.cascade.SetRecording(false);
     sendOne(nullptr); // warm-up
 
     double hold = 0;
-    const auto tx0 = TxCounters(pair.HostInterface());
+    const auto tx0 = TxCounters(sim.pair.HostInterface());
     ui = 0;
     const double snd0 = CpuSeconds(senderClock);
     const auto wall0 = std::chrono::steady_clock::now();
@@ -173,7 +166,7 @@ void BM_LivePlay(benchmark::State& state)
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     const double snd = CpuSeconds(senderClock) - snd0;
-    const auto tx1 = TxCounters(pair.HostInterface());
+    const auto tx1 = TxCounters(sim.pair.HostInterface());
     sender.Stop();
     g_deviceHandle = nullptr;
     QN_CloseCap(link);

@@ -17,8 +17,7 @@
 #include "bench/BenchProgram.h"
 #include "playback/ProgramSequencer.h"
 #include "playback/RecordAndSendThread.h"
-#include "tools/cardsim/CardSim.h"
-#include "tools/cardsim/NetnsPair.h"
+#include "bench/SimulatedLink.h"
 
 #include <QTemporaryDir>
 
@@ -48,19 +47,13 @@ private:
 
 void BM_FrameByFrameSend(benchmark::State& state)
 {
-    cardsim::NetnsPair pair;
     const int cards = kAcross * kDown;
-    cardsim::Cascade cascade{std::vector<cardsim::CardSpec>(std::size_t(cards))};
-    cascade.SetRecording(false);
+    SimulatedLink sim(cards);
+    sim.cascade.SetRecording(false);
     std::string error;
-    if (!cascade.Start(pair.CardInterface(), pair.CardNetnsPath(), &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    cardsim::NetnsPair::Enter inHost(pair.HostNetnsPath());
-    CWinpcap* link = QN_OPenCap(pair.HostInterface().c_str(), 200);
+    CWinpcap* link = sim.Open(&error);
     if (!link) {
-        state.SkipWithError("cannot open the adapter");
+        state.SkipWithError(error.c_str());
         return;
     }
     g_deviceHandle = link;
