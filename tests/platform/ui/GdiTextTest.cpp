@@ -2,7 +2,7 @@
 // other pixel exactly the key.
 #include "platform/gdi/Draw.h"
 
-#include "tests/support/GuiApp.h"
+#include "tests/support/QtApp.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ using namespace vx;
 
 TEST(GdiText, KeyedTextHasHardEdges)
 {
-    EnsureGuiApp();
+    vx::test::EnsureGuiApp();
     const QFont font = MakeFont(LogFont{QStringLiteral("DejaVu Sans"), -16, 700});
     const QSize ext = TextExtent(font, QStringLiteral("Wow 8"));
     ASSERT_GT(ext.width(), 10);

@@ -3,7 +3,7 @@
 #include "playback/ClockImage.h"
 #include "playback/CountdownText.h"
 
-#include "tests/support/GuiApp.h"
+#include "tests/support/QtApp.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ class DecorText : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureGuiApp();
+        vx::test::EnsureGuiApp();
         setenv("TZ", "UTC", 1);
         tzset();
     }
