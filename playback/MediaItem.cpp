@@ -6,6 +6,7 @@
 #include "playback/GifImage.h"
 #include "playback/PakReader.h"
 #include "playback/Pictures.h"
+#include "playback/PlayContext.h"
 #include "playback/Swf.h"
 #include "playback/TransitionEffect.h"
 #include "playback/VideoPlayer.h"
@@ -31,7 +32,8 @@ bool CMediaItem::Open(int kind, Surface* targetDC, const QString& path, int widt
 {
     if (!targetDC || !WorkDC.Create(width, height))
         return false;
-    Fps = g_screenParams.u8(sp::kFps);
+    // The rate the players run at (25 when the screen's byte is 0), so stays count the same frames.
+    Fps = ScreenFrameRate();
     Offline = offline;
     Color = color;
     WorkDC.Fill(color);

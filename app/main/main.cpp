@@ -1,6 +1,7 @@
 // Vexalo: the LED screen control program.
 #include "program/SoftwareSettings.h"
 #include "app/ui/CVexaloApp.h"
+#include "playback/VideoPlayer.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("Vexalo"));
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     g_softwareSettings.LoadSoftwareSettings();
+    // Video pictures are scaled smoothly when the settings ask for it.
+    vx::CVideoPlayer::SetVideoEffect(g_softwareSettings.VideoEffect);
     CVexaloApp vexalo;
     return vexalo.InitInstance(app.arguments().mid(1));
 }

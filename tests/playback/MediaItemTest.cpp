@@ -82,6 +82,15 @@ TEST_F(MediaItemTest, PictureStaysItsTimeOffline)
     EXPECT_EQ(item.NextFrame(), 0);
 }
 
+TEST_F(MediaItemTest, ScreenWithoutFrameRateCountsAtThePlayersRate)
+{
+    // A frame-rate byte of 0 plays at 25 fps as the sequencer does: 2 s are 50 frames, not none.
+    SetFps(0);
+    CMediaItem item;
+    ASSERT_TRUE(item.Open(4, &target, Picture(), 8, 4, 0, 0, 20, 0, 0, kGrey, 0, 1));
+    EXPECT_EQ(Play(item, target).size(), 50u);
+}
+
 TEST_F(MediaItemTest, EntryStayAndExitTransitions)
 {
     // 0.4 s in (10 steps), 1 s stay (25 frames), 0.4 s out (10 steps) to the item colour.
