@@ -1,6 +1,6 @@
 #include "playback/LiveSender.h"
 
-#include "devicelink/QuendoDll.h"
+#include "hardware/DeviceApi.h"
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "playback/OutputFrame.h"
@@ -27,15 +27,17 @@ SendSpeed SendSpeedFor(int sendSpeed)
 
 namespace {
 
-class QuendoLink : public IFrameLink {
+// The bitmap exports, reached through the one device interface like every other call.
+class DeviceFrameLink : public IFrameLink {
 public:
     bool SendFrame(CWinpcap* h, int type, const BitmapFrame& f) override
     {
+        DeviceApi& api = QuendoDeviceApi();
         if (type == 1)
-            return QN_SendBmp(h, f.ackMode, f.frameNo, f.showFlag, f.pixels, f.width, f.height, f.tileWord, f.cells,
-                              f.cellCount, f.speed.gapFillers, f.speed.tailFillers, f.roundCounter);
-        return QN_SendBmp2(h, f.ackMode, f.frameNo, f.showFlag, f.pixels, f.width, f.height, f.tileWord, f.cells,
-                           f.cellCount, f.speed.gapFillers, f.speed.tailFillers, f.roundCounter, type);
+            return api.SendBmp(h, f.ackMode, f.frameNo, f.showFlag, f.pixels, f.width, f.height, f.tileWord, f.cells,
+                               f.cellCount, f.speed.gapFillers, f.speed.tailFillers, f.roundCounter);
+        return api.SendBmp2(h, f.ackMode, f.frameNo, f.showFlag, f.pixels, f.width, f.height, f.tileWord, f.cells,
+                            f.cellCount, f.speed.gapFillers, f.speed.tailFillers, f.roundCounter, type);
     }
 };
 
@@ -45,7 +47,7 @@ void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 
 IFrameLink& QuendoFrameLink()
 {
-    static QuendoLink link;
+    static DeviceFrameLink link;
     return link;
 }
 
