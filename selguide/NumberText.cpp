@@ -31,42 +31,34 @@ double LeadingNumber(const QString& text)
             ++i;
         return i < n ? text[i] : QChar();
     };
-    if (QChar c = next(); c == u'+' || c == u'-') {
-        number += char(c.unicode());
-        ++i;
-    }
-    bool digits = false;
-    while (IsDigit(next())) {
-        number += char(text[i++].unicode());
-        digits = true;
-    }
+    auto takeSign = [&](std::string& into) {
+        if (QChar c = next(); c == u'+' || c == u'-') {
+            into += char(c.unicode());
+            ++i;
+        }
+    };
+    auto takeDigits = [&](std::string& into) {
+        bool any = false;
+        for (; IsDigit(next()); any = true)
+            into += char(text[i++].unicode());
+        return any;
+    };
+    takeSign(number);
+    bool digits = takeDigits(number);
     if (next() == u'.') {
         number += '.';
         ++i;
-        while (IsDigit(next())) {
-            number += char(text[i++].unicode());
-            digits = true;
-        }
+        digits = takeDigits(number) || digits;
     }
     if (!digits)
         return 0.0;
     if (QChar e = next(); e == u'e' || e == u'E') {
         // The exponent counts only when digits follow it ("1e" reads as 1).
         std::string exponent = "e";
-        const int mark = i++;
-        if (QChar s = next(); s == u'+' || s == u'-') {
-            exponent += char(s.unicode());
-            ++i;
-        }
-        bool expDigits = false;
-        while (IsDigit(next())) {
-            exponent += char(text[i++].unicode());
-            expDigits = true;
-        }
-        if (expDigits)
+        ++i;
+        takeSign(exponent);
+        if (takeDigits(exponent))
             number += exponent;
-        else
-            i = mark;
     }
     // Read in the C locale whatever the user's locale: strtod_l gives an infinity of the sign
     // for a number beyond the range of a double and 0 for one too small for it.

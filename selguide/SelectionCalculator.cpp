@@ -61,7 +61,8 @@ FormOutputs SelectionCalculator::parameter_calculate1(const FormInputs& in)
     const int scan = ScanLines(out.Combo2);
     const int fps = FramesPerSecond(out.Combo3);
     const int k = std::clamp(out.Combo5, 0, 15);
-    const double clock = ClockHz(ClockEntries().value(out.Combo6));
+    const QStringList clocks = ClockEntries();
+    const double clock = ClockHz(clocks[std::clamp(out.Combo6, 0, int(clocks.size()) - 1)]);
     const int mult = RefreshMultiple(out.Combo7);
     const int m = std::clamp(out.Combo8, 0, 2);
     if (screenW < loadW) {
