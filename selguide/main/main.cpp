@@ -1,12 +1,12 @@
 // SelectionGuide: how many receiving cards of which model a screen needs.
+#include "selguide/ui/Form1.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QWidget form;
-    form.setWindowTitle(QStringLiteral("SelectionGuide"));
+    Form1 form;
     form.show();
     return app.exec();
 }
