@@ -1,5 +1,7 @@
 #include "playback/ParticleEmitter.h"
 
+#include "platform/gdi/Gather.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -353,7 +355,10 @@ __attribute__((target("avx2"))) inline bool GatherLanes(const SpriteTarget& t, _
         return false;
     const __m256i index = _mm256_add_epi32(
         _mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), _mm256_set1_epi32(int(t.texelStride))), _mm256_srai_epi32(uu, 16));
-    src = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(t.texels), index, mask, 4);
+    alignas(32) std::int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_and_si256(index, mask));
+    const auto* tx = reinterpret_cast<const int*>(t.texels);
+    src = _mm256_and_si256(_mm256_setr_epi32(tx[at[0]], tx[at[1]], tx[at[2]], tx[at[3]], tx[at[4]], tx[at[5]], tx[at[6]], tx[at[7]]), mask);
     const __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(src, 24), _mm256_setzero_si256());
     write = _mm256_andnot_si256(clear, mask);
     return !_mm256_testz_si256(write, write);
@@ -444,6 +449,174 @@ __attribute__((target("avx2"))) void DrawSpansAvx2(const SpriteMap& m, const Spr
         }
     }
 }
+
+#define VX_PARTICLE_AVX512 1
+// GCC 12 takes the deliberately undefined start value of some AVX-512 intrinsics for an
+// uninitialised one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#define VX_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
+
+// The sprite's sixteen rows of sixteen texels, one register each, so that picking the texels of
+// sixteen lanes takes permutes instead of loads.
+struct TexelRows {
+    __m512i row[kSpriteSize];
+};
+
+VX_AVX512 inline void LoadTexelRows(const SpriteTarget& t, TexelRows& rows)
+{
+    for (int r = 0; r < kSpriteSize; ++r)
+        rows.row[r] = _mm512_loadu_si512(t.texels + std::size_t(r) * t.texelStride);
+}
+
+// The texels at row * 16 + column (bits 0..7 of each lane of `at`): eight two-row permutes,
+// then bits 5, 6 and 7 pick among them.
+VX_AVX512 inline __m512i PickTexels(const TexelRows& rows, __m512i at)
+{
+    const __m512i* r = rows.row;
+    const __m512i p0 = _mm512_permutex2var_epi32(r[0], at, r[1]), p1 = _mm512_permutex2var_epi32(r[2], at, r[3]);
+    const __m512i p2 = _mm512_permutex2var_epi32(r[4], at, r[5]), p3 = _mm512_permutex2var_epi32(r[6], at, r[7]);
+    const __m512i p4 = _mm512_permutex2var_epi32(r[8], at, r[9]), p5 = _mm512_permutex2var_epi32(r[10], at, r[11]);
+    const __m512i p6 = _mm512_permutex2var_epi32(r[12], at, r[13]), p7 = _mm512_permutex2var_epi32(r[14], at, r[15]);
+    const __mmask16 b5 = _mm512_test_epi32_mask(at, _mm512_set1_epi32(32));
+    const __mmask16 b6 = _mm512_test_epi32_mask(at, _mm512_set1_epi32(64));
+    const __mmask16 b7 = _mm512_test_epi32_mask(at, _mm512_set1_epi32(128));
+    const __m512i q0 = _mm512_mask_blend_epi32(b5, p0, p1), q1 = _mm512_mask_blend_epi32(b5, p2, p3);
+    const __m512i q2 = _mm512_mask_blend_epi32(b5, p4, p5), q3 = _mm512_mask_blend_epi32(b5, p6, p7);
+    return _mm512_mask_blend_epi32(b7, _mm512_mask_blend_epi32(b6, q0, q1), _mm512_mask_blend_epi32(b6, q2, q3));
+}
+
+// The lanes of `valid` whose (u, v) lies in the sprite and whose texel is not clear, with those
+// texels in src.
+VX_AVX512 inline __mmask16 SpriteLanes(const TexelRows& rows, __m512i uu, __m512i vv, __mmask16 valid, __m512i& src)
+{
+    // Both in [0, 16 << 16) exactly when their bitwise or is, taken unsigned.
+    const __mmask16 inside =
+        _mm512_mask_cmplt_epu32_mask(valid, _mm512_or_si512(uu, vv), _mm512_set1_epi32(int(kTexLimit)));
+    // (v >> 16) * 16 + (u >> 16)
+    const __m512i at = _mm512_ternarylogic_epi32(_mm512_srli_epi32(vv, 12), _mm512_srli_epi32(uu, 16),
+                                                 _mm512_set1_epi32(0xF0), 0xEC);
+    src = PickTexels(rows, at);
+    return _mm512_mask_test_epi32_mask(inside, src, _mm512_set1_epi32(int(0xFF000000u)));
+}
+
+// BlendOver on sixteen lanes, in 16-bit halves: red and blue, then green (and alpha, replaced).
+VX_AVX512 inline __m512i BlendLanes16(__m512i d, __m512i src)
+{
+    const __m512i m = _mm512_set1_epi32(0x00FF00FF);
+    // 255 - alpha in both 16-bit halves of each lane.
+    const __m512i spread = _mm512_set4_epi32(0x800F800F, 0x800B800B, 0x80078007, 0x80038003);
+    const __m512i ia = _mm512_shuffle_epi8(_mm512_xor_si512(src, _mm512_set1_epi32(-1)), spread);
+    __m512i rb = _mm512_mullo_epi16(_mm512_and_si512(d, m), ia);
+    __m512i ag = _mm512_mullo_epi16(_mm512_srli_epi16(d, 8), ia);
+    rb = _mm512_srli_epi16(_mm512_add_epi16(rb, _mm512_srli_epi16(rb, 8)), 8);
+    ag = _mm512_srli_epi16(_mm512_add_epi16(ag, _mm512_srli_epi16(ag, 8)), 8);
+    rb = _mm512_add_epi16(rb, _mm512_and_si512(src, m));
+    ag = _mm512_slli_epi16(_mm512_add_epi16(ag, _mm512_srli_epi16(src, 8)), 8);
+    // (rb & m) | ag, then opaque.
+    return _mm512_or_si512(_mm512_ternarylogic_epi32(rb, ag, m, 0xEC), _mm512_set1_epi32(int(0xFF000000u)));
+}
+
+// Sixteen lanes as `Rows` rows of 16 / Rows columns of the box: one group covers Rows rows, so
+// small boxes waste few lanes. Every lane is tested exactly.
+template <int Rows>
+VX_AVX512 void DrawRowsAvx512(const SpriteMap& m, const SpriteTarget& t)
+{
+    constexpr int kCols = 16 / Rows;
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i col = _mm512_and_si512(lane, _mm512_set1_epi32(kCols - 1));
+    const __m512i row = _mm512_srli_epi32(lane, std::countr_zero(unsigned(kCols)));
+    const __m512i laneU = _mm512_add_epi32(_mm512_mullo_epi32(col, _mm512_set1_epi32(std::int32_t(m.dux))),
+                                           _mm512_mullo_epi32(row, _mm512_set1_epi32(std::int32_t(m.duy))));
+    const __m512i laneV = _mm512_add_epi32(_mm512_mullo_epi32(col, _mm512_set1_epi32(std::int32_t(m.dvx))),
+                                           _mm512_mullo_epi32(row, _mm512_set1_epi32(std::int32_t(m.dvy))));
+    const __mmask16 columns = _mm512_cmplt_epi32_mask(col, _mm512_set1_epi32(m.x1 - m.x0));
+    TexelRows rows;
+    LoadTexelRows(t, rows);
+    std::int64_t au = m.u0, av = m.v0;
+    for (int y = m.y0; y < m.y1; y += Rows, au += Rows * m.duy, av += Rows * m.dvy) {
+        const int here = std::min(Rows, m.y1 - y);
+        const __mmask16 valid = here == Rows ? columns : __mmask16(columns & ((1u << (here * kCols)) - 1));
+        __m512i src;
+        const __mmask16 write = SpriteLanes(rows, _mm512_add_epi32(_mm512_set1_epi32(std::int32_t(au)), laneU),
+                                            _mm512_add_epi32(_mm512_set1_epi32(std::int32_t(av)), laneV), valid, src);
+        std::uint32_t* out[Rows];
+        for (int j = 0; j < Rows; ++j)
+            out[j] = t.pixels + std::size_t(y + std::min(j, here - 1)) * t.stride + std::size_t(m.x0);
+        __m512i d;
+        if constexpr (Rows == 1) {
+            d = _mm512_maskz_loadu_epi32(write, out[0]);
+        } else if constexpr (Rows == 2) {
+            d = _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_maskz_loadu_epi32(__mmask8(write), out[0])),
+                                   _mm256_maskz_loadu_epi32(__mmask8(write >> 8), out[1]), 1);
+        } else {
+            d = _mm512_castsi128_si512(_mm_maskz_loadu_epi32(__mmask8(write & 0xF), out[0]));
+            d = _mm512_inserti32x4(d, _mm_maskz_loadu_epi32(__mmask8((write >> 4) & 0xF), out[1]), 1);
+            d = _mm512_inserti32x4(d, _mm_maskz_loadu_epi32(__mmask8((write >> 8) & 0xF), out[2]), 2);
+            d = _mm512_inserti32x4(d, _mm_maskz_loadu_epi32(__mmask8(write >> 12), out[3]), 3);
+        }
+        const __m512i blended = BlendLanes16(d, src);
+        if constexpr (Rows == 1) {
+            _mm512_mask_storeu_epi32(out[0], write, blended);
+        } else if constexpr (Rows == 2) {
+            _mm256_mask_storeu_epi32(out[0], __mmask8(write), _mm512_castsi512_si256(blended));
+            _mm256_mask_storeu_epi32(out[1], __mmask8(write >> 8), _mm512_extracti64x4_epi64(blended, 1));
+        } else {
+            _mm_mask_storeu_epi32(out[0], __mmask8(write & 0xF), _mm512_castsi512_si128(blended));
+            _mm_mask_storeu_epi32(out[1], __mmask8((write >> 4) & 0xF), _mm512_extracti32x4_epi32(blended, 1));
+            _mm_mask_storeu_epi32(out[2], __mmask8((write >> 8) & 0xF), _mm512_extracti32x4_epi32(blended, 2));
+            _mm_mask_storeu_epi32(out[3], __mmask8(write >> 12), _mm512_extracti32x4_epi32(blended, 3));
+        }
+    }
+}
+
+// Boxes wider than sixteen columns: each row's estimated span, sixteen columns at a time.
+VX_AVX512 void DrawWideAvx512(const SpriteMap& m, const SpriteTarget& t)
+{
+    const int n = m.x1 - m.x0;
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const std::int32_t du = std::int32_t(m.dux), dv = std::int32_t(m.dvx);
+    const __m512i laneU = _mm512_mullo_epi32(lane, _mm512_set1_epi32(du));
+    const __m512i laneV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(dv));
+    const __m512i du16 = _mm512_set1_epi32(du * 16), dv16 = _mm512_set1_epi32(dv * 16);
+    const double invU = m.dux ? 1.0 / double(m.dux) : 0, invV = m.dvx ? 1.0 / double(m.dvx) : 0;
+    TexelRows rows;
+    LoadTexelRows(t, rows);
+    std::int64_t au = m.u0, av = m.v0;
+    for (int y = m.y0; y < m.y1; ++y, au += m.duy, av += m.dvy) {
+        double flo = 0, fhi = n;
+        WidenSpan(au, m.dux, invU, flo, fhi);
+        WidenSpan(av, m.dvx, invV, flo, fhi);
+        const int lo = int(std::max(flo, 0.0)), hi = int(std::min(fhi, double(n)));
+        if (lo >= hi)
+            continue;
+        // Within a few columns of the sprite, so these fit 32 bits.
+        __m512i uu = _mm512_add_epi32(_mm512_set1_epi32(std::int32_t(au + lo * m.dux)), laneU);
+        __m512i vv = _mm512_add_epi32(_mm512_set1_epi32(std::int32_t(av + lo * m.dvx)), laneV);
+        std::uint32_t* out = t.pixels + std::size_t(y) * t.stride + std::size_t(m.x0 + lo);
+        for (int i = 0; i < hi - lo; i += 16, uu = _mm512_add_epi32(uu, du16), vv = _mm512_add_epi32(vv, dv16)) {
+            const int left = hi - lo - i;
+            const __mmask16 valid = left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1);
+            __m512i src;
+            const __mmask16 write = SpriteLanes(rows, uu, vv, valid, src);
+            if (write)
+                _mm512_mask_storeu_epi32(out + i, write, BlendLanes16(_mm512_maskz_loadu_epi32(write, out + i), src));
+        }
+    }
+}
+
+VX_AVX512 void DrawAvx512(const SpriteMap& m, const SpriteTarget& t)
+{
+    const int n = m.x1 - m.x0;
+    if (n <= 4)
+        return DrawRowsAvx512<4>(m, t);
+    if (n <= 8)
+        return DrawRowsAvx512<2>(m, t);
+    if (n <= 16)
+        return DrawRowsAvx512<1>(m, t);
+    DrawWideAvx512(m, t);
+}
+#pragma GCC diagnostic pop
 #endif
 
 // Each row cut to the exact span where the sprite lies, then blended along it pixel by pixel.
@@ -474,15 +647,14 @@ void DrawSpans(const SpriteMap& m, const SpriteTarget& t)
 
 } // namespace
 
-bool ParticleSimdAvailable()
-{
 #ifdef VX_PARTICLE_AVX2
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-#else
-    return false;
-#endif
+// The AVX-512 path also multiplies 16-bit lanes, which only AVX-512BW has.
+bool HasAvx512Bw()
+{
+    static const bool bw = __builtin_cpu_supports("avx512bw");
+    return bw;
 }
+#endif
 
 namespace {
 
@@ -505,7 +677,10 @@ void DrawMapped(const SpriteTarget& t, int width, int height, float cx, float cy
     if (path == SpriteDrawPath::Plain)
         return DrawPlain(m, t);
 #ifdef VX_PARTICLE_AVX2
-    if (path != SpriteDrawPath::Spans && ParticleSimdAvailable())
+    const SimdLevel level = BestSimdLevel();
+    if ((path == SpriteDrawPath::Best || path == SpriteDrawPath::Avx512) && level >= SimdLevel::Avx512 && HasAvx512Bw())
+        return DrawAvx512(m, t);
+    if (path != SpriteDrawPath::Spans && level >= SimdLevel::Avx2)
         return DrawSpansAvx2(m, t);
 #endif
     DrawSpans(m, t);

@@ -94,12 +94,10 @@ private:
 
 // How DrawParticleSprite walks the pixels. All paths pick the same texels and blend them alike,
 // so they draw the same picture: Plain tests every pixel of the bounding box on its own (the
-// reference), Spans cuts each row to where the sprite lies, Best blends those spans eight
-// pixels at a time where the processor has AVX2 and like Spans elsewhere.
-enum class SpriteDrawPath { Plain, Spans, Best };
-
-// True when Best blends eight pixels at a time on this processor.
-bool ParticleSimdAvailable();
+// reference), Spans cuts each row to where the sprite lies, Avx2 blends eight pixels at a time
+// and Avx512 sixteen, a few rows at once for small sprites. A path the processor lacks falls back
+// to the next narrower one; Best is the widest the processor has.
+enum class SpriteDrawPath { Plain, Spans, Avx2, Avx512, Best };
 
 // Draws a 16 x 16 premultiplied sprite centred at (cx, cy), half extents `half` pixels, turned
 // by `degrees` about its centre, blended over dst (nearest neighbour). Sprites in another

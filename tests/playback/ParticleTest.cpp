@@ -5,6 +5,7 @@
 
 #include "hardware/HardwareGlobals.h"
 
+#include "tests/platform/SimdLevels.h"
 #include "tests/platform/TempHome.h"
 
 #include <QBuffer>
@@ -312,7 +313,8 @@ TEST(ParticleEmitter, SpritesDrawScaledAndTurnedAboutTheirCentre)
     EXPECT_NEAR(ColorrefR(d.GetPixel(20, 20)), 128, 1);
 }
 
-// The row-span and eight-pixel paths against the plain per-pixel walk, pixel for pixel: sizes
+// The row-span, eight- and sixteen-pixel paths against the plain per-pixel walk, pixel for pixel
+// (the paths this processor lacks are noted and not run): sizes
 // from 2 to 40 pixels, turns that put texel edges on pixel centres (0, 90, 45, 180, -30),
 // sub-pixel and clipped centres, and a sprite with clear, opaque and half-transparent texels
 // over a busy background.
@@ -332,9 +334,11 @@ TEST(ParticleEmitter, FastPathsDrawLikeThePlainOne)
                  {19.9f, 20.1f, 2, -30}, {0.4f, 39.6f, 8, 33},  {38, 2, 20, 271.5f}, {20, 20, 3, 1e-4f},
                  // Boxes of at most four columns, with an even and an odd number of rows.
                  {10, 30, 2, 0}, {5.5f, 5.5f, 1, 0}, {39.2f, 39.7f, 1, 60}};
-    std::vector<SpriteDrawPath> paths{SpriteDrawPath::Spans};
-    if (ParticleSimdAvailable())
-        paths.push_back(SpriteDrawPath::Best);
+    std::vector<SpriteDrawPath> paths{SpriteDrawPath::Spans, SpriteDrawPath::Best};
+    if (SimdLevelRuns(SimdLevel::Avx2))
+        paths.push_back(SpriteDrawPath::Avx2);
+    if (SimdLevelRuns(SimdLevel::Avx512))
+        paths.push_back(SpriteDrawPath::Avx512);
     for (const auto& c : cases) {
         Surface plain(40, 40);
         for (int y = 0; y < 40; ++y)
