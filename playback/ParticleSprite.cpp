@@ -114,7 +114,7 @@ bool MapSprite(int width, int height, float cx, float cy, int half, float degree
 struct SpriteMaps {
     alignas(64) std::int32_t x0[16], x1[16], y0[16], y1[16], u0[16], v0[16], dux[16], duy[16], dvx[16];
 
-    SpriteMap operator[](int i) const
+    __attribute__((always_inline)) SpriteMap operator[](int i) const
     {
         return {x0[i], x1[i], y0[i], y1[i], u0[i], v0[i], dux[i], dvx[i], duy[i], dux[i]};
     }
@@ -648,8 +648,18 @@ SpriteTexels SpriteTexelsOf(const QImage& sprite)
     if (sprite.width() < kSpriteSize || sprite.height() < kSpriteSize ||
         sprite.format() != QImage::Format_ARGB32_Premultiplied)
         return t;
-    t.stride = std::size_t(sprite.bytesPerLine()) / 4;
-    t.texels = reinterpret_cast<const std::uint32_t*>(sprite.constBits());
+    const std::size_t stride = std::size_t(sprite.bytesPerLine()) / 4;
+    const auto* texels = reinterpret_cast<const std::uint32_t*>(sprite.constBits());
+    for (int y = 0; y < kSpriteSize; ++y) {
+        std::uint32_t alpha = 0;
+        for (int x = 0; x < kSpriteSize; ++x)
+            alpha |= texels[std::size_t(y) * stride + std::size_t(x)];
+        if (alpha >> 24) {
+            t.texels = texels;
+            t.stride = stride;
+            break;
+        }
+    }
     return t;
 }
 

@@ -26,8 +26,8 @@ struct SpriteTexels {
     std::size_t stride = 0;                // in pixels
 };
 
-// The top-left 16 x 16 texels of a premultiplied ARGB picture; none for a smaller picture or
-// another format.
+// The top-left 16 x 16 texels of a premultiplied ARGB picture; none for a smaller picture, another
+// format, or texels that are all clear (they would draw nothing).
 SpriteTexels SpriteTexelsOf(const QImage& sprite);
 
 // One sprite to draw: centred at (cx, cy), half extents `half` pixels, turned by `degrees`
