@@ -405,6 +405,7 @@ struct TexelRows {
 
 VX_AVX512 inline void LoadTexelRows(const SpriteTarget& t, TexelRows& rows)
 {
+#pragma GCC unroll 16
     for (int r = 0; r < kSpriteSize; ++r)
         rows.row[r] = _mm512_loadu_si512(t.texels + std::size_t(r) * t.texelStride);
 }
