@@ -224,23 +224,28 @@ void ParticleEmitter::Render(Surface& graphics) const
     int count = 0;
     for (int i = 0; i < ParticleCount; ++i) {
         const Particle& p = Particles[std::size_t(i)];
-        // Alpha outside 0..1 (a parameter file may hold any value) is held to the slots there are.
-        const int alpha = std::clamp(ClampToInt(p.colour.a * 255.0f, 1e6f), 0, 255);
-        const std::size_t slot = std::size_t(51 - alpha / 5);
+        // Alpha outside 0..1 (a parameter file may hold any value, not a number as 0) is held to
+        // the slots there are.
+        const float a = p.colour.a * 255.0f;
+        const int alpha = a >= 255.0f ? 255 : a > 0.0f ? int(a) : 0;
+        const std::size_t slot = std::size_t(51 - unsigned(alpha) / 5);
         if (!looked[slot]) {
             texels[slot] = SpriteTexelsOf(SpriteSet->Sprites[slot]);
             looked[slot] = true;
         }
-        const int half = ClampToInt(p.size * 16.0f, 4096.0f) / 2;
-        if (!texels[slot].texels || half <= 0)
-            continue;
+        // Sizes below two pixels (and not a number) draw nothing; the rest up to 4096 pixels.
+        const float size = p.size * 16.0f;
+        const int half = size >= 2.0f ? int(std::min(size, 4096.0f)) / 2 : 0;
         const float degrees = p.age * p.spin * 180.0f;
-        SpriteDraw& d = draws[std::size_t(count++)];
+        // Written in any case and kept when there is something to draw, so that no branch
+        // guesses which particles those are.
+        SpriteDraw& d = draws[std::size_t(count)];
         d.sprite = texels[slot];
         d.cx = p.x;
         d.cy = p.y;
         d.half = half;
         d.degrees = std::isfinite(degrees) ? degrees : 0.0f;
+        count += int(d.sprite.texels != nullptr) & int(half > 0);
     }
     DrawParticleSprites(graphics, draws.data(), count);
 }
