@@ -450,8 +450,10 @@ VX_AVX512 inline __m512i BlendLanes16(__m512i d, __m512i src)
     const __m512i ia = _mm512_shuffle_epi8(_mm512_xor_si512(src, _mm512_set1_epi32(-1)), spread);
     __m512i rb = _mm512_mullo_epi16(_mm512_and_si512(d, m), ia);
     __m512i ag = _mm512_mullo_epi16(_mm512_srli_epi16(d, 8), ia);
-    rb = _mm512_srli_epi16(_mm512_add_epi16(rb, _mm512_srli_epi16(rb, 8)), 8);
-    ag = _mm512_srli_epi16(_mm512_add_epi16(ag, _mm512_srli_epi16(ag, 8)), 8);
+    // (x + (x >> 8)) >> 8 is (x * 257) >> 16 for every 16-bit x.
+    const __m512i by257 = _mm512_set1_epi16(257);
+    rb = _mm512_mulhi_epu16(rb, by257);
+    ag = _mm512_mulhi_epu16(ag, by257);
     rb = _mm512_add_epi16(rb, _mm512_and_si512(src, m));
     ag = _mm512_slli_epi16(_mm512_add_epi16(ag, _mm512_srli_epi16(src, 8)), 8);
     // (rb & m) | ag, then opaque.
