@@ -476,13 +476,13 @@ VX_AVX512 void DrawRowsAvx512(const SpriteMap& m, const SpriteTarget& t)
     const __mmask16 columns = _mm512_cmplt_epi32_mask(col, _mm512_set1_epi32(m.x1 - m.x0));
     TexelRows rows;
     LoadTexelRows(t, rows);
-    std::int64_t au = m.u0, av = m.v0;
-    for (int y = m.y0; y < m.y1; y += Rows, au += Rows * m.duy, av += Rows * m.dvy) {
+    __m512i uu = _mm512_add_epi32(_mm512_set1_epi32(m.u0), laneU), vv = _mm512_add_epi32(_mm512_set1_epi32(m.v0), laneV);
+    const __m512i stepU = _mm512_set1_epi32(Rows * m.duy), stepV = _mm512_set1_epi32(Rows * m.dvy);
+    for (int y = m.y0; y < m.y1; y += Rows, uu = _mm512_add_epi32(uu, stepU), vv = _mm512_add_epi32(vv, stepV)) {
         const int here = std::min(Rows, m.y1 - y);
         const __mmask16 valid = here == Rows ? columns : __mmask16(columns & ((1u << (here * kCols)) - 1));
         __m512i src;
-        const __mmask16 write = SpriteLanes(rows, _mm512_add_epi32(_mm512_set1_epi32(std::int32_t(au)), laneU),
-                                            _mm512_add_epi32(_mm512_set1_epi32(std::int32_t(av)), laneV), valid, src);
+        const __mmask16 write = SpriteLanes(rows, uu, vv, valid, src);
         std::uint32_t* out[Rows];
         for (int j = 0; j < Rows; ++j)
             out[j] = t.pixels + std::size_t(y + std::min(j, here - 1)) * t.stride + std::size_t(m.x0);
