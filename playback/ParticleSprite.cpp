@@ -401,6 +401,7 @@ __attribute__((target("avx2"))) void DrawSpansAvx2(const SpriteMap& m, const Spr
 // sixteen lanes takes permutes instead of loads.
 struct TexelRows {
     __m512i row[kSpriteSize];
+    __attribute__((always_inline)) const __m512i& operator[](int r) const { return row[r]; }
 };
 
 VX_AVX512 inline void LoadTexelRows(const SpriteTarget& t, TexelRows& rows)
@@ -410,11 +411,22 @@ VX_AVX512 inline void LoadTexelRows(const SpriteTarget& t, TexelRows& rows)
         rows.row[r] = _mm512_loadu_si512(t.texels + std::size_t(r) * t.texelStride);
 }
 
+// The same rows read where they are: for a sprite drawn in one or two groups, where copying
+// them would cost more than reading them again.
+struct TexelRowsInPlace {
+    const std::uint32_t* texels;
+    std::size_t stride;
+    VX_AVX512 __attribute__((always_inline)) __m512i operator[](int r) const
+    {
+        return _mm512_loadu_si512(texels + std::size_t(r) * stride);
+    }
+};
+
 // The texels at row * 16 + column (bits 0..7 of each lane of `at`): eight two-row permutes,
 // then bits 5, 6 and 7 pick among them.
-VX_AVX512 inline __m512i PickTexels(const TexelRows& rows, __m512i at)
+template <class Rows>
+VX_AVX512 inline __m512i PickTexels(const Rows& r, __m512i at)
 {
-    const __m512i* r = rows.row;
     const __m512i p0 = _mm512_permutex2var_epi32(r[0], at, r[1]), p1 = _mm512_permutex2var_epi32(r[2], at, r[3]);
     const __m512i p2 = _mm512_permutex2var_epi32(r[4], at, r[5]), p3 = _mm512_permutex2var_epi32(r[6], at, r[7]);
     const __m512i p4 = _mm512_permutex2var_epi32(r[8], at, r[9]), p5 = _mm512_permutex2var_epi32(r[10], at, r[11]);
@@ -429,7 +441,8 @@ VX_AVX512 inline __m512i PickTexels(const TexelRows& rows, __m512i at)
 
 // The lanes of `valid` whose (u, v) lies in the sprite and whose texel is not clear, with those
 // texels in src.
-VX_AVX512 inline __mmask16 SpriteLanes(const TexelRows& rows, __m512i uu, __m512i vv, __mmask16 valid, __m512i& src)
+template <class Rows>
+VX_AVX512 inline __mmask16 SpriteLanes(const Rows& rows, __m512i uu, __m512i vv, __mmask16 valid, __m512i& src)
 {
     // Both in [0, 16 << 16) exactly when their bitwise or is, taken unsigned.
     const __mmask16 inside =
@@ -474,8 +487,16 @@ VX_AVX512 void DrawRowsAvx512(const SpriteMap& m, const SpriteTarget& t)
     const __m512i laneV = _mm512_add_epi32(_mm512_mullo_epi32(col, _mm512_set1_epi32(std::int32_t(m.dvx))),
                                            _mm512_mullo_epi32(row, _mm512_set1_epi32(std::int32_t(m.dvy))));
     const __mmask16 columns = _mm512_cmplt_epi32_mask(col, _mm512_set1_epi32(m.x1 - m.x0));
-    TexelRows rows;
-    LoadTexelRows(t, rows);
+    TexelRowsInPlace inPlace{t.texels, t.texelStride};
+    TexelRows copied;
+    if constexpr (Rows != 4)
+        LoadTexelRows(t, copied);
+    const auto& rows = [&]() -> const auto& {
+        if constexpr (Rows == 4)
+            return inPlace;
+        else
+            return copied;
+    }();
     __m512i uu = _mm512_add_epi32(_mm512_set1_epi32(m.u0), laneU), vv = _mm512_add_epi32(_mm512_set1_epi32(m.v0), laneV);
     const __m512i stepU = _mm512_set1_epi32(Rows * m.duy), stepV = _mm512_set1_epi32(Rows * m.dvy);
     for (int y = m.y0; y < m.y1; y += Rows, uu = _mm512_add_epi32(uu, stepU), vv = _mm512_add_epi32(vv, stepV)) {
