@@ -130,11 +130,21 @@ VX_AVX512 inline __m512 NegLanes(__m512 f)
     return _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(f), _mm512_set1_epi32(int(0x80000000u))));
 }
 
-VX_AVX512 inline __m512 FloorLanes(__m512 f) { return _mm512_roundscale_ps(f, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+VX_AVX512 inline __m512 FloorLanes(__m512 f)
+{
+    return _mm512_roundscale_ps(f, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+}
 
-VX_AVX512 inline __m512 CeilLanes(__m512 f) { return _mm512_roundscale_ps(f, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC); }
+VX_AVX512 inline __m512 CeilLanes(__m512 f)
+{
+    return _mm512_roundscale_ps(f, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+}
 
-VX_AVX512 inline __m512i FixedLanes(__m512 f) { return _mm512_cvttps_epi32(FloorLanes(_mm512_add_ps(f, _mm512_set1_ps(0.5f)))); }
+// Fixed() on sixteen lanes.
+VX_AVX512 inline __m512i FixedLanes(__m512 f)
+{
+    return _mm512_cvttps_epi32(FloorLanes(_mm512_add_ps(f, _mm512_set1_ps(0.5f))));
+}
 
 // MapSprite for the lanes of `lanes`, operation for operation; the lanes it maps.
 VX_AVX512 __mmask16 MapSpritesAvx512(int width, int height, const float* cxs, const float* cys, const int* halves,
@@ -183,10 +193,12 @@ VX_AVX512 __mmask16 MapSpritesAvx512(int width, int height, const float* cxs, co
     s = _mm512_mask_mov_ps(s, q3, NegLanes(cosr));
     // The box.
     const __m512 reach = _mm512_mul_ps(h, _mm512_add_ps(AbsLanes(c), AbsLanes(s)));
-    const __m512i x0 = _mm512_max_epi32(_mm512_setzero_si512(), _mm512_cvttps_epi32(FloorLanes(_mm512_sub_ps(cx, reach))));
+    const __m512i x0 =
+        _mm512_max_epi32(_mm512_setzero_si512(), _mm512_cvttps_epi32(FloorLanes(_mm512_sub_ps(cx, reach))));
     const __m512i x1 = _mm512_min_epi32(_mm512_set1_epi32(width),
                                         _mm512_cvttps_epi32(CeilLanes(_mm512_add_ps(cx, reach))));
-    const __m512i y0 = _mm512_max_epi32(_mm512_setzero_si512(), _mm512_cvttps_epi32(FloorLanes(_mm512_sub_ps(cy, reach))));
+    const __m512i y0 =
+        _mm512_max_epi32(_mm512_setzero_si512(), _mm512_cvttps_epi32(FloorLanes(_mm512_sub_ps(cy, reach))));
     const __m512i y1 = _mm512_min_epi32(_mm512_set1_epi32(height),
                                         _mm512_cvttps_epi32(CeilLanes(_mm512_add_ps(cy, reach))));
     ok = _mm512_mask_cmplt_epi32_mask(ok, x0, x1);
@@ -281,11 +293,12 @@ void BlendRowScalar(std::uint32_t* out, int n, const SpriteTarget& t, std::int32
 #if defined(__x86_64__) || defined(__i386__)
 #define VX_PARTICLE_AVX2 1
 // Eight pixels at a time over each row's estimated span, every lane tested exactly (so no
-// cutting to the exact span is needed): texels gathered, blended in 16-bit lanes with the very
+// cutting to the exact span is needed): texels picked, blended in 16-bit lanes with the very
 // arithmetic of BlendOver; lanes outside the sprite or on clear texels leave the target as it
 // was.
-// Gathers the texels under eight lanes (u, v) that `mask` keeps, and the lanes to write: those
-// inside the sprite on a texel that is not clear. False when no lane is to be written.
+// Picks the texels under eight lanes (u, v) that `mask` keeps, and the lanes to write: those
+// inside the sprite on a texel that is not clear. False when no lane is to be written. Eight
+// plain loads: the gather instruction is slower than they are on some processors.
 __attribute__((target("avx2"))) inline bool GatherLanes(const SpriteTarget& t, __m256i uu, __m256i vv,
                                                          __m256i mask, __m256i& src, __m256i& write)
 {
@@ -299,7 +312,8 @@ __attribute__((target("avx2"))) inline bool GatherLanes(const SpriteTarget& t, _
     alignas(32) std::int32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_and_si256(index, mask));
     const auto* tx = reinterpret_cast<const int*>(t.texels);
-    src = _mm256_and_si256(_mm256_setr_epi32(tx[at[0]], tx[at[1]], tx[at[2]], tx[at[3]], tx[at[4]], tx[at[5]], tx[at[6]], tx[at[7]]), mask);
+    src = _mm256_and_si256(
+        _mm256_setr_epi32(tx[at[0]], tx[at[1]], tx[at[2]], tx[at[3]], tx[at[4]], tx[at[5]], tx[at[6]], tx[at[7]]), mask);
     const __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(src, 24), _mm256_setzero_si256());
     write = _mm256_andnot_si256(clear, mask);
     return !_mm256_testz_si256(write, write);
@@ -497,7 +511,8 @@ VX_AVX512 void DrawRowsAvx512(const SpriteMap& m, const SpriteTarget& t)
         else
             return copied;
     }();
-    __m512i uu = _mm512_add_epi32(_mm512_set1_epi32(m.u0), laneU), vv = _mm512_add_epi32(_mm512_set1_epi32(m.v0), laneV);
+    __m512i uu = _mm512_add_epi32(_mm512_set1_epi32(m.u0), laneU);
+    __m512i vv = _mm512_add_epi32(_mm512_set1_epi32(m.v0), laneV);
     const __m512i stepU = _mm512_set1_epi32(Rows * m.duy), stepV = _mm512_set1_epi32(Rows * m.dvy);
     for (int y = m.y0; y < m.y1; y += Rows, uu = _mm512_add_epi32(uu, stepU), vv = _mm512_add_epi32(vv, stepV)) {
         const int here = std::min(Rows, m.y1 - y);
