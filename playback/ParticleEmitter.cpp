@@ -143,14 +143,18 @@ void ParticleEmitter::Update(float dt)
         if (Age >= Info.SystemLife)
             Age = -2.0f;
     }
-    for (int i = 0; i < ParticleCount;) {
+    // The centre and the count in locals: the particles' fields are floats too, so the compiler
+    // would read the emitter's own again after every store.
+    const float cx = X, cy = Y;
+    int count = ParticleCount;
+    for (int i = 0; i < count;) {
         Particle& p = Particles[std::size_t(i)];
         p.age += dt;
         if (p.age >= p.life) {
-            p = Particles[std::size_t(--ParticleCount)];
+            p = Particles[std::size_t(--count)];
             continue;
         }
-        float rx = p.x - X, ry = p.y - Y;
+        float rx = p.x - cx, ry = p.y - cy;
         const float inv = FastInverseSqrt(rx * rx + ry * ry);
         rx *= inv;
         ry *= inv;
@@ -167,6 +171,7 @@ void ParticleEmitter::Update(float dt)
         p.colour.a += p.colourDelta.a * dt;
         ++i;
     }
+    ParticleCount = count;
     if (Age != -2.0f) {
         const float wanted = dt * float(Info.EmissionRate) + EmissionRest;
         const int n = ClampToInt(std::floor(wanted + 0.5f), float(kMaxParticles) * 4);
