@@ -405,8 +405,7 @@ __attribute__((target("avx2"))) void DrawSpansAvx2(const SpriteMap& m, const Spr
     }
 }
 
-// GCC 12 takes the deliberately undefined start value of some AVX-512 intrinsics for an
-// uninitialised one.
+// (Undefined start values of AVX-512 intrinsics again, as above.)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
@@ -425,8 +424,8 @@ VX_AVX512 inline void LoadTexelRows(const SpriteTarget& t, TexelRows& rows)
         rows.row[r] = _mm512_loadu_si512(t.texels + std::size_t(r) * t.texelStride);
 }
 
-// The same rows read where they are: for a sprite drawn in one or two groups, where copying
-// them would cost more than reading them again.
+// The same rows read where they are: for a sprite drawn in a single group, where copying them
+// would cost more than reading them again.
 struct TexelRowsInPlace {
     const std::uint32_t* texels;
     std::size_t stride;
@@ -487,10 +486,9 @@ VX_AVX512 inline __m512i BlendLanes16(__m512i d, __m512i src)
     return _mm512_or_si512(_mm512_ternarylogic_epi32(rb, ag, m, 0xEC), _mm512_set1_epi32(int(0xFF000000u)));
 }
 
-// Sixteen lanes as `Rows` rows of 16 / Rows columns of the box: one group covers Rows rows, so
-// small boxes waste few lanes. Every lane is tested exactly.
-template <int Rows>
-VX_AVX512 void DrawRowsAvx512(const SpriteMap& m, const SpriteTarget& t)
+template <int Rows, class Texels>
+VX_AVX512 inline __attribute__((always_inline)) void DrawRowsAvx512(const SpriteMap& m, const SpriteTarget& t,
+                                                                    const Texels& rows)
 {
     constexpr int kCols = 16 / Rows;
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -501,16 +499,6 @@ VX_AVX512 void DrawRowsAvx512(const SpriteMap& m, const SpriteTarget& t)
     const __m512i laneV = _mm512_add_epi32(_mm512_mullo_epi32(col, _mm512_set1_epi32(std::int32_t(m.dvx))),
                                            _mm512_mullo_epi32(row, _mm512_set1_epi32(std::int32_t(m.dvy))));
     const __mmask16 columns = _mm512_cmplt_epi32_mask(col, _mm512_set1_epi32(m.x1 - m.x0));
-    TexelRowsInPlace inPlace{t.texels, t.texelStride};
-    TexelRows copied;
-    if constexpr (Rows != 4)
-        LoadTexelRows(t, copied);
-    const auto& rows = [&]() -> const auto& {
-        if constexpr (Rows == 4)
-            return inPlace;
-        else
-            return copied;
-    }();
     __m512i uu = _mm512_add_epi32(_mm512_set1_epi32(m.u0), laneU);
     __m512i vv = _mm512_add_epi32(_mm512_set1_epi32(m.v0), laneV);
     const __m512i stepU = _mm512_set1_epi32(Rows * m.duy), stepV = _mm512_set1_epi32(Rows * m.dvy);
@@ -546,6 +534,21 @@ VX_AVX512 void DrawRowsAvx512(const SpriteMap& m, const SpriteTarget& t)
             _mm_mask_storeu_epi32(out[2], __mmask8((write >> 8) & 0xF), _mm512_extracti32x4_epi32(blended, 2));
             _mm_mask_storeu_epi32(out[3], __mmask8(write >> 12), _mm512_extracti32x4_epi32(blended, 3));
         }
+    }
+}
+
+// Sixteen lanes as `Rows` rows of 16 / Rows columns of the box: one group covers Rows rows, so
+// small boxes waste few lanes. Every lane is tested exactly. Boxes of four rows of four columns
+// at most take a single group and read the texel rows in place.
+template <int Rows>
+VX_AVX512 void DrawRowsAvx512(const SpriteMap& m, const SpriteTarget& t)
+{
+    if constexpr (Rows == 4) {
+        DrawRowsAvx512<Rows>(m, t, TexelRowsInPlace{t.texels, t.texelStride});
+    } else {
+        TexelRows rows;
+        LoadTexelRows(t, rows);
+        DrawRowsAvx512<Rows>(m, t, rows);
     }
 }
 
