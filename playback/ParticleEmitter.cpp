@@ -7,10 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 namespace vx {
 namespace {
 
@@ -147,14 +143,18 @@ void ParticleEmitter::Update(float dt)
         if (Age >= Info.SystemLife)
             Age = -2.0f;
     }
-    for (int i = 0; i < ParticleCount;) {
+    // The centre and the count in locals: the particles' fields are floats too, so the compiler
+    // would read the emitter's own again after every store.
+    const float cx = X, cy = Y;
+    int count = ParticleCount;
+    for (int i = 0; i < count;) {
         Particle& p = Particles[std::size_t(i)];
         p.age += dt;
         if (p.age >= p.life) {
-            p = Particles[std::size_t(--ParticleCount)];
+            p = Particles[std::size_t(--count)];
             continue;
         }
-        float rx = p.x - X, ry = p.y - Y;
+        float rx = p.x - cx, ry = p.y - cy;
         const float inv = FastInverseSqrt(rx * rx + ry * ry);
         rx *= inv;
         ry *= inv;
@@ -171,6 +171,7 @@ void ParticleEmitter::Update(float dt)
         p.colour.a += p.colourDelta.a * dt;
         ++i;
     }
+    ParticleCount = count;
     if (Age != -2.0f) {
         const float wanted = dt * float(Info.EmissionRate) + EmissionRest;
         const int n = ClampToInt(std::floor(wanted + 0.5f), float(kMaxParticles) * 4);
@@ -217,342 +218,41 @@ void ParticleEmitter::Emit(int n)
     }
 }
 
-namespace {
-
-// The inverse mapping of one sprite draw: the sprite texel (u, v), 16.16 fixed point, under the
-// centre of destination pixel (x, y) is (u0 + (x - x0) * dux + (y - y0) * duy, v0 + ...); a
-// pixel shows the sprite where both lie in [0, 16 << 16). [x0, x1) x [y0, y1) is the turned
-// square's bounding box clipped to the target. Every drawing path walks exactly these integers,
-// so they all pick the same texels.
-struct SpriteMap {
-    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    std::int64_t u0 = 0, v0 = 0, dux = 0, dvx = 0, duy = 0, dvy = 0;
-};
-
-constexpr std::int64_t kTexLimit = std::int64_t(kSpriteSize) << 16;
-
-bool MapSprite(int width, int height, float cx, float cy, int half, float degrees, SpriteMap& m)
-{
-    // Far outside any surface (or not a number): nothing to draw, and no coordinate may overflow.
-    constexpr float kFar = 1e6f;
-    if (half <= 0 || half > 4096 || !(std::abs(cx) < kFar && std::abs(cy) < kFar) || !std::isfinite(degrees))
-        return false;
-    // Wholly off the target however it is turned: no need to work out the turn.
-    const float most = float(half) * 1.4143f + 1;
-    if (cx + most <= 0 || cy + most <= 0 || cx - most >= float(width) || cy - most >= float(height))
-        return false;
-    const float rad = degrees * (kPi / 180.0f);
-    const double c = std::cos(rad), s = std::sin(rad), h = half;
-    // The top-left corner of the square turned about the centre; the turned square reaches
-    // h * (|c| + |s|) from the centre on each axis.
-    const double tlx = cx + (-h * c + h * s), tly = cy + (-h * s - h * c);
-    const double reach = h * (std::abs(c) + std::abs(s));
-    // Floor and ceiling by truncation and a correction (all values here are far inside int).
-    auto floorInt = [](double v) { const int i = int(v); return i - int(double(i) > v); };
-    auto ceilInt = [](double v) { const int i = int(v); return i + int(double(i) < v); };
-    m.x0 = std::max(0, floorInt(cx - reach));
-    m.x1 = std::min(width, ceilInt(cx + reach));
-    m.y0 = std::max(0, floorInt(cy - reach));
-    m.y1 = std::min(height, ceilInt(cy + reach));
-    if (m.x0 >= m.x1 || m.y0 >= m.y1)
-        return false;
-    // u runs along the top edge, v down the left edge, in sprite pixels.
-    const double k = double(kSpriteSize) / (2 * h) * 65536;
-    const double px = m.x0 + 0.5 - tlx, py = m.y0 + 0.5 - tly;
-    auto fixed = [](double f) {
-        f += 0.5;
-        const std::int64_t i = std::int64_t(f);
-        return i - std::int64_t(double(i) > f);
-    };
-    m.u0 = fixed((px * c + py * s) * k);
-    m.v0 = fixed((-px * s + py * c) * k);
-    m.dux = fixed(c * k);
-    m.duy = fixed(s * k);
-    m.dvx = fixed(-s * k);
-    m.dvy = fixed(c * k);
-    return true;
-}
-
-// dst * (255 - a) / 255 rounded down per channel, plus the premultiplied source; opaque.
-inline std::uint32_t BlendOver(std::uint32_t d, std::uint32_t src)
-{
-    const std::uint32_t ia = 255 - (src >> 24);
-    std::uint32_t rb = (d & 0xFF00FFu) * ia;
-    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-    std::uint32_t g = (d & 0xFF00u) * ia;
-    g = ((g + ((g >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
-    return 0xFF000000u | ((rb + (src & 0xFF00FFu)) & 0xFF00FFu) | ((g + (src & 0xFF00u)) & 0xFF00u);
-}
-
-struct SpriteTarget {
-    const std::uint32_t* texels;
-    std::size_t texelStride;
-    std::uint32_t* pixels;
-    std::size_t stride;
-};
-
-// The reference: every pixel of the bounding box tested on its own.
-void DrawPlain(const SpriteMap& m, const SpriteTarget& t)
-{
-    for (int y = m.y0; y < m.y1; ++y) {
-        std::uint32_t* out = t.pixels + std::size_t(y) * t.stride;
-        for (int x = m.x0; x < m.x1; ++x) {
-            const std::int64_t u = m.u0 + (x - m.x0) * m.dux + (y - m.y0) * m.duy;
-            const std::int64_t v = m.v0 + (x - m.x0) * m.dvx + (y - m.y0) * m.dvy;
-            if (u < 0 || u >= kTexLimit || v < 0 || v >= kTexLimit)
-                continue;
-            const std::uint32_t src = t.texels[std::size_t(v >> 16) * t.texelStride + std::size_t(u >> 16)];
-            if (src >> 24)
-                out[x] = BlendOver(out[x], src);
-        }
-    }
-}
-
-// Columns [lo, hi) of a row (as offsets from x0) where a + i * d may lie in [0, 16 << 16), with
-// inv = 1 / d: a floating-point estimate with a column of slack each side, never narrower than
-// the exact span.
-inline void WidenSpan(std::int64_t a, std::int64_t d, double inv, double& lo, double& hi)
-{
-    if (d == 0) {
-        if (a < 0 || a >= kTexLimit)
-            hi = lo;
-        return;
-    }
-    double from = double(-a) * inv, to = double(kTexLimit - a) * inv;
-    if (from > to)
-        std::swap(from, to);
-    lo = std::max(lo, from - 1);
-    hi = std::min(hi, to + 2);
-}
-
-void BlendRowScalar(std::uint32_t* out, int n, const SpriteTarget& t, std::int32_t u, std::int32_t v,
-                    std::int32_t du, std::int32_t dv)
-{
-    for (int i = 0; i < n; ++i, u += du, v += dv) {
-        const std::uint32_t src = t.texels[std::size_t(v >> 16) * t.texelStride + std::size_t(u >> 16)];
-        if (src >> 24)
-            out[i] = BlendOver(out[i], src);
-    }
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-#define VX_PARTICLE_AVX2 1
-// Eight pixels at a time over each row's estimated span, every lane tested exactly (so no
-// cutting to the exact span is needed): texels gathered, blended in 16-bit lanes with the very
-// arithmetic of BlendOver; lanes outside the sprite or on clear texels leave the target as it
-// was.
-// Gathers the texels under eight lanes (u, v) that `mask` keeps, and the lanes to write: those
-// inside the sprite on a texel that is not clear. False when no lane is to be written.
-__attribute__((target("avx2"))) inline bool GatherLanes(const SpriteTarget& t, __m256i uu, __m256i vv,
-                                                         __m256i mask, __m256i& src, __m256i& write)
-{
-    const __m256i none = _mm256_set1_epi32(-1), limit = _mm256_set1_epi32(int(kTexLimit));
-    mask = _mm256_and_si256(mask, _mm256_and_si256(_mm256_cmpgt_epi32(uu, none), _mm256_cmpgt_epi32(limit, uu)));
-    mask = _mm256_and_si256(mask, _mm256_and_si256(_mm256_cmpgt_epi32(vv, none), _mm256_cmpgt_epi32(limit, vv)));
-    if (_mm256_testz_si256(mask, mask))
-        return false;
-    const __m256i index = _mm256_add_epi32(
-        _mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), _mm256_set1_epi32(int(t.texelStride))), _mm256_srai_epi32(uu, 16));
-    src = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(t.texels), index, mask, 4);
-    const __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(src, 24), _mm256_setzero_si256());
-    write = _mm256_andnot_si256(clear, mask);
-    return !_mm256_testz_si256(write, write);
-}
-
-// BlendOver on eight lanes, in 16-bit channels: (d * ia + (d * ia >> 8)) >> 8, plus the source.
-__attribute__((target("avx2"))) inline __m256i BlendLanes(__m256i d, __m256i src)
-{
-    const __m256i zero = _mm256_setzero_si256(), low8 = _mm256_set1_epi16(0xFF);
-    const __m256i ia = _mm256_xor_si256(_mm256_srli_epi32(src, 24), _mm256_set1_epi32(0xFF));
-    const __m256i ia2 = _mm256_or_si256(ia, _mm256_slli_epi32(ia, 16));
-    __m256i l = _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(ia2, ia2));
-    __m256i h = _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(ia2, ia2));
-    l = _mm256_srli_epi16(_mm256_add_epi16(l, _mm256_srli_epi16(l, 8)), 8);
-    h = _mm256_srli_epi16(_mm256_add_epi16(h, _mm256_srli_epi16(h, 8)), 8);
-    l = _mm256_and_si256(_mm256_add_epi16(l, _mm256_unpacklo_epi8(src, zero)), low8);
-    h = _mm256_and_si256(_mm256_add_epi16(h, _mm256_unpackhi_epi8(src, zero)), low8);
-    return _mm256_or_si256(_mm256_packus_epi16(l, h), _mm256_set1_epi32(int(0xFF000000u)));
-}
-
-// Boxes of at most four columns: two rows per group of eight lanes.
-__attribute__((target("avx2"))) void DrawNarrowAvx2(const SpriteMap& m, const SpriteTarget& t)
-{
-    const __m256i col = _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3), row = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
-    const __m256i laneU = _mm256_add_epi32(_mm256_mullo_epi32(col, _mm256_set1_epi32(std::int32_t(m.dux))),
-                                           _mm256_mullo_epi32(row, _mm256_set1_epi32(std::int32_t(m.duy))));
-    const __m256i laneV = _mm256_add_epi32(_mm256_mullo_epi32(col, _mm256_set1_epi32(std::int32_t(m.dvx))),
-                                           _mm256_mullo_epi32(row, _mm256_set1_epi32(std::int32_t(m.dvy))));
-    const __m256i columns = _mm256_cmpgt_epi32(_mm256_set1_epi32(m.x1 - m.x0), col);
-    const __m256i firstRow = _mm256_cmpeq_epi32(row, _mm256_setzero_si256());
-    std::int64_t au = m.u0, av = m.v0;
-    for (int y = m.y0; y < m.y1; y += 2, au += 2 * m.duy, av += 2 * m.dvy) {
-        const bool pair = y + 1 < m.y1;
-        const __m256i mask = pair ? columns : _mm256_and_si256(columns, firstRow);
-        const __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(std::int32_t(au)), laneU);
-        const __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(std::int32_t(av)), laneV);
-        __m256i src, write;
-        if (!GatherLanes(t, uu, vv, mask, src, write))
-            continue;
-        auto* row0 = reinterpret_cast<int*>(t.pixels + std::size_t(y) * t.stride + std::size_t(m.x0));
-        int* row1 = pair ? row0 + t.stride : row0;
-        const __m128i w0 = _mm256_castsi256_si128(write), w1 = _mm256_extracti128_si256(write, 1);
-        const __m256i d = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_maskload_epi32(row0, w0)),
-                                                  _mm_maskload_epi32(row1, w1), 1);
-        const __m256i out = BlendLanes(d, src);
-        _mm_maskstore_epi32(row0, w0, _mm256_castsi256_si128(out));
-        _mm_maskstore_epi32(row1, w1, _mm256_extracti128_si256(out, 1));
-    }
-}
-
-// Eight pixels at a time over each row's estimated span, every lane tested exactly (so no
-// cutting to the exact span is needed); lanes outside the sprite or on clear texels leave the
-// target as it was.
-__attribute__((target("avx2"))) void DrawSpansAvx2(const SpriteMap& m, const SpriteTarget& t)
-{
-    const int n = m.x1 - m.x0;
-    if (n <= 4)
-        return DrawNarrowAvx2(m, t);
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const std::int32_t du = std::int32_t(m.dux), dv = std::int32_t(m.dvx);
-    const __m256i laneU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(du));
-    const __m256i laneV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv));
-    const __m256i du8 = _mm256_set1_epi32(du * 8), dv8 = _mm256_set1_epi32(dv * 8);
-    const double invU = m.dux ? 1.0 / double(m.dux) : 0, invV = m.dvx ? 1.0 / double(m.dvx) : 0;
-    std::int64_t au = m.u0, av = m.v0;
-    for (int y = m.y0; y < m.y1; ++y, au += m.duy, av += m.dvy) {
-        // A box of up to eight columns is one group as it is; wider rows start from an estimate.
-        int lo = 0, hi = n;
-        if (n > 8) {
-            double flo = 0, fhi = n;
-            WidenSpan(au, m.dux, invU, flo, fhi);
-            WidenSpan(av, m.dvx, invV, flo, fhi);
-            lo = int(std::max(flo, 0.0));
-            hi = int(std::min(fhi, double(n)));
-            if (lo >= hi)
-                continue;
-        }
-        // Within a few columns of the sprite, so these fit 32 bits.
-        __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(std::int32_t(au + lo * m.dux)), laneU);
-        __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(std::int32_t(av + lo * m.dvx)), laneV);
-        std::uint32_t* out = t.pixels + std::size_t(y) * t.stride + std::size_t(m.x0 + lo);
-        for (int i = 0; i < hi - lo; i += 8, uu = _mm256_add_epi32(uu, du8), vv = _mm256_add_epi32(vv, dv8)) {
-            __m256i src, write;
-            if (!GatherLanes(t, uu, vv, _mm256_cmpgt_epi32(_mm256_set1_epi32(hi - lo - i), lane), src, write))
-                continue;
-            auto* at = reinterpret_cast<int*>(out + i);
-            _mm256_maskstore_epi32(at, write, BlendLanes(_mm256_maskload_epi32(at, write), src));
-        }
-    }
-}
-#endif
-
-// Each row cut to the exact span where the sprite lies, then blended along it pixel by pixel.
-void DrawSpans(const SpriteMap& m, const SpriteTarget& t)
-{
-    std::int64_t au = m.u0, av = m.v0;
-    const int n = m.x1 - m.x0;
-    const double invU = m.dux ? 1.0 / double(m.dux) : 0, invV = m.dvx ? 1.0 / double(m.dvx) : 0;
-    auto inside = [&](int i) {
-        const std::int64_t u = au + i * m.dux, v = av + i * m.dvx;
-        return u >= 0 && u < kTexLimit && v >= 0 && v < kTexLimit;
-    };
-    for (int y = m.y0; y < m.y1; ++y, au += m.duy, av += m.dvy) {
-        double flo = 0, fhi = n;
-        WidenSpan(au, m.dux, invU, flo, fhi);
-        WidenSpan(av, m.dvx, invV, flo, fhi);
-        int lo = int(std::max(flo, 0.0)), hi = int(std::min(fhi, double(n)));
-        while (lo < hi && !inside(lo))
-            ++lo;
-        while (hi > lo && !inside(hi - 1))
-            --hi;
-        if (lo < hi)
-            BlendRowScalar(t.pixels + std::size_t(y) * t.stride + std::size_t(m.x0 + lo), hi - lo, t,
-                           std::int32_t(au + lo * m.dux), std::int32_t(av + lo * m.dvx), std::int32_t(m.dux),
-                           std::int32_t(m.dvx));
-    }
-}
-
-} // namespace
-
-bool ParticleSimdAvailable()
-{
-#ifdef VX_PARTICLE_AVX2
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-#else
-    return false;
-#endif
-}
-
-namespace {
-
-// Texels of a sprite that can be drawn (16 x 16 at least, premultiplied), else null.
-const std::uint32_t* TexelsOf(const QImage& sprite, std::size_t& stride)
-{
-    if (sprite.width() < kSpriteSize || sprite.height() < kSpriteSize ||
-        sprite.format() != QImage::Format_ARGB32_Premultiplied)
-        return nullptr;
-    stride = std::size_t(sprite.bytesPerLine()) / 4;
-    return reinterpret_cast<const std::uint32_t*>(sprite.constBits());
-}
-
-void DrawMapped(const SpriteTarget& t, int width, int height, float cx, float cy, int half, float degrees,
-                SpriteDrawPath path)
-{
-    SpriteMap m;
-    if (!MapSprite(width, height, cx, cy, half, degrees, m))
-        return;
-    if (path == SpriteDrawPath::Plain)
-        return DrawPlain(m, t);
-#ifdef VX_PARTICLE_AVX2
-    if (path != SpriteDrawPath::Spans && ParticleSimdAvailable())
-        return DrawSpansAvx2(m, t);
-#endif
-    DrawSpans(m, t);
-}
-
-} // namespace
-
-void DrawParticleSprite(Surface& dst, const QImage& sprite, float cx, float cy, int half, float degrees,
-                        SpriteDrawPath path)
-{
-    SpriteTarget t{};
-    if (dst.IsNull() || !(t.texels = TexelsOf(sprite, t.texelStride)))
-        return;
-    t.pixels = reinterpret_cast<std::uint32_t*>(dst.Image().bits());
-    t.stride = std::size_t(dst.Image().bytesPerLine()) / 4;
-    DrawMapped(t, dst.Width(), dst.Height(), cx, cy, half, degrees, path);
-}
-
 void ParticleEmitter::Render(Surface& graphics) const
 {
     if (!SpriteSet || graphics.IsNull() || ParticleCount == 0)
         return;
-    // The target and each slot's texels looked up once per frame, not once per particle.
-    SpriteTarget t{};
-    t.pixels = reinterpret_cast<std::uint32_t*>(graphics.Image().bits());
-    t.stride = std::size_t(graphics.Image().bytesPerLine()) / 4;
-    const int width = graphics.Width(), height = graphics.Height();
-    std::array<const std::uint32_t*, kSpriteSlots> texels{};
-    std::array<std::size_t, kSpriteSlots> strides{};
+    // Each slot's texels looked up once per frame, not once per particle.
+    std::array<SpriteTexels, kSpriteSlots> texels{};
     std::array<bool, kSpriteSlots> looked{};
+    std::array<SpriteDraw, kMaxParticles> draws;
+    int count = 0;
     for (int i = 0; i < ParticleCount; ++i) {
         const Particle& p = Particles[std::size_t(i)];
-        // Alpha outside 0..1 (a parameter file may hold any value) is held to the slots there are.
-        const int alpha = std::clamp(ClampToInt(p.colour.a * 255.0f, 1e6f), 0, 255);
-        const std::size_t slot = std::size_t(51 - alpha / 5);
+        // Alpha outside 0..1 (a parameter file may hold any value, not a number as 0) is held to
+        // the slots there are.
+        const float a = p.colour.a * 255.0f;
+        const int alpha = a >= 255.0f ? 255 : a > 0.0f ? int(a) : 0;
+        const std::size_t slot = std::size_t(51 - unsigned(alpha) / 5);
         if (!looked[slot]) {
-            texels[slot] = TexelsOf(SpriteSet->Sprites[slot], strides[slot]);
+            texels[slot] = SpriteTexelsOf(SpriteSet->Sprites[slot]);
             looked[slot] = true;
         }
-        const int half = ClampToInt(p.size * 16.0f, 4096.0f) / 2;
-        if (!texels[slot] || half <= 0 || !std::isfinite(p.x) || !std::isfinite(p.y))
-            continue;
-        t.texels = texels[slot];
-        t.texelStride = strides[slot];
+        // Sizes below two pixels (and not a number) draw nothing; the rest up to 4096 pixels.
+        const float size = p.size * 16.0f;
+        const int half = size >= 2.0f ? int(std::min(size, 4096.0f)) / 2 : 0;
         const float degrees = p.age * p.spin * 180.0f;
-        DrawMapped(t, width, height, p.x, p.y, half, std::isfinite(degrees) ? degrees : 0.0f, SpriteDrawPath::Best);
+        // Written in any case and kept when there is something to draw, so that no branch
+        // guesses which particles those are.
+        SpriteDraw& d = draws[std::size_t(count)];
+        d.sprite = texels[slot];
+        d.cx = p.x;
+        d.cy = p.y;
+        d.half = half;
+        d.degrees = std::isfinite(degrees) ? degrees : 0.0f;
+        count += int(d.sprite.texels != nullptr) & int(half > 0);
     }
+    DrawParticleSprites(graphics, draws.data(), count);
 }
 
 } // namespace vx

@@ -9,7 +9,7 @@
 //   84 SpinVar  88 ColorStart (r, g, b, a)  104 ColorEnd (r, g, b, a)  120 ColorVar  124 AlphaVar
 #pragma once
 
-#include "platform/gdi/Surface.h"
+#include "playback/ParticleSprite.h"
 
 #include <QString>
 
@@ -22,7 +22,6 @@ namespace vx {
 inline constexpr std::size_t kParticleParamsSize = 128;
 inline constexpr int kMaxParticles = 500;
 inline constexpr int kSpriteSlots = 52;
-inline constexpr int kSpriteSize = 16;
 
 struct ParticleColour {
     float r = 0, g = 0, b = 0, a = 0;
@@ -91,20 +90,5 @@ public:
 private:
     void Emit(int n);
 };
-
-// How DrawParticleSprite walks the pixels. All paths pick the same texels and blend them alike,
-// so they draw the same picture: Plain tests every pixel of the bounding box on its own (the
-// reference), Spans cuts each row to where the sprite lies, Best blends those spans eight
-// pixels at a time where the processor has AVX2 and like Spans elsewhere.
-enum class SpriteDrawPath { Plain, Spans, Best };
-
-// True when Best blends eight pixels at a time on this processor.
-bool ParticleSimdAvailable();
-
-// Draws a 16 x 16 premultiplied sprite centred at (cx, cy), half extents `half` pixels, turned
-// by `degrees` about its centre, blended over dst (nearest neighbour). Sprites in another
-// format draw nothing.
-void DrawParticleSprite(Surface& dst, const QImage& sprite, float cx, float cy, int half, float degrees,
-                        SpriteDrawPath path = SpriteDrawPath::Best);
 
 } // namespace vx

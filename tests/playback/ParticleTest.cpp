@@ -5,6 +5,7 @@
 
 #include "hardware/HardwareGlobals.h"
 
+#include "tests/platform/SimdLevels.h"
 #include "tests/platform/TempHome.h"
 
 #include <QBuffer>
@@ -312,10 +313,12 @@ TEST(ParticleEmitter, SpritesDrawScaledAndTurnedAboutTheirCentre)
     EXPECT_NEAR(ColorrefR(d.GetPixel(20, 20)), 128, 1);
 }
 
-// The row-span and eight-pixel paths against the plain per-pixel walk, pixel for pixel: sizes
-// from 2 to 40 pixels, turns that put texel edges on pixel centres (0, 90, 45, 180, -30),
-// sub-pixel and clipped centres, and a sprite with clear, opaque and half-transparent texels
-// over a busy background.
+// The row-span, eight- and sixteen-pixel paths against the plain per-pixel walk, pixel for pixel
+// (the paths this processor lacks are noted and not run), with a sprite of clear, opaque and
+// half-transparent texels over a busy background: one sprite at a time for sizes from 2 to 40
+// pixels, turns that put texel edges on pixel centres (0, 90, 45, 180, -30), sub-pixel and
+// clipped centres and a few hundred placements more; and whole lists drawn in one call, where
+// the wide path places sixteen sprites at once.
 TEST(ParticleEmitter, FastPathsDrawLikeThePlainOne)
 {
     QImage sprite(16, 16, QImage::Format_ARGB32_Premultiplied);
@@ -324,32 +327,74 @@ TEST(ParticleEmitter, FastPathsDrawLikeThePlainOne)
             const int a = (x + y) % 3 == 0 ? 0 : (x * y) % 5 == 0 ? 255 : 40 + 13 * x;
             sprite.setPixel(x, y, qPremultiply(qRgba(17 * x, 255 - 9 * y, 7 * (x ^ y), a)));
         }
-    const struct {
-        float cx, cy;
-        int half;
-        float degrees;
-    } cases[] = {{20, 20, 8, 0},     {20.5f, 19.25f, 8, 90}, {20.3f, 20.7f, 5, 45}, {21, 18, 1, 180},
-                 {19.9f, 20.1f, 2, -30}, {0.4f, 39.6f, 8, 33},  {38, 2, 20, 271.5f}, {20, 20, 3, 1e-4f},
-                 // Boxes of at most four columns, with an even and an odd number of rows.
-                 {10, 30, 2, 0}, {5.5f, 5.5f, 1, 0}, {39.2f, 39.7f, 1, 60}};
-    std::vector<SpriteDrawPath> paths{SpriteDrawPath::Spans};
-    if (ParticleSimdAvailable())
-        paths.push_back(SpriteDrawPath::Best);
-    for (const auto& c : cases) {
-        Surface plain(40, 40);
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 40; ++x)
-                plain.Row(y)[x] = 0xFF000000u | std::uint32_t((x * 31 + y * 57) * 2654435761u >> 8);
-        Surface background = plain;
-        DrawParticleSprite(plain, sprite, c.cx, c.cy, c.half, c.degrees, SpriteDrawPath::Plain);
-        ASSERT_NE(plain.Image(), background.Image()) << c.half << " at " << c.degrees;
-        for (SpriteDrawPath path : paths) {
-            Surface fast = background;
-            fast.Image().detach();
-            DrawParticleSprite(fast, sprite, c.cx, c.cy, c.half, c.degrees, path);
-            EXPECT_EQ(fast.Image(), plain.Image())
-                << "path " << int(path) << ", half " << c.half << " at " << c.degrees << " degrees";
+    std::vector<SpriteDraw> cases;
+    auto add = [&](float cx, float cy, int half, float degrees) {
+        SpriteDraw d;
+        d.sprite = SpriteTexelsOf(sprite);
+        d.cx = cx;
+        d.cy = cy;
+        d.half = half;
+        d.degrees = degrees;
+        cases.push_back(d);
+    };
+    add(20, 20, 8, 0);
+    add(20.5f, 19.25f, 8, 90);
+    add(20.3f, 20.7f, 5, 45);
+    add(21, 18, 1, 180);
+    add(19.9f, 20.1f, 2, -30);
+    add(0.4f, 39.6f, 8, 33);
+    add(38, 2, 20, 271.5f);
+    add(20, 20, 3, 1e-4f);
+    add(20, 20, 4, -1e5f + 0.3f); // a turn of many laps
+    // Boxes of at most four columns, with an even and an odd number of rows.
+    add(10, 30, 2, 0);
+    add(5.5f, 5.5f, 1, 0);
+    add(39.2f, 39.7f, 1, 60);
+    std::uint32_t seed = 7;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % std::uint32_t(range));
+    };
+    const std::size_t chosen = cases.size();
+    for (int i = 0; i < 300; ++i)
+        add(float(next(5000)) / 100 - 5, float(next(5000)) / 100 - 5, 1 + next(i % 4 == 0 ? 24 : 6),
+            i % 5 == 0 ? float(next(8) * 45) : float(next(72000)) / 100 - 360);
+
+    Surface background(40, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            background.Row(y)[x] = 0xFF000000u | std::uint32_t((x * 31 + y * 57) * 2654435761u >> 8);
+    auto draw = [&](const SpriteDraw* draws, int count, SpriteDrawPath path) {
+        Surface out = background;
+        out.Image().detach();
+        DrawParticleSprites(out, draws, count, path);
+        return out;
+    };
+    std::vector<SpriteDrawPath> paths{SpriteDrawPath::Spans, SpriteDrawPath::Best};
+    if (SimdLevelRuns(SimdLevel::Avx2))
+        paths.push_back(SpriteDrawPath::Avx2);
+    if (SimdLevelRuns(SimdLevel::Avx512))
+        paths.push_back(SpriteDrawPath::Avx512);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const SpriteDraw& c = cases[i];
+        const Surface plain = draw(&c, 1, SpriteDrawPath::Plain);
+        if (i < chosen) {
+            ASSERT_NE(plain.Image(), background.Image()) << c.half << " at " << c.degrees;
         }
+        for (SpriteDrawPath path : paths)
+            EXPECT_EQ(draw(&c, 1, path).Image(), plain.Image())
+                << "path " << int(path) << ": half " << c.half << " at (" << c.cx << ", " << c.cy << "), "
+                << c.degrees << " degrees";
+    }
+    // Lists of 37 (two batches of sixteen and a part), overlapping, some without texels.
+    for (std::size_t from = 0; from + 37 <= cases.size(); from += 37) {
+        std::vector<SpriteDraw> list(cases.begin() + std::ptrdiff_t(from), cases.begin() + std::ptrdiff_t(from + 37));
+        list[3].sprite = {};
+        list[20].sprite = {};
+        const Surface plain = draw(list.data(), int(list.size()), SpriteDrawPath::Plain);
+        for (SpriteDrawPath path : paths)
+            EXPECT_EQ(draw(list.data(), int(list.size()), path).Image(), plain.Image())
+                << "path " << int(path) << ", list from " << from;
     }
 }
 
