@@ -28,9 +28,7 @@ constexpr std::int64_t kTexLimit = std::int64_t(kSpriteSize) << 16;
 
 // The placement is worked out in single precision, one operation after another, the same way
 // for one sprite and for sixteen at once: no multiply and add may be fused into one rounding,
-// or the two would place a sprite differently.
-#pragma GCC push_options
-#pragma GCC optimize("fp-contract=off")
+// or the two would place a sprite differently (the build compiles this file without fusing).
 
 // Far outside any surface (or not a number): nothing to draw, and no coordinate may overflow.
 constexpr float kFar = 1e6f;
@@ -107,7 +105,9 @@ bool MapSprite(int width, int height, float cx, float cy, int half, float degree
 // GCC 12 takes the deliberately undefined start value of some AVX-512 intrinsics for an
 // uninitialised one.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
 // The mappings of up to sixteen sprites, a lane each.
@@ -225,8 +225,6 @@ VX_AVX512 __mmask16 MapSpritesAvx512(int width, int height, const float* cxs, co
 }
 #pragma GCC diagnostic pop
 #endif
-
-#pragma GCC pop_options
 
 // dst * (255 - a) / 255 rounded down per channel, plus the premultiplied source; opaque.
 inline std::uint32_t BlendOver(std::uint32_t d, std::uint32_t src)
@@ -407,7 +405,9 @@ __attribute__((target("avx2"))) void DrawSpansAvx2(const SpriteMap& m, const Spr
 
 // (Undefined start values of AVX-512 intrinsics again, as above.)
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
 // The sprite's sixteen rows of sixteen texels, one register each, so that picking the texels of
