@@ -7,11 +7,14 @@
 #include "app/ExternalTools.h"
 #include "app/MainIds.h"
 #include "app/ui/Artwork.h"
+#include "platform/win/MessageWindow.h"
 #include "platform/win/ui/MessageBox.h"
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "program/SoftwareSettings.h"
+#include "hardware/ui/CBrightnessSetDialog.h"
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
+#include "hardware/ui/CVerifyDialog.h"
 #include "playback/ui/CSendProgramDialog.h"
 #include "program/EditGlobals.h"
 #include "program/ModelWalks.h"
@@ -103,6 +106,17 @@ MainWindowParts DefaultMainWindowParts()
     MainWindowParts parts;
     parts.createOutputWindow = [] { return std::make_unique<PreviewOutputWindow>(); };
     parts.deviceApi = &QuendoDeviceApi();
+    parts.dialogs[ModalDialog::Verify] = [](QWidget* parent, int& fullAccess) {
+        CVerifyDialog dialog(parent);
+        const int result = dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+        fullAccess = dialog.m_fullAccess;
+        return result;
+    };
+    parts.dialogs[ModalDialog::Brightness] = [](QWidget* parent, int&) {
+        CBrightnessSetDialog dialog([](int code) { return SendMessage(g_mainWnd, WM_DEVICE_COMMAND, WPARAM(code), 0); },
+                                    parent);
+        return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    };
     parts.dialogs[ModalDialog::TimerBrightness] = [](QWidget* parent, int&) {
         CTimerBrightnessSetDialog dialog(parent);
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
