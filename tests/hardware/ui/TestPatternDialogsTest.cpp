@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 using namespace vx;
@@ -52,7 +53,11 @@ protected:
             return 0;
         });
     }
-    void TearDown() override { DestroyMessageWindow(output_); }
+    void TearDown() override
+    {
+        DestroyMessageWindow(output_);
+        unsetenv("VEXALO_HOME");
+    }
 
     template <typename W = QPushButton>
     static W* Item(const QWidget* dialog, int id)
