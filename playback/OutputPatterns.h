@@ -15,21 +15,6 @@
 
 namespace vx {
 
-// OutputMode: the wParam of WM_SET_OUTPUT_MODE.
-enum OutputMode : int {
-    OUTPUT_STOP = 0,
-    OUTPUT_PLAY_AREA = 1,
-    OUTPUT_PROGRAM_BACKGROUND = 2,
-    OUTPUT_IDLE = 3,
-    OUTPUT_PLAY_ALL = 4,
-    OUTPUT_TEST_COLOUR = 5,
-    OUTPUT_GREY_RAMP = 6,
-    OUTPUT_TEST_GRID = 7,
-    OUTPUT_SEND_BACKGROUND = 8,
-    OUTPUT_NOTICE = 9,
-    OUTPUT_RECORD_AND_SEND = 10,
-};
-
 // SetupPattern: the wParam of WM_SHOW_SETUP_PATTERN.
 enum SetupPattern : int {
     SETUP_IDLE_PATTERN = 0,

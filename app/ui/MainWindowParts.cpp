@@ -13,6 +13,9 @@
 #include "hardware/HardwareGlobals.h"
 #include "program/SoftwareSettings.h"
 #include "hardware/ui/CBrightnessSetDialog.h"
+#include "hardware/ui/CGrayTestDialog.h"
+#include "hardware/ui/CGridTestDialog.h"
+#include "hardware/ui/CStepTestDialog.h"
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
 #include "hardware/ui/CVerifyDialog.h"
 #include "playback/ui/CSendProgramDialog.h"
@@ -88,6 +91,17 @@ private:
     vx::CPreviewDialog dialog_;
 };
 
+// A test-pattern dialog drawing into the output window; the caller asks for the idle picture
+// when it closes.
+template <typename Dialog>
+DialogRunner TestPatternRunner()
+{
+    return [](QWidget* parent, int&) {
+        Dialog dialog(g_previewWnd, parent);
+        return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    };
+}
+
 } // namespace
 
 vx::OutputSettings MainWindowOutputSettings()
@@ -121,6 +135,9 @@ MainWindowParts DefaultMainWindowParts()
         CTimerBrightnessSetDialog dialog(parent);
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     };
+    parts.dialogs[ModalDialog::GrayTest] = TestPatternRunner<CGrayTestDialog>();
+    parts.dialogs[ModalDialog::StepTest] = TestPatternRunner<CStepTestDialog>();
+    parts.dialogs[ModalDialog::GridTest] = TestPatternRunner<CGridTestDialog>();
     parts.dialogs[ModalDialog::SendProgram] = [](QWidget* parent, int&) {
         vx::SendContent content;
         content.playTimeTenths = [] { return vx::ComputePlayTimes(g_playList, g_screenParams.u8(vx::sp::kFps)); };
