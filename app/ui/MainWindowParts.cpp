@@ -7,6 +7,9 @@
 #include "app/ExternalTools.h"
 #include "app/MainIds.h"
 #include "app/ui/Artwork.h"
+#include "app/ui/CAboutDialog.h"
+#include "app/ui/CSoftSetDialog.h"
+#include "app/ui/CStartDialog.h"
 #include "platform/win/ui/MessageBox.h"
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
@@ -34,6 +37,14 @@ namespace {
 QString QtFilter(const QString& filter)
 {
     return filter.section('|', 0, 0);
+}
+
+// Runs a dialog that needs nothing but its parent: IDOK when it was accepted.
+template <class Dialog>
+int RunModal(QWidget* parent, int&)
+{
+    Dialog dialog(parent);
+    return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 // The output window's players; the program sending binds its own hooks.
@@ -103,10 +114,10 @@ MainWindowParts DefaultMainWindowParts()
     MainWindowParts parts;
     parts.createOutputWindow = [] { return std::make_unique<PreviewOutputWindow>(); };
     parts.deviceApi = &QuendoDeviceApi();
-    parts.dialogs[ModalDialog::TimerBrightness] = [](QWidget* parent, int&) {
-        CTimerBrightnessSetDialog dialog(parent);
-        return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-    };
+    parts.dialogs[ModalDialog::Splash] = RunModal<CStartDialog>;
+    parts.dialogs[ModalDialog::About] = RunModal<CAboutDialog>;
+    parts.dialogs[ModalDialog::SoftSet] = RunModal<CSoftSetDialog>;
+    parts.dialogs[ModalDialog::TimerBrightness] = RunModal<CTimerBrightnessSetDialog>;
     parts.dialogs[ModalDialog::SendProgram] = [](QWidget* parent, int&) {
         vx::SendContent content;
         content.playTimeTenths = [] { return vx::ComputePlayTimes(g_playList, g_screenParams.u8(vx::sp::kFps)); };
