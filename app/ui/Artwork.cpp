@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 // A rounded tile in the colour of the icon's group, with a white glyph on it.
@@ -323,4 +325,74 @@ QPixmap WelcomePicture(bool chinese, QSize size)
                chinese ? QStringLiteral("欢迎使用 LED 全彩显示屏控制系统")
                        : QStringLiteral("Welcome to the full-colour LED screen control system"));
     return pm;
+}
+
+namespace {
+
+// A field of LED dots over `rect`, brightest around `centre`.
+void LedField(QPainter& p, const QRectF& rect, QPointF centre, int step, QColor colour)
+{
+    p.setPen(Qt::NoPen);
+    for (qreal y = rect.top() + step / 2.0; y < rect.bottom(); y += step)
+        for (qreal x = rect.left() + step / 2.0; x < rect.right(); x += step) {
+            const qreal dx = (x - centre.x()) / rect.width();
+            const qreal dy = (y - centre.y()) / rect.height();
+            colour.setAlpha(std::max(0, int(140 - 380 * (dx * dx + dy * dy))));
+            p.setBrush(colour);
+            p.drawEllipse(QPointF(x, y), step * 0.17, step * 0.17);
+        }
+}
+
+// The product name in white, bold, centred in `rect`.
+void ProductName(QPainter& p, const QRectF& rect, int pixelSize)
+{
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setPixelSize(pixelSize);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(Qt::white);
+    p.drawText(rect, Qt::AlignCenter, QStringLiteral("LED Vexalo"));
+}
+
+} // namespace
+
+QImage AboutPicture()
+{
+    QImage image(328, 200, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, 0, image.height());
+    bg.setColorAt(0, QColor(12, 40, 78));
+    bg.setColorAt(1, QColor(20, 92, 140));
+    p.fillRect(image.rect(), bg);
+    LedField(p, image.rect(), QPointF(164, 90), 10, QColor(120, 210, 255));
+    p.drawPixmap(164 - 32, 30, DrawArt(Art::TreeScreen, 64));
+    ProductName(p, QRectF(0, 110, image.width(), 40), 26);
+    return image;
+}
+
+QImage SplashPicture()
+{
+    QImage image(620, 420, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF panel(20, 20, 580, 380);
+    QLinearGradient bg(panel.topLeft(), panel.bottomRight());
+    bg.setColorAt(0, QColor(16, 30, 60));
+    bg.setColorAt(1, QColor(30, 84, 136));
+    QPainterPath shape;
+    shape.addRoundedRect(panel, 36, 36);
+    p.fillPath(shape, bg);
+    p.setClipPath(shape);
+    LedField(p, panel, QPointF(310, 170), 16, QColor(90, 200, 255));
+    p.setClipping(false);
+    p.drawPixmap(310 - 64, 80, DrawArt(Art::TreeScreen, 128));
+    ProductName(p, QRectF(0, 230, image.width(), 56), 40);
+    QFont line(QStringLiteral("DejaVu Sans"));
+    line.setPixelSize(18);
+    p.setFont(line);
+    p.setPen(QColor(190, 220, 250));
+    p.drawText(QRectF(0, 296, image.width(), 30), Qt::AlignCenter, QStringLiteral("V3.0.3"));
+    return image;
 }

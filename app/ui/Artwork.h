@@ -1,8 +1,9 @@
 // The program's own pictures, drawn at run time: toolbar icons, tree images, status icons,
-// the window icon and the welcome picture.
+// the window icon, the welcome picture, the about box's picture and the splash.
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 
@@ -28,3 +29,10 @@ QIcon AppIcon();
 
 // The welcome picture shown while the screen node is selected; the line is Chinese or English.
 QPixmap WelcomePicture(bool chinese, QSize size);
+
+// The about box's picture: 328 by 200 pixels, opaque.
+QImage AboutPicture();
+
+// The splash picture: 620 by 420 pixels with an alpha channel, transparent around a rounded
+// panel.
+QImage SplashPicture();

@@ -7,6 +7,9 @@
 #include "app/ExternalTools.h"
 #include "app/MainIds.h"
 #include "app/ui/Artwork.h"
+#include "app/ui/CAboutDialog.h"
+#include "app/ui/CSoftSetDialog.h"
+#include "app/ui/CStartDialog.h"
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ui/MessageBox.h"
 #include "hardware/DeviceGlobals.h"
@@ -40,6 +43,14 @@ namespace {
 QString QtFilter(const QString& filter)
 {
     return filter.section('|', 0, 0);
+}
+
+// Runs a dialog that needs nothing but its parent: IDOK when it was accepted.
+template <class Dialog>
+int RunModal(QWidget* parent, int&)
+{
+    Dialog dialog(parent);
+    return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 // The output window's players; the program sending binds its own hooks.
@@ -120,6 +131,14 @@ MainWindowParts DefaultMainWindowParts()
     MainWindowParts parts;
     parts.createOutputWindow = [] { return std::make_unique<PreviewOutputWindow>(); };
     parts.deviceApi = &QuendoDeviceApi();
+    parts.dialogs[ModalDialog::Splash] = RunModal<CStartDialog>;
+    parts.dialogs[ModalDialog::About] = RunModal<CAboutDialog>;
+    parts.dialogs[ModalDialog::SoftSet] = [](QWidget* parent, int& value) {
+        const int result = RunModal<CSoftSetDialog>(parent, value);
+        // The video players scale with the setting as it now stands.
+        vx::CVideoPlayer::SetVideoEffect(g_softwareSettings.VideoEffect);
+        return result;
+    };
     parts.dialogs[ModalDialog::Verify] = [](QWidget* parent, int& fullAccess) {
         CVerifyDialog dialog(parent);
         const int result = dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
@@ -131,10 +150,7 @@ MainWindowParts DefaultMainWindowParts()
                                     parent);
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     };
-    parts.dialogs[ModalDialog::TimerBrightness] = [](QWidget* parent, int&) {
-        CTimerBrightnessSetDialog dialog(parent);
-        return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-    };
+    parts.dialogs[ModalDialog::TimerBrightness] = RunModal<CTimerBrightnessSetDialog>;
     parts.dialogs[ModalDialog::GrayTest] = TestPatternRunner<CGrayTestDialog>();
     parts.dialogs[ModalDialog::StepTest] = TestPatternRunner<CStepTestDialog>();
     parts.dialogs[ModalDialog::GridTest] = TestPatternRunner<CGridTestDialog>();

@@ -164,7 +164,34 @@ protected:
                           "LED Vexalo"});
             return !id.isEmpty() || vexalo_->state() != QProcess::Running;
         });
-        return id.section('\n', 0, 0);
+        id = id.section('\n', 0, 0);
+        // The start-up ends with the splash, which holds the input until it has faded out and
+        // closed itself.
+        bool splashSeen = false;
+        const bool splashClosed = WaitFor([&] {
+            const bool shown = !WindowOfSize(id, kSplashWidth, kSplashHeight).isEmpty();
+            splashSeen = splashSeen || shown;
+            return (splashSeen && !shown) || vexalo_->state() != QProcess::Running;
+        });
+        if (id.isEmpty() || !splashClosed)
+            return {};
+        return id;
+    }
+
+    // A visible window of Vexalo other than `main` of this size, or empty.
+    QString WindowOfSize(const QString& main, int width, int height)
+    {
+        const QStringList ids =
+            Xdotool({"search", "--onlyvisible", "--pid", QString::number(vexalo_->processId()), ""}).split('\n');
+        for (const QString& id : ids) {
+            if (id == main || id.isEmpty())
+                continue;
+            const QString geometry = Xdotool({"getwindowgeometry", "--shell", id});
+            if (geometry.contains(QStringLiteral("WIDTH=%1\n").arg(width)) &&
+                geometry.contains(QStringLiteral("HEIGHT=%1\n").arg(height)))
+                return id;
+        }
+        return {};
     }
 
     QImage Grab(const QString& windowId)
@@ -201,23 +228,12 @@ protected:
 
     // The window of Vexalo (other than the main one) that is mapped at the screen's place
     // and size: the output window.
-    QString OutputWindow(const QString& main)
-    {
-        const QStringList ids =
-            Xdotool({"search", "--onlyvisible", "--pid", QString::number(vexalo_->processId()), ""}).split('\n');
-        for (const QString& id : ids) {
-            if (id == main || id.isEmpty())
-                continue;
-            const QString geometry = Xdotool({"getwindowgeometry", "--shell", id});
-            if (geometry.contains(QStringLiteral("WIDTH=%1").arg(2 * kCardWidth)) &&
-                geometry.contains(QStringLiteral("HEIGHT=%1").arg(kScreenHeight)))
-                return id;
-        }
-        return {};
-    }
+    QString OutputWindow(const QString& main) { return WindowOfSize(main, 2 * kCardWidth, kScreenHeight); }
 
     static constexpr int kCardWidth = 128;
     static constexpr int kScreenHeight = 256;
+    static constexpr int kSplashWidth = 620;
+    static constexpr int kSplashHeight = 420;
     static QGuiApplication* app_;
     QTemporaryDir home_;
     QTemporaryDir runtime_;
