@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -142,7 +143,8 @@ protected:
         pair_.reset();
     }
 
-    // Starts the staged Vexalo inside the host end's namespace and returns its main window's id.
+    // Starts the staged Vexalo inside the host end's namespace and returns its main window's id
+    // once the main and the output window are shown.
     QString StartVexalo()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -164,7 +166,12 @@ protected:
                           "LED Vexalo"});
             return !id.isEmpty() || vexalo_->state() != QProcess::Running;
         });
-        return id.section('\n', 0, 0);
+        const QString main = id.section('\n', 0, 0);
+        // The start-up is over when the output window is mapped too; until then a new window
+        // could be taken for a menu.
+        if (!main.isEmpty() && !WaitFor([&] { return !OutputWindow(main).isEmpty(); }))
+            return {};
+        return main;
     }
 
     QImage Grab(const QString& windowId)
@@ -190,13 +197,50 @@ protected:
         return img;
     }
 
-    // The user's menu command: Alt plus the menu's letter, then the item's letter.
+    // Colours of every second pixel of every second row.
+    static int ColourCount(const QImage& picture)
+    {
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); y += 2)
+            for (int x = 0; x < picture.width(); x += 2)
+                colours.insert(picture.pixel(x, y) & 0xFFFFFF);
+        return int(colours.size());
+    }
+
+    // Vexalo's windows that are mapped now.
+    QStringList VisibleWindows()
+    {
+        return Xdotool({"search", "--onlyvisible", "--pid", QString::number(vexalo_->processId()), ""})
+            .split('\n', Qt::SkipEmptyParts);
+    }
+
+    // Gives the window the keyboard. Xvfb runs no window manager, so asking for activation
+    // (_NET_ACTIVE_WINDOW) does nothing and keys would go wherever the focus happens to be (the
+    // output window, which takes no keys, or nothing): the focus is set on the window itself.
+    void Focus(const QString& window)
+    {
+        Xdotool({"windowfocus", "--sync", window});
+    }
+
+    // The user's menu command: Alt plus the menu's letter, then, once the menu is open, the
+    // item's letter; it returns when the menu has closed again.
     void MenuCommand(const QString& window, const char* menu, const char* item)
     {
-        Xdotool({"windowactivate", "--sync", window});
+        Focus(window);
+        const QStringList before = VisibleWindows();
         Xdotool({"key", "--clearmodifiers", QStringLiteral("alt+") + menu});
-        QThread::msleep(300);
+        QStringList popups;
+        EXPECT_TRUE(WaitFor([&] {
+            popups = VisibleWindows();
+            for (const QString& id : before)
+                popups.removeAll(id);
+            return !popups.isEmpty();
+        })) << "menu " << menu << " did not open";
         Xdotool({"key", item});
+        EXPECT_TRUE(WaitFor([&] {
+            const QStringList now = VisibleWindows();
+            return std::none_of(popups.begin(), popups.end(), [&](const QString& id) { return now.contains(id); });
+        })) << "menu " << menu << " stayed open";
     }
 
     // The window of Vexalo (other than the main one) that is mapped at the screen's place
@@ -242,7 +286,7 @@ TEST_F(FirstRunTest, OpensTheExampleAndKeepsTheLinkToTheCards)
     EXPECT_TRUE(WaitFor([&] { return cards_->Card(0).polls > polls + 2; }));
 
     // The user brings the main window to the front; its picture is kept as the run's artefact.
-    Xdotool({"windowactivate", "--sync", main});
+    Focus(main);
     QThread::msleep(500);
     const QImage shot = Grab(main);
     ASSERT_FALSE(shot.isNull());
@@ -285,32 +329,19 @@ TEST_F(FirstRunTest, PlaysTheExampleOntoTheSimulatedScreen)
     MenuCommand(main, "c", "p");
     ASSERT_TRUE(WaitFor([&] { return cards_->Card(0).shows > 10 && cards_->Card(1).shows > 10; }))
         << "the cards showed " << cards_->Card(0).shows << " and " << cards_->Card(1).shows << " pictures";
+    // The pictures are the example's, not the resting screen that is sent before Play.
+    const QString output = OutputWindow(main);
+    ASSERT_FALSE(output.isEmpty()) << "no output window of 256 x 256 is shown";
+    ASSERT_TRUE(WaitFor([&] { return ColourCount(Grab(output)) > 4; })) << "Play showed nothing of the example";
 
     // Control > Pause: the output window keeps its last frame. Once the cards' picture stops
     // changing, the simulated screen must hold exactly what the output window shows. Live
     // frames are sent without acknowledgement, so a segment lost on a loaded machine leaves a
     // mixed picture: the user may play and pause again, up to eight times in all.
-    const QString output = OutputWindow(main);
-    ASSERT_FALSE(output.isEmpty()) << "no output window of 256 x 256 is shown";
-    // A pause can also fall on a plain frame (an item between its effects): such a pause shows
-    // nothing of the example and is played again as well.
     QImage presented, screen;
     int wrong = -1;
-    int colourCount = 0;
-    const auto coloursOf = [](const QImage& picture) {
-        QSet<QRgb> colours;
-        for (int y = 0; y < 256; y += 2)
-            for (int x = 0; x < 256; x += 2)
-                colours.insert(picture.pixel(x, y));
-        return int(colours.size());
-    };
-    for (int attempt = 0; attempt < 8 && (wrong != 0 || colourCount <= 4); ++attempt) {
+    for (int attempt = 0; attempt < 8 && wrong != 0; ++attempt) {
         if (attempt > 0) {
-            // A run that showed nothing of the example is stopped and played afresh.
-            if (colourCount <= 4) {
-                MenuCommand(main, "c", "s");
-                QThread::msleep(500);
-            }
             MenuCommand(main, "c", "p");
             QThread::msleep(1500);
         }
@@ -331,18 +362,17 @@ TEST_F(FirstRunTest, PlaysTheExampleOntoTheSimulatedScreen)
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x)
                 wrong += (presented.pixel(x, y) & 0xFFFFFF) != (screen.pixel(x, y) & 0xFFFFFF);
-        colourCount = coloursOf(screen);
         const cardsim::CardState a = cards_->Card(0), b = cards_->Card(1);
         std::fprintf(stderr,
                      "pause %d: %d pixels differ, %d colours; cards took %d and %d segments, showed %d and %d "
                      "pictures\n",
-                     attempt + 1, wrong, colourCount, a.segments, b.segments, a.shows, b.shows);
+                     attempt + 1, wrong, ColourCount(screen), a.segments, b.segments, a.shows, b.shows);
     }
     presented.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-output-window.png"));
     screen.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-simulated-screen.png"));
     EXPECT_EQ(wrong, 0) << "pixels that differ between the output window and the cards";
     // Something of the example is on the screen: many colours, not one ground.
-    EXPECT_GT(colourCount, 4);
+    EXPECT_GT(ColourCount(screen), 4);
 
     // The artefact: the main window with the output window playing beside it.
     MenuCommand(main, "c", "p");
@@ -350,3 +380,5 @@ TEST_F(FirstRunTest, PlaysTheExampleOntoTheSimulatedScreen)
     const QImage desktop = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     EXPECT_TRUE(desktop.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-playing.png")));
 }
+
+

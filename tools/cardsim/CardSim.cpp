@@ -579,6 +579,8 @@ void Cascade::AssembleStored(std::size_t position, const uint8_t* p)
     f.height = a.height;
     f.picture = std::move(a.picture);
     card.storedFrames = int(m_stored[position].size());
+    if (f.last)
+        card.lastStored = number;
     a = FrameAssembly{};
 }
 
@@ -693,6 +695,7 @@ void Cascade::ClearStoredFrames()
         m_stored[i].clear();
         m_assembly[i] = FrameAssembly{};
         m_cards[i].storedFrames = 0;
+        m_cards[i].lastStored = 0;
     }
 }
 

@@ -78,6 +78,7 @@ struct CardState {
     int groupsApplied = 0;   // apply polls that took in acknowledged segments
     uint32_t lastRunning = 0;
     int storedFrames = 0;    // acknowledged frames taken in whole (see Cascade::StoredFrames)
+    uint32_t lastStored = 0; // number of the latest whole frame marked as the program's last
 
     // Firmware: the image as written by data blocks (offset from the start of the data), the
     // header bytes of the end frame, and which steps arrived.
