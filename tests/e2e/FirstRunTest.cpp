@@ -4,7 +4,10 @@
 // test drives the program only from outside, through the window system (xdotool), and looks
 // at what reached the cards.
 #include "hardware/ScreenParamFile.h"
+#include "program/ModelWalks.h"
 #include "program/ProgramFile.h"
+#include "program/ProgramTree.h"
+#include "playback/PageRenderer.h"
 #include "tools/cardsim/CardSim.h"
 #include "tools/cardsim/NetnsPair.h"
 
@@ -21,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -100,6 +104,11 @@ protected:
         params.setU8(vx::sp::kTileWidth, 32);
         params.setU8(vx::sp::kTileHeight, 16);
         params.setU8(vx::sp::kFps, 30);
+        // Each card's data area and modules: what a program stored in the cards may take.
+        params.setU16(vx::sp::kCardDataWidth, kCardWidth);
+        params.setU16(vx::sp::kCardDataHeight, kScreenHeight);
+        params.setU8(vx::sp::kModuleWidth, 16);
+        params.setU8(vx::sp::kModuleHeight, 16);
         CardCell cells[2]{};
         for (int i = 0; i < 2; ++i) {
             cells[i].setNumber(uint8_t(i + 1));
@@ -119,7 +128,7 @@ protected:
 
         QFile settings(home_.filePath("Setting.cfg"));
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write("[CONFIG]\r\nProgramSavePath=@project\\Example.qnprj\r\nType=1\r\n"
+        settings.write("[CONFIG]\r\nProgramSavePath=@project\\Example.qnprj\r\nType=1\r\nMemory=1\r\n"
                        "CurrentConfigFile=" + home_.filePath("config/screen.pm").toLocal8Bit() +
                        "\r\nNetName=" + QByteArray::fromStdString(pair_->HostInterface()) +
                        "\r\n[LED]\r\nLeft=0\r\nTop=0\r\nWidth=256\r\nHeight=256\r\n");
@@ -142,7 +151,8 @@ protected:
         pair_.reset();
     }
 
-    // Starts the staged Vexalo inside the host end's namespace and returns its main window's id.
+    // Starts the staged Vexalo inside the host end's namespace and returns its main window's id
+    // once the main and the output window are shown.
     QString StartVexalo()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -160,7 +170,7 @@ protected:
         }
         QString id;
         WaitFor([&] {
-            id = Xdotool({"search", "--onlyvisible", "--pid", QString::number(vexalo_->processId()), "--name",
+            id = Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(vexalo_->processId()), "--name",
                           "LED Vexalo"});
             return !id.isEmpty() || vexalo_->state() != QProcess::Running;
         });
@@ -174,6 +184,10 @@ protected:
             return (splashSeen && !shown) || vexalo_->state() != QProcess::Running;
         });
         if (id.isEmpty() || !splashClosed)
+            return {};
+        // The start-up is over when the output window is mapped too; until then a new window
+        // could be taken for a menu.
+        if (!WaitFor([&] { return !OutputWindow(id).isEmpty(); }))
             return {};
         return id;
     }
@@ -217,13 +231,58 @@ protected:
         return img;
     }
 
-    // The user's menu command: Alt plus the menu's letter, then the item's letter.
+    // Colours of every second pixel of every second row.
+    static int ColourCount(const QImage& picture)
+    {
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); y += 2)
+            for (int x = 0; x < picture.width(); x += 2)
+                colours.insert(picture.pixel(x, y) & 0xFFFFFF);
+        return int(colours.size());
+    }
+
+    // Vexalo's windows that are mapped now.
+    QStringList VisibleWindows()
+    {
+        return Xdotool({"search", "--onlyvisible", "--pid", QString::number(vexalo_->processId()), ""})
+            .split('\n', Qt::SkipEmptyParts);
+    }
+
+    // Gives the window the keyboard. Xvfb runs no window manager, so asking for activation
+    // (_NET_ACTIVE_WINDOW) does nothing and keys would go wherever the focus happens to be (the
+    // output window, which takes no keys, or nothing): the focus is set on the window itself.
+    void Focus(const QString& window)
+    {
+        Xdotool({"windowfocus", "--sync", window});
+    }
+
+    // A click of the left button at this place of the window.
+    void Click(const QString& window, int x, int y)
+    {
+        Xdotool({"mousemove", "--window", window, QString::number(x), QString::number(y)});
+        QThread::msleep(300);
+        Xdotool({"click", "1"});
+    }
+
+    // The user's menu command: Alt plus the menu's letter, then, once the menu is open, the
+    // item's letter; it returns when the menu has closed again.
     void MenuCommand(const QString& window, const char* menu, const char* item)
     {
-        Xdotool({"windowactivate", "--sync", window});
+        Focus(window);
+        const QStringList before = VisibleWindows();
         Xdotool({"key", "--clearmodifiers", QStringLiteral("alt+") + menu});
-        QThread::msleep(300);
+        QStringList popups;
+        EXPECT_TRUE(WaitFor([&] {
+            popups = VisibleWindows();
+            for (const QString& id : before)
+                popups.removeAll(id);
+            return !popups.isEmpty();
+        })) << "menu " << menu << " did not open";
         Xdotool({"key", item});
+        EXPECT_TRUE(WaitFor([&] {
+            const QStringList now = VisibleWindows();
+            return std::none_of(popups.begin(), popups.end(), [&](const QString& id) { return now.contains(id); });
+        })) << "menu " << menu << " stayed open: " << qPrintable(popups.join(' ')) << " of " << qPrintable(VisibleWindows().join(' ')) << " before " << qPrintable(before.join(' '));
     }
 
     // The window of Vexalo (other than the main one) that is mapped at the screen's place
@@ -258,7 +317,7 @@ TEST_F(FirstRunTest, OpensTheExampleAndKeepsTheLinkToTheCards)
     EXPECT_TRUE(WaitFor([&] { return cards_->Card(0).polls > polls + 2; }));
 
     // The user brings the main window to the front; its picture is kept as the run's artefact.
-    Xdotool({"windowactivate", "--sync", main});
+    Focus(main);
     QThread::msleep(500);
     const QImage shot = Grab(main);
     ASSERT_FALSE(shot.isNull());
@@ -308,25 +367,10 @@ TEST_F(FirstRunTest, PlaysTheExampleOntoTheSimulatedScreen)
     // mixed picture: the user may play and pause again, up to eight times in all.
     const QString output = OutputWindow(main);
     ASSERT_FALSE(output.isEmpty()) << "no output window of 256 x 256 is shown";
-    // A pause can also fall on a plain frame (an item between its effects): such a pause shows
-    // nothing of the example and is played again as well.
     QImage presented, screen;
     int wrong = -1;
-    int colourCount = 0;
-    const auto coloursOf = [](const QImage& picture) {
-        QSet<QRgb> colours;
-        for (int y = 0; y < 256; y += 2)
-            for (int x = 0; x < 256; x += 2)
-                colours.insert(picture.pixel(x, y));
-        return int(colours.size());
-    };
-    for (int attempt = 0; attempt < 8 && (wrong != 0 || colourCount <= 4); ++attempt) {
+    for (int attempt = 0; attempt < 8 && wrong != 0; ++attempt) {
         if (attempt > 0) {
-            // A run that showed nothing of the example is stopped and played afresh.
-            if (colourCount <= 4) {
-                MenuCommand(main, "c", "s");
-                QThread::msleep(500);
-            }
             MenuCommand(main, "c", "p");
             QThread::msleep(1500);
         }
@@ -347,22 +391,146 @@ TEST_F(FirstRunTest, PlaysTheExampleOntoTheSimulatedScreen)
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x)
                 wrong += (presented.pixel(x, y) & 0xFFFFFF) != (screen.pixel(x, y) & 0xFFFFFF);
-        colourCount = coloursOf(screen);
         const cardsim::CardState a = cards_->Card(0), b = cards_->Card(1);
         std::fprintf(stderr,
                      "pause %d: %d pixels differ, %d colours; cards took %d and %d segments, showed %d and %d "
                      "pictures\n",
-                     attempt + 1, wrong, colourCount, a.segments, b.segments, a.shows, b.shows);
+                     attempt + 1, wrong, ColourCount(screen), a.segments, b.segments, a.shows, b.shows);
     }
     presented.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-output-window.png"));
     screen.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-simulated-screen.png"));
     EXPECT_EQ(wrong, 0) << "pixels that differ between the output window and the cards";
     // Something of the example is on the screen: many colours, not one ground.
-    EXPECT_GT(colourCount, 4);
+    EXPECT_GT(ColourCount(screen), 4);
 
     // The artefact: the main window with the output window playing beside it.
     MenuCommand(main, "c", "p");
     QThread::msleep(1000);
     const QImage desktop = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     EXPECT_TRUE(desktop.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-playing.png")));
+}
+
+
+// Sending stores the program in the cards' memory. A controller cannot keep a clock or a
+// countdown running on its own, so Send refuses a list with them: the user takes the example's
+// clock and countdown out first (done here on the project file before the start). What is left
+// renders the same offline every time, so the stored frames can be checked exactly: the
+// scrolling line moves by its step from each frame to the next, and the picture area holds the
+// example's picture pixel for pixel once its entrance effect is over.
+TEST_F(FirstRunTest, SendsTheProgramIntoTheCards)
+{
+    const QString project = home_.filePath("project/Example.qnprj");
+    int playTenths = 0;
+    {
+        vx::ProgramTree tree(vx::ProgramFolder(home_.path() + '/'));
+        QString error;
+        ASSERT_TRUE(vx::LoadProject(tree, project, &error)) << error.toStdString();
+        ASSERT_EQ(tree.ProgramCount(), 1);
+        std::vector<vx::TreeNode*> live;
+        for (const auto& area : tree.ProgramAt(0)->Children())
+            if (area->Text() == QStringLiteral("Clock") || area->Text() == QStringLiteral("Countdown"))
+                live.push_back(area.get());
+        ASSERT_EQ(live.size(), 2u);
+        for (vx::TreeNode* node : live)
+            ASSERT_TRUE(tree.DeleteTreeNode(node));
+        ASSERT_TRUE(vx::SaveProject(tree, project));
+        // The play time as the send computes it, with the text pages rendered in a scratch
+        // folder of our own.
+        QTemporaryDir scratch;
+        vx::ProgramTree copy(vx::ProgramFolder(scratch.path() + '/'));
+        copy.Folder().EnsureFolders();
+        ASSERT_TRUE(vx::LoadProject(copy, project, &error)) << error.toStdString();
+        vx::PlayList list;
+        ASSERT_TRUE(vx::BuildPlayList(copy, list));
+        vx::CTextPageRenderer renderer(copy.Folder());
+        vx::RebuildTextPages(list, renderer, copy.Folder());
+        playTenths = vx::ComputePlayTimes(list, 30);
+    }
+
+    const QString main = StartVexalo();
+    ASSERT_FALSE(main.isEmpty()) << "no main window appeared";
+    ASSERT_TRUE(WaitFor([&] { return cards_->Card(0).polls > 0; })) << "no heartbeat reached the cards";
+    Xdotool({"windowmove", "--sync", main, "400", "300"});
+    Focus(main);
+
+    // The toolbar's Send button, found by its purple icon in the window's top band, is clicked.
+    const QImage shot = Grab(main);
+    long sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < std::min(shot.height(), 160); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            if (qBlue(c) > qRed(c) + 20 && qRed(c) > qGreen(c) + 30 && qBlue(c) > 150) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+        }
+    ASSERT_GT(n, 200) << "no Send button on the toolbar";
+    Click(main, int(sx / n), int(sy / n));
+    QString dialog;
+    ASSERT_TRUE(WaitFor([&] {
+        dialog = Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(vexalo_->processId()),
+                          "--name", "^Send program$"});
+        return !dialog.isEmpty();
+    })) << "the Send program dialog did not open";
+    dialog = dialog.section('\n', 0, 0);
+
+    // The dialog's Send button (bottom right, below the options) starts a frame-by-frame send;
+    // it is done when both cards took a frame marked as the program's last.
+    cards_->ClearStoredFrames();
+    Focus(dialog);
+    Click(dialog, 414, 204);
+    ASSERT_TRUE(WaitFor([&] { return cards_->Card(0).lastStored > 0 && cards_->Card(1).lastStored > 0; },
+                        std::chrono::seconds(400)))
+        << "the cards stored " << cards_->Card(0).storedFrames << " and " << cards_->Card(1).storedFrames
+        << " frames and no last one";
+    QThread::msleep(500);
+    Grab(dialog).save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-send-dialog.png"));
+
+    // Frames 1..N, each stored once and whole on both cards, only frame N marked last. The
+    // program ends by its content, which the play time (kept in tenths of a second) estimates.
+    const std::vector<cardsim::StoredFrame> left = cards_->StoredFrames(0), right = cards_->StoredFrames(1);
+    const int frames = int(left.size());
+    std::fprintf(stderr, "stored %zu and %zu frames; play time %d tenths\n", left.size(), right.size(), playTenths);
+    ASSERT_EQ(right.size(), left.size());
+    EXPECT_GE(frames, playTenths * 30 / 10);
+    EXPECT_LT(frames, playTenths * 30 / 10 + 30);
+    for (int k = 1; k <= frames; ++k) {
+        for (const cardsim::StoredFrame& f : {left[std::size_t(k - 1)], right[std::size_t(k - 1)]}) {
+            ASSERT_EQ(f.number, uint32_t(k));
+            EXPECT_EQ(f.takes, 1) << k;
+            EXPECT_EQ(f.last, k == frames) << k;
+            ASSERT_EQ(f.picture.size(), std::size_t(kCardWidth) * kScreenHeight * 3);
+        }
+    }
+    const QImage example = QImage(QStringLiteral(VX_EXAMPLE_DIR "/Example.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(example.size(), QSize(128, 96));
+    int pictureFrames = 0, steps = 0;
+    bool lastHasPicture = false;
+    QImage before;
+    for (int k = 0; k < frames; ++k) {
+        QImage frame(2 * kCardWidth, kScreenHeight, QImage::Format_RGB32);
+        for (int card = 0; card < 2; ++card) {
+            const std::vector<uint8_t>& picture = (card == 0 ? left : right)[std::size_t(k)].picture;
+            for (int y = 0; y < kScreenHeight; ++y)
+                for (int x = 0; x < kCardWidth; ++x) {
+                    const uint8_t* p = picture.data() + (std::size_t(y) * kCardWidth + std::size_t(x)) * 3;
+                    frame.setPixel(card * kCardWidth + x, y, qRgb(p[2], p[1], p[0]));
+                }
+        }
+        // The picture area (128, 32, 128 x 96).
+        const bool picture = frame.copy(128, 32, 128, 96) == example;
+        pictureFrames += picture;
+        lastHasPicture = picture;
+        // The scrolling line (the top 32 rows) moves left by 2 pixels a frame.
+        if (!before.isNull() && frame.copy(0, 0, 254, 32) == before.copy(2, 0, 254, 32))
+            ++steps;
+        if (k + 1 == frames / 2)
+            frame.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-stored-frame.png"));
+        before = frame;
+    }
+    EXPECT_EQ(steps, frames - 1) << "frames whose scrolling line did not follow the frame before";
+    EXPECT_TRUE(lastHasPicture);
+    EXPECT_GT(pictureFrames, frames / 2) << "frames with the example's picture in its area";
+    EXPECT_GT(ColourCount(before), 4) << "the last frame is blank";
 }

@@ -1,8 +1,9 @@
 // Program sending end to end: the send dialog's logic and the sender threads drive the real
 // device library over a veth pair to simulated cards. A three-frame program is stored frame by
 // frame (each card holds its part of every render, and the show flag arrives only with the
-// last), a real-time recording is sent from Temp.pgm, a silent card fails the send, and a stop
-// ends it after the frame in flight.
+// last), a real-time recording is sent from Temp.pgm, a lost segment repeats its group, a silent
+// card fails the send, and a stop ends it after the frame in flight. The cards' record of stored
+// frames shows every frame whole under its number, the last one marked.
 #include "SendFakes.h"
 
 #include "devicelink/QuendoDll.h"
@@ -189,6 +190,26 @@ protected:
 
     cardsim::Cascade& Cards() { return sim_.Cards(); }
 
+    // Both cards stored frames 1..n whole, each with its part of render k, and only frame n
+    // marked as the program's last.
+    void ExpectStoredProgram(int n)
+    {
+        for (std::size_t card = 0; card < 2; ++card) {
+            const std::vector<cardsim::StoredFrame> stored = Cards().StoredFrames(card);
+            ASSERT_EQ(stored.size(), std::size_t(n)) << "card " << card + 1;
+            for (int k = 1; k <= n; ++k) {
+                const cardsim::StoredFrame& f = stored[std::size_t(k - 1)];
+                SCOPED_TRACE(testing::Message() << "card " << card + 1 << ", frame " << k);
+                EXPECT_EQ(f.number, uint32_t(k));
+                EXPECT_EQ(f.last, k == n);
+                EXPECT_EQ(f.takes, 1);
+                EXPECT_EQ(f.width, kCardW);
+                EXPECT_EQ(f.height, kCardH);
+                EXPECT_TRUE(Solid(f.picture, card == 0 ? LeftColour(k) : RightColour(k)));
+            }
+        }
+    }
+
     SimulatedCards sim_;
     std::unique_ptr<ObservedDevice> device_;
 };
@@ -229,6 +250,20 @@ TEST_F(SendCardsimTest, ThreeFrameProgramStoredFrameByFrame)
         EXPECT_EQ(f[k - 1].right.shows, k == 3 ? 1 : 0);
     }
     EXPECT_TRUE(Solid(Cards().Card(1).shown, RightColour(3)));
+    ExpectStoredProgram(3);
+}
+
+TEST_F(SendCardsimTest, LostSegmentRepeatsItsGroupAndTheFrameIsStoredWhole)
+{
+    g_sending = 1;
+    // The first card loses the second segment of frame 2 once: (frame 1 x 2 rows + 0) x 1
+    // column x 2 segments + 1. The group is sent again and the frame is kept whole.
+    Cards().DropSegment(1, 5, 1);
+    RecordAndSendThread(RealEnv(), Frames(3)).Run(kW, kH);
+    EXPECT_EQ(posts.Codes().back(), kSendDone);
+    // Twelve segments, less the lost one, and the four of the repeated group.
+    EXPECT_EQ(Cards().Card(0).segments, 15);
+    ExpectStoredProgram(3);
 }
 
 TEST_F(SendCardsimTest, RealTimeRecordingSentFromTheFile)
@@ -262,6 +297,7 @@ TEST_F(SendCardsimTest, RealTimeRecordingSentFromTheFile)
         EXPECT_EQ(f[k - 1].show, k == 4 ? 1 : 0);
     }
     EXPECT_EQ(Cards().Card(0).shows, 1);
+    ExpectStoredProgram(4);
 }
 
 TEST_F(SendCardsimTest, SilentCardFailsTheSend)
@@ -274,6 +310,7 @@ TEST_F(SendCardsimTest, SilentCardFailsTheSend)
     ASSERT_EQ(device_->frames.size(), 1u);
     EXPECT_FALSE(device_->frames[0].ok);
     EXPECT_EQ(Cards().Card(0).shows, 0);
+    EXPECT_TRUE(Cards().StoredFrames(0).empty());
 
     // A silent card during the preparation: the block is not stored, the send never starts.
     Cards().ClearFaults();
@@ -301,6 +338,10 @@ TEST_F(SendCardsimTest, StopEndsAfterTheFrameInFlight)
     EXPECT_EQ(device_->frames.size(), 2u);
     EXPECT_EQ(Cards().Card(0).shows, 0);
     EXPECT_EQ(Cards().Card(1).shows, 0);
+    // Frames 1 and 2 are stored, and no frame ends the program.
+    const std::vector<cardsim::StoredFrame> stored = Cards().StoredFrames(0);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_FALSE(stored[0].last || stored[1].last);
 }
 
 } // namespace

@@ -60,6 +60,26 @@ void TileSizeOf(const CardState& card, int& width, int& height)
     height = fromBlock ? card.params[241] : card.model.tileHeight;
 }
 
+// Writes a segment's tile bytes into a picture of the card's grid (w = columns x tile width).
+void PutSegment(std::vector<uint8_t>& picture, int tw, int th, const uint8_t* p)
+{
+    const std::size_t columns = std::size_t(p[14]) + 1;
+    const std::size_t c = p[13], r = p[15], s = p[17];
+    const std::size_t w = columns * std::size_t(tw);
+    const std::size_t tileBytes = std::size_t(tw) * std::size_t(th) * 3;
+    const std::size_t rowBytes = std::size_t(tw) * 3;
+    if (c >= columns || r > p[16])
+        return;
+    for (std::size_t i = 0; i < kSegmentBytes; ++i) {
+        const std::size_t at = kSegmentBytes * s + i;
+        if (at >= tileBytes)
+            break;
+        const std::size_t row = std::size_t(th) * r + at / rowBytes;
+        const std::size_t col = rowBytes * c + at % rowBytes;
+        picture[row * w * 3 + col] = p[26 + i];
+    }
+}
+
 } // namespace
 
 Cascade::Cascade(std::vector<CardSpec> cards)
@@ -71,6 +91,8 @@ Cascade::Cascade(std::vector<CardSpec> cards)
         m_cards[i].paramImage.fill(0xFF);
     }
     m_streams.resize(cards.size());
+    m_assembly.resize(cards.size());
+    m_stored.resize(cards.size());
 }
 
 Cascade::~Cascade()
@@ -499,31 +521,67 @@ void Cascade::StoreSegment(CardState& card, const uint8_t* p)
 {
     int tw = 0, th = 0;
     TileSizeOf(card, tw, th);
-    const int columns = p[14] + 1, rows = p[16] + 1;
-    const int c = p[13], r = p[15], s = p[17];
-    const int w = columns * tw, h = rows * th;
+    const int w = (p[14] + 1) * tw, h = (p[16] + 1) * th;
     if (w != card.pictureWidth || h != card.pictureHeight) {
         card.pictureWidth = w;
         card.pictureHeight = h;
         card.staged.assign(std::size_t(w) * std::size_t(h) * 3, 0);
         card.shown.assign(card.staged.size(), 0);
     }
-    const std::size_t tileBytes = std::size_t(tw) * std::size_t(th) * 3;
-    const std::size_t rowBytes = std::size_t(tw) * 3;
-    if (c < columns && r < rows) {
-        for (std::size_t i = 0; i < kSegmentBytes; ++i) {
-            const std::size_t at = kSegmentBytes * std::size_t(s) + i;
-            if (at >= tileBytes)
-                break;
-            const std::size_t row = std::size_t(th) * std::size_t(r) + at / rowBytes;
-            const std::size_t col = rowBytes * std::size_t(c) + at % rowBytes;
-            card.staged[row * std::size_t(w) * 3 + col] = p[26 + i];
-        }
-    }
+    PutSegment(card.staged, tw, th, p);
+    if (p[4] == 0x5B)
+        AssembleStored(std::size_t(&card - m_cards.data()), p);
     if (p[20] == kMarkG) {
         card.shown = card.staged;
         ++card.shows;
     }
+}
+
+// Acknowledged segments are a stored program's: each carries its frame's number, and the frame
+// ends with the segment marked as the card's last. The frame is kept once all its segments are
+// in, whatever the order and repeats of its groups.
+void Cascade::AssembleStored(std::size_t position, const uint8_t* p)
+{
+    CardState& card = m_cards[position];
+    FrameAssembly& a = m_assembly[position];
+    const uint32_t number = U32At(p + 9) + 1;
+    const std::size_t segmentsPerTile = std::size_t(p[18]) + 1;
+    const std::size_t columns = std::size_t(p[14]) + 1, rows = std::size_t(p[16]) + 1;
+    const std::size_t total = columns * rows * segmentsPerTile;
+    if (!a.open || a.number != number || a.width != card.pictureWidth || a.height != card.pictureHeight ||
+        a.taken.size() != total) {
+        a = FrameAssembly{};
+        a.open = true;
+        a.number = number;
+        a.width = card.pictureWidth;
+        a.height = card.pictureHeight;
+        a.picture.assign(card.staged.size(), 0);
+        a.taken.assign(total, false);
+    }
+    int tw = 0, th = 0;
+    TileSizeOf(card, tw, th);
+    PutSegment(a.picture, tw, th, p);
+    const std::size_t index = (std::size_t(p[15]) * columns + p[13]) * segmentsPerTile + p[17];
+    if (!a.taken[index]) {
+        a.taken[index] = true;
+        ++a.count;
+    }
+    if (p[19] == kMarkG && p[20] == kMarkG)
+        a.last = true;
+    if (a.count != total)
+        return;
+    auto [it, fresh] = m_stored[position].try_emplace(number);
+    StoredFrame& f = it->second;
+    f.takes = fresh ? 1 : f.takes + 1;
+    f.number = number;
+    f.last = a.last;
+    f.width = a.width;
+    f.height = a.height;
+    f.picture = std::move(a.picture);
+    card.storedFrames = int(m_stored[position].size());
+    if (f.last)
+        card.lastStored = number;
+    a = FrameAssembly{};
 }
 
 bool Cascade::HoldsRound(std::size_t position, uint32_t running) const
@@ -619,6 +677,26 @@ std::optional<std::size_t> Cascade::PositionOf(uint8_t number) const
         if (m_cards[i].number == number)
             return i;
     return std::nullopt;
+}
+
+std::vector<StoredFrame> Cascade::StoredFrames(std::size_t position) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<StoredFrame> frames;
+    for (const auto& [number, frame] : m_stored.at(position))
+        frames.push_back(frame);
+    return frames;
+}
+
+void Cascade::ClearStoredFrames()
+{
+    std::lock_guard lock(m_mutex);
+    for (std::size_t i = 0; i < m_cards.size(); ++i) {
+        m_stored[i].clear();
+        m_assembly[i] = FrameAssembly{};
+        m_cards[i].storedFrames = 0;
+        m_cards[i].lastStored = 0;
+    }
 }
 
 void Cascade::SetRecording(bool on)

@@ -77,6 +77,8 @@ struct CardState {
     int shows = 0;           // times the staged picture was shown
     int groupsApplied = 0;   // apply polls that took in acknowledged segments
     uint32_t lastRunning = 0;
+    int storedFrames = 0;    // acknowledged frames taken in whole (see Cascade::StoredFrames)
+    uint32_t lastStored = 0; // number of the latest whole frame marked as the program's last
 
     // Firmware: the image as written by data blocks (offset from the start of the data), the
     // header bytes of the end frame, and which steps arrived.
@@ -85,6 +87,17 @@ struct CardState {
     int firmwareStarts = 0;
     int firmwareBlocks = 0;
     int firmwareEnds = 0;
+};
+
+// A frame of a stored program as the card took it in: acknowledged segments carry the frame's
+// number, and the card keeps each frame once every segment of it has been taken in.
+struct StoredFrame {
+    uint32_t number = 0; // 1-based, from the segments' frame number - 1
+    bool last = false;   // its final segment carried the show mark: the program's end
+    int takes = 1;       // times the whole frame was taken in (a repeated send stores it again)
+    int width = 0;       // the card's picture, as CardState's: top-down rows of blue, green, red
+    int height = 0;
+    std::vector<uint8_t> picture;
 };
 
 class Cascade {
@@ -110,6 +123,11 @@ public:
     std::size_t Size() const;
     CardState Card(std::size_t position) const;
     std::optional<std::size_t> PositionOf(uint8_t number) const;
+
+    // The stored frames of the card at this position, by ascending number; a frame some of
+    // whose segments never arrived is not among them.
+    std::vector<StoredFrame> StoredFrames(std::size_t position) const;
+    void ClearStoredFrames();
 
     // Frames seen on the interface with the command or filler EtherType, in arrival order.
     void SetRecording(bool on);
@@ -141,6 +159,16 @@ private:
         uint32_t base = 0;
         bool rebase = true;
     };
+    // Per card: the stored frame whose segments are being taken in.
+    struct FrameAssembly {
+        uint32_t number = 0;
+        bool open = false;
+        bool last = false;
+        int width = 0, height = 0;
+        std::vector<uint8_t> picture;
+        std::vector<bool> taken; // by segment index within the frame
+        std::size_t count = 0;
+    };
     struct Delayed {
         std::chrono::steady_clock::time_point due;
         std::vector<uint8_t> frame;
@@ -153,6 +181,7 @@ private:
     void OnSegment(const uint8_t* payload, std::size_t length);
     bool TakeDrop(uint8_t card, uint32_t running);
     void StoreSegment(CardState& card, const uint8_t* payload);
+    void AssembleStored(std::size_t position, const uint8_t* payload);
     static bool SegmentWellFormed(const CardState& card, const uint8_t* payload);
     void ApplyHeld(std::size_t position, bool onlyListed, const uint32_t* listed);
     bool HoldsRound(std::size_t position, uint32_t running) const;
@@ -167,6 +196,8 @@ private:
     std::vector<FaultRule> m_faults;
     std::vector<DropRule> m_drops;
     std::vector<StreamState> m_streams;
+    std::vector<FrameAssembly> m_assembly;
+    std::vector<std::map<uint32_t, StoredFrame>> m_stored;
     std::deque<Delayed> m_delayed;
     std::vector<std::vector<uint8_t>> m_frames;
     bool m_recording = true;
