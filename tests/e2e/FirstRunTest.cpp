@@ -47,6 +47,16 @@ bool WaitFor(F done, std::chrono::seconds limit = std::chrono::seconds(60))
 }
 
 // Runs xdotool with these arguments (no shell) and returns its standard output.
+// The names of the first program's areas, in tree order.
+QStringList AreaNames(const vx::ProgramTree& tree)
+{
+    QStringList names;
+    if (tree.ProgramCount() > 0)
+        for (const auto& area : tree.ProgramAt(0)->Children())
+            names << area->Text();
+    return names;
+}
+
 QString Xdotool(const QStringList& args)
 {
     QProcess p;
@@ -413,33 +423,28 @@ TEST_F(FirstRunTest, PlaysTheExampleOntoTheSimulatedScreen)
 
 // Sending stores the program in the cards' memory. A controller cannot keep a clock or a
 // countdown running on its own, so Send refuses a list with them: the user takes the example's
-// clock and countdown out first (done here on the project file before the start). What is left
+// clock and countdown out of the tree first (the last two areas: End and Delete, twice), saves,
+// and sends. What is left
 // renders the same offline every time, so the stored frames can be checked exactly: the
 // scrolling line moves by its step from each frame to the next, and the picture area holds the
 // example's picture pixel for pixel once its entrance effect is over.
 TEST_F(FirstRunTest, SendsTheProgramIntoTheCards)
 {
     const QString project = home_.filePath("project/Example.qnprj");
+    // The play time the send will compute, from a scratch copy of the project without the two
+    // areas and with its text pages rendered in a folder of our own.
     int playTenths = 0;
     {
-        vx::ProgramTree tree(vx::ProgramFolder(home_.path() + '/'));
-        QString error;
-        ASSERT_TRUE(vx::LoadProject(tree, project, &error)) << error.toStdString();
-        ASSERT_EQ(tree.ProgramCount(), 1);
-        std::vector<vx::TreeNode*> live;
-        for (const auto& area : tree.ProgramAt(0)->Children())
-            if (area->Text() == QStringLiteral("Clock") || area->Text() == QStringLiteral("Countdown"))
-                live.push_back(area.get());
-        ASSERT_EQ(live.size(), 2u);
-        for (vx::TreeNode* node : live)
-            ASSERT_TRUE(tree.DeleteTreeNode(node));
-        ASSERT_TRUE(vx::SaveProject(tree, project));
-        // The play time as the send computes it, with the text pages rendered in a scratch
-        // folder of our own.
         QTemporaryDir scratch;
         vx::ProgramTree copy(vx::ProgramFolder(scratch.path() + '/'));
         copy.Folder().EnsureFolders();
+        QString error;
         ASSERT_TRUE(vx::LoadProject(copy, project, &error)) << error.toStdString();
+        ASSERT_EQ(copy.ProgramCount(), 1);
+        ASSERT_EQ(AreaNames(copy), (QStringList{"Scrolling text", "Rich text", "Picture", "Clock", "Countdown"}));
+        const auto& areas = copy.ProgramAt(0)->Children();
+        ASSERT_TRUE(copy.DeleteTreeNode(areas.back().get()));
+        ASSERT_TRUE(copy.DeleteTreeNode(areas.back().get()));
         vx::PlayList list;
         ASSERT_TRUE(vx::BuildPlayList(copy, list));
         vx::CTextPageRenderer renderer(copy.Folder());
@@ -452,6 +457,25 @@ TEST_F(FirstRunTest, SendsTheProgramIntoTheCards)
     ASSERT_TRUE(WaitFor([&] { return cards_->Card(0).polls > 0; })) << "no heartbeat reached the cards";
     Xdotool({"windowmove", "--sync", main, "400", "300"});
     Focus(main);
+
+    // Into the tree (a click on its empty part below the items), everything unfolded from the
+    // root, then the last area deleted, and the new last one after it; File > Save.
+    Click(main, 120, 520);
+    QThread::msleep(300);
+    for (const char* key : {"Home", "asterisk", "End", "Delete", "End", "Delete"}) {
+        Xdotool({"key", key});
+        QThread::msleep(300);
+    }
+    MenuCommand(main, "f", "s");
+    QStringList saved;
+    WaitFor([&] {
+        QTemporaryDir scratch;
+        vx::ProgramTree tree(vx::ProgramFolder(scratch.path() + '/'));
+        tree.Folder().EnsureFolders();
+        saved = vx::LoadProject(tree, project) ? AreaNames(tree) : QStringList();
+        return saved.size() == 3;
+    });
+    ASSERT_EQ(saved, (QStringList{"Scrolling text", "Rich text", "Picture"})) << "the areas of the saved project";
 
     // The toolbar's Send button, found by its purple icon in the window's top band, is clicked.
     const QImage shot = Grab(main);
