@@ -15,6 +15,7 @@
 #include "hardware/ui/CBrightnessSetDialog.h"
 #include "hardware/ui/CGrayTestDialog.h"
 #include "hardware/ui/CGridTestDialog.h"
+#include "hardware/ui/CHardUpdateDialog.h"
 #include "hardware/ui/CStepTestDialog.h"
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
 #include "hardware/ui/CVerifyDialog.h"
@@ -133,6 +134,11 @@ MainWindowParts DefaultMainWindowParts()
     };
     parts.dialogs[ModalDialog::TimerBrightness] = [](QWidget* parent, int&) {
         CTimerBrightnessSetDialog dialog(parent);
+        return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    };
+    parts.dialogs[ModalDialog::HardUpdate] = [](QWidget* parent, int& fastUpdateAllowed) {
+        CHardUpdateDialog dialog(QuendoDeviceApi(), g_previewWnd, parent);
+        dialog.SetFastUpdateAllowed(fastUpdateAllowed);
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     };
     parts.dialogs[ModalDialog::GrayTest] = TestPatternRunner<CGrayTestDialog>();
