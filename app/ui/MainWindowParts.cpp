@@ -18,6 +18,7 @@
 #include "hardware/ui/CBrightnessSetDialog.h"
 #include "hardware/ui/CGrayTestDialog.h"
 #include "hardware/ui/CGridTestDialog.h"
+#include "hardware/ui/CHardUpdateDialog.h"
 #include "hardware/ui/CStepTestDialog.h"
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
 #include "hardware/ui/CVerifyDialog.h"
@@ -151,6 +152,11 @@ MainWindowParts DefaultMainWindowParts()
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     };
     parts.dialogs[ModalDialog::TimerBrightness] = RunModal<CTimerBrightnessSetDialog>;
+    parts.dialogs[ModalDialog::HardUpdate] = [](QWidget* parent, int& fastUpdateAllowed) {
+        CHardUpdateDialog dialog(QuendoDeviceApi(), g_previewWnd, parent);
+        dialog.SetFastUpdateAllowed(fastUpdateAllowed);
+        return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    };
     parts.dialogs[ModalDialog::GrayTest] = TestPatternRunner<CGrayTestDialog>();
     parts.dialogs[ModalDialog::StepTest] = TestPatternRunner<CStepTestDialog>();
     parts.dialogs[ModalDialog::GridTest] = TestPatternRunner<CGridTestDialog>();

@@ -1,0 +1,93 @@
+#include "hardware/FirmwareImage.h"
+
+#include <QFile>
+
+#include <array>
+#include <cstring>
+
+namespace vx {
+
+namespace {
+
+constexpr std::array<const char*, 3> kSignatures = {"QUENDOK2", "QUENDOKP", "QUENDOKR"};
+constexpr std::size_t kSignatureSize = 8;
+
+} // namespace
+
+void DescrambleFirmware(uint8_t* bytes, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] ^= kFirmwareScramble;
+}
+
+FirmwareHeader ParseFirmwareHeader(const uint8_t* descrambled)
+{
+    FirmwareHeader h;
+    for (std::size_t i = 0; i < kSignatures.size(); ++i)
+        if (std::memcmp(descrambled, kSignatures[i], kSignatureSize) == 0)
+            h.family = int(i) + 1;
+    h.minor = descrambled[8];
+    h.major = descrambled[9];
+    h.variant = descrambled[10];
+    return h;
+}
+
+uint32_t FirmwareVersionNumber(const FirmwareHeader& h)
+{
+    const uint32_t base = uint32_t(h.major) * 256u + h.minor;
+    return h.family == 1 ? base : base + (uint32_t(h.variant) << 24);
+}
+
+QString FirmwareVersionText(const FirmwareHeader& h)
+{
+    switch (h.family) {
+    case 1:
+        return QStringLiteral("K2-%1.%2").arg(h.major).arg(h.minor);
+    case 2:
+        return QStringLiteral("K2 Vara-%1.%2-%3").arg(h.major).arg(h.minor).arg(QChar(char16_t(h.variant)));
+    case 3:
+        return QStringLiteral("K2 Pro-%1.%2-%3").arg(h.major).arg(h.minor).arg(QChar(char16_t(h.variant)));
+    default:
+        return {};
+    }
+}
+
+int CardFamilyFromType(uint8_t type)
+{
+    if (type == 0 || type == 255)
+        return 1;
+    return type < 32 ? 2 : 3;
+}
+
+FirmwareCheck CheckFirmwareFile(const QString& path, FirmwareHeader* header)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FirmwareCheck::CannotOpen;
+    if (file.size() <= qint64(kFirmwareHeaderSize))
+        return FirmwareCheck::TooShort;
+    std::array<uint8_t, kFirmwareCheckSize> head{};
+    if (file.read(reinterpret_cast<char*>(head.data()), qint64(head.size())) != qint64(head.size()))
+        return FirmwareCheck::TooShort;
+    DescrambleFirmware(head.data(), head.size());
+    const FirmwareHeader h = ParseFirmwareHeader(head.data());
+    if (h.family == 0)
+        return FirmwareCheck::UnknownSignature;
+    *header = h;
+    return FirmwareCheck::Ok;
+}
+
+bool ReadFirmwareImage(const QString& path, std::vector<uint8_t>* image)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() <= qsizetype(kFirmwareHeaderSize))
+        return false;
+    image->assign(bytes.begin(), bytes.end());
+    DescrambleFirmware(image->data(), image->size());
+    return true;
+}
+
+} // namespace vx

@@ -1,0 +1,466 @@
+// The firmware update end to end: the update's logic drives the real device library over a veth
+// pair to simulated cards. The search lists the cards; a normal update reaches the cards whose
+// version differs (all of them when chosen), a fast update reaches all chosen cards, each card
+// holding exactly the file's data; a silent card fails with its text while the next one is still
+// updated; Cancel and closing while a transfer runs end the worker cleanly. A recording device
+// stands in where the wire does not matter: the scan's end after three silent numbers and a
+// fast update with every card skipped.
+#include "hardware/FirmwareUpdate.h"
+
+#include "devicelink/CWinpcap.h"
+#include "hardware/DeviceGlobals.h"
+#include "hardware/HardwareGlobals.h"
+#include "hardware/WindowMessages.h"
+#include "platform/ini/LangText.h"
+#include "tests/support/AppBootstrap.h"
+#include "tests/support/FakeDeviceApi.h"
+#include "tests/support/LinkFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace vx {
+namespace {
+
+using namespace std::chrono_literals;
+
+QString Text(int key) { return LoadLangText(g_langText, QStringLiteral("DIALOG_HARDUPDATE"), key); }
+
+// The dialog as the logic sees it: rows, texts and buttons recorded; progress posted from the
+// worker is queued and handed over while the "user-interface thread" (the test) waits.
+class RecordingHost : public IFirmwareUpdateHost {
+public:
+    FirmwareUpdateController* controller = nullptr;
+    std::map<int, QString> rowStatus;
+    std::map<int, std::vector<QString>> rowHistory;
+    std::vector<int> rowCards;
+    QStringList statuses, messages;
+    std::map<int, bool> enabled;
+    std::vector<std::pair<WPARAM, LPARAM>> outputModes;
+    std::function<void(int row, const QString& text)> onRowStatus;
+
+    void SetStatus(const QString& text) override { statuses << text; }
+    void ClearRows() override
+    {
+        rowStatus.clear();
+        rowCards.clear();
+    }
+    void AddCardRow(int row, int card, const QString&, const QString&) override
+    {
+        EXPECT_EQ(row, int(rowCards.size()));
+        rowCards.push_back(card);
+    }
+    void SetRowStatus(int row, const QString& text) override
+    {
+        rowStatus[row] = text;
+        rowHistory[row].push_back(text);
+        if (onRowStatus)
+            onRowStatus(row, text);
+    }
+    void ShowRow(int) override {}
+    void EnableButton(int id, bool enable) override { enabled[id] = enable; }
+    void ShowFile(const QString&, const QString&) override {}
+    void ShowMessage(const QString& text, const QString&, int) override { messages << text; }
+    LRESULT ToOutput(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SET_OUTPUT_MODE)
+            outputModes.emplace_back(wParam, lParam);
+        return 0;
+    }
+    void Wait(unsigned ms) override
+    {
+        Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        Drain();
+    }
+    void PostProgress(int row, int value) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        posted_.emplace_back(row, value);
+    }
+    // Dispatches until the update has made its final report; false on time-out.
+    bool WaitForEnd(std::chrono::milliseconds limit = 20s)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (controller->Running() && std::chrono::steady_clock::now() < end)
+            Wait(2);
+        return !controller->Running();
+    }
+
+private:
+    void Drain()
+    {
+        for (;;) {
+            std::pair<int, int> report;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (posted_.empty())
+                    return;
+                report = posted_.front();
+                posted_.pop_front();
+            }
+            controller->OnProgress(report.first, report.second);
+        }
+    }
+    std::mutex mutex_;
+    std::deque<std::pair<int, int>> posted_;
+};
+
+// A scrambled firmware file of family 2 (K2 Vara) version 2.5, variant 'A', with `dataSize`
+// bytes of data; `data` receives the data as the cards must hold it.
+QString WriteFirmware(const QTemporaryDir& dir, int dataSize, std::vector<uint8_t>* data)
+{
+    std::vector<uint8_t> bytes = {'Q', 'U', 'E', 'N', 'D', 'O', 'K', 'P', 5, 2, 'A', 9, 8, 7};
+    data->clear();
+    for (int i = 0; i < dataSize; ++i)
+        data->push_back(uint8_t(i * 13 + i / 256));
+    bytes.insert(bytes.end(), data->begin(), data->end());
+    for (uint8_t& b : bytes)
+        b ^= kFirmwareScramble;
+    const QString path = dir.filePath(QStringLiteral("fw.bin"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    return path;
+}
+
+// A scrambled K2 file of version 0.minor with one data byte.
+QString WriteK2File(const QTemporaryDir& dir, uint8_t minor)
+{
+    std::vector<uint8_t> file = {'Q', 'U', 'E', 'N', 'D', 'O', 'K', '2', minor, 0, 0, 0, 0, 0, 1};
+    for (uint8_t& b : file)
+        b ^= kFirmwareScramble;
+    QFile f(dir.filePath(QStringLiteral("k2.bin")));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(file.data()), qint64(file.size()));
+    return f.fileName();
+}
+
+// The fast update's long pauses shortened to at most 35 ms (they still end on cancel).
+bool ShortPause(void*, int ms, const std::atomic<int>* cancel)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 35)));
+    return !(cancel && cancel->load());
+}
+
+// The device library, with every connection it opens using the short pauses.
+class ShortPauseDevice : public DeviceApi {
+public:
+    DeviceApi& real = QuendoDeviceApi();
+    int GetEchernet(AdapterInfo* out) override { return real.GetEchernet(out); }
+    int InitScreenPara(ScreenParams* b) override { return real.InitScreenPara(b); }
+    void RefrashScreenPara(ScreenParams* b) override { real.RefrashScreenPara(b); }
+    CWinpcap* OPenCap(const char* name, int timeoutMs) override
+    {
+        CWinpcap* h = real.OPenCap(name, timeoutMs);
+        if (h)
+            h->SetSleeper({&ShortPause, nullptr});
+        return h;
+    }
+    void CloseCap(CWinpcap* h) override { real.CloseCap(h); }
+    bool SearchController(CWinpcap* h, uint8_t card, uint16_t out[2]) override { return real.SearchController(h, card, out); }
+    bool SendHeartBeat(CWinpcap* h) override { return real.SendHeartBeat(h); }
+    bool SetScreenPara(CWinpcap* h, const CardCell* c, int n, const ScreenParams* b, bool a, bool s) override
+    {
+        return real.SetScreenPara(h, c, n, b, a, s);
+    }
+    bool SetScreenParaBroadcast(CWinpcap* h, const ScreenParams* b, bool s) override
+    {
+        return real.SetScreenParaBroadcast(h, b, s);
+    }
+    bool SetGamma(CWinpcap* h, const CardCell* c, int n, int ch, int bits, float g, bool a, bool k) override
+    {
+        return real.SetGamma(h, c, n, ch, bits, g, a, k);
+    }
+    bool SetCoute(CWinpcap* h, const CardCell* c, int n, const uint8_t* t, bool a, int type) override
+    {
+        return real.SetCoute(h, c, n, t, a, type);
+    }
+    bool InitUplink(CWinpcap* h, bool a) override { return real.InitUplink(h, a); }
+    bool SetAll(CWinpcap* h, const CardCell* c, int n, const uint8_t* t, const ScreenParams* b, int type) override
+    {
+        return real.SetAll(h, c, n, t, b, type);
+    }
+    bool SendBmp(CWinpcap* h, int a, int f, int s, const uint8_t* p, uint16_t w, uint16_t ht, uint16_t t,
+                 const CardCell* c, int n, int g, int tf, int* r) override
+    {
+        return real.SendBmp(h, a, f, s, p, w, ht, t, c, n, g, tf, r);
+    }
+    bool SendBmp2(CWinpcap* h, int a, int f, int s, const uint8_t* p, uint16_t w, uint16_t ht, uint16_t t,
+                  const CardCell* c, int n, int g, int tf, int* r, int type) override
+    {
+        return real.SendBmp2(h, a, f, s, p, w, ht, t, c, n, g, tf, r, type);
+    }
+    int HardUpdate(CWinpcap* h, uint8_t card, const uint8_t* image, int size, intptr_t id, QnProgressFn fn,
+                   void* user, const std::atomic<int>* cancel) override
+    {
+        return real.HardUpdate(h, card, image, size, id, fn, user, cancel);
+    }
+    int HardUpdateFast(CWinpcap* h, const uint8_t* image, int size, const int* cards, int count, QnProgressFn fn,
+                       void* user, const std::atomic<int>* cancel) override
+    {
+        return real.HardUpdateFast(h, image, size, cards, count, fn, user, cancel);
+    }
+    bool SaveParamFileToController(CWinpcap* h, const CardCell* c, int n, const uint8_t* d, int l) override
+    {
+        return real.SaveParamFileToController(h, c, n, d, l);
+    }
+    bool LoadParamFileFromController(CWinpcap* h, uint8_t card, uint8_t* out, int* l) override
+    {
+        return real.LoadParamFileFromController(h, card, out, l);
+    }
+};
+
+class FirmwareUpdateTest : public LinkFixture {
+protected:
+    FirmwareUpdateTest()
+    {
+        // Three K2 Vara cards; card 2 already runs the file's version 2.5-A.
+        m_specs = {cardsim::CardSpec{}, cardsim::CardSpec{}, cardsim::CardSpec{}};
+        m_specs[1].version = 0x0205;
+        m_specs[1].variant = 'A';
+    }
+    void SetUp() override
+    {
+        UseSourceTexts(2);
+        LinkFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::strncpy(g_netName, m_sim.HostInterface().c_str(), sizeof g_netName - 1);
+        g_deviceHandle = m_sim.TakeLink();
+        savedNoSignal_ = g_screenParams.u8(sp::kNoSignal);
+        controller_ = std::make_unique<FirmwareUpdateController>(host_, device_);
+        host_.controller = controller_.get();
+        path_ = WriteFirmware(dir_, 1500, &data_);
+    }
+    void TearDown() override
+    {
+        controller_.reset();
+        device_.CloseCap(g_deviceHandle.exchange(nullptr));
+        std::memset(g_netName, 0, sizeof g_netName);
+        LinkFixture::TearDown();
+    }
+    // The card once its firmware end frame has arrived (or after a time-out).
+    cardsim::CardState CardWhenEnded(uint8_t number)
+    {
+        const std::size_t pos = *m_cards->PositionOf(number);
+        for (int i = 0; i < 400 && m_cards->Card(pos).firmwareEnds == 0; ++i)
+            std::this_thread::sleep_for(5ms);
+        return m_cards->Card(pos);
+    }
+    // The card holds exactly the file's data, padded with 0xFF to whole blocks, and the header
+    // bytes 8..13 of the end frame.
+    void ExpectImage(uint8_t number)
+    {
+        const cardsim::CardState card = CardWhenEnded(number);
+        ASSERT_EQ(card.firmwareEnds, 1) << int(number);
+        ASSERT_EQ(card.firmware.size(), (data_.size() + 511) / 512 * 512) << int(number);
+        EXPECT_TRUE(std::equal(data_.begin(), data_.end(), card.firmware.begin())) << int(number);
+        for (std::size_t i = data_.size(); i < card.firmware.size(); ++i)
+            ASSERT_EQ(card.firmware[i], 0xFF);
+        EXPECT_EQ(card.firmwareHeader, (std::array<uint8_t, 6>{5, 2, 'A', 9, 8, 7}));
+    }
+    void SearchAndChoose()
+    {
+        ASSERT_TRUE(controller_->ChooseFile(path_));
+        controller_->Search();
+        ASSERT_EQ(host_.rowCards, (std::vector<int>{1, 2, 3}));
+        ASSERT_EQ(controller_->CardsFamily(), 2);
+        ASSERT_TRUE(host_.messages.isEmpty());
+    }
+
+    RecordingHost host_;
+    ShortPauseDevice device_;
+    std::unique_ptr<FirmwareUpdateController> controller_;
+    QTemporaryDir dir_;
+    QString path_;
+    std::vector<uint8_t> data_;
+    uint8_t savedNoSignal_ = 0;
+};
+
+TEST_F(FirmwareUpdateTest, NormalUpdateSkipsCardsOnTheFileVersionAndSendsTheImageIntact)
+{
+    SearchAndChoose();
+    controller_->StartUpdate(false);
+    EXPECT_FALSE(host_.enabled[FirmwareUpdateController::IDC_SEARCH]);
+    ASSERT_TRUE(host_.WaitForEnd());
+    ExpectImage(1);
+    ExpectImage(3);
+    EXPECT_EQ(m_cards->Card(1).firmwareStarts, 0); // card 2 already had 2.5-A
+    EXPECT_EQ(host_.rowStatus[0], QStringLiteral("100%"));
+    EXPECT_EQ(host_.rowStatus[1], QString());
+    EXPECT_EQ(host_.rowStatus[2], QStringLiteral("100%"));
+    EXPECT_EQ(host_.rowHistory[2].front(), QString()); // cleared at the start
+    EXPECT_EQ(host_.rowHistory[2][1], QStringLiteral("1%"));
+    EXPECT_EQ(host_.statuses.back(), Text(1010));
+    EXPECT_TRUE(host_.enabled[FirmwareUpdateController::IDC_UPDATE]);
+    EXPECT_EQ(host_.outputModes, (std::vector<std::pair<WPARAM, LPARAM>>{{9, 0}, {9, 1}}));
+    controller_->EndWorker(); // the worker's last broadcast restores the no-signal byte
+    EXPECT_EQ(g_screenParams.u8(sp::kNoSignal), savedNoSignal_);
+    EXPECT_NE(g_deviceHandle.load(), nullptr);
+}
+
+TEST_F(FirmwareUpdateTest, FastUpdateOfAllCardsReachesEveryCard)
+{
+    SearchAndChoose();
+    controller_->updateChoice = 1;
+    controller_->StartUpdate(true);
+    ASSERT_TRUE(host_.WaitForEnd());
+    for (uint8_t card : {1, 2, 3})
+        ExpectImage(card);
+    for (int row : {0, 1, 2})
+        EXPECT_EQ(host_.rowStatus[row], QStringLiteral("100%")) << row;
+    EXPECT_EQ(host_.statuses.back(), Text(1010));
+}
+
+TEST_F(FirmwareUpdateTest, SilentCardFailsWithItsTextAndTheNextCardIsStillUpdated)
+{
+    SearchAndChoose();
+    m_cards->InjectFault(2, 0xF4, 0x0B, cardsim::Fault::Silent, 1000);
+    controller_->updateReplyTimeoutMs = 300;
+    controller_->updateChoice = 1;
+    controller_->StartUpdate(false);
+    ASSERT_TRUE(host_.WaitForEnd());
+    EXPECT_EQ(host_.rowStatus[0], QStringLiteral("100%"));
+    EXPECT_EQ(host_.rowStatus[1], Text(1009));
+    EXPECT_EQ(host_.rowStatus[2], QStringLiteral("100%"));
+    ExpectImage(3);
+    EXPECT_EQ(host_.statuses.back(), Text(1010));
+}
+
+TEST_F(FirmwareUpdateTest, CancelWhileATransferRunsStopsItAndMarksTheRestCancelled)
+{
+    path_ = WriteFirmware(dir_, 40 * 512, &data_);
+    SearchAndChoose();
+    // Slow answers keep the first card's transfer running while the operator cancels.
+    m_cards->InjectFault(1, 0xF4, 0x0B, cardsim::Fault::Late, 1000, 100);
+    controller_->updateChoice = 1;
+    bool started = false;
+    host_.onRowStatus = [&](int row, const QString& text) { started |= row == 0 && text == QStringLiteral("20%"); };
+    controller_->StartUpdate(false);
+    for (int i = 0; i < 2000 && !started; ++i)
+        host_.Wait(2);
+    ASSERT_TRUE(started);
+    host_.outputModes.clear();
+    controller_->Cancel();
+    EXPECT_FALSE(controller_->Running());
+    for (int row : {0, 1, 2})
+        EXPECT_EQ(host_.rowStatus[row], Text(1008)) << row;
+    EXPECT_EQ(host_.statuses.back(), Text(1010));
+    EXPECT_EQ(host_.outputModes.back(), (std::pair<WPARAM, LPARAM>{3, 0}));
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(m_cards->Card(0).firmwareEnds, 0);
+    EXPECT_LT(m_cards->Card(0).firmwareBlocks, 40);
+    EXPECT_EQ(m_cards->Card(1).firmwareStarts, 0);
+}
+
+TEST_F(FirmwareUpdateTest, ClosingWhileATransferRunsEndsTheWorker)
+{
+    SearchAndChoose();
+    m_cards->InjectFault(1, 0xF4, 0x0B, cardsim::Fault::Late, 1000, 100);
+    controller_->StartUpdate(false);
+    std::this_thread::sleep_for(150ms);
+    const auto start = std::chrono::steady_clock::now();
+    controller_.reset(); // what the dialog's destruction does
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_EQ(m_cards->Card(0).firmwareEnds, 0);
+}
+
+// Recorded device calls.
+class FirmwareUpdateFakeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UseSourceTexts(2);
+        std::strncpy(g_netName, "fake0", sizeof g_netName - 1);
+        g_deviceHandle = FakeDeviceApi::FakeHandle();
+        host_.controller = &controller_;
+    }
+    void TearDown() override
+    {
+        controller_.EndWorker();
+        g_deviceHandle = nullptr;
+        std::memset(g_netName, 0, sizeof g_netName);
+    }
+    FakeDeviceApi device_;
+    RecordingHost host_;
+    FirmwareUpdateController controller_{host_, device_};
+};
+
+TEST_F(FirmwareUpdateFakeTest, ScanEndsAfterThreeSilentNumbersAndAllSkippedFastUpdateTouchesNoCard)
+{
+    // Cards 1..3 answer (type 0: K2, version 0.0), 4..6 stay silent.
+    device_.results["SearchController"] = {true, true, true, false, false, false, true};
+    controller_.Search();
+    std::vector<int> asked;
+    for (const FakeCall& c : device_.Snapshot())
+        if (c.name == "SearchController") {
+            asked.push_back(c.arg);
+            EXPECT_TRUE(c.mutexHeld);
+        }
+    EXPECT_EQ(asked, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    ASSERT_EQ(host_.rowCards, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(host_.statuses.back(), Text(1025));
+
+    // A K2 file of version 0.0: every card is on it, so a fast update has nothing to do.
+    QTemporaryDir dir;
+    QFile f(WriteK2File(dir, 0));
+    ASSERT_TRUE(controller_.ChooseFile(f.fileName()));
+    const std::size_t before = device_.Snapshot().size();
+    controller_.StartUpdate(true);
+    ASSERT_TRUE(host_.WaitForEnd());
+    EXPECT_EQ(host_.statuses.back(), Text(1010));
+    EXPECT_EQ(device_.Snapshot().size(), before);
+    for (int row : {0, 1, 2})
+        EXPECT_EQ(host_.rowStatus[row], QString());
+
+    // A file of another signature is refused and keeps the earlier path.
+    QFile other(dir.filePath(QStringLiteral("x.bin")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(QByteArray(20, 'x'));
+    other.close();
+    EXPECT_FALSE(controller_.ChooseFile(other.fileName()));
+    EXPECT_EQ(controller_.Path(), f.fileName());
+    EXPECT_EQ(controller_.FileFamily(), 0);
+    EXPECT_EQ(host_.messages.back(), Text(1020));
+}
+
+TEST_F(FirmwareUpdateFakeTest, UnreadableFileOrFailedBroadcastEndsTheUpdateBeforeAnyCard)
+{
+    device_.results["SearchController"] = {true, false, false, false};
+    controller_.Search();
+    ASSERT_EQ(host_.rowCards, (std::vector<int>{1}));
+    g_screenParams.setU8(sp::kNoSignal, 48);
+    for (const bool removeFile : {true, false}) {
+        QTemporaryDir dir;
+        QFile f(WriteK2File(dir, 1));
+        ASSERT_TRUE(controller_.ChooseFile(f.fileName()));
+        if (removeFile)
+            ASSERT_TRUE(f.remove());
+        else
+            device_.results["SetScreenParaBroadcast"] = {false};
+        host_.outputModes.clear();
+        controller_.StartUpdate(false);
+        ASSERT_TRUE(host_.WaitForEnd());
+        controller_.EndWorker();
+        EXPECT_EQ(host_.statuses.back(), Text(removeFile ? 1011 : 1009));
+        EXPECT_EQ(host_.outputModes.back(), (std::pair<WPARAM, LPARAM>{3, 0}));
+        EXPECT_EQ(g_screenParams.u8(sp::kNoSignal), 48);
+        EXPECT_TRUE(host_.enabled[FirmwareUpdateController::IDC_UPDATE]);
+        for (const FakeCall& c : device_.Snapshot())
+            EXPECT_NE(c.name, "HardUpdate");
+    }
+}
+
+} // namespace
+} // namespace vx
