@@ -7,6 +7,7 @@
 #include "app/ExternalTools.h"
 #include "app/MainIds.h"
 #include "app/ui/Artwork.h"
+#include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ui/MessageBox.h"
 #include "hardware/DeviceGlobals.h"
@@ -15,6 +16,7 @@
 #include "hardware/ui/CBrightnessSetDialog.h"
 #include "hardware/ui/CGrayTestDialog.h"
 #include "hardware/ui/CGridTestDialog.h"
+#include "hardware/ui/CScreenParaDlg.h"
 #include "hardware/ui/CStepTestDialog.h"
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
 #include "hardware/ui/CVerifyDialog.h"
@@ -32,7 +34,9 @@
 #include <QFileDialog>
 #include <QPointer>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -129,6 +133,29 @@ MainWindowParts DefaultMainWindowParts()
     parts.dialogs[ModalDialog::Brightness] = [](QWidget* parent, int&) {
         CBrightnessSetDialog dialog([](int code) { return SendMessage(g_mainWnd, WM_DEVICE_COMMAND, WPARAM(code), 0); },
                                     parent);
+        return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    };
+    parts.dialogs[ModalDialog::ScreenPara] = [](QWidget* parent, int&) {
+        ScreenParaLinks links;
+        links.api = &QuendoDeviceApi();
+        links.toMain = [](UINT m, WPARAM w, LPARAM l) { return SendMessage(g_mainWnd, m, w, l); };
+        links.toOutput = [](UINT m, WPARAM w, LPARAM l) { return SendMessage(g_previewWnd, m, w, l); };
+        links.message = [parent](const QString& text, const QString& caption, int flags) {
+            return ShowMessageBox(QApplication::activeWindow() ? QApplication::activeWindow() : parent, text, caption,
+                                  flags);
+        };
+        links.waitWithMessages = [](unsigned ms) { WaitWithMessages(ms); };
+        links.sleep = [](unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+        ParamFilePanel::FileDialogs files;
+        files.openFile = [](const QString& filter) {
+            return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), QtFilter(filter));
+        };
+        files.saveFile = [](const QString& filter, const QString& proposed) {
+            return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), proposed, QtFilter(filter));
+        };
+        // The cascade and controller pages plug in here as they are built.
+        const ScreenParaPages pages;
+        CScreenParaDlg dialog(links, pages, std::move(files), parent);
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     };
     parts.dialogs[ModalDialog::TimerBrightness] = [](QWidget* parent, int&) {
