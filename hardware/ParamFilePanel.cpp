@@ -136,8 +136,10 @@ bool ParamFilePanel::CanReadBack() const
 
 int ParamFilePanel::ReadBackToTempFile(int card)
 {
+    // The library takes the buffer's capacity in the length and leaves it untouched when the
+    // card keeps no file (a stored file is always shorter than the buffer).
     std::vector<uint8_t> buffer(kReadBackBufferSize, 0);
-    int length = 0;
+    int length = kReadBackBufferSize;
     bool ok = false;
     {
         std::lock_guard lock(g_deviceMutex);
@@ -149,7 +151,7 @@ int ParamFilePanel::ReadBackToTempFile(int card)
         m_links.Message(Text("D2EDE", 1007), LedVexalo(), MB_OK | MB_ICONERROR);
         return kReadBackFailed;
     }
-    if (length == 0) {
+    if (length == 0 || length == kReadBackBufferSize) {
         m_links.Message(Text("D2EDE", 1008), LedVexalo(), MB_OK | MB_ICONERROR);
         return kReadBackNoFile;
     }
