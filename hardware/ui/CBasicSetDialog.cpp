@@ -206,6 +206,7 @@ void CBasicSetDialog::AddLine(const QString& line)
 
 void CBasicSetDialog::Search(bool all)
 {
+    m_searching = true;
     m_searchCurrent->setEnabled(false);
     m_searchAll->setEnabled(false);
     m_list->clear();
@@ -221,6 +222,7 @@ void CBasicSetDialog::Search(bool all)
     }
     m_searchCurrent->setEnabled(true);
     m_searchAll->setEnabled(true);
+    m_searching = false;
 }
 
 void CBasicSetDialog::OnSearchCurrent() { Search(false); }

@@ -67,6 +67,8 @@ public:
     void OnApplyWindowRect();
 
     const std::vector<AdapterInfo>& Adapters() const { return m_adapters; }
+    // True while a search runs (it dispatches messages while it waits).
+    bool IsSearching() const { return m_searching; }
 
 protected:
     // Keeps only digits and backspace in the four rectangle edits; no context menu on them.
@@ -88,4 +90,5 @@ private:
     QLineEdit* m_edits[4];
     QPushButton* m_searchCurrent;
     QPushButton* m_searchAll;
+    bool m_searching = false;
 };

@@ -192,6 +192,9 @@ int CScreenParaDlg::RunStorePrompt()
 
 void CScreenParaDlg::OnCancel()
 {
+    // A search owns the link until it ends; closing (and storing) waits for it.
+    if (m_basic->IsSearching())
+        return;
     const Page& page = m_pages[std::size_t(m_current)];
     if (page.hosted && !page.hosted->CanLeave())
         return;

@@ -49,7 +49,7 @@ public:
     void OnDeviceResult(const QString& text, bool ok);
     // WM_RELOAD_PAGES.
     void OnReloadPages();
-    // Close box and Esc: the closing check and the store.
+    // Close box and Esc: the closing check and the store (refused while a search runs).
     void OnCancel();
     void reject() override { OnCancel(); }
 

@@ -266,8 +266,17 @@ TEST_F(ScreenParaDialogTest, AdapterPageSearchFillsTheList)
         out[1] = 0;
         return card <= 2;
     };
+    // Closing while the search waits is refused: the search owns the link until it ends.
+    TestScreenParaDlg* dialog = nullptr;
+    links.waitWithMessages = [&dialog](unsigned) {
+        dialog->answer = kStoreChoiceNone;
+        dialog->reject();
+    };
     auto d = Open();
+    dialog = d.get();
     Item<QPushButton>(d->BasicPage(), CBasicSetDialog::IDC_SEARCH_CURRENT)->click();
+    EXPECT_EQ(d->prompts, 0);
+    EXPECT_TRUE(d->isVisible());
     auto* list = Item<QListWidget>(d->BasicPage(), CBasicSetDialog::IDC_SEARCH_LIST);
     ASSERT_GE(list->count(), 4);
     EXPECT_EQ(list->currentRow(), list->count() - 1);
