@@ -186,7 +186,11 @@ void ParamFilePanel::SaveToFile(int card, const QDateTime& now)
         m_dialogs.saveFile ? m_dialogs.saveFile(ParamFileFilter(), DefaultParamFileName(now)) : QString();
     if (chosen.isEmpty())
         return;
-    const QString target = ResolveProgramPath(WithPmExtension(chosen));
-    QFile::remove(target);
-    QFile::copy(TempParamFilePath(), target); // a failed copy is not reported
+    // The copy replaces an existing file only once it is complete; a failed copy is not reported.
+    QFile source(TempParamFilePath());
+    if (!source.open(QIODevice::ReadOnly))
+        return;
+    QSaveFile target(ResolveProgramPath(WithPmExtension(chosen)));
+    if (target.open(QIODevice::WriteOnly) && target.write(source.readAll()) == source.size())
+        target.commit();
 }
