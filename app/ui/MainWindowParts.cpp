@@ -10,6 +10,7 @@
 #include "app/ui/CAboutDialog.h"
 #include "app/ui/CSoftSetDialog.h"
 #include "app/ui/CStartDialog.h"
+#include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ui/MessageBox.h"
 #include "hardware/DeviceGlobals.h"
@@ -19,6 +20,7 @@
 #include "hardware/ui/CGrayTestDialog.h"
 #include "hardware/ui/CGridTestDialog.h"
 #include "hardware/ui/CHardUpdateDialog.h"
+#include "hardware/ui/CScreenParaDlg.h"
 #include "hardware/ui/CStepTestDialog.h"
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
 #include "hardware/ui/CVerifyDialog.h"
@@ -36,7 +38,9 @@
 #include <QFileDialog>
 #include <QPointer>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -149,6 +153,29 @@ MainWindowParts DefaultMainWindowParts()
     parts.dialogs[ModalDialog::Brightness] = [](QWidget* parent, int&) {
         CBrightnessSetDialog dialog([](int code) { return SendMessage(g_mainWnd, WM_DEVICE_COMMAND, WPARAM(code), 0); },
                                     parent);
+        return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    };
+    parts.dialogs[ModalDialog::ScreenPara] = [](QWidget* parent, int&) {
+        ScreenParaLinks links;
+        links.api = &QuendoDeviceApi();
+        links.toMain = [](UINT m, WPARAM w, LPARAM l) { return SendMessage(g_mainWnd, m, w, l); };
+        links.toOutput = [](UINT m, WPARAM w, LPARAM l) { return SendMessage(g_previewWnd, m, w, l); };
+        links.message = [parent](const QString& text, const QString& caption, int flags) {
+            return ShowMessageBox(QApplication::activeWindow() ? QApplication::activeWindow() : parent, text, caption,
+                                  flags);
+        };
+        links.waitWithMessages = [](unsigned ms) { WaitWithMessages(ms); };
+        links.sleep = [](unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+        ParamFilePanel::FileDialogs files;
+        files.openFile = [](const QString& filter) {
+            return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), QtFilter(filter));
+        };
+        files.saveFile = [](const QString& filter, const QString& proposed) {
+            return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), proposed, QtFilter(filter));
+        };
+        // The cascade and controller pages plug in here as they are built.
+        const ScreenParaPages pages;
+        CScreenParaDlg dialog(links, pages, std::move(files), parent);
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     };
     parts.dialogs[ModalDialog::TimerBrightness] = RunModal<CTimerBrightnessSetDialog>;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -68,6 +69,13 @@ public:
     std::vector<std::string> adapters;
     // Results to return per export, in order; true once a list runs out.
     std::map<std::string, std::deque<bool>> results;
+    // The answer of card `card` to SearchController: false when it stays silent. Unset: every
+    // card answers (per `results`) and `out` is left alone.
+    std::function<bool(uint8_t card, uint16_t out[2])> searchReply;
+    // The parameter file card `card` returns to LoadParamFileFromController (with `results`).
+    std::function<std::vector<uint8_t>(uint8_t card)> storedParamFile;
+    // The bytes of the last SaveParamFileToController.
+    std::vector<uint8_t> savedParamFile;
     // Called inside every device call (to let a test act while the mutex is held).
     std::function<void(const FakeCall&)> during;
 
@@ -113,7 +121,8 @@ public:
     void CloseCap(CWinpcap* h) override { Record("CloseCap", h, nullptr); }
     bool SearchController(CWinpcap* h, uint8_t card, uint16_t out[2]) override
     {
-        return Record("SearchController", h, nullptr, 0, card);
+        const bool r = Record("SearchController", h, nullptr, 0, card);
+        return searchReply ? searchReply(card, out) : r;
     }
     bool SetScreenPara(CWinpcap* h, const CardCell*, int count, const ScreenParams* block, bool apply,
                        bool) override
@@ -168,13 +177,22 @@ public:
     {
         return Record("HardUpdateFast", h, nullptr, count) ? 0 : -1;
     }
-    bool SaveParamFileToController(CWinpcap* h, const CardCell*, int count, const uint8_t*, int length) override
+    bool SaveParamFileToController(CWinpcap* h, const CardCell*, int count, const uint8_t* data,
+                                   int length) override
     {
+        if (data && length > 0)
+            savedParamFile.assign(data, data + length);
         return Record("SaveParamFileToController", h, nullptr, count, length);
     }
-    bool LoadParamFileFromController(CWinpcap* h, uint8_t card, uint8_t*, int*) override
+    bool LoadParamFileFromController(CWinpcap* h, uint8_t card, uint8_t* out, int* outLength) override
     {
-        return Record("LoadParamFileFromController", h, nullptr, 0, card);
+        const bool r = Record("LoadParamFileFromController", h, nullptr, 0, card);
+        if (r && storedParamFile) {
+            const std::vector<uint8_t> file = storedParamFile(card);
+            std::copy(file.begin(), file.end(), out);
+            *outLength = int(file.size());
+        }
+        return r;
     }
 
 private:
