@@ -9,6 +9,7 @@
 #include "hardware/BrightnessSchedule.h"
 #include "hardware/DeviceGlobals.h"
 #include "hardware/DeviceLink.h"
+#include "hardware/ScreenParaGlobals.h"
 #include "platform/win/MessageWindow.h"
 
 #include <QLabel>
@@ -29,9 +30,8 @@ void CVexaloDlg::CloseDeviceLink()
         CloseConnection(*m_parts.deviceApi);
 }
 
-// The adapter the last controller search chose; the search keeps it in the set-up dialog,
-// which does not exist here yet.
-QString CVexaloDlg::SearchAdapterName() const { return {}; }
+// The adapter the last controller search chose (the screen-parameter dialog's search).
+QString CVexaloDlg::SearchAdapterName() const { return QString::fromLocal8Bit(g_searchAdapterName); }
 
 void CVexaloDlg::StartSchedule()
 {
