@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -191,6 +192,19 @@ CControllerSetDialog::CControllerSetDialog(ControllerPageLinks links, QWidget* p
     connect(blank, &QLineEdit::textChanged, this, &CControllerSetDialog::OnBlankingText);
 
     ShowChipName();
+}
+
+void CControllerSetDialog::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 uint32_t CControllerSetDialog::Now() const { return uint32_t(GetTickCountMs()); }

@@ -15,6 +15,7 @@
 #include <functional>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QSlider;
@@ -108,6 +109,8 @@ public:
     void OnSmartSet();
 
 protected:
+    // Enter and Esc do nothing on the page (they do not reach the hosting dialog).
+    void keyPressEvent(QKeyEvent* event) override;
     // The tick count now (ms); tests set their own clock.
     virtual uint32_t Now() const;
     // Message boxes; tests record them instead.

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -177,6 +178,16 @@ TEST_F(ControllerSetDialogTest, OpensShowingTheBlockWithTheChipsEnableStates)
             EXPECT_EQ(page->Enabled(id), c.timing) << c.chip << " " << id;
         EXPECT_EQ(page->Edit(CControllerSetDialog::IDC_EFFICIENCY)->text(), c.efficiency) << c.chip;
     }
+    // Esc on the page does not close a hosting dialog.
+    QDialog host;
+    page->setParent(&host);
+    host.show();
+    page->Edit(CControllerSetDialog::IDC_LINE_CHANGE)->setFocus();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(page->Edit(CControllerSetDialog::IDC_LINE_CHANGE), &esc);
+    EXPECT_TRUE(host.isVisible());
+    page->setParent(nullptr);
+
     // An unknown chip keeps the last name and enables everything.
     g_screenParams.setU8(sp::kDriverChip, 26);
     page->ShowChipName();
