@@ -15,8 +15,10 @@
 #include "platform/win/ui/MessageBox.h"
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
+#include "hardware/ScreenParaGlobals.h"
 #include "program/SoftwareSettings.h"
 #include "hardware/ui/CBrightnessSetDialog.h"
+#include "hardware/ui/CControllerSetDialog.h"
 #include "hardware/ui/CGrayTestDialog.h"
 #include "hardware/ui/CGridTestDialog.h"
 #include "hardware/ui/CHardUpdateDialog.h"
@@ -173,8 +175,12 @@ MainWindowParts DefaultMainWindowParts()
         files.saveFile = [](const QString& filter, const QString& proposed) {
             return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), proposed, QtFilter(filter));
         };
-        // The cascade and controller pages plug in here as they are built.
-        const ScreenParaPages pages;
+        // The cascade page plugs in here as it is built.
+        ScreenParaPages pages;
+        pages.controller = ControllerPageFactory(ControllerPageLinks{
+            links.toMain, links.toOutput,
+            [](UINT m, WPARAM w, LPARAM l) { return SendMessage(g_screenParaWnd, m, w, l); },
+            [] { return g_sendLive != 0; }, {}, {}, {}});
         CScreenParaDlg dialog(links, pages, std::move(files), parent);
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     };
