@@ -1,12 +1,16 @@
 #include "hardware/ui/CUplinkDialog.h"
 
 #include "hardware/CardLayoutModel.h"
+#include "hardware/DeviceGlobals.h"
+#include "hardware/FrameGlobals.h"
 #include "hardware/HardwareGlobals.h"
+#include "hardware/WindowMessages.h"
 #include "platform/gdi/Colorref.h"
 #include "platform/gdi/Draw.h"
 #include "platform/grid/ui/CGridCtrl.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWait.h"
+#include "platform/win/MessageWindow.h"
 #include "platform/win/WinTypes.h"
 #include "platform/win/ui/DlgItem.h"
 #include "platform/win/ui/MessageBox.h"
@@ -76,12 +80,28 @@ unsigned EditValue(const QLineEdit* edit)
     return v > UINT_MAX ? UINT_MAX : unsigned(v);
 }
 
+CascadeLinks WindowLinks(HWND mainWnd, HWND outputWnd)
+{
+    CascadeLinks links;
+    // lParam 1: the codes of the cascade push do not use it.
+    links.deviceCommand = [mainWnd](int code) { return SendMessage(mainWnd, WM_DEVICE_COMMAND, WPARAM(code), 1); };
+    links.showCardLayout = [outputWnd] { SendMessage(outputWnd, WM_SHOW_CARD_LAYOUT, 0, 0); };
+    return links;
+}
+
 } // namespace
+
+CUplinkDialog::CUplinkDialog(HWND mainWnd, HWND outputWnd, QWidget* parent)
+    : CUplinkDialog(WindowLinks(mainWnd, outputWnd), parent)
+{
+}
 
 CUplinkDialog::CUplinkDialog(CascadeLinks links, QWidget* parent) : QWidget(parent), m_links(std::move(links))
 {
     if (!m_links.waitWithMessages)
         m_links.waitWithMessages = [](unsigned ms) { WaitWithMessages(ms); };
+    if (!m_links.outputFrameSize)
+        m_links.outputFrameSize = [] { return std::pair(g_outputFrameWidth.load(), g_outputFrameHeight.load()); };
 
     const auto label = [this](int id, int key, const QRect& rect) {
         auto* l = SetDlgCtrlId(new QLabel(Text(key), this), id);

@@ -34,8 +34,13 @@ public:
         IDC_HEIGHT_LABEL = 1338, IDC_ORDER_LABEL = 1339, IDC_HINT = 1340,
     };
 
-    // `links` carry the push to the main window and the output window. The page shows
-    // g_cardLayout and checks the order button of byte 244.
+    // The page pushes to the main window `mainWnd` (WM_DEVICE_COMMAND, lParam 1) and draws on
+    // the output window `outputWnd` (WM_SHOW_CARD_LAYOUT), whose frame size it reads from
+    // g_outputFrameWidth and g_outputFrameHeight. It shows g_cardLayout and checks the order
+    // button of byte 244.
+    CUplinkDialog(HWND mainWnd, HWND outputWnd, QWidget* parent = nullptr);
+    // The same with the push bound by the caller; links left unset take the defaults above
+    // (the frame size, the dispatching wait).
     explicit CUplinkDialog(CascadeLinks links, QWidget* parent = nullptr);
 
     // Rebuilds the grid for rows x columns cards: copies of `cells` (in array order), or fresh

@@ -1,12 +1,17 @@
-// The cascade page on real widgets: the card count edits laying out fresh cards, a clicked card
+// The cascade page on real widgets, pushing to message windows that stand for the main window
+// and the output window: the card count edits laying out fresh cards, a clicked card
 // shown in the edits and edited (with the limits), the order buttons renumbering and pushing,
 // the refresh stopped by a repeated number and warning about cards beyond the output frame, and
 // the edits' and the page's key handling.
 #include "hardware/ui/CUplinkDialog.h"
 
+#include "hardware/DeviceGlobals.h"
+#include "hardware/FrameGlobals.h"
 #include "hardware/HardwareGlobals.h"
+#include "hardware/WindowMessages.h"
 #include "platform/grid/ui/CGridCtrl.h"
 #include "platform/ini/LangText.h"
+#include "platform/win/MessageWindow.h"
 #include "platform/win/WinTypes.h"
 #include "platform/win/ui/DlgItem.h"
 #include "tests/support/AppBootstrap.h"
@@ -81,20 +86,30 @@ protected:
         g_screenParams.setU8(sp::kModuleHeight, 16);
         g_screenParams.setU8(sp::kGroupHeight, 16);
         FreeCardLayout(g_cardLayout);
+        g_outputFrameWidth = 1024;
+        g_outputFrameHeight = 768;
     }
-    void TearDown() override { FreeCardLayout(g_cardLayout); }
+    void TearDown() override
+    {
+        FreeCardLayout(g_cardLayout);
+        DestroyMessageWindow(mainWnd_);
+        DestroyMessageWindow(outputWnd_);
+    }
 
+    // The page on message windows standing for the main window and the output window.
     std::unique_ptr<TestUplinkPage> Open()
     {
-        CascadeLinks links;
-        links.deviceCommand = [this](int code) {
-            log.push_back("command " + std::to_string(code));
-            return LRESULT(1);
-        };
-        links.showCardLayout = [this] { log.push_back("draw"); };
-        links.outputFrameSize = [this] { return std::pair(frameWidth, frameHeight); };
-        links.waitWithMessages = [](unsigned) {};
-        auto page = std::make_unique<TestUplinkPage>(std::move(links));
+        mainWnd_ = CreateMessageWindow([this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (message == WM_DEVICE_COMMAND)
+                log.push_back("command " + std::to_string(wParam) + " lParam " + std::to_string(lParam));
+            return 1;
+        });
+        outputWnd_ = CreateMessageWindow([this](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+            if (message == WM_SHOW_CARD_LAYOUT)
+                log.push_back("draw");
+            return 0;
+        });
+        auto page = std::make_unique<TestUplinkPage>(mainWnd_, outputWnd_);
         page->show();
         return page;
     }
@@ -107,8 +122,8 @@ protected:
     }
 
     std::vector<std::string> log;
-    const std::vector<std::string> pushed{"command 3", "command 0", "draw"};
-    int frameWidth = 1024, frameHeight = 768;
+    const std::vector<std::string> pushed{"command 3 lParam 1", "command 0 lParam 1", "draw"};
+    HWND mainWnd_ = nullptr, outputWnd_ = nullptr;
 };
 
 } // namespace
@@ -226,7 +241,7 @@ TEST_F(UplinkDialogTest, RefreshStopsOnARepeatedNumberAndWarnsBeyondTheFrame)
 
     // Four cards of 256 x 128 in a row into an 800 wide frame: sent, drawn, then the notice.
     page->messages.clear();
-    frameWidth = 800;
+    g_outputFrameWidth = 800;
     page->Type(CUplinkDialog::IDC_COLUMNS, "4");
     page->Click(1, 1);
     page->Click(1, 4, Qt::ShiftModifier);
