@@ -70,14 +70,16 @@ QPixmap OrderPicture(int order, const QColor& pen)
     return picture;
 }
 
-// The value of an edit's digits; more than an unsigned holds saturates.
+// The value of an edit's digits: 0 for an empty edit or one holding anything but digits (a
+// paste), the largest unsigned for more digits than it holds.
 unsigned EditValue(const QLineEdit* edit)
 {
+    const QString text = edit->text();
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; }))
+        return 0;
     bool ok = false;
-    const qulonglong v = edit->text().toULongLong(&ok);
-    if (!ok)
-        return edit->text().isEmpty() ? 0u : UINT_MAX;
-    return v > UINT_MAX ? UINT_MAX : unsigned(v);
+    const qulonglong v = text.toULongLong(&ok);
+    return !ok || v > UINT_MAX ? UINT_MAX : unsigned(v);
 }
 
 CascadeLinks WindowLinks(HWND mainWnd, HWND outputWnd)

@@ -144,6 +144,15 @@ TEST_F(UplinkDialogTest, OpensOnTheLiveLayoutAndOrder)
     for (int k = 0; k < 8; ++k)
         EXPECT_EQ(page->Order(k)->isChecked(), k == 5) << k;
     EXPECT_EQ(page->CurrentOrder(), 5);
+
+    // The host's refill after another window replaced the layout.
+    const CardCell column[2] = {Card(2, 96, 48, 2, 1), Card(1, 96, 48, 1, 1)};
+    AssignCardLayout(g_cardLayout, 2, 1, column);
+    page->ShowCardLayout(g_cardLayout.rows, g_cardLayout.columns, g_cardLayout.cells);
+    EXPECT_EQ(page->Edit(CUplinkDialog::IDC_ROWS)->text(), "2");
+    EXPECT_EQ(page->Edit(CUplinkDialog::IDC_COLUMNS)->text(), "1");
+    EXPECT_EQ(page->CellText(1, 1), "No:     1\r\n\r\nW:     96\r\nH:     48");
+    EXPECT_EQ(page->Grid()->Model().GetColumnCount(), 2);
     EXPECT_TRUE(log.empty());
 }
 
@@ -179,6 +188,8 @@ TEST_F(UplinkDialogTest, SelectedCardsAreEditedWithinTheLimits)
     EXPECT_TRUE(page->Edit(CUplinkDialog::IDC_NUMBER)->hasSelectedText());
 
     page->Type(CUplinkDialog::IDC_CARD_WIDTH, "2000");
+    EXPECT_EQ(page->Edit(CUplinkDialog::IDC_CARD_WIDTH)->text(), "1024");
+    page->Edit(CUplinkDialog::IDC_CARD_WIDTH)->setText("99999999999999999999"); // more than 64 bits
     EXPECT_EQ(page->Edit(CUplinkDialog::IDC_CARD_WIDTH)->text(), "1024");
     page->Type(CUplinkDialog::IDC_CARD_HEIGHT, "0");
     EXPECT_EQ(page->Edit(CUplinkDialog::IDC_CARD_HEIGHT)->text(), "1");
