@@ -25,6 +25,7 @@
 #include "hardware/ui/CScreenParaDlg.h"
 #include "hardware/ui/CStepTestDialog.h"
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
+#include "hardware/ui/CUplinkDialog.h"
 #include "hardware/ui/CVerifyDialog.h"
 #include "playback/ui/CSendProgramDialog.h"
 #include "program/EditGlobals.h"
@@ -175,8 +176,8 @@ MainWindowParts DefaultMainWindowParts()
         files.saveFile = [](const QString& filter, const QString& proposed) {
             return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), proposed, QtFilter(filter));
         };
-        // The cascade page plugs in here as it is built.
         ScreenParaPages pages;
+        pages.cascade = UplinkPageFactory(g_mainWnd, g_previewWnd);
         pages.controller = ControllerPageFactory(ControllerPageLinks{
             links.toMain, links.toOutput,
             [](UINT m, WPARAM w, LPARAM l) { return SendMessage(g_screenParaWnd, m, w, l); },

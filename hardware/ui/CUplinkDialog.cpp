@@ -399,3 +399,30 @@ bool CUplinkDialog::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+namespace {
+
+class HostedUplinkPage : public IScreenParaPage {
+public:
+    explicit HostedUplinkPage(CUplinkDialog* page) : page_(page) {}
+    QWidget* Widget() override { return page_; }
+    void ReloadPage() override
+    {
+        std::lock_guard lock(g_deviceMutex);
+        page_->ShowCardLayout(g_cardLayout.rows, g_cardLayout.columns, g_cardLayout.cells);
+    }
+    void PageShown() override { page_->RefreshCascade(); }
+    bool CanLeave() override { return page_->CheckCardNumbers() != 0; }
+
+private:
+    CUplinkDialog* page_; // owned by its parent widget
+};
+
+} // namespace
+
+ScreenParaPageFactory UplinkPageFactory(HWND mainWnd, HWND outputWnd)
+{
+    return [mainWnd, outputWnd](QWidget* parent) -> std::unique_ptr<IScreenParaPage> {
+        return std::make_unique<HostedUplinkPage>(new CUplinkDialog(mainWnd, outputWnd, parent));
+    };
+}

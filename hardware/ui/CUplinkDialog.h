@@ -10,6 +10,7 @@
 
 #include "hardware/CascadeGrid.h"
 #include "hardware/CascadeRefresh.h"
+#include "hardware/ui/ScreenParaPages.h"
 
 #include <QWidget>
 
@@ -99,3 +100,7 @@ private:
     QPushButton* m_refresh;
     QToolButton* m_orderButtons[8];
 };
+
+// The page as the screen-parameter dialog hosts it: refilled from the live card layout, the
+// cascade pushed when it comes to the front, and not left while two cards share a number.
+ScreenParaPageFactory UplinkPageFactory(HWND mainWnd, HWND outputWnd);

@@ -7,7 +7,9 @@
 #include "hardware/WindowMessages.h"
 #include "hardware/ui/CBasicSetDialog.h"
 #include "hardware/ui/CSaveSetDialog.h"
+#include "hardware/ui/CControllerSetDialog.h"
 #include "hardware/ui/CTipsDialog.h"
+#include "hardware/ui/CUplinkDialog.h"
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ui/DlgItem.h"
 #include "tests/hardware/ScreenParaTestSupport.h"
@@ -195,6 +197,28 @@ TEST_F(ScreenParaDialogTest, PluggedPagesTheirTabsAndTheCascadeCheck)
     log.clear();
     SendMessage(g_screenParaWnd, WM_RELOAD_PAGES, 0, 0);
     EXPECT_EQ(log, (std::vector<std::string>{"controller reload", "cascade reload"}));
+}
+
+TEST_F(ScreenParaDialogTest, TheProgramsPagesPlugIn)
+{
+    // The cascade and controller pages through the factories the program gives the dialog: each
+    // has its tab, comes to the front, and refills from the live set-up.
+    AssignCardLayout(g_cardLayout, 1, 2, nullptr);
+    ScreenParaPages pages;
+    pages.cascade = UplinkPageFactory(nullptr, nullptr);
+    pages.controller = ControllerPageFactory(ControllerPageLinks{});
+    TestScreenParaDlg d(links, pages, ParamFilePanel::FileDialogs{});
+    d.show();
+    ASSERT_EQ(d.TabKinds(), (std::vector<Tab>{Tab::Adapter, Tab::Cascade, Tab::Controller}));
+    EXPECT_NE(qobject_cast<CUplinkDialog*>(d.Tabs()->widget(1)), nullptr);
+    EXPECT_NE(qobject_cast<CControllerSetDialog*>(d.Tabs()->widget(2)), nullptr);
+    d.Tabs()->setCurrentIndex(1);
+    EXPECT_EQ(d.Tabs()->currentIndex(), 1);
+    d.Tabs()->setCurrentIndex(2);
+    EXPECT_EQ(d.Tabs()->currentIndex(), 2) << "two fresh cards with their own numbers may be left";
+    SendMessage(g_screenParaWnd, WM_RELOAD_PAGES, 0, 0);
+    d.Tabs()->setCurrentIndex(0);
+    EXPECT_EQ(d.Tabs()->currentIndex(), 0);
 }
 
 TEST_F(ScreenParaDialogTest, ClosingChecksTheCardsThenAsks)
