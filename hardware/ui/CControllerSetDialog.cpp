@@ -3,6 +3,7 @@
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/WindowMessages.h"
+#include "platform/win/ui/DialogKeys.h"
 #include "platform/ini/LangText.h"
 #include "platform/sys/TickCount.h"
 #include "platform/win/ui/DlgItem.h"
@@ -196,15 +197,11 @@ CControllerSetDialog::CControllerSetDialog(ControllerPageLinks links, QWidget* p
 
 void CControllerSetDialog::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    if (IsDialogEndKey(event)) {
         event->accept();
         return;
-    default:
-        QWidget::keyPressEvent(event);
     }
+    QWidget::keyPressEvent(event);
 }
 
 uint32_t CControllerSetDialog::Now() const { return uint32_t(GetTickCountMs()); }

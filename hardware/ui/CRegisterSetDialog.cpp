@@ -2,6 +2,7 @@
 
 #include "hardware/HardwareGlobals.h"
 #include "hardware/ui/OkCancelRow.h"
+#include "platform/win/ui/DialogKeys.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/ui/DlgItem.h"
 
@@ -99,15 +100,11 @@ void CRegisterSetDialog::showEvent(QShowEvent* event)
 
 void CRegisterSetDialog::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    if (IsDialogEndKey(event)) {
         event->accept();
         return;
-    default:
-        QDialog::keyPressEvent(event);
     }
+    QDialog::keyPressEvent(event);
 }
 
 void CRegisterSetDialog::PushToControls()

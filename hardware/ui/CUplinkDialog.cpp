@@ -5,6 +5,7 @@
 #include "hardware/FrameGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/WindowMessages.h"
+#include "platform/win/ui/DialogKeys.h"
 #include "platform/gdi/Colorref.h"
 #include "platform/gdi/Draw.h"
 #include "platform/grid/ui/CGridCtrl.h"
@@ -364,15 +365,11 @@ void CUplinkDialog::OnOrderButton(int order)
 void CUplinkDialog::keyPressEvent(QKeyEvent* event)
 {
     // The page has no OK or Cancel: Enter and Esc go no further.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
+    if (IsDialogEndKey(event)) {
         event->accept();
         return;
-    default:
-        QWidget::keyPressEvent(event);
     }
+    QWidget::keyPressEvent(event);
 }
 
 bool CUplinkDialog::eventFilter(QObject* watched, QEvent* event)
