@@ -3,6 +3,7 @@
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/ScreenCalc.h"
+#include "hardware/TestPatterns.h"
 
 #include <algorithm>
 
@@ -37,14 +38,14 @@ unsigned Spun(unsigned value, int delta, unsigned maximum)
 void DaTest::StartTest()
 {
     links_.deviceCommand(kParamsCommand);
-    links_.showPattern(kPatternWhiteOrBlack, state);
+    links_.showPattern(SETUP_WHITE_OR_BLACK, state);
 }
 
 void DaTest::ClickState(int newState, bool visible)
 {
     state = newState;
     if (visible)
-        links_.showPattern(kPatternWhiteOrBlack, state);
+        links_.showPattern(SETUP_WHITE_OR_BLACK, state);
 }
 
 void DaTest::Tick(bool visible) { ClickState(state == 0 ? 1 : 0, visible); }
@@ -58,7 +59,7 @@ void DaTest::SetAnswer(int newAnswer)
 void OeTest::StartTest()
 {
     links_.deviceCommand(kParamsCommand);
-    links_.showPattern(kPatternWhite, state);
+    links_.showPattern(SETUP_WHITE, state);
 }
 
 void OeTest::ClickState(int newState, bool visible)
@@ -99,7 +100,7 @@ void RgbTest::StartTest()
         g_screenParams.setU8(sp::kColourMap + std::size_t(i), identity[i]);
     g_screenParams.setU8(sp::kColourTestStep, uint8_t(step + 1));
     links_.deviceCommand(kParamsCommand);
-    links_.showPattern(kPatternColour, step);
+    links_.showPattern(SETUP_COLOUR, step);
 }
 
 void RgbTest::ClickStep(int newStep, bool visible)
@@ -109,7 +110,7 @@ void RgbTest::ClickStep(int newStep, bool visible)
         return;
     g_screenParams.setU8(sp::kColourTestStep, uint8_t(step + 1));
     links_.deviceCommand(kParamsCommand);
-    links_.showPattern(kPatternColour, step);
+    links_.showPattern(SETUP_COLOUR, step);
 }
 
 void RgbTest::Tick(bool visible) { ClickStep((step + 1) % 4, visible); }
@@ -131,7 +132,7 @@ void ScanModeTest::StartTest()
     g_screenParams.setU8(sp::kTileHeight, kMaxCount);
     g_screenParams.setU8(sp::kScanLines, kMaxCount - 1);
     links_.deviceCommand(kParamsCommand);
-    links_.showPattern(kPatternScanMarks, 0);
+    links_.showPattern(SETUP_CARD_EDGES, 0);
     count = g_screenParams.u8(sp::kScanLines) + 1u;
     CountChanged();
 }
@@ -171,7 +172,7 @@ void HeightTest::StartTest()
     g_screenParams.setU8(sp::kModuleHeight, uint8_t(scanCount));
     g_screenParams.setU8(sp::kTileHeight, uint8_t(scanCount));
     links_.deviceCommand(kParamsCommand);
-    links_.showPattern(kPatternTopRows, g_screenParams.u8(sp::kScanLines));
+    links_.showPattern(SETUP_ROWS, g_screenParams.u8(sp::kScanLines));
     height = g_screenParams.u8(sp::kModuleHeight);
     HeightChanged();
 }

@@ -20,15 +20,6 @@ struct WizardTestLinks {
 
 namespace vx {
 
-// The setup patterns of the output window.
-enum SetupPattern : int {
-    kPatternWhiteOrBlack = 1, // argument 0 white, 1 black
-    kPatternWhite = 2,
-    kPatternColour = 3,       // argument 0 red, 1 green, 2 blue, 3 black
-    kPatternScanMarks = 4,
-    kPatternTopRows = 5,      // argument: byte 9, the rows lit less one
-};
-
 // The period of the automatic state switch of the pages that have one.
 inline constexpr unsigned kWizardSwitchMs = 4000;
 
