@@ -1,7 +1,7 @@
-// The output window's modes, and the records the test and set-up dialogs fill and hand to the
-// output window by address (WM_SET_OUTPUT_MODE 5 and 7, WM_SHOW_SETUP_PATTERN 6). The dialog keeps
-// its record alive while the output window shows it; the point test's record is read afresh on
-// every tick.
+// The output window's modes and set-up patterns, and the records the test and set-up dialogs
+// fill and hand to the output window by address (WM_SET_OUTPUT_MODE 5 and 7, WM_SHOW_SETUP_PATTERN
+// 6). The dialog keeps its record alive while the output window shows it; the point test's record
+// is read afresh on every tick.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,19 @@ enum OutputMode : int {
     OUTPUT_SEND_BACKGROUND = 8,
     OUTPUT_NOTICE = 9,
     OUTPUT_RECORD_AND_SEND = 10,
+};
+
+// SetupPattern: the wParam of WM_SHOW_SETUP_PATTERN. The lParam: for 1 the state (0 white,
+// 1 black), for 3 the colour (0 red, 1 green, 2 blue, 3 black), for 5 the lit rows less one,
+// for 6 the point test's record.
+enum SetupPattern : int {
+    SETUP_IDLE_PATTERN = 0,
+    SETUP_WHITE_OR_BLACK = 1,
+    SETUP_WHITE = 2,
+    SETUP_COLOUR = 3,
+    SETUP_CARD_EDGES = 4,
+    SETUP_ROWS = 5,
+    SETUP_POINT_TEST = 6,
 };
 
 } // namespace vx

@@ -15,17 +15,6 @@
 
 namespace vx {
 
-// SetupPattern: the wParam of WM_SHOW_SETUP_PATTERN.
-enum SetupPattern : int {
-    SETUP_IDLE_PATTERN = 0,
-    SETUP_WHITE_OR_BLACK = 1,
-    SETUP_WHITE = 2,
-    SETUP_COLOUR = 3,
-    SETUP_CARD_EDGES = 4,
-    SETUP_ROWS = 5,
-    SETUP_POINT_TEST = 6,
-};
-
 // The output picture's font: "Arial", height -12.
 QFont OutputFont();
 

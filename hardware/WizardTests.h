@@ -1,0 +1,144 @@
+// The logic of the set-up wizard's test pages, apart from their widgets: each page puts a known
+// picture on the screen (WM_SHOW_SETUP_PATTERN to the output window), pushes the parameter block
+// (WM_DEVICE_COMMAND 0 to the main window) and turns the operator's answer into bytes of
+// g_screenParams. The pages' widgets mirror the members into their controls; `visible` tells
+// whether the page is on view (a hidden page only keeps its state).
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+// How the pages reach the main window and the output window.
+struct WizardTestLinks {
+    // WM_DEVICE_COMMAND with the code (0: the parameter block).
+    std::function<void(int code)> deviceCommand;
+    // WM_SHOW_SETUP_PATTERN with the pattern and its argument.
+    std::function<void(int pattern, int argument)> showPattern;
+};
+
+namespace vx {
+
+// The period of the automatic state switch of the pages that have one.
+inline constexpr unsigned kWizardSwitchMs = 4000;
+
+// Answers of the two polarity pages.
+enum PolarityAnswer : int { kAnswerNoChange = 0, kAnswerFirst = 1, kAnswerSecond = 2 };
+
+// Step 2: data polarity (byte 6). The picture alternates white and black.
+class DaTest {
+public:
+    explicit DaTest(WizardTestLinks& links) : links_(links) {}
+    void StartTest();
+    // State radio `state` (0 or 1) clicked.
+    void ClickState(int state, bool visible);
+    // Timer: the state flips; on view the pattern follows.
+    void Tick(bool visible);
+    // Answer radio: 1 sets byte 6 to 1, 2 to 0, 0 leaves it.
+    void SetAnswer(int answer);
+    // The status text's key for the answer (1010, 1011, 1012).
+    int StatusKey() const { return 1010 + answer; }
+
+    int state = 0;
+    int autoSwitch = 1;
+    int answer = kAnswerNoChange;
+
+private:
+    WizardTestLinks& links_;
+};
+
+// Step 3: output-enable polarity (byte 5). The picture stays white; the states differ in byte 5.
+class OeTest {
+public:
+    explicit OeTest(WizardTestLinks& links) : links_(links) {}
+    void StartTest();
+    // State radio `state` clicked: 0 sets byte 5 to 1, 1 to 0, and pushes the block.
+    void ClickState(int state, bool visible);
+    void Tick(bool visible);
+    // Answer radio: 1 (state 1 brighter) sets byte 5 to 1, 2 to 0.
+    void SetAnswer(int answer);
+    int StatusKey() const { return 1010 + answer; }
+    // "--" for the PWM chips, else the brightness efficiency as "12.3%".
+    static QString EfficiencyText();
+
+    int state = 0;
+    int autoSwitch = 1;
+    int answer = kAnswerNoChange;
+
+private:
+    WizardTestLinks& links_;
+};
+
+// Step 4: colour order of the data lines (bytes 0-3, byte 13 selects the line under test).
+class RgbTest {
+public:
+    explicit RgbTest(WizardTestLinks& links) : links_(links) {}
+    // The picks from bytes 0-3.
+    void ReadPicks();
+    // Picks from bytes 0-3, then the identity mapping 1, 2, 3, 0 and the step under test.
+    void StartTest();
+    // Step radio `step` (0..3) clicked.
+    void ClickStep(int step, bool visible);
+    // Timer: the next step (3 wraps to 0), run as a click.
+    void Tick(bool visible);
+
+    int autoSwitch = 0;
+    int picks[4] = {}; // 0 black, 1 red, 2 green, 3 blue
+    int step = 0;
+
+private:
+    WizardTestLinks& links_;
+};
+
+// Step 5: scan count (byte 9). A 32-high mark at each card's right edge; the operator counts the
+// lit points.
+class ScanModeTest {
+public:
+    static constexpr unsigned kMaxCount = 32;
+    explicit ScanModeTest(WizardTestLinks& links) : links_(links) {}
+    // count := byte 9 + 1, then CountChanged.
+    void Open();
+    // Saves bytes 40, 239, 241 and sets them to 32, byte 9 to 31; pushes; shows pattern 4.
+    void StartTest();
+    // Puts back the bytes StartTest saved and pushes the block; nothing before a StartTest.
+    void RestoreGroupHeight();
+    // The count handler: clamps to 32 (true when the count moved), writes byte 9 for a count
+    // above 0.
+    bool CountChanged();
+    // The spin: delta +1 lowers the count, -1 raises it, within 0..32.
+    void Spin(int delta);
+    // 1003 for a count of 0, else 1004 (formatted with the count).
+    int StatusKey() const { return count == 0 ? 1003 : 1004; }
+
+    unsigned count = 0;
+
+private:
+    WizardTestLinks& links_;
+    bool saved_ = false;
+    uint8_t savedGroupHeight_ = 0, savedModuleHeight_ = 0, savedTileHeight_ = 0;
+};
+
+// Step 6: height per data group (bytes 40, 239, 241). The top scan-count rows are lit.
+class HeightTest {
+public:
+    static constexpr unsigned kMaxHeight = 128;
+    explicit HeightTest(WizardTestLinks& links) : links_(links) {}
+    // height := byte 40.
+    void Open();
+    // Bytes 40, 239, 241 := byte 9 + 1; pushes; shows pattern 5; height := byte 239.
+    void StartTest();
+    // The height handler: clamps to 128 (true when moved); for a height above 0 byte 239 :=
+    // height, byte 40 and 241 := the height rounded up to the scan count.
+    bool HeightChanged();
+    void Spin(int delta);
+    int StatusKey() const { return height == 0 ? 1003 : 1004; }
+
+    unsigned height = 0;
+    int scanCount = 0;
+
+private:
+    WizardTestLinks& links_;
+};
+
+} // namespace vx

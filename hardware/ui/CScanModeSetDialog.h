@@ -1,0 +1,31 @@
+// Step 5 of the set-up wizard: the scan count. With 32 scan lines set, every card shows a
+// 32-high mark at its top right; the operator enters how many points are lit. Logic:
+// vx::ScanModeTest.
+#pragma once
+
+#include "hardware/ui/CWizardTestPage.h"
+
+class CScanModeSetDialog : public CWizardTestPage {
+    Q_OBJECT
+public:
+    enum : int { IDD = 199, IDC_COUNT = 1158, IDC_SPIN = 1159, IDC_STATUS = 1160, IDC_TITLE = 1327, IDC_COUNT_LABEL = 1328 };
+
+    CScanModeSetDialog(HWND mainWnd, HWND outputWnd, QWidget* parent = nullptr);
+    explicit CScanModeSetDialog(WizardTestLinks links, QWidget* parent = nullptr);
+
+    // Saves the group heights, sets 32 scan lines and shows the marks.
+    void StartTest() override;
+    // Puts back the group heights StartTest saved and pushes the block: the wizard calls it when
+    // the scan step is left while the height step is not enabled.
+    void RestoreGroupHeight() { test_.RestoreGroupHeight(); }
+    // The lit-point count the wizard reads (0..32; 0 when none was entered).
+    unsigned Count() const { return test_.count; }
+
+private:
+    void OnCountChange();
+    void ShowCount();
+
+    vx::ScanModeTest test_{links_};
+    QLineEdit* edit_;
+    QLabel* status_;
+};
