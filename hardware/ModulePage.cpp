@@ -118,32 +118,49 @@ void SetCascade(ScreenParams& params, int choice)
     }
 }
 
+namespace {
+
+// Sets the widths of the cells to those of `original` scaled by num / den and chains the
+// positions again: a cell's x follows its left neighbour, its y the cell above; column 1 keeps
+// its x and row 1 its y.
+void ScaleCardWidths(CardLayout& layout, const CardLayout& original, int num, int den)
+{
+    if (!layout.cells || layout.rows <= 0 || layout.columns <= 0)
+        return;
+    const int count = layout.rows * layout.columns;
+    const int known = original.cells ? std::max(0, original.rows * original.columns) : 0;
+    for (int i = 0; i < count && i < known; ++i)
+        layout.cells[i].setWidth(static_cast<uint16_t>(original.cells[i].width() * num / den));
+    for (int r = 0; r < layout.rows; ++r) {
+        for (int c = 0; c < layout.columns; ++c) {
+            CardCell& cell = layout.cells[r * layout.columns + c];
+            if (c > 0) {
+                const CardCell& left = layout.cells[r * layout.columns + c - 1];
+                cell.setX(static_cast<uint16_t>(left.x() + left.width()));
+            }
+            if (r > 0) {
+                const CardCell& above = layout.cells[(r - 1) * layout.columns + c];
+                cell.setY(static_cast<uint16_t>(above.y() + above.height()));
+            }
+        }
+    }
+}
+
+} // namespace
+
 void ApplyModuleToCards(ScreenParams& params, CardLayout& layout, const CardLayout& original)
 {
     const int dataWidth = params.u8(sp::kModuleDataWidth);
     const int moduleWidth = ModuleWidthOf(params);
     params.setU16(sp::kCardDataWidth, static_cast<uint16_t>(params.u16(sp::kWidestCard) * dataWidth / moduleWidth));
-    if (layout.cells && layout.rows > 0 && layout.columns > 0) {
-        const int count = layout.rows * layout.columns;
-        const int known = original.cells ? std::max(0, original.rows * original.columns) : 0;
-        for (int i = 0; i < count && i < known; ++i)
-            layout.cells[i].setWidth(static_cast<uint16_t>(original.cells[i].width() * dataWidth / moduleWidth));
-        for (int r = 0; r < layout.rows; ++r) {
-            for (int c = 0; c < layout.columns; ++c) {
-                CardCell& cell = layout.cells[r * layout.columns + c];
-                if (c > 0) {
-                    const CardCell& left = layout.cells[r * layout.columns + c - 1];
-                    cell.setX(static_cast<uint16_t>(left.x() + left.width()));
-                }
-                if (r > 0) {
-                    const CardCell& above = layout.cells[(r - 1) * layout.columns + c];
-                    cell.setY(static_cast<uint16_t>(above.y() + above.height()));
-                }
-            }
-        }
-    }
+    ScaleCardWidths(layout, original, dataWidth, moduleWidth);
     params.setU8(sp::kTileWidth, params.u8(sp::kModuleDataWidth));
     params.setU8(sp::kTileHeight, params.u8(sp::kGroupHeight));
+}
+
+void RestoreCardWidths(CardLayout& layout, const CardLayout& original)
+{
+    ScaleCardWidths(layout, original, 1, 1);
 }
 
 } // namespace vx

@@ -164,6 +164,11 @@ TEST(ModulePage, LeavingThePageWidensTheCardsFromTheOriginalLayout)
             EXPECT_EQ(live[i].y(), ys[i]) << i;
         }
     }
+    vx::RestoreCardWidths(layout, copy);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(live[i].width(), 160);
+        EXPECT_EQ(live[i].x(), original[i].x()) << i;
+    }
 }
 
 } // namespace
