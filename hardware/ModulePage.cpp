@@ -2,7 +2,11 @@
 
 #include "hardware/SmartSetSteps.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace vx {
 
@@ -161,6 +165,36 @@ void ApplyModuleToCards(ScreenParams& params, CardLayout& layout, const CardLayo
 void RestoreCardWidths(CardLayout& layout, const CardLayout& original)
 {
     ScaleCardWidths(layout, original, 1, 1);
+}
+
+PresetLoad LoadModulePreset(const QString& path, ScreenParams& params, uint8_t* wiringTable)
+{
+    constexpr uint32_t kSignature = 0xEA123456;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return PresetLoad::CannotOpen;
+    uint8_t signature[4] = {};
+    ScreenParams block;
+    // A file too short for its block is as unusable as one with a wrong signature.
+    if (file.read(reinterpret_cast<char*>(signature), 4) != 4 || LoadU32(signature) != kSignature ||
+        file.read(reinterpret_cast<char*>(block.bytes), sizeof block.bytes) != qint64(sizeof block.bytes))
+        return PresetLoad::NotValid;
+    for (std::size_t off : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(3), sp::kDecoderType,
+                            sp::kOePolarity, sp::kDataPolarity, sp::kScanLines, sp::kModuleDataWidth,
+                            sp::kGroupHeight, sp::kCascadeSplit, sp::kModuleWidth, sp::kModuleHeight,
+                            sp::kExtractionPoints})
+        params.setU8(off, block.u8(off));
+    params.setU8(sp::kTileWidth, block.u8(sp::kModuleDataWidth));
+    params.setU8(sp::kTileHeight, block.u8(sp::kGroupHeight));
+    params.setU8(sp::kSplitMark, block.u8(sp::kSplitMark));
+    if (block.u8(sp::kSplitMark) == 0) {
+        params.setU8(sp::kSplitColumns, 0);
+        params.setU8(sp::kSplitRows, 0);
+    }
+    std::memset(wiringTable, 0xFF, kWiringTableSize);
+    const qint64 tableBytes = file.size() < qint64(kWiringTableSize) ? 4096 : qint64(kWiringTableSize);
+    file.read(reinterpret_cast<char*>(wiringTable), tableBytes);
+    return PresetLoad::Loaded;
 }
 
 } // namespace vx

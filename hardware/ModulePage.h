@@ -5,6 +5,8 @@
 
 #include "platform/wire/ScreenParams.h"
 
+#include <QString>
+
 namespace vx {
 
 // How the driver chips set the page's controls.
@@ -60,5 +62,12 @@ void ApplyModuleToCards(ScreenParams& params, CardLayout& layout, const CardLayo
 // Puts the card widths of `original` back (the module width without extraction points) and
 // chains the positions again. The caller holds g_deviceMutex.
 void RestoreCardWidths(CardLayout& layout, const CardLayout& original);
+
+// The SM16188 preset: a module file (signature, parameter block, wiring table, description).
+enum class PresetLoad { Loaded, CannotOpen, NotValid };
+// Takes the module part of the file's block into `params` (colour map, decoder, polarities, scan,
+// sizes, cascade, extraction points, tile size) and its wiring into the 8192-byte `wiringTable`
+// (0xFF where the file has none). On failure nothing is changed.
+PresetLoad LoadModulePreset(const QString& path, ScreenParams& params, uint8_t* wiringTable);
 
 } // namespace vx

@@ -3,7 +3,10 @@
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/WindowMessages.h"
+#include "hardware/ui/CRegisterSetDialog.h"
 #include "platform/ini/LangText.h"
+#include "platform/sys/AppDir.h"
+#include "platform/win/ui/MessageBox.h"
 #include "platform/win/ui/DialogKeys.h"
 #include "platform/win/ui/DlgItem.h"
 
@@ -152,6 +155,7 @@ CModuleSetDialog::CModuleSetDialog(SmartSetPageLinks links, QWidget* parent)
     connect(GetDlgItem<QCheckBox>(this, IDC_HEIGHT_UNKNOWN), &QCheckBox::clicked, this, &CModuleSetDialog::OnHeightUnknown);
     connect(GetDlgItem<QCheckBox>(this, IDC_REGULAR_WIRING), &QCheckBox::clicked, this, &CModuleSetDialog::OnRegularWiring);
     connect(gain, &QSlider::valueChanged, this, &CModuleSetDialog::OnGainMoved);
+    connect(GetDlgItem<QPushButton>(this, IDC_REGISTER), &QPushButton::clicked, this, &CModuleSetDialog::OnRegister);
 }
 
 void CModuleSetDialog::Push(int code, int lParam)
@@ -222,8 +226,6 @@ void CModuleSetDialog::FillModulePage()
     if (g_screenParams.u8(sp::kDriverChip) > vx::kLastChip)
         g_screenParams.setU8(sp::kDriverChip, 0);
     const int chip = g_screenParams.u8(sp::kDriverChip);
-    const QSignalBlocker q1(GetDlgItem(this, IDC_WIDTH)), q2(GetDlgItem(this, IDC_HEIGHT)),
-        q3(GetDlgItem(this, IDC_EXTRACTION));
     GetDlgItem<QComboBox>(this, IDC_CHIP)->setCurrentIndex(chip);
     GetDlgItem<QCheckBox>(this, IDC_HEIGHT_UNKNOWN)->setChecked(false);
     GetDlgItem<QCheckBox>(this, IDC_REGULAR_WIRING)->setChecked(g_screenParams.u8(sp::kRegularWiring) != 0);
@@ -233,14 +235,8 @@ void CModuleSetDialog::FillModulePage()
         std::memset(g_wiringName, 0, sizeof g_wiringName);
     }
     ShowGain();
-    GetDlgItem<QComboBox>(this, IDC_DECODER)->setCurrentIndex(g_screenParams.u8(sp::kDecoderType));
-    GetDlgItem<QComboBox>(this, IDC_OE)->setCurrentIndex(g_screenParams.u8(sp::kOePolarity) + 1);
-    GetDlgItem<QComboBox>(this, IDC_DA)->setCurrentIndex(g_screenParams.u8(sp::kDataPolarity) + 1);
-    GetDlgItem<QSpinBox>(this, IDC_WIDTH)->setValue(vx::ModuleWidthOf(g_screenParams));
-    GetDlgItem<QSpinBox>(this, IDC_HEIGHT)->setValue(g_screenParams.u8(sp::kModuleHeight));
-    GetDlgItem<QSpinBox>(this, IDC_EXTRACTION)->setValue(g_screenParams.u8(sp::kExtractionPoints));
     FillScanList(chip);
-    GetDlgItem<QComboBox>(this, IDC_CASCADE)->setCurrentIndex(g_screenParams.u8(sp::kCascadeSplit));
+    ShowModuleValues();
     GetDlgItem<QLabel>(this, IDC_WIRING_NAME)->setText(QString::fromUtf16(g_wiringName));
     if (chip != vx::kChipSm16188)
         OnRegularWiring();
@@ -269,13 +265,55 @@ void CModuleSetDialog::OnChipChange()
     else if (vx::ClassOfChip(chip) != vx::ChipClass::Pwm)
         g_screenParams.setU8(sp::kGreyBits, m_paramsCopy.u8(sp::kGreyBits));
     SetChipStates(chip);
+    if (chip == vx::kChipSm16188 && !LoadPreset())
+        return;
     ShowGain();
     FillScanList(chip);
+    ShowModuleValues();
     if (m_links.toWizard)
         m_links.toWizard(WM_SHOW_NEXT, chip == vx::kChipSm16188 ? 0 : 1, 0);
     Push(0);
     for (int table = 0; table < 3; ++table)
         Push(1, table);
+    if (vx::ClassOfChip(chip) == vx::ChipClass::Custom)
+        OnRegister();
+}
+
+bool CModuleSetDialog::LoadPreset()
+{
+    const QString path = ResolveProgramPath(QStringLiteral("module\\100000\\1032\\SM16188.mzxx"));
+    switch (vx::LoadModulePreset(path, g_screenParams, g_wiringTable)) {
+    case vx::PresetLoad::CannotOpen:
+        ShowMessage(Text(1026), Text(1028), MB_OK | MB_ICONERROR);
+        return false;
+    case vx::PresetLoad::NotValid:
+        ShowMessage(Text(1027), Text(1028), MB_OK | MB_ICONERROR);
+        return false;
+    case vx::PresetLoad::Loaded:
+        break;
+    }
+    std::memset(g_wiringName, 0, sizeof g_wiringName);
+    GetDlgItem<QLabel>(this, IDC_WIRING_NAME)->clear();
+    GetDlgItem<QCheckBox>(this, IDC_HEIGHT_UNKNOWN)->setChecked(false);
+    return true;
+}
+
+void CModuleSetDialog::ShowModuleValues()
+{
+    const QSignalBlocker q1(GetDlgItem(this, IDC_WIDTH)), q2(GetDlgItem(this, IDC_HEIGHT)),
+        q3(GetDlgItem(this, IDC_EXTRACTION));
+    GetDlgItem<QComboBox>(this, IDC_DECODER)->setCurrentIndex(g_screenParams.u8(sp::kDecoderType));
+    GetDlgItem<QComboBox>(this, IDC_OE)->setCurrentIndex(g_screenParams.u8(sp::kOePolarity) + 1);
+    GetDlgItem<QComboBox>(this, IDC_DA)->setCurrentIndex(g_screenParams.u8(sp::kDataPolarity) + 1);
+    GetDlgItem<QSpinBox>(this, IDC_WIDTH)->setValue(vx::ModuleWidthOf(g_screenParams));
+    GetDlgItem<QSpinBox>(this, IDC_HEIGHT)->setValue(g_screenParams.u8(sp::kModuleHeight));
+    GetDlgItem<QSpinBox>(this, IDC_EXTRACTION)->setValue(g_screenParams.u8(sp::kExtractionPoints));
+    GetDlgItem<QComboBox>(this, IDC_CASCADE)->setCurrentIndex(g_screenParams.u8(sp::kCascadeSplit));
+}
+
+void CModuleSetDialog::ShowMessage(const QString& text, const QString& caption, int flags)
+{
+    ShowMessageBox(this, text, caption, flags);
 }
 
 void CModuleSetDialog::OnDecoderChange()
@@ -381,4 +419,19 @@ void CModuleSetDialog::RestoreCardWidths()
     const std::lock_guard lock(g_deviceMutex);
     const CardLayout original{m_rows, m_cols, m_cellsCopy.empty() ? nullptr : m_cellsCopy.data()};
     vx::RestoreCardWidths(g_cardLayout, original);
+}
+
+bool CModuleSetDialog::RunRegisterEditor(CRegisterSetDialog& editor)
+{
+    return editor.exec() == QDialog::Accepted;
+}
+
+void CModuleSetDialog::OnRegister()
+{
+    CRegisterSetDialog editor(this);
+    editor.Params() = g_screenParams;
+    if (!RunRegisterEditor(editor))
+        return;
+    editor.StoreRegisters();
+    Push(0);
 }

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class CRegisterSetDialog;
 class QCheckBox;
 class QComboBox;
 class QKeyEvent;
@@ -71,10 +72,17 @@ public:
     void OnRegularWiring();
     void OnCascadeChange();
     void OnGainMoved();
+    // The register button (and choosing a custom chip): the chip register editor on a copy of
+    // the block; after OK its registers go into g_screenParams and are pushed.
+    void OnRegister();
 
 protected:
     // Enter and Esc do nothing on the page.
     void keyPressEvent(QKeyEvent* event) override;
+    // Runs the register editor modally; true when it closed with OK. Tests answer instead.
+    virtual bool RunRegisterEditor(CRegisterSetDialog& editor);
+    // Message boxes; tests record them instead.
+    virtual void ShowMessage(const QString& text, const QString& caption, int flags);
 
 private:
     void Push(int code, int lParam = 0);
@@ -82,6 +90,11 @@ private:
     void SetWiringStates();
     void FillScanList(int chip);
     void ShowGain();
+    // Loads the SM16188 preset into the block and the wiring table; false (after its message)
+    // when the preset file is missing or not valid.
+    bool LoadPreset();
+    // Shows the module values of the block in the lists and boxes.
+    void ShowModuleValues();
 
     SmartSetPageLinks m_links;
     ScreenParams m_paramsCopy;

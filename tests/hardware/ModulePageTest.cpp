@@ -1,7 +1,10 @@
 // The wizard's module page without widgets: the bytes each control writes (with the clamping of
 // the edits), the chip classes and scan lists, and the widening of the cards when the page is
-// left, worked out by hand.
+// left, worked out by hand; and the SM16188 preset read from its module file.
 #include "hardware/ModulePage.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +172,81 @@ TEST(ModulePage, LeavingThePageWidensTheCardsFromTheOriginalLayout)
         EXPECT_EQ(live[i].width(), 160);
         EXPECT_EQ(live[i].x(), original[i].x()) << i;
     }
+}
+
+} // namespace
+
+namespace {
+
+class ModulePresetTest : public ::testing::Test {
+protected:
+    // A module file: signature, a block whose module bytes are marked, then `tableBytes` of wiring.
+    QString Write(const char* name, uint32_t signature, std::size_t tableBytes, std::size_t blockBytes = 260)
+    {
+        QByteArray data(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            data[i] = char((signature >> (8 * i)) & 0xFF);
+        ScreenParams block;
+        for (std::size_t i = 0; i < 260; ++i)
+            block.setU8(i, uint8_t(i & 0x7F));
+        block.setU8(sp::kSplitMark, 0);
+        data.append(reinterpret_cast<const char*>(block.bytes), qsizetype(blockBytes));
+        data.append(QByteArray(qsizetype(tableBytes), char(0x11)));
+        const QString path = dir_.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        return path;
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(ModulePresetTest, TakesTheModuleBytesAndTheWiring)
+{
+    struct Case {
+        const char* name;
+        std::size_t tableBytes;
+        int filledTo; // table bytes read from the file, 0xFF after them
+    };
+    // A file shorter than 8192 bytes gives only its first 4096 table bytes.
+    const Case cases[] = {{"full.mzxx", 8192, 8192}, {"short.mzxx", 6000, 4096}, {"half.mzxx", 4096, 4096}};
+    for (const Case& c : cases) {
+        ScreenParams params;
+        params.setU8(sp::kBrightness, 77);
+        params.setU8(sp::kSplitColumns, 5);
+        params.setU8(sp::kClockIndex, 3);
+        std::vector<uint8_t> table(kWiringTableSize, 0);
+        ASSERT_EQ(vx::LoadModulePreset(Write(c.name, 0xEA123456, c.tableBytes), params, table.data()),
+                  vx::PresetLoad::Loaded);
+        for (std::size_t off : {std::size_t(0), std::size_t(3), sp::kDecoderType, sp::kDataPolarity, sp::kScanLines,
+                                sp::kModuleDataWidth, sp::kGroupHeight, sp::kModuleWidth, sp::kExtractionPoints})
+            EXPECT_EQ(params.u8(off), off & 0x7F) << off;
+        EXPECT_EQ(params.u8(sp::kCascadeSplit), 191 & 0x7F);
+        EXPECT_EQ(params.u8(sp::kTileWidth), sp::kModuleDataWidth);
+        EXPECT_EQ(params.u8(sp::kTileHeight), sp::kGroupHeight);
+        EXPECT_EQ(params.u8(sp::kSplitColumns), 0); // no split in the file
+        EXPECT_EQ(params.u8(sp::kBrightness), 77);  // not a module byte
+        EXPECT_EQ(params.u8(sp::kClockIndex), 3);
+        EXPECT_EQ(table[std::size_t(c.filledTo) - 1], 0x11) << c.name;
+        if (c.filledTo < int(kWiringTableSize)) {
+            EXPECT_EQ(table[std::size_t(c.filledTo)], 0xFF) << c.name;
+        }
+    }
+}
+
+TEST_F(ModulePresetTest, MissingWrongOrTruncatedFilesChangeNothing)
+{
+    ScreenParams params;
+    params.setU8(sp::kModuleWidth, 9);
+    std::vector<uint8_t> table(kWiringTableSize, 0);
+    EXPECT_EQ(vx::LoadModulePreset(dir_.filePath("none.mzxx"), params, table.data()), vx::PresetLoad::CannotOpen);
+    EXPECT_EQ(vx::LoadModulePreset(Write("sig.mzxx", 0x12345678, 8192), params, table.data()),
+              vx::PresetLoad::NotValid);
+    EXPECT_EQ(vx::LoadModulePreset(Write("cut.mzxx", 0xEA123456, 0, 100), params, table.data()),
+              vx::PresetLoad::NotValid);
+    EXPECT_EQ(params.u8(sp::kModuleWidth), 9);
+    EXPECT_EQ(table[0], 0);
 }
 
 } // namespace
