@@ -17,9 +17,12 @@
 #include "tests/support/ui/GuiBootstrap.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -292,6 +295,22 @@ TEST_F(SmartSetDialogTest, Sm16188HidesNextAndAbsentPagesAreNotOffered)
     EXPECT_FALSE(Visible(*bare, CSmartSetDialog::IDC_NEXT));
     EXPECT_TRUE(Visible(*bare, CSmartSetDialog::IDC_FINISH));
     EXPECT_EQ(g_cardLayout.cells[0].width(), 128);
+}
+
+TEST_F(SmartSetDialogTest, GainMovesArePushedOnceAfterThePause)
+{
+    auto wizard = Open({});
+    Choose(*wizard, CModuleSetDialog::IDC_CHIP, 2); // a PWM chip shows the gain
+    auto* slider = GetDlgItem<QSlider>(wizard->ModulePage(), CModuleSetDialog::IDC_GAIN);
+    ASSERT_TRUE(slider->isVisible());
+    pushes.clear();
+    for (int gain : {500, 600, 700})
+        slider->setValue(gain);
+    EXPECT_EQ(g_screenParams.u16(sp::kBrightnessGain), 700);
+    EXPECT_EQ(GetDlgItem<QLabel>(wizard->ModulePage(), CModuleSetDialog::IDC_GAIN_VALUE)->text(), "70.0%");
+    EXPECT_TRUE(pushes.empty());
+    QTest::qWait(400);
+    EXPECT_EQ(pushes, (Pushes{{0, false, 255}}));
 }
 
 } // namespace
