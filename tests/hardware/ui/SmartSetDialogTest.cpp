@@ -3,6 +3,7 @@
 // widened on leaving the module step and narrowed on coming back, and Cancel and Finish putting
 // the set-up back or keeping it. Test pages are fakes that record their starts; a message window
 // stands in for the main window and records every WM_DEVICE_COMMAND.
+#include "hardware/ui/CGuideSelectDialog.h"
 #include "hardware/ui/CModuleSetDialog.h"
 #include "hardware/ui/CSmartSetDialog.h"
 
@@ -10,6 +11,8 @@
 #include "hardware/FrameGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/WindowMessages.h"
+#include "platform/ini/ConfigFile.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ui/DlgItem.h"
@@ -19,6 +22,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -295,6 +301,58 @@ TEST_F(SmartSetDialogTest, Sm16188HidesNextAndAbsentPagesAreNotOffered)
     EXPECT_FALSE(Visible(*bare, CSmartSetDialog::IDC_NEXT));
     EXPECT_TRUE(Visible(*bare, CSmartSetDialog::IDC_FINISH));
     EXPECT_EQ(g_cardLayout.cells[0].width(), 128);
+}
+
+TEST_F(SmartSetDialogTest, Sm16188LoadsItsPresetAndLeavesOnlyFinish)
+{
+    TestProgramHome home;
+    ASSERT_TRUE(QDir().mkpath(home.File("module/100000/1032")));
+    ScreenParams preset;
+    preset.setU8(sp::kModuleWidth, 64);
+    preset.setU8(sp::kModuleHeight, 32);
+    preset.setU8(sp::kScanLines, 15);
+    QByteArray file("\x56\x34\x12\xEA", 4);
+    file.append(reinterpret_cast<const char*>(preset.bytes), 260);
+    file.append(QByteArray(8192, char(0x22)));
+    QFile out(home.File("module/100000/1032/SM16188.mzxx"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+
+    auto wizard = Open({2, 3, 4, 5, 6, 7});
+    g_wiringName[0] = u'x';
+    pushes.clear();
+    Choose(*wizard, CModuleSetDialog::IDC_CHIP, vx::kChipSm16188);
+    EXPECT_FALSE(Visible(*wizard, CSmartSetDialog::IDC_NEXT));
+    EXPECT_TRUE(Visible(*wizard, CSmartSetDialog::IDC_FINISH));
+    EXPECT_EQ(g_screenParams.u8(sp::kModuleWidth), 64);
+    EXPECT_EQ(g_screenParams.u8(sp::kScanLines), 15);
+    EXPECT_EQ(g_screenParams.u8(sp::kGreyBits), 1);
+    EXPECT_EQ(g_wiringTable[100], 0x22);
+    EXPECT_EQ(g_wiringName[0], 0);
+    EXPECT_EQ(GetDlgItem<QSpinBox>(wizard->ModulePage(), CModuleSetDialog::IDC_WIDTH)->value(), 64);
+    EXPECT_FALSE(GetDlgItem(wizard->ModulePage(), CModuleSetDialog::IDC_WIDTH)->isEnabled());
+    EXPECT_EQ(pushes, (Pushes{{0, false, 255}, {1, false, 255}, {1, true, 255}, {1, true, 255}}));
+}
+
+TEST_F(SmartSetDialogTest, GuideChooserKeepsItsChoiceInTheSettings)
+{
+    TestProgramHome home;
+    using namespace SettingKey;
+    WriteIniInt(kConfig, kGuideType, 1, kSettingFile);
+    {
+        CGuideSelectDialog guide;
+        EXPECT_TRUE(GetDlgItem<QRadioButton>(&guide, CGuideSelectDialog::IDC_WIZARD)->isChecked());
+        GetDlgItem<QRadioButton>(&guide, CGuideSelectDialog::IDC_LIBRARY)->setChecked(true);
+        guide.reject();
+        EXPECT_EQ(ReadIniInt(kConfig, kGuideType, kSettingFile), 1);
+    }
+    CGuideSelectDialog guide;
+    GetDlgItem<QRadioButton>(&guide, CGuideSelectDialog::IDC_LIBRARY)->setChecked(true);
+    GetDlgItem<QPushButton>(&guide, CGuideSelectDialog::IDC_OK)->click();
+    EXPECT_EQ(guide.result(), QDialog::Accepted);
+    EXPECT_EQ(guide.Choice(), CGuideSelectDialog::kModuleLibrary);
+    EXPECT_EQ(ReadIniInt(kConfig, kGuideType, kSettingFile), 0);
 }
 
 TEST_F(SmartSetDialogTest, GainMovesArePushedOnceAfterThePause)
