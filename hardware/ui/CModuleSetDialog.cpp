@@ -155,6 +155,8 @@ CModuleSetDialog::CModuleSetDialog(SmartSetPageLinks links, QWidget* parent)
     connect(GetDlgItem<QCheckBox>(this, IDC_HEIGHT_UNKNOWN), &QCheckBox::clicked, this, &CModuleSetDialog::OnHeightUnknown);
     connect(GetDlgItem<QCheckBox>(this, IDC_REGULAR_WIRING), &QCheckBox::clicked, this, &CModuleSetDialog::OnRegularWiring);
     connect(gain, &QSlider::valueChanged, this, &CModuleSetDialog::OnGainMoved);
+    connect(GetDlgItem<QPushButton>(this, IDC_CHOOSE_WIRING), &QPushButton::clicked, this,
+            &CModuleSetDialog::OnChooseWiring);
     connect(GetDlgItem<QPushButton>(this, IDC_REGISTER), &QPushButton::clicked, this, &CModuleSetDialog::OnRegister);
 }
 
@@ -392,6 +394,15 @@ void CModuleSetDialog::OnRegularWiring()
         GetDlgItem<QLabel>(this, IDC_WIRING_NAME)->clear();
     }
     SetWiringStates();
+}
+
+void CModuleSetDialog::OnChooseWiring()
+{
+    if (!m_links.chooseWiring || !m_links.chooseWiring())
+        return;
+    GetDlgItem<QLabel>(this, IDC_WIRING_NAME)->setText(QString::fromUtf16(g_wiringName));
+    FillScanList(g_screenParams.u8(sp::kDriverChip));
+    ShowModuleValues();
 }
 
 void CModuleSetDialog::OnCascadeChange()

@@ -70,6 +70,8 @@ public:
     void OnScanChange();
     void OnHeightUnknown();
     void OnRegularWiring();
+    // The choose button: after a wiring is chosen the page shows it and the module it sets.
+    void OnChooseWiring();
     void OnCascadeChange();
     void OnGainMoved();
     // The register button (and choosing a custom chip): the chip register editor on a copy of

@@ -33,7 +33,8 @@ CSmartSetDialog::CSmartSetDialog(SmartSetLinks links, const SmartSetPages& pages
 {
     setWindowTitle(Text(1001));
     SmartSetPageLinks pageLinks{m_links.toMain, m_links.toOutput,
-                                [this](UINT m, WPARAM w, LPARAM l) { return WizardMessage(m, w, l); }};
+                                [this](UINT m, WPARAM w, LPARAM l) { return WizardMessage(m, w, l); },
+                                m_links.chooseWiring};
 
     // The copies Cancel puts back, taken before any page writes to the set-up.
     m_paramsCopy = g_screenParams;

@@ -29,6 +29,8 @@ struct SmartSetLinks {
     // Writes the set-up as it now stands into a module file of the operator's choice; false when
     // the operator cancelled (the wizard stays open). Unset: nothing is exported.
     std::function<bool()> exportModule;
+    // The module page's regular-wiring chooser (SmartSetPageLinks::chooseWiring).
+    std::function<bool()> chooseWiring;
 };
 
 class CSmartSetDialog : public QDialog {

@@ -18,6 +18,9 @@ struct SmartSetPageLinks {
     Send toMain;   // the main window (WM_DEVICE_COMMAND)
     Send toOutput; // the output window (test patterns)
     Send toWizard; // the wizard (WM_ENABLE_FINISH, WM_SHOW_NEXT)
+    // The regular-wiring chooser of the module page: sets g_wiringName, the wiring table and the
+    // module bytes of g_screenParams; false when cancelled. Unset: the choose button does nothing.
+    std::function<bool()> chooseWiring;
 };
 
 // A hosted test page: a child widget of the wizard, shown while its step is current.

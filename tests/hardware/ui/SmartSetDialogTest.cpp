@@ -126,6 +126,14 @@ protected:
             log << "message " + text;
             return answer;
         };
+        links.chooseWiring = [this] {
+            log << "choose wiring";
+            g_wiringName[0] = u'W';
+            g_wiringName[1] = 0;
+            g_screenParams.setU8(sp::kModuleWidth, 48);
+            g_screenParams.setU8(sp::kScanLines, 3);
+            return true;
+        };
         SmartSetPages pages;
         for (int step : steps)
             pages.steps[std::size_t(step)] = [this, step](QWidget* parent, SmartSetPageLinks) {
@@ -226,7 +234,17 @@ TEST_F(SmartSetDialogTest, ModuleStepChecksKeepTheWizardOnIt)
     wizard->OnNext();
     EXPECT_EQ(wizard->CurrentStep(), 1);
     EXPECT_EQ(log.last(), Msg(1007));
+    // A chosen wiring lets the wizard on; its module is shown.
+    GetDlgItem<QPushButton>(wizard->ModulePage(), CModuleSetDialog::IDC_CHOOSE_WIRING)->click();
+    EXPECT_EQ(log.last(), "choose wiring");
+    EXPECT_EQ(GetDlgItem<QSpinBox>(wizard->ModulePage(), CModuleSetDialog::IDC_WIDTH)->value(), 48);
+    EXPECT_EQ(GetDlgItem<QComboBox>(wizard->ModulePage(), CModuleSetDialog::IDC_SCAN)->currentIndex(), 4);
+    EXPECT_EQ(GetDlgItem<QLabel>(wizard->ModulePage(), CModuleSetDialog::IDC_WIRING_NAME)->text(), "W");
+    // Unticking forgets the wiring.
     GetDlgItem<QCheckBox>(wizard->ModulePage(), CModuleSetDialog::IDC_REGULAR_WIRING)->click();
+    EXPECT_EQ(g_wiringName[0], 0);
+    GetDlgItem<QSpinBox>(wizard->ModulePage(), CModuleSetDialog::IDC_WIDTH)->setValue(32);
+    Choose(*wizard, CModuleSetDialog::IDC_SCAN, 8);
 
     // A connection to a controller of unknown type fails the capacity check ...
     g_deviceHandle = reinterpret_cast<CWinpcap*>(0x1);
