@@ -20,9 +20,11 @@
 #include "hardware/ui/CBrightnessSetDialog.h"
 #include "hardware/ui/CControllerSetDialog.h"
 #include "hardware/ui/CGrayTestDialog.h"
+#include "hardware/ui/CGuideSelectDialog.h"
 #include "hardware/ui/CGridTestDialog.h"
 #include "hardware/ui/CHardUpdateDialog.h"
 #include "hardware/ui/CScreenParaDlg.h"
+#include "hardware/ui/CSmartSetDialog.h"
 #include "hardware/ui/CStepTestDialog.h"
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
 #include "hardware/ui/CUplinkDialog.h"
@@ -178,10 +180,27 @@ MainWindowParts DefaultMainWindowParts()
         };
         ScreenParaPages pages;
         pages.cascade = UplinkPageFactory(g_mainWnd, g_previewWnd);
+        SmartSetLinks wizardLinks;
+        wizardLinks.toMain = links.toMain;
+        wizardLinks.toOutput = links.toOutput;
+        wizardLinks.toScreenPara = [](UINT m, WPARAM w, LPARAM l) { return SendMessage(g_screenParaWnd, m, w, l); };
+        wizardLinks.message = links.message;
+        wizardLinks.waitWithMessages = links.waitWithMessages;
+        // The wizard's test pages are plugged in here, one factory per step (SmartSetPages.h).
+        SmartSetPages wizardPages;
         pages.controller = ControllerPageFactory(ControllerPageLinks{
-            links.toMain, links.toOutput,
-            [](UINT m, WPARAM w, LPARAM l) { return SendMessage(g_screenParaWnd, m, w, l); },
-            [] { return g_sendLive != 0; }, {}, {}, {}});
+            links.toMain, links.toOutput, wizardLinks.toScreenPara, [] { return g_sendLive != 0; },
+            [] {
+                CGuideSelectDialog guide(QApplication::activeWindow());
+                if (guide.exec() != QDialog::Accepted)
+                    return -1;
+                return guide.Choice() == CGuideSelectDialog::kWizard ? 0 : 1;
+            },
+            [wizardLinks, wizardPages] {
+                CSmartSetDialog wizard(wizardLinks, wizardPages, QApplication::activeWindow());
+                wizard.exec();
+            },
+            {}});
         CScreenParaDlg dialog(links, pages, std::move(files), parent);
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     };

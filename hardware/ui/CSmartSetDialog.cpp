@@ -1,0 +1,373 @@
+#include "hardware/ui/CSmartSetDialog.h"
+
+#include "hardware/DeviceGlobals.h"
+#include "hardware/FrameGlobals.h"
+#include "hardware/HardwareGlobals.h"
+#include "hardware/WindowMessages.h"
+#include "hardware/ui/CModuleSetDialog.h"
+#include "platform/ini/LangText.h"
+#include "platform/win/ui/DlgItem.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstring>
+#include <mutex>
+
+namespace sp = vx::sp;
+
+namespace {
+
+constexpr char kSection[] = "DIALOG_SMARTSET";
+constexpr unsigned kPageChangePause = 1500;
+constexpr std::size_t kKeptWiringBytes = 4096;
+
+QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+
+} // namespace
+
+CSmartSetDialog::CSmartSetDialog(SmartSetLinks links, const SmartSetPages& pages, QWidget* parent)
+    : QDialog(parent), m_links(std::move(links))
+{
+    setWindowTitle(Text(1001));
+    SmartSetPageLinks pageLinks{m_links.toMain, m_links.toOutput,
+                                [this](UINT m, WPARAM w, LPARAM l) { return WizardMessage(m, w, l); },
+                                m_links.chooseWiring};
+
+    // The copies Cancel puts back, taken before any page writes to the set-up.
+    m_paramsCopy = g_screenParams;
+    m_rows = g_cardLayout.rows;
+    m_cols = g_cardLayout.columns;
+    if (m_rows * m_cols > 0 && g_cardLayout.cells)
+        m_cellsCopy.assign(g_cardLayout.cells, g_cardLayout.cells + m_rows * m_cols);
+    m_wiringCopy.assign(g_wiringTable, g_wiringTable + kKeptWiringBytes);
+    std::memcpy(m_wiringNameCopy.data(), g_wiringName, sizeof g_wiringName);
+
+    auto* layout = new QVBoxLayout(this);
+    m_modulePage = new CModuleSetDialog(pageLinks, this);
+    layout->addWidget(m_modulePage);
+    m_enabled = vx::AllStepsEnabled();
+    for (int step = vx::kStepDataPolarity; step <= vx::kWizardSteps; ++step) {
+        if (pages.steps[step])
+            m_pages[step] = pages.steps[step](this, pageLinks);
+        if (!m_pages[step]) {
+            m_enabled[step] = false;
+            continue;
+        }
+        layout->addWidget(m_pages[step]->Widget());
+        m_pages[step]->Widget()->hide();
+    }
+    layout->addSpacing(12);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_back = SetDlgCtrlId(new QPushButton(Text(1002), this), IDC_BACK);
+    m_next = SetDlgCtrlId(new QPushButton(Text(1003), this), IDC_NEXT);
+    m_finish = SetDlgCtrlId(new QPushButton(Text(1004), this), IDC_FINISH);
+    auto* cancel = SetDlgCtrlId(new QPushButton(Text(1005), this), IDC_CANCEL);
+    for (QPushButton* b : {m_back, m_next, m_finish, cancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    m_back->hide();
+    connect(m_back, &QPushButton::clicked, this, &CSmartSetDialog::OnBack);
+    connect(m_next, &QPushButton::clicked, this, &CSmartSetDialog::OnNext);
+    connect(m_finish, &QPushButton::clicked, this, &CSmartSetDialog::OnFinish);
+    connect(cancel, &QPushButton::clicked, this, &CSmartSetDialog::reject);
+
+    // Full brightness while the set-up runs.
+    m_brightness = g_screenParams.u8(sp::kBrightness);
+    g_screenParams.setU8(sp::kBrightness, 255);
+    Push(0);
+    m_frameWidth = g_outputFrameWidth.load();
+    m_frameHeight = g_outputFrameHeight.load();
+
+    m_finish->setEnabled(true);
+    if (g_screenParams.u8(sp::kDriverChip) == vx::kChipSm16188)
+        m_next->hide();
+}
+
+CSmartSetDialog::~CSmartSetDialog()
+{
+    if (g_outputFrameWidth.load() != m_frameWidth || g_outputFrameHeight.load() != m_frameHeight) {
+        g_outputFrameWidth = m_frameWidth;
+        g_outputFrameHeight = m_frameHeight;
+        SendOutput(WM_OUTPUT_GEOMETRY, 1);
+    }
+    if (m_links.toScreenPara)
+        m_links.toScreenPara(WM_RELOAD_PAGES, 0, 0);
+    SendOutput(WM_SHOW_SETUP_PATTERN, 0);
+}
+
+QWidget* CSmartSetDialog::Page(int step) const
+{
+    if (step == vx::kStepModule)
+        return m_modulePage;
+    return m_pages[step] ? m_pages[step]->Widget() : nullptr;
+}
+
+void CSmartSetDialog::Push(int code, LPARAM lParam)
+{
+    if (m_links.toMain)
+        m_links.toMain(WM_DEVICE_COMMAND, WPARAM(code), lParam);
+}
+
+void CSmartSetDialog::SendOutput(UINT message, WPARAM wParam)
+{
+    if (m_links.toOutput)
+        m_links.toOutput(message, wParam, 0);
+}
+
+void CSmartSetDialog::PushIdentityWiring()
+{
+    std::vector<uint8_t> identity(kWiringTableSize);
+    SetIdentityWiringTable(identity.data());
+    Push(2, reinterpret_cast<LPARAM>(identity.data()));
+}
+
+void CSmartSetDialog::Message(int key, int captionKey, int icon, const char* section)
+{
+    if (m_links.message)
+        m_links.message(LoadLangText(g_langText, section, key), Text(captionKey), icon);
+}
+
+void CSmartSetDialog::EnableMoves(bool enabled)
+{
+    m_back->setEnabled(enabled);
+    m_next->setEnabled(enabled);
+}
+
+void CSmartSetDialog::Pause()
+{
+    if (m_links.waitWithMessages)
+        m_links.waitWithMessages(kPageChangePause);
+}
+
+LRESULT CSmartSetDialog::WizardMessage(UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_ENABLE_FINISH)
+        m_finish->setEnabled(wParam != 0);
+    else if (message == WM_SHOW_NEXT)
+        m_next->setVisible(wParam != 0);
+    return 0;
+}
+
+bool CSmartSetDialog::CapacityFits(unsigned width, unsigned height)
+{
+    if (vx::ModuleFitsController(int(width), int(height), g_deviceHandle.load() != nullptr, g_controllerType.load()))
+        return true;
+    Message(1007, 1006, MB_ICONINFORMATION, "PUBLIC");
+    return false;
+}
+
+bool CSmartSetDialog::LeaveForward()
+{
+    ISmartSetPage* page = m_pages[m_step].get();
+    switch (m_step) {
+    case vx::kStepModule: {
+        const vx::ModuleKnowledge known = m_modulePage->Knowledge();
+        if (g_screenParams.u8(sp::kRegularWiring) != 0 && g_wiringName[0] == 0) {
+            Message(1007, 1006, MB_ICONINFORMATION);
+            return false;
+        }
+        if (!known.heightUnknown && !CapacityFits(m_modulePage->ModuleWidth(), m_modulePage->GroupHeight()))
+            return false;
+        if (const vx::CardCheck check = vx::CheckCardsForModule(g_cardLayout, g_screenParams, known.heightUnknown);
+            check != vx::kCardsFit) {
+            Message(check, 1006, MB_ICONINFORMATION);
+            return false;
+        }
+        SendOutput(WM_OUTPUT_TIMERS, 0);
+        m_modulePage->ApplyModuleToCards();
+        g_outputFrameWidth = vx::WidenedFrameWidth(g_screenParams, m_frameWidth);
+        if (g_outputFrameWidth.load() != m_frameWidth || g_outputFrameHeight.load() != m_frameHeight)
+            SendOutput(WM_OUTPUT_GEOMETRY, 1);
+        if (g_screenParams.u8(sp::kRegularWiring) == 1)
+            Push(2, 0);
+        else
+            PushIdentityWiring();
+        m_finish->hide();
+        return true;
+    }
+    case vx::kStepDataPolarity:
+        if (page->Answer() == 0) {
+            Message(1010, 1009, MB_ICONERROR);
+            return false;
+        }
+        return true;
+    case vx::kStepOePolarity:
+        if (!vx::ApplyOePolarityAnswer(g_screenParams, page->Answer())) {
+            Message(1011, 1009, MB_ICONERROR);
+            return false;
+        }
+        return true;
+    case vx::kStepColourOrder:
+        vx::ApplyColourOrder(g_screenParams, page->Colours());
+        return true;
+    case vx::kStepScan:
+        if (page->Answer() == 0) {
+            Message(1012, 1009, MB_ICONERROR);
+            return false;
+        }
+        if (!m_enabled[vx::kStepHeight])
+            page->RestoreGroupHeight();
+        g_screenParams.setU8(sp::kGroupHeight, static_cast<uint8_t>(g_screenParams.u8(sp::kScanLines) + 1));
+        return true;
+    case vx::kStepHeight:
+        if (page->Answer() == 0) {
+            Message(1013, 1009, MB_ICONERROR);
+            return false;
+        }
+        return CapacityFits(m_modulePage->ModuleWidth(), m_modulePage->GroupHeight());
+    default:
+        return true;
+    }
+}
+
+void CSmartSetDialog::OnNext()
+{
+    EnableMoves(false);
+    vx::StepFlags enabled = m_enabled;
+    if (m_step == vx::kStepModule) {
+        const vx::StepFlags wanted = vx::StepsFor(m_modulePage->Knowledge());
+        for (int step = vx::kStepDataPolarity; step <= vx::kWizardSteps; ++step)
+            enabled[step] = wanted[step] && m_pages[step];
+    }
+    const int next = vx::NextEnabledStep(enabled, m_step);
+    if (next == 0) { // nothing to test: the set-up can only be finished
+        m_next->hide();
+        m_finish->show();
+        EnableMoves(true);
+        return;
+    }
+    if (!LeaveForward()) {
+        EnableMoves(true);
+        return;
+    }
+    Page(m_step)->hide();
+    m_enabled = enabled;
+    m_step = next;
+    m_back->show();
+    if (vx::NextEnabledStep(m_enabled, m_step) == 0) {
+        m_next->hide();
+        m_finish->show();
+    }
+    Page(m_step)->show();
+    if (m_step == vx::kStepWiring)
+        WizardMessage(WM_ENABLE_FINISH, 0, 0);
+    m_pages[m_step]->StartTest();
+    Pause();
+    EnableMoves(true);
+}
+
+void CSmartSetDialog::OnBack()
+{
+    EnableMoves(false);
+    switch (m_step) {
+    case vx::kStepColourOrder:
+        g_screenParams.setU8(sp::kColourTestStep, 0);
+        for (std::size_t i = 0; i < 4; ++i)
+            g_screenParams.setU8(sp::kColourMap + i, m_paramsCopy.u8(sp::kColourMap + i));
+        break;
+    case vx::kStepScan:
+        if (!m_enabled[vx::kStepHeight])
+            m_pages[m_step]->RestoreGroupHeight();
+        break;
+    case vx::kStepWiring:
+        WizardMessage(WM_ENABLE_FINISH, 1, 0);
+        m_pages[m_step]->LeftBackward();
+        PushIdentityWiring();
+        break;
+    default:
+        break;
+    }
+    Page(m_step)->hide();
+    m_step = std::max(int(vx::kStepModule), vx::PreviousEnabledStep(m_enabled, m_step));
+    if (m_step == vx::kStepModule)
+        m_back->hide();
+    m_next->show();
+    m_finish->hide();
+    Page(m_step)->show();
+    if (m_step == vx::kStepModule) {
+        SendOutput(WM_OUTPUT_TIMERS, 1);
+        m_modulePage->FillModulePage();
+        m_modulePage->RestoreCardWidths();
+        if (g_outputFrameWidth.load() != m_frameWidth || g_outputFrameHeight.load() != m_frameHeight) {
+            g_outputFrameWidth = m_frameWidth;
+            g_outputFrameHeight = m_frameHeight;
+            SendOutput(WM_OUTPUT_GEOMETRY, 1);
+        }
+        Push(0);
+        m_finish->show();
+    } else {
+        m_pages[m_step]->StartTest();
+    }
+    Pause();
+    EnableMoves(true);
+}
+
+void CSmartSetDialog::OnFinish()
+{
+    if (g_screenParams.u8(sp::kRegularWiring) != 0 && g_wiringName[0] == 0 &&
+        g_screenParams.u8(sp::kDriverChip) != vx::kChipSm16188) {
+        Message(1014, 1006, MB_ICONINFORMATION);
+        return;
+    }
+    if (m_step == vx::kStepColourOrder)
+        vx::ApplyColourOrder(g_screenParams, m_pages[m_step]->Colours());
+    const int answer = m_links.message ? m_links.message(LoadLangText(g_langText, "D2EDE", 1023),
+                                                         QStringLiteral("LED Vexalo"), MB_YESNO | MB_ICONINFORMATION)
+                                       : IDNO;
+    if (answer == IDYES && m_links.exportModule && !m_links.exportModule())
+        return;
+    g_screenParams.setU8(sp::kBrightness, m_brightness);
+    Push(0);
+    Push(2, 0);
+    accept();
+
+    {
+        const std::lock_guard lock(g_deviceMutex);
+        const int count = std::min<int>(int(m_cellsCopy.size()),
+                                        g_cardLayout.cells ? std::max(0, g_cardLayout.rows * g_cardLayout.columns) : 0);
+        for (int i = 0; i < count; ++i) {
+            CardCell& cell = g_cardLayout.cells[i];
+            if (cell.number() == 0)
+                continue;
+            cell.setWidth(m_cellsCopy[std::size_t(i)].width());
+            cell.setHeight(m_cellsCopy[std::size_t(i)].height());
+        }
+    }
+    if (const int key = vx::CheckCardsAfterFinish(g_cardLayout, g_screenParams, m_step == vx::kStepModule))
+        Message(key, 1006, MB_ICONINFORMATION);
+}
+
+void CSmartSetDialog::reject()
+{
+    bool greyChanged = false;
+    {
+        const std::lock_guard lock(g_deviceMutex);
+        greyChanged = m_paramsCopy.u8(sp::kGreyBits) != g_screenParams.u8(sp::kGreyBits);
+        g_screenParams = m_paramsCopy;
+        AssignCardLayout(g_cardLayout, m_rows, m_cols, m_cellsCopy.empty() ? nullptr : m_cellsCopy.data());
+    }
+    if (greyChanged)
+        for (int table = 0; table < 3; ++table)
+            Push(1, table);
+    std::memcpy(g_wiringName, m_wiringNameCopy.data(), sizeof g_wiringName);
+    g_screenParams.setU8(sp::kBrightness, m_brightness);
+    Push(0);
+    std::memcpy(g_wiringTable, m_wiringCopy.data(), m_wiringCopy.size());
+    Push(2, 0);
+    QDialog::reject();
+}
+
+void CSmartSetDialog::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QColor(86, 184, 225));
+    const int y = height() - 60;
+    painter.drawLine(3, y, width() - 3, y);
+}
