@@ -36,7 +36,7 @@ void TimePanel::OnRefreshPanel()
         // A damaged date is reported; the other controls still show this timer's values.
         controls_.date = QDate();
         if (services_.messageBox)
-            services_.messageBox(LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1007),
+            services_.messageBox(LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1030),
                                  LoadLangText(g_langText, QStringLiteral("DIALOG_VEXALO"), 1021), MB_OK | MB_ICONERROR);
     }
     controls_.time = QTime(std::clamp(r.nHour, 0, 23), std::clamp(r.nMinute, 0, 59), std::clamp(r.nSecond, 0, 59));

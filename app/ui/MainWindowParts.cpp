@@ -29,6 +29,7 @@
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
 #include "hardware/ui/CUplinkDialog.h"
 #include "hardware/ui/CVerifyDialog.h"
+#include "hardware/ui/WizardTestHosting.h"
 #include "playback/ui/CSendProgramDialog.h"
 #include "program/EditGlobals.h"
 #include "program/ModelWalks.h"
@@ -186,8 +187,7 @@ MainWindowParts DefaultMainWindowParts()
         wizardLinks.toScreenPara = [](UINT m, WPARAM w, LPARAM l) { return SendMessage(g_screenParaWnd, m, w, l); };
         wizardLinks.message = links.message;
         wizardLinks.waitWithMessages = links.waitWithMessages;
-        // The wizard's test pages are plugged in here, one factory per step (SmartSetPages.h).
-        SmartSetPages wizardPages;
+        const SmartSetPages wizardPages = WizardTestPages();
         pages.controller = ControllerPageFactory(ControllerPageLinks{
             links.toMain, links.toOutput, wizardLinks.toScreenPara, [] { return g_sendLive != 0; },
             [] {

@@ -317,10 +317,12 @@ void CSmartSetDialog::OnFinish()
     }
     if (m_step == vx::kStepColourOrder)
         vx::ApplyColourOrder(g_screenParams, m_pages[m_step]->Colours());
-    const int answer = m_links.message ? m_links.message(LoadLangText(g_langText, "D2EDE", 1023),
-                                                         QStringLiteral("LED Vexalo"), MB_YESNO | MB_ICONINFORMATION)
-                                       : IDNO;
-    if (answer == IDYES && m_links.exportModule && !m_links.exportModule())
+    // The export is offered only where there is one to run.
+    const int answer = m_links.message && m_links.exportModule
+                           ? m_links.message(LoadLangText(g_langText, "D2EDE", 1023), QStringLiteral("LED Vexalo"),
+                                             MB_YESNO | MB_ICONINFORMATION)
+                           : IDNO;
+    if (answer == IDYES && !m_links.exportModule())
         return;
     g_screenParams.setU8(sp::kBrightness, m_brightness);
     Push(0);

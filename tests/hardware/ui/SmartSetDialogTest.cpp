@@ -3,6 +3,9 @@
 // widened on leaving the module step and narrowed on coming back, and Cancel and Finish putting
 // the set-up back or keeping it. Test pages are fakes that record their starts; a message window
 // stands in for the main window and records every WM_DEVICE_COMMAND.
+#include "hardware/TestPatterns.h"
+#include "hardware/ui/CDaSetDialog.h"
+#include "hardware/ui/WizardTestHosting.h"
 #include "hardware/ui/CGuideSelectDialog.h"
 #include "hardware/ui/CModuleSetDialog.h"
 #include "hardware/ui/CSmartSetDialog.h"
@@ -19,6 +22,7 @@
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/ui/GuiBootstrap.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QComboBox>
@@ -112,6 +116,17 @@ protected:
     // A wizard with fake pages for the given steps.
     std::unique_ptr<CSmartSetDialog> Open(std::initializer_list<int> steps)
     {
+        SmartSetPages pages;
+        for (int step : steps)
+            pages.steps[std::size_t(step)] = [this, step](QWidget* parent, SmartSetPageLinks) {
+                auto page = std::make_unique<FakePage>(parent, step, log);
+                fakes[step] = page.get();
+                return std::unique_ptr<ISmartSetPage>(std::move(page));
+            };
+        return Open(pages);
+    }
+    std::unique_ptr<CSmartSetDialog> Open(const SmartSetPages& pages)
+    {
         SmartSetLinks links;
         links.toMain = [this](UINT m, WPARAM w, LPARAM l) { return SendMessage(main_, m, w, l); };
         links.toOutput = [this](UINT m, WPARAM w, LPARAM) {
@@ -134,13 +149,6 @@ protected:
             g_screenParams.setU8(sp::kScanLines, 3);
             return true;
         };
-        SmartSetPages pages;
-        for (int step : steps)
-            pages.steps[std::size_t(step)] = [this, step](QWidget* parent, SmartSetPageLinks) {
-                auto page = std::make_unique<FakePage>(parent, step, log);
-                fakes[step] = page.get();
-                return std::unique_ptr<ISmartSetPage>(std::move(page));
-            };
         auto wizard = std::make_unique<CSmartSetDialog>(std::move(links), pages);
         wizard->show();
         return wizard;
@@ -223,6 +231,30 @@ TEST_F(SmartSetDialogTest, MainPathVisitsTheUnknownStepsAndComesBack)
     EXPECT_EQ(g_outputFrameWidth.load(), 256);
     EXPECT_EQ(log, (QStringList{"output 28 1", "output 13 1"}));
     EXPECT_EQ(pushes, (Pushes{{0, false, 255}}));
+}
+
+TEST_F(SmartSetDialogTest, TheProgramsTestPagesPlugIn)
+{
+    // The data-polarity page as the program hosts it: it shows its pattern when its step comes,
+    // and its answer decides whether Next may leave.
+    auto wizard = Open(WizardTestPages());
+    Choose(*wizard, CModuleSetDialog::IDC_DA, 0);
+    log.clear();
+    wizard->OnNext();
+    ASSERT_EQ(wizard->CurrentStep(), 2);
+    CDaSetDialog* page = wizard->findChild<CDaSetDialog*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(log.contains(QStringLiteral("output %1 %2").arg(WM_SHOW_SETUP_PATTERN - WM_USER).arg(vx::SETUP_WHITE_OR_BLACK)))
+        << log.join(" | ").toStdString();
+
+    log.clear();
+    wizard->OnNext();
+    EXPECT_EQ(wizard->CurrentStep(), 2);
+    EXPECT_EQ(log, QStringList{Msg(1010)});
+    GetDlgItem<QAbstractButton>(page, CDaSetDialog::IDC_ANSWER_WHITE)->click();
+    wizard->OnNext();
+    EXPECT_NE(wizard->CurrentStep(), 2);
 }
 
 TEST_F(SmartSetDialogTest, ModuleStepChecksKeepTheWizardOnIt)
