@@ -2,9 +2,9 @@
 // are lit; the operator enters how many lit rows he counts. Logic: vx::HeightTest.
 #pragma once
 
-#include "hardware/ui/CWizardTestPage.h"
+#include "hardware/ui/CNumberTestPage.h"
 
-class CHeightSetDialog : public CWizardTestPage {
+class CHeightSetDialog : public CNumberTestPage {
     Q_OBJECT
 public:
     enum : int { IDD = 200, IDC_SPIN = 1107, IDC_HEIGHT = 1161, IDC_STATUS = 1162, IDC_TITLE = 1297, IDC_HEIGHT_LABEL = 1298 };
@@ -18,10 +18,9 @@ public:
     unsigned Height() const { return test_.height; }
 
 private:
-    void OnHeightChange();
-    void ShowHeight();
+    unsigned& Number() override { return test_.height; }
+    void SpinNumber(int delta) override { test_.Spin(delta); }
+    bool NumberCorrected() override { return test_.HeightChanged(); }
 
     vx::HeightTest test_{links_};
-    QLineEdit* edit_;
-    QLabel* status_;
 };

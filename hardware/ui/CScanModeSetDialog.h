@@ -3,9 +3,9 @@
 // vx::ScanModeTest.
 #pragma once
 
-#include "hardware/ui/CWizardTestPage.h"
+#include "hardware/ui/CNumberTestPage.h"
 
-class CScanModeSetDialog : public CWizardTestPage {
+class CScanModeSetDialog : public CNumberTestPage {
     Q_OBJECT
 public:
     enum : int { IDD = 199, IDC_COUNT = 1158, IDC_SPIN = 1159, IDC_STATUS = 1160, IDC_TITLE = 1327, IDC_COUNT_LABEL = 1328 };
@@ -22,10 +22,9 @@ public:
     unsigned Count() const { return test_.count; }
 
 private:
-    void OnCountChange();
-    void ShowCount();
+    unsigned& Number() override { return test_.count; }
+    void SpinNumber(int delta) override { test_.Spin(delta); }
+    bool NumberCorrected() override { return test_.CountChanged(); }
 
     vx::ScanModeTest test_{links_};
-    QLineEdit* edit_;
-    QLabel* status_;
 };
