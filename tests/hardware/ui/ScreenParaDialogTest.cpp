@@ -136,6 +136,7 @@ TEST_F(ScreenParaDialogTest, WithoutPluggedPagesOnlyTheAdapterTabShows)
 
     auto* adapters = Item<QComboBox>(d->BasicPage(), CBasicSetDialog::IDC_ADAPTER);
     EXPECT_EQ(adapters->count(), 2);
+    EXPECT_EQ(adapters->itemText(0), "veth-a"); // adapters without a description show their name
     EXPECT_EQ(adapters->currentIndex(), 1);
     EXPECT_EQ(d->BasicPage()->m_width, 256u);
     EXPECT_EQ(Config(kLed, kWidth), 256);
