@@ -246,7 +246,8 @@ int QN_RefrashScreenPara(ScreenParams* block)
     p.setU8(sp::kClockHigh, uint8_t(a));
     p.setU8(sp::kClockLow, uint8_t(b));
 
-    const unsigned width = p.u8(sp::kModuleDataWidth);
+    // A module data width of 256 is held as 0, as the module width is.
+    const unsigned width = p.u8(sp::kModuleDataWidth) ? p.u8(sp::kModuleDataWidth) : 256u;
     // The group height is at least 1 in every block the pages make; a zero from a file or
     // the network is divided as 1 rather than faulting.
     const unsigned groupHeight = p.u8(sp::kGroupHeight);

@@ -35,8 +35,9 @@ void ApplyFrameRate(ScreenParams& params, int fps)
 
 int OpeningNoSignalIndex(ScreenParams& params)
 {
+    // Only the two choices the page shows are kept; anything else has no button to check.
     const int index = params.u8(sp::kNoSignal) / 16 - 1;
-    if (index >= 1)
+    if (index == 1 || index == 2)
         return index;
     params.setU8(sp::kNoSignal, 32);
     return 1;
@@ -56,7 +57,7 @@ void ApplyNoSignal(ScreenParams& params, int index)
     params.setU8(sp::kNoSignal, uint8_t((index + 1) * 16));
 }
 
-QString AdapterDisplayName(const AdapterInfo& adapter)
+QString AdapterDescriptionText(const AdapterInfo& adapter)
 {
     const char* d = adapter.description;
     QString text = QString::fromLocal8Bit(d, qsizetype(qstrnlen(d, sizeof adapter.description)));
@@ -65,6 +66,17 @@ QString AdapterDisplayName(const AdapterInfo& adapter)
     if (first >= 0 && last != first)
         text = text.mid(first + 1, last - first - 1).trimmed();
     return text;
+}
+
+QString AdapterDisplayName(const AdapterInfo& adapter)
+{
+    const QString name = QString::fromLocal8Bit(adapter.name, qsizetype(qstrnlen(adapter.name, sizeof adapter.name)));
+    const QString description = AdapterDescriptionText(adapter).trimmed();
+    if (description.isEmpty() || description == name)
+        return name;
+    if (name.isEmpty())
+        return description;
+    return name + QStringLiteral(" (") + description + QStringLiteral(")");
 }
 
 int ControllerFamilyOf(int typeCode)

@@ -19,15 +19,18 @@ int FrameRateIndexOf(int fps);
 void ApplyFrameRate(ScreenParams& params, int fps);
 
 // The no-signal choice (0 black, 1 last frame, 2 stored content) of byte 80, (byte / 16) - 1.
-// At opening a value below 1 becomes 1 with byte 80 set to 32 (higher values stay as they are);
-// on a refill everything but 1 and 2 becomes 1 with byte 80 set to 32.
+// At opening and on a refill everything but the two choices shown (1 and 2) becomes 1 with
+// byte 80 set to 32.
 int OpeningNoSignalIndex(ScreenParams& params);
 int ReloadNoSignalIndex(ScreenParams& params);
 // Byte 80 of choice `index`: (index + 1) * 16.
 void ApplyNoSignal(ScreenParams& params, int index);
 
-// The text an adapter is listed by: its description, or the part between its first and last
-// single quote (trimmed) when the description holds two of them.
+// An adapter's description, or the part between its first and last single quote (trimmed) when
+// the description holds two of them.
+QString AdapterDescriptionText(const AdapterInfo& adapter);
+// The text an adapter is listed by: its name, followed by its description in parentheses when it
+// has one (most adapters of this system have none).
 QString AdapterDisplayName(const AdapterInfo& adapter);
 
 // ControllerFamily of one card by its type code: 0 and 255 the first family (1), 1..31 the

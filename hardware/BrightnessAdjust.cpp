@@ -47,7 +47,11 @@ bool BrightnessAdjust::Store()
     if (m_paramFile.isEmpty())
         return true;
     const QString path = ResolveProgramPath(m_paramFile);
-    return SaveScreenParamFile(path.toStdString(), &g_screenParams, &g_cardLayout, 0, 0) != 0;
+    // The file keeps the output-window size it holds.
+    ScreenParamFileData stored;
+    if (ReadScreenParamFile(path.toStdString(), stored) != ScreenParamFileStatus::Ok)
+        stored.width = stored.height = 0;
+    return SaveScreenParamFile(path.toStdString(), &g_screenParams, &g_cardLayout, stored.width, stored.height) != 0;
 }
 
 bool BrightnessAdjust::Restore()

@@ -45,7 +45,8 @@ public:
     static void Set(int position);
 
     // OK: everything stored in the cards (device command 4), then the parameter file saved when
-    // there is one. False when the file could not be saved.
+    // there is one, with the output-window size it already holds. False when the file could not
+    // be saved.
     bool Store();
 
     // Cancel: when the brightness differs from the opening one, it is put back and stored as by

@@ -56,7 +56,8 @@ QString SearchCardLine(int found, int card, const uint16_t answer[2])
     const bool first = typeCode == 0 || typeCode == 255;
     const QString model = first ? QStringLiteral("K2-1GB") : GetControllerModelName(typeCode);
     QString line = FormatLangText(LoadLangText(g_langText, "PUBLIC", 1003), {found, card, model, version1, version0});
-    if (!first)
+    // The variant letter; a card without one (byte 0) shows none.
+    if (!first && uint8_t(suffix) != 0)
         line += QStringLiteral("-") + QChar(char16_t(uint8_t(suffix)));
     return line;
 }

@@ -77,17 +77,22 @@ FirmwareCheck CheckFirmwareFile(const QString& path, FirmwareHeader* header)
     return FirmwareCheck::Ok;
 }
 
-bool ReadFirmwareImage(const QString& path, std::vector<uint8_t>* image)
+FirmwareCheck ReadFirmwareImage(const QString& path, std::vector<uint8_t>* image, FirmwareHeader* header)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return FirmwareCheck::CannotOpen;
     const QByteArray bytes = file.readAll();
     if (bytes.size() <= qsizetype(kFirmwareHeaderSize))
-        return false;
-    image->assign(bytes.begin(), bytes.end());
-    DescrambleFirmware(image->data(), image->size());
-    return true;
+        return FirmwareCheck::TooShort;
+    std::vector<uint8_t> descrambled(bytes.begin(), bytes.end());
+    DescrambleFirmware(descrambled.data(), descrambled.size());
+    const FirmwareHeader h = ParseFirmwareHeader(descrambled.data());
+    if (h.family == 0)
+        return FirmwareCheck::UnknownSignature;
+    *image = std::move(descrambled);
+    *header = h;
+    return FirmwareCheck::Ok;
 }
 
 } // namespace vx

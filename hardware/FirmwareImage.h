@@ -45,8 +45,8 @@ enum class FirmwareCheck { Ok, CannotOpen, TooShort, UnknownSignature };
 // Reads and checks the header of a firmware file; `header` is filled when it is Ok.
 FirmwareCheck CheckFirmwareFile(const QString& path, FirmwareHeader* header);
 
-// The whole file, descrambled, for sending; false when it cannot be read or is no longer a
-// firmware file (shorter than 15 bytes).
-bool ReadFirmwareImage(const QString& path, std::vector<uint8_t>* image);
+// The whole file, descrambled, for sending, checked as a chosen file is: `image` and `header`
+// are filled when it is Ok.
+FirmwareCheck ReadFirmwareImage(const QString& path, std::vector<uint8_t>* image, FirmwareHeader* header);
 
 } // namespace vx

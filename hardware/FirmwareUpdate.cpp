@@ -36,21 +36,38 @@ QString FirmwareUpdateController::Text(int key) const
     return LoadLangText(g_langText, kSection, key);
 }
 
-bool FirmwareUpdateController::ChooseFile(const QString& path)
+bool FirmwareUpdateController::Refuse(FirmwareCheck check)
 {
-    FirmwareHeader h;
-    const FirmwareCheck check = CheckFirmwareFile(path, &h);
-    if (check != FirmwareCheck::Ok) {
-        if (check == FirmwareCheck::UnknownSignature)
-            fileFamily_ = 0;
-        host_.ShowMessage(Text(check == FirmwareCheck::CannotOpen ? 1018 : 1020), Text(1019), MB_ICONERROR);
+    if (check == FirmwareCheck::Ok)
         return false;
+    // A file that is not a firmware file leaves no file chosen, so nothing unchecked can be
+    // sent after the refusal; a file that cannot be opened leaves the earlier choice.
+    if (check != FirmwareCheck::CannotOpen) {
+        fileFamily_ = 0;
+        fileVersion_ = 0;
+        versionText_.clear();
+        path_.clear();
+        host_.ShowFile(path_, versionText_);
     }
+    host_.ShowMessage(Text(check == FirmwareCheck::CannotOpen ? 1018 : 1020), Text(1019), MB_ICONERROR);
+    return true;
+}
+
+void FirmwareUpdateController::Take(const QString& path, const FirmwareHeader& h)
+{
     fileFamily_ = h.family;
     versionText_ = FirmwareVersionText(h);
     fileVersion_ = FirmwareVersionNumber(h);
     path_ = path;
     host_.ShowFile(path_, versionText_);
+}
+
+bool FirmwareUpdateController::ChooseFile(const QString& path)
+{
+    FirmwareHeader h;
+    if (Refuse(CheckFirmwareFile(path, &h)))
+        return false;
+    Take(path, h);
     return true;
 }
 
@@ -159,7 +176,17 @@ void FirmwareUpdateController::StartUpdate(bool fast)
         host_.ShowMessage(LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1000), caption, MB_ICONERROR);
         return;
     }
-    if (fileFamily_ > 0 && cardsFamily_ > 0 && fileFamily_ != cardsFamily_) {
+    // The file may have changed since it was chosen: it is read and checked again, and the
+    // image checked here is the one sent.
+    std::vector<uint8_t> image;
+    FirmwareHeader h;
+    if (Refuse(ReadFirmwareImage(path_, &image, &h))) {
+        host_.SetStatus(Text(1011));
+        return;
+    }
+    if (h.family != fileFamily_ || FirmwareVersionNumber(h) != fileVersion_)
+        Take(path_, h);
+    if (cardsFamily_ > 0 && fileFamily_ != cardsFamily_) {
         host_.ShowMessage(LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1001), caption, MB_ICONWARNING);
         return;
     }
@@ -184,9 +211,9 @@ void FirmwareUpdateController::StartUpdate(bool fast)
     for (int attempt = 0; attempt < 2 && !worker_.joinable(); ++attempt) {
         try {
             if (fast)
-                worker_ = std::thread(&FirmwareUpdateController::FastWorker, this, cards_, path_);
+                worker_ = std::thread(&FirmwareUpdateController::FastWorker, this, cards_, image);
             else
-                worker_ = std::thread(&FirmwareUpdateController::NormalWorker, this, cards_, path_);
+                worker_ = std::thread(&FirmwareUpdateController::NormalWorker, this, cards_, image);
         } catch (const std::system_error&) {
         }
     }
@@ -223,12 +250,8 @@ void FirmwareUpdateController::BroadcastRestore(uint8_t saved)
         api_.SetScreenParaBroadcast(h, &g_screenParams, g_controllerType == 3);
 }
 
-bool FirmwareUpdateController::PrepareTransfer(const QString& path, int row, std::vector<uint8_t>& image, uint8_t& saved)
+bool FirmwareUpdateController::PrepareTransfer(int row, uint8_t& saved)
 {
-    if (!ReadFirmwareImage(path, &image)) {
-        host_.PostProgress(row, fwp::kCannotOpen);
-        return false;
-    }
     if (!BroadcastHold(saved)) {
         host_.PostProgress(row, fwp::kBroadcastFailed);
         return false;
@@ -236,11 +259,10 @@ bool FirmwareUpdateController::PrepareTransfer(const QString& path, int row, std
     return true;
 }
 
-void FirmwareUpdateController::NormalWorker(std::vector<FirmwareCardEntry> cards, QString path)
+void FirmwareUpdateController::NormalWorker(std::vector<FirmwareCardEntry> cards, std::vector<uint8_t> image)
 {
-    std::vector<uint8_t> image;
     uint8_t saved = 0;
-    if (!PrepareTransfer(path, fwp::kNoRow, image, saved))
+    if (!PrepareTransfer(fwp::kNoRow, saved))
         return;
     const int dataSize = int(image.size() - kFirmwareHeaderSize);
     for (const FirmwareCardEntry& e : cards) {
@@ -264,7 +286,7 @@ void FirmwareUpdateController::NormalWorker(std::vector<FirmwareCardEntry> cards
     BroadcastRestore(saved);
 }
 
-void FirmwareUpdateController::FastWorker(std::vector<FirmwareCardEntry> cards, QString path)
+void FirmwareUpdateController::FastWorker(std::vector<FirmwareCardEntry> cards, std::vector<uint8_t> image)
 {
     std::vector<int> numbers;
     for (const FirmwareCardEntry& e : cards)
@@ -274,9 +296,8 @@ void FirmwareUpdateController::FastWorker(std::vector<FirmwareCardEntry> cards, 
         host_.PostProgress(fwp::kAllRows, fwp::kFinished);
         return;
     }
-    std::vector<uint8_t> image;
     uint8_t saved = 0;
-    if (!PrepareTransfer(path, fwp::kAllRows, image, saved))
+    if (!PrepareTransfer(fwp::kAllRows, saved))
         return;
     {
         Lock lock(g_deviceMutex);
@@ -324,9 +345,6 @@ void FirmwareUpdateController::OnProgress(int row, int value)
         return;
     case fwp::kFinished:
         Ended(1010, 9, 1);
-        return;
-    case fwp::kCannotOpen:
-        Ended(1011, 3, 0);
         return;
     case fwp::kBroadcastFailed:
         Ended(1009, 3, 0);

@@ -31,7 +31,6 @@ inline constexpr int kAllRows = -2;
 inline constexpr int kFailed = -1;
 inline constexpr int kCancelled = -2;
 inline constexpr int kFinished = -3;
-inline constexpr int kCannotOpen = -4;
 inline constexpr int kBroadcastFailed = -5;
 } // namespace fwp
 
@@ -62,11 +61,13 @@ public:
     // Ends a running worker (cancel and join) without reporting to the host.
     ~FirmwareUpdateController();
 
-    // Checks a chosen file; a firmware file becomes the file to send.
+    // Checks a chosen file; a firmware file becomes the file to send, any other file leaves
+    // none chosen (a file that cannot be opened leaves the earlier choice).
     bool ChooseFile(const QString& path);
     // Searches the cards on the adapter (user-interface thread; dispatches messages meanwhile).
     void Search();
-    // Button 1080 (fast false) or 1082 (fast true).
+    // Button 1080 (fast false) or 1082 (fast true). The chosen file is read and checked again
+    // (signature and family) and the image read here is what the cards receive.
     void StartUpdate(bool fast);
     // A progress report, on the user-interface thread.
     void OnProgress(int row, int value);
@@ -104,11 +105,14 @@ private:
     // Sets byte 80 to "show the last frame" and broadcasts the block; restores it on failure.
     bool BroadcastHold(uint8_t& saved);
     void BroadcastRestore(uint8_t saved);
-    // Reads and descrambles the file and holds the cards' picture; on failure reports the
-    // failure for `row` and returns false.
-    bool PrepareTransfer(const QString& path, int row, std::vector<uint8_t>& image, uint8_t& saved);
-    void NormalWorker(std::vector<FirmwareCardEntry> cards, QString path);
-    void FastWorker(std::vector<FirmwareCardEntry> cards, QString path);
+    // Holds the cards' picture; on failure reports the failure for `row` and returns false.
+    bool PrepareTransfer(int row, uint8_t& saved);
+    // Shows why a file is refused (true); a file that is no firmware file clears the choice.
+    bool Refuse(FirmwareCheck check);
+    // Makes a checked file the chosen one and shows it.
+    void Take(const QString& path, const FirmwareHeader& h);
+    void NormalWorker(std::vector<FirmwareCardEntry> cards, std::vector<uint8_t> image);
+    void FastWorker(std::vector<FirmwareCardEntry> cards, std::vector<uint8_t> image);
     static void LibraryProgress(void* user, intptr_t id, intptr_t value);
 
     IFirmwareUpdateHost& host_;

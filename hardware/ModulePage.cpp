@@ -48,7 +48,7 @@ int ClampGain(ScreenParams& params)
 unsigned SetModuleWidth(ScreenParams& params, unsigned width, unsigned extraction)
 {
     width = std::clamp(width, 1u, 256u);
-    params.setU8(sp::kModuleDataWidth, static_cast<uint8_t>((width + extraction) & 0xFF));
+    params.setU8(sp::kModuleDataWidth, ModuleDataWidthByte(width, extraction));
     params.setU8(sp::kModuleWidth, static_cast<uint8_t>(width & 0xFF));
     return width;
 }
@@ -66,7 +66,7 @@ unsigned SetExtraction(ScreenParams& params, unsigned extraction, unsigned width
 {
     extraction = std::min(extraction, 128u);
     params.setU8(sp::kExtractionPoints, static_cast<uint8_t>(extraction));
-    params.setU8(sp::kModuleDataWidth, static_cast<uint8_t>((width + extraction) & 0xFF));
+    params.setU8(sp::kModuleDataWidth, ModuleDataWidthByte(width, extraction));
     return extraction;
 }
 
@@ -154,7 +154,7 @@ void ScaleCardWidths(CardLayout& layout, const CardLayout& original, int num, in
 
 void ApplyModuleToCards(ScreenParams& params, CardLayout& layout, const CardLayout& original)
 {
-    const int dataWidth = params.u8(sp::kModuleDataWidth);
+    const int dataWidth = ModuleDataWidthOf(params);
     const int moduleWidth = ModuleWidthOf(params);
     params.setU16(sp::kCardDataWidth, static_cast<uint16_t>(params.u16(sp::kWidestCard) * dataWidth / moduleWidth));
     ScaleCardWidths(layout, original, dataWidth, moduleWidth);

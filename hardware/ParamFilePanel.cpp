@@ -37,6 +37,14 @@ QString WithPmExtension(const QString& path)
     return path.endsWith(QStringLiteral("pm"), Qt::CaseSensitive) ? path : path + QStringLiteral(".pm");
 }
 
+QString ChosenParamFile(const QString& chosen)
+{
+    for (const QString& path : {chosen, WithPmExtension(chosen)})
+        if (QFileInfo(ResolveProgramPath(path)).isFile())
+            return path;
+    return QString();
+}
+
 QString DefaultParamFileName(const QDateTime& now)
 {
     return now.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".pm");
@@ -90,10 +98,19 @@ bool ParamFilePanel::Load()
     const QString chosen = m_dialogs.openFile ? m_dialogs.openFile(ParamFileFilter()) : QString();
     if (chosen.isEmpty())
         return false;
-    m_path = WithPmExtension(chosen);
-    int width = 0, height = 0;
-    if (!LoadLive(m_path, width, height))
+    // The file picked is taken as it is; ".pm" is added only to a name that names no file.
+    // A choice that names no file at all is refused before anything is loaded or pushed.
+    const QString path = ChosenParamFile(chosen);
+    if (path.isEmpty()) {
+        m_links.Message(Text(1007), Text(1008), MB_OK | MB_ICONERROR);
         return false;
+    }
+    int width = 0, height = 0;
+    if (!LoadLive(path, width, height))
+        return false;
+    // Only a file that loaded becomes current, so the save on close never writes over a file
+    // the user failed to load.
+    m_path = path;
     ApplyLoadedSize(width, height);
     WriteIniString(kConfig, kCurrentConfigFile, m_path, kSettingFile);
     m_links.ScreenPara(WM_RELOAD_PAGES, 0, 0);

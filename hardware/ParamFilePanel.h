@@ -12,6 +12,9 @@
 
 // ".pm" appended unless the name already ends in "pm" (compared exactly, so "PM" gets one).
 QString WithPmExtension(const QString& path);
+// The file a choice in the open dialog names: the choice itself when it is a file, else the
+// choice with ".pm" appended when that is a file; empty when neither exists.
+QString ChosenParamFile(const QString& chosen);
 // The proposed name of a new parameter file: the local time as yyyyMMddhhmmss, then ".pm".
 QString DefaultParamFileName(const QDateTime& now);
 // The filter of the file dialogs: the language's name of parameter files, "(*.pm)|*.pm||".
@@ -43,7 +46,8 @@ public:
 
     // Load: a chosen file becomes the live set-up and, when it loads, the current file; the
     // pages are refilled and the parameters and wiring pushed to the cards. False when
-    // cancelled or refused. The path shown changes with the choice either way.
+    // cancelled or refused (a choice that names no file is refused unloaded); the current file
+    // changes only when the load succeeds.
     bool Load();
     // Saves the live set-up into the current file; false (with its message) when not written.
     bool Save();

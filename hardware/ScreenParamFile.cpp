@@ -141,6 +141,26 @@ std::vector<uint8_t> SerializeScreenParamFile(const ScreenParams& params, const 
 
 void SetScreenParamFileNotice(ScreenParamFileNotice notice) { g_notice = notice; }
 
+ScreenParamFileStatus ReadScreenParamFile(const std::filesystem::path& path, ScreenParamFileData& out)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec)
+        return ScreenParamFileStatus::Missing;
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path, ec))
+        return ScreenParamFileStatus::CannotOpen;
+    std::vector<uint8_t> bytes;
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), buf, buf + in.gcount());
+        if (bytes.size() > kMaxScreenParamFileSize)
+            break;
+    }
+    if (in.bad())
+        return ScreenParamFileStatus::CannotOpen;
+    return ParseScreenParamFile(bytes.data(), bytes.size(), out);
+}
+
 ScreenParamFileStatus LoadScreenParamFileStatus(const std::filesystem::path& path, int* outWidth, int* outHeight)
 {
     std::error_code ec;
@@ -154,21 +174,8 @@ ScreenParamFileStatus LoadScreenParamFileStatus(const std::filesystem::path& pat
         return ScreenParamFileStatus::Missing;
     }
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec))
-        return ScreenParamFileStatus::CannotOpen;
-    std::vector<uint8_t> bytes;
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), buf, buf + in.gcount());
-        if (bytes.size() > kMaxScreenParamFileSize)
-            break;
-    }
-    if (in.bad())
-        return ScreenParamFileStatus::CannotOpen;
-
     ScreenParamFileData d;
-    const ScreenParamFileStatus status = ParseScreenParamFile(bytes.data(), bytes.size(), d);
+    const ScreenParamFileStatus status = ReadScreenParamFile(path, d);
     if (status != ScreenParamFileStatus::Ok)
         return status;
 

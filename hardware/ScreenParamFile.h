@@ -64,6 +64,10 @@ inline constexpr char16_t kScreenParamFileErrorText[] = u"error file\uFF01";
 using ScreenParamFileNotice = void (*)(const char16_t* text);
 void SetScreenParamFileNotice(ScreenParamFileNotice notice);
 
+// Reads and decodes a whole file without touching the live set-up: Ok, Missing, CannotOpen,
+// BadSignature or Corrupt. No notice is given.
+ScreenParamFileStatus ReadScreenParamFile(const std::filesystem::path& path, ScreenParamFileData& out);
+
 // Loads a file into g_screenParams, g_cardLayout, g_wiringTable and g_wiringName. The file is
 // decoded completely before any global changes, so a refused file leaves them as they were.
 // A missing file loads the defaults (driver chip 0, identity table, empty layout and name).

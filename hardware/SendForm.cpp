@@ -1,5 +1,7 @@
 #include "hardware/SendForm.h"
 
+#include "hardware/SmartSetSteps.h"
+
 namespace {
 
 // quotient - 1 (0 stays 0), cut to 8 bits; a divisor of 0 leaves the byte as it is.
@@ -20,7 +22,7 @@ SendForm::SendForm(DeviceApi& api, ScreenParams& block, SplitCountRule rule, int
 {
     ScreenParams& p = block_;
     if (rule == SplitCountRule::Always || p.u8(vx::sp::kSplitMark) == kSplitMarked) {
-        DeriveCount(p, vx::sp::kSplitColumns, p.u16(vx::sp::kCardDataWidth), p.u8(vx::sp::kModuleDataWidth));
+        DeriveCount(p, vx::sp::kSplitColumns, p.u16(vx::sp::kCardDataWidth), unsigned(vx::ModuleDataWidthOf(p)));
         DeriveCount(p, vx::sp::kSplitRows, p.u16(vx::sp::kCardDataHeight), p.u8(vx::sp::kGroupHeight));
     }
     if (p.u8(vx::sp::kCascadeSplit) == 1) {

@@ -1,5 +1,7 @@
 #include "hardware/SmartSetSteps.h"
 
+#include <algorithm>
+
 namespace vx {
 
 StepFlags AllStepsEnabled()
@@ -57,6 +59,17 @@ int ModuleWidthOf(const ScreenParams& params)
 {
     const int width = params.u8(sp::kModuleWidth);
     return width == 0 ? 256 : width;
+}
+
+int ModuleDataWidthOf(const ScreenParams& params)
+{
+    const int width = params.u8(sp::kModuleDataWidth);
+    return width == 0 ? 256 : width;
+}
+
+uint8_t ModuleDataWidthByte(unsigned width, unsigned extraction)
+{
+    return static_cast<uint8_t>(std::min(width + extraction, 256u) & 0xFFu);
 }
 
 namespace {
@@ -123,7 +136,7 @@ int CheckCardsAfterFinish(const CardLayout& layout, const ScreenParams& params, 
 
 int WidenedFrameWidth(const ScreenParams& params, int keptWidth)
 {
-    return params.u8(sp::kModuleDataWidth) * keptWidth / ModuleWidthOf(params);
+    return ModuleDataWidthOf(params) * keptWidth / ModuleWidthOf(params);
 }
 
 void ApplyColourOrder(ScreenParams& params, const std::array<int, 4>& colours)

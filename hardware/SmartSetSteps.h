@@ -48,6 +48,11 @@ bool ModuleFitsController(int width, int groupHeight, bool connected, int contro
 
 // The module width held in byte 238, where 0 stands for 256.
 int ModuleWidthOf(const ScreenParams& params);
+// The module data width (width + extraction points) held in byte 39: 1..256, 0 standing for
+// 256 as in byte 238.
+int ModuleDataWidthOf(const ScreenParams& params);
+// Byte 39 for a module width and its extraction points: their sum, at most 256 (stored as 0).
+uint8_t ModuleDataWidthByte(unsigned width, unsigned extraction);
 
 // Language keys (section DIALOG_SMARTSET) of the card checks made when step 1 is left.
 enum CardCheck : int {

@@ -16,6 +16,7 @@
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/ScreenParaGlobals.h"
+#include "hardware/ScreenParamFile.h"
 #include "program/SoftwareSettings.h"
 #include "hardware/ui/CBrightnessSetDialog.h"
 #include "hardware/ui/CControllerSetDialog.h"
@@ -140,6 +141,11 @@ vx::OutputSettings MainWindowOutputSettings()
 MainWindowParts DefaultMainWindowParts()
 {
     MainWindowParts parts;
+    // A file that is no parameter file is announced by the reader itself, at start-up as in the
+    // screen-parameter dialog.
+    SetScreenParamFileNotice([](const char16_t* text) {
+        ShowMessageBox(QApplication::activeWindow(), QString::fromUtf16(text), QString(), MB_OK);
+    });
     parts.createOutputWindow = [] { return std::make_unique<PreviewOutputWindow>(); };
     parts.deviceApi = &QuendoDeviceApi();
     parts.dialogs[ModalDialog::Splash] = RunModal<CStartDialog>;

@@ -419,6 +419,8 @@ public:
     explicit HostedControllerPage(CControllerSetDialog* page) : page_(page) {}
     QWidget* Widget() override { return page_; }
     void ReloadPage() override { page_->ShowChipName(); }
+    // The cascade may have changed while another page showed: the figures follow it.
+    void PageShown() override { page_->UpdateRefreshRate(); }
 
 private:
     CControllerSetDialog* page_; // owned by its parent widget

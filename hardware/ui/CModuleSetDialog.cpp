@@ -267,8 +267,12 @@ void CModuleSetDialog::OnChipChange()
     else if (vx::ClassOfChip(chip) != vx::ChipClass::Pwm)
         g_screenParams.setU8(sp::kGreyBits, m_paramsCopy.u8(sp::kGreyBits));
     SetChipStates(chip);
-    if (chip == vx::kChipSm16188 && !LoadPreset())
+    if (chip == vx::kChipSm16188 && !LoadPreset()) {
+        // The page keeps the SM16188 states, so Next stays hidden as when the preset loads.
+        if (m_links.toWizard)
+            m_links.toWizard(WM_SHOW_NEXT, 0, 0);
         return;
+    }
     ShowGain();
     FillScanList(chip);
     ShowModuleValues();

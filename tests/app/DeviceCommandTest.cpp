@@ -69,7 +69,8 @@ TEST_F(DeviceCommandTest, ScreenParametersDeriveTheCountsAndSplitForm)
         {256, 64, 64, 16, 0, 3, 3, 256, 64},
         {32, 64, 64, 16, 0, 0, 3, 32, 64},     // quotient 0 stays 0
         {257, 64, 64, 16, 1, 3, 3, 128, 128},  // split: half the width, twice the height
-        {256, 64, 0, 0, 0, 0xAA, 0xBB, 256, 64}, // no divisor: the bytes stay as they were
+        {512, 64, 0, 0, 0, 1, 0xBB, 512, 64}, // module data width 0 stands for 256; no group height:
+                                              // byte 46 stays as it was
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " split " << int(c.split));

@@ -78,6 +78,12 @@ TEST(ParamDerivation, RefreshFollowsTheEditedFields)
     EXPECT_EQ(p.u16(sp::kModuleScanWidth), 120);
     EXPECT_EQ(p.u32(sp::kLineCycles), 600u * 125 + 75 * 4);
     EXPECT_EQ(RowEntries(p.bytes + sp::kScheduleRow), Repeat({0x30, 0x03, 0x21, 0x12}, 4));
+
+    // A module data width of 256 is held as 0.
+    p.setU8(sp::kModuleDataWidth, 0);
+    QN_RefrashScreenPara(&p);
+    EXPECT_EQ(p.u16(sp::kGroupPixels), 12 * 256);
+    EXPECT_EQ(p.u16(sp::kModuleScanWidth), 3 * 256);
 }
 
 TEST(ParamDerivation, ScheduleRowsKnownFromTheCards)

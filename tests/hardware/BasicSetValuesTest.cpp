@@ -42,7 +42,7 @@ TEST(BasicSetValuesTest, NoSignalChoice)
         int reload, reloadByte;   // after a refill
     } cases[] = {
         {0, 1, 32, 1, 32},  {16, 1, 32, 1, 32}, {32, 1, 32, 1, 32},
-        {48, 2, 48, 2, 48}, {64, 3, 64, 1, 32}, // higher values stay at opening only
+        {48, 2, 48, 2, 48}, {64, 1, 32, 1, 32}, {255, 1, 32, 1, 32}, // no button for higher values
     };
     for (const auto& c : cases) {
         ScreenParams p{};
@@ -60,24 +60,30 @@ TEST(BasicSetValuesTest, NoSignalChoice)
 
 TEST(BasicSetValuesTest, AdapterNamesAndFamilies)
 {
+    // Listed by name, with the description (or its quoted part) where there is one.
     const struct {
+        const char* name;
         const char* description;
         const char* shown;
     } names[] = {
-        {"Network adapter 'Intel(R) Ethernet ' on local host", "Intel(R) Ethernet"},
-        {"eth0", "eth0"},
-        {"only ' one quote", "only ' one quote"},
-        {"''", ""},
+        {"eth0", "", "eth0"},
+        {"lo", "", "lo"},
+        {"eth1", "Network adapter 'Intel(R) Ethernet ' on local host", "eth1 (Intel(R) Ethernet)"},
+        {"eth2", "eth2", "eth2"},
+        {"eth3", "only ' one quote", "eth3 (only ' one quote)"},
+        {"eth4", "''", "eth4"},
+        {"", "Fast Ethernet", "Fast Ethernet"},
     };
     for (const auto& n : names) {
         AdapterInfo a{};
+        std::strncpy(a.name, n.name, sizeof a.name - 1);
         std::strncpy(a.description, n.description, sizeof a.description - 1);
-        EXPECT_EQ(AdapterDisplayName(a), QString::fromUtf8(n.shown)) << n.description;
+        EXPECT_EQ(AdapterDisplayName(a), QString::fromUtf8(n.shown)) << n.name << " " << n.description;
     }
     // A description that fills its field without a terminator is read up to the field's end.
     AdapterInfo full{};
     std::memset(full.description, 'x', sizeof full.description);
-    EXPECT_EQ(AdapterDisplayName(full).size(), qsizetype(sizeof full.description));
+    EXPECT_EQ(AdapterDescriptionText(full).size(), qsizetype(sizeof full.description));
 
     for (const auto& [code, family] : {std::pair{0, 1}, {255, 1}, {1, 2}, {31, 2}, {32, 3}, {254, 3}})
         EXPECT_EQ(ControllerFamilyOf(code), family) << code;

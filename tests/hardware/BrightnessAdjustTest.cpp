@@ -113,6 +113,23 @@ TEST_F(BrightnessAdjustTest, StoreSendsEverythingAndSavesTheCurrentFile)
     EXPECT_EQ(SavedBrightness("screen.pm"), 180);
 }
 
+TEST_F(BrightnessAdjustTest, StoreKeepsTheOutputWindowSizeTheFileHolds)
+{
+    UseParamFile("sized.pm");
+    {
+        CardLayout none{};
+        ASSERT_EQ(SaveScreenParamFile(home_.File("sized.pm").toStdString(), &g_screenParams, &none, 320, 160), 1);
+    }
+    BrightnessAdjust adjust(Recorder());
+    adjust.OnMove(150, 1000);
+    EXPECT_TRUE(adjust.Store());
+    ScreenParamFileData file;
+    ASSERT_EQ(ReadScreenParamFile(home_.File("sized.pm").toStdString(), file), ScreenParamFileStatus::Ok);
+    EXPECT_EQ(file.params.u8(sp::kBrightness), 150);
+    EXPECT_EQ(file.width, 320);
+    EXPECT_EQ(file.height, 160);
+}
+
 TEST_F(BrightnessAdjustTest, StoreWithoutCurrentFileOnlySends)
 {
     BrightnessAdjust adjust(Recorder());

@@ -216,6 +216,20 @@ TEST_F(ControllerSearchTest, RefusalsLeaveTheFamilyAlone)
     EXPECT_EQ(g_controllerType.load(), 5);
 }
 
+TEST_F(ControllerSearchTest, CardLinesShowTheVariantLetterOnlyWhenThereIsOne)
+{
+    const struct {
+        uint16_t type;
+        const char* tail;
+    } cases[] = {{0x12 | ('B' << 8), "version 2.3-B"}, {0x12, "version 2.3"}, {0x00 | ('B' << 8), "version 2.3"}};
+    for (const auto& c : cases) {
+        const uint16_t answer[2] = {0x0203, c.type};
+        const QString line = SearchCardLine(1, 1, answer);
+        EXPECT_TRUE(line.endsWith(QString::fromLatin1(c.tail))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QChar(0))) << line.toStdString();
+    }
+}
+
 TEST_F(ControllerSearchTest, SearchAllStopsAtTheFirstAdapterWithCards)
 {
     adapters = {Adapter("a0", "zero"), Adapter("a1", "one"), Adapter("a2", "two"), Adapter("a3", "three")};

@@ -64,19 +64,24 @@ TEST(FirmwareImageTest, HeaderCheckVersionAndText)
         Write(path, FirmwareBytes(c.signature, 2, 5, c.variant, c.length));
         FirmwareHeader h;
         EXPECT_EQ(CheckFirmwareFile(path, &h), c.check) << c.signature << c.length;
+        std::vector<uint8_t> image;
+        FirmwareHeader read;
+        // Reading the image for sending checks it as a choice does.
+        EXPECT_EQ(ReadFirmwareImage(path, &image, &read), c.check) << c.signature << c.length;
         if (c.check != FirmwareCheck::Ok)
             continue;
+        EXPECT_EQ(read.family, c.family);
         EXPECT_EQ(h.family, c.family);
         EXPECT_EQ(FirmwareVersionNumber(h), c.version) << c.signature;
         EXPECT_EQ(FirmwareVersionText(h), QString::fromLatin1(c.text));
-        std::vector<uint8_t> image;
-        ASSERT_TRUE(ReadFirmwareImage(path, &image));
         ASSERT_EQ(image.size(), std::size_t(c.length));
         EXPECT_EQ(std::string(image.begin(), image.begin() + 8), c.signature);
         EXPECT_EQ(image[14], 14 * 7);
     }
     FirmwareHeader unused;
     EXPECT_EQ(CheckFirmwareFile(dir.filePath(QStringLiteral("missing.bin")), &unused), FirmwareCheck::CannotOpen);
+    std::vector<uint8_t> none;
+    EXPECT_EQ(ReadFirmwareImage(dir.filePath(QStringLiteral("missing.bin")), &none, &unused), FirmwareCheck::CannotOpen);
     // A card's family from its type byte.
     for (const auto& [type, family] : {std::pair{0, 1}, {255, 1}, {1, 2}, {31, 2}, {32, 3}, {254, 3}})
         EXPECT_EQ(CardFamilyFromType(uint8_t(type)), family) << type;

@@ -3,8 +3,8 @@
 // version differs (all of them when chosen), a fast update reaches all chosen cards, each card
 // holding exactly the file's data; a silent card fails with its text while the next one is still
 // updated; Cancel and closing while a transfer runs end the worker cleanly. A recording device
-// stands in where the wire does not matter: the scan's end after three silent numbers and a
-// fast update with every card skipped.
+// stands in where the wire does not matter: the scan's end after three silent numbers, a fast
+// update with every card skipped, and a file checked again when the update starts.
 #include "hardware/FirmwareUpdate.h"
 
 #include "devicelink/CWinpcap.h"
@@ -424,42 +424,103 @@ TEST_F(FirmwareUpdateFakeTest, ScanEndsAfterThreeSilentNumbersAndAllSkippedFastU
     for (int row : {0, 1, 2})
         EXPECT_EQ(host_.rowStatus[row], QString());
 
-    // A file of another signature is refused and keeps the earlier path.
+    // The same file rewritten on disk as version 0.1: the update reads it again and sends it to
+    // every card, now on another version than the file.
+    ASSERT_EQ(WriteK2File(dir, 1), f.fileName());
+    controller_.StartUpdate(true);
+    ASSERT_TRUE(host_.WaitForEnd());
+    controller_.EndWorker(); // its last broadcast made
+    EXPECT_EQ(controller_.FileVersion(), 1u);
+    bool sentToAll = false;
+    for (const FakeCall& c : device_.Snapshot())
+        sentToAll = sentToAll || (c.name == "HardUpdateFast" && c.count == 3);
+    EXPECT_TRUE(sentToAll);
+
+    // A file of another signature is refused and leaves no file chosen: an update started then
+    // sends nothing.
     QFile other(dir.filePath(QStringLiteral("x.bin")));
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.write(QByteArray(20, 'x'));
     other.close();
     EXPECT_FALSE(controller_.ChooseFile(other.fileName()));
-    EXPECT_EQ(controller_.Path(), f.fileName());
+    EXPECT_EQ(controller_.Path(), QString());
     EXPECT_EQ(controller_.FileFamily(), 0);
     EXPECT_EQ(host_.messages.back(), Text(1020));
+    const std::size_t calls = device_.Snapshot().size();
+    controller_.StartUpdate(false);
+    EXPECT_FALSE(controller_.Running());
+    EXPECT_EQ(host_.messages.back(), Text(1021));
+    EXPECT_EQ(device_.Snapshot().size(), calls);
 }
 
-TEST_F(FirmwareUpdateFakeTest, UnreadableFileOrFailedBroadcastEndsTheUpdateBeforeAnyCard)
+// A K2 Pro file of version 0.minor with one data byte, written over `path`.
+void WriteK2ProFile(const QString& path)
+{
+    std::vector<uint8_t> file = {'Q', 'U', 'E', 'N', 'D', 'O', 'K', 'R', 1, 0, 'A', 0, 0, 0, 1};
+    for (uint8_t& b : file)
+        b ^= kFirmwareScramble;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(file.data()), qint64(file.size()));
+}
+
+TEST_F(FirmwareUpdateFakeTest, AFileChangedSinceItWasChosenIsCheckedAgainBeforeAnyCard)
+{
+    device_.results["SearchController"] = {true, false, false, false};
+    controller_.Search();
+    ASSERT_EQ(host_.rowCards, (std::vector<int>{1}));
+    ASSERT_EQ(controller_.CardsFamily(), 1);
+    enum class Change { Removed, NoFirmware, OtherFamily };
+    const struct {
+        Change change;
+        QString message;
+        bool staysChosen;
+    } cases[] = {
+        {Change::Removed, Text(1018), true},
+        {Change::NoFirmware, Text(1020), false},
+        {Change::OtherFamily, LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1001), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.change));
+        QTemporaryDir dir;
+        const QString path = WriteK2File(dir, 1);
+        ASSERT_TRUE(controller_.ChooseFile(path));
+        if (c.change == Change::Removed)
+            ASSERT_TRUE(QFile::remove(path));
+        else if (c.change == Change::NoFirmware)
+            QFile(path).resize(14);
+        else
+            WriteK2ProFile(path);
+        device_.calls.clear();
+        host_.outputModes.clear();
+        controller_.StartUpdate(false);
+        EXPECT_FALSE(controller_.Running());
+        EXPECT_EQ(host_.messages.back(), c.message);
+        EXPECT_EQ(controller_.Path(), c.staysChosen ? path : QString());
+        EXPECT_TRUE(host_.outputModes.empty());
+        EXPECT_TRUE(device_.Snapshot().empty());
+    }
+}
+
+TEST_F(FirmwareUpdateFakeTest, FailedBroadcastEndsTheUpdateBeforeAnyCard)
 {
     device_.results["SearchController"] = {true, false, false, false};
     controller_.Search();
     ASSERT_EQ(host_.rowCards, (std::vector<int>{1}));
     g_screenParams.setU8(sp::kNoSignal, 48);
-    for (const bool removeFile : {true, false}) {
-        QTemporaryDir dir;
-        QFile f(WriteK2File(dir, 1));
-        ASSERT_TRUE(controller_.ChooseFile(f.fileName()));
-        if (removeFile)
-            ASSERT_TRUE(f.remove());
-        else
-            device_.results["SetScreenParaBroadcast"] = {false};
-        host_.outputModes.clear();
-        controller_.StartUpdate(false);
-        ASSERT_TRUE(host_.WaitForEnd());
-        controller_.EndWorker();
-        EXPECT_EQ(host_.statuses.back(), Text(removeFile ? 1011 : 1009));
-        EXPECT_EQ(host_.outputModes.back(), (std::pair<WPARAM, LPARAM>{3, 0}));
-        EXPECT_EQ(g_screenParams.u8(sp::kNoSignal), 48);
-        EXPECT_TRUE(host_.enabled[FirmwareUpdateController::IDC_UPDATE]);
-        for (const FakeCall& c : device_.Snapshot())
-            EXPECT_NE(c.name, "HardUpdate");
-    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(controller_.ChooseFile(WriteK2File(dir, 1)));
+    device_.results["SetScreenParaBroadcast"] = {false};
+    host_.outputModes.clear();
+    controller_.StartUpdate(false);
+    ASSERT_TRUE(host_.WaitForEnd());
+    controller_.EndWorker();
+    EXPECT_EQ(host_.statuses.back(), Text(1009));
+    EXPECT_EQ(host_.outputModes.back(), (std::pair<WPARAM, LPARAM>{3, 0}));
+    EXPECT_EQ(g_screenParams.u8(sp::kNoSignal), 48);
+    EXPECT_TRUE(host_.enabled[FirmwareUpdateController::IDC_UPDATE]);
+    for (const FakeCall& c : device_.Snapshot())
+        EXPECT_NE(c.name, "HardUpdate");
 }
 
 } // namespace

@@ -22,8 +22,9 @@ TEST(ModulePage, EditsClampAndWriteTheirBytes)
         int b39, b238;
     };
     const Case widths[] = {
-        {"width 40 + 8", 40, 40, 48, 40}, {"width 0", 0, 1, 9, 1}, {"width 300", 300, 256, 8, 0},
-        {"width 256", 256, 256, 8, 0},    {"width 248", 248, 248, 0, 248},
+        // Byte 39 holds width + extraction up to 256, which it stores as 0 as byte 238 does.
+        {"width 40 + 8", 40, 40, 48, 40}, {"width 0", 0, 1, 9, 1}, {"width 300", 300, 256, 0, 0},
+        {"width 256", 256, 256, 0, 0},    {"width 248", 248, 248, 0, 248}, {"width 250", 250, 250, 0, 250},
     };
     for (const Case& c : widths) {
         ScreenParams params;
@@ -171,6 +172,15 @@ TEST(ModulePage, LeavingThePageWidensTheCardsFromTheOriginalLayout)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(live[i].width(), 160);
         EXPECT_EQ(live[i].x(), original[i].x()) << i;
+    }
+
+    // A module 256 wide, with or without extraction points: the cards keep their width.
+    for (unsigned extraction : {0u, 8u}) {
+        vx::SetModuleWidth(params, 256, extraction);
+        vx::ApplyModuleToCards(params, layout, copy);
+        EXPECT_EQ(params.u16(sp::kCardDataWidth), 160) << extraction;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(live[i].width(), 160) << extraction;
     }
 }
 

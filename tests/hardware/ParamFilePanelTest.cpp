@@ -124,7 +124,7 @@ TEST_F(ParamFilePanelTest, LoadMakesTheFileCurrentAndPushesIt)
     EXPECT_EQ(toMain.front(), (SentMessage{WM_SCREEN_SIZE, 320, 160, {}}));
 }
 
-TEST_F(ParamFilePanelTest, ARefusedFileChangesNothingButTheShownPath)
+TEST_F(ParamFilePanelTest, ARefusedFileChangesNothingAndTheCloseSaveKeepsToTheCurrentFile)
 {
     ParamFilePanel panel = Panel();
     const QString before = Current();
@@ -132,12 +132,50 @@ TEST_F(ParamFilePanelTest, ARefusedFileChangesNothingButTheShownPath)
     chosen = home_->File("bad.pm");
     WriteFile(chosen, {'x', 'y', 1, 2, 3});
     EXPECT_FALSE(panel.Load());
-    EXPECT_EQ(panel.Path(), chosen);
+    EXPECT_EQ(panel.Path(), before);
     EXPECT_EQ(Current(), before);
     EXPECT_EQ(g_screenParams.u8(sp::kBrightness), 77);
     EXPECT_EQ(messages.last(), Box("DIALOG_SAVESET", 1007, Text("DIALOG_SAVESET", 1008), MB_OK | MB_ICONERROR));
     EXPECT_TRUE(toMain.empty());
     EXPECT_TRUE(toScreenPara.empty());
+
+    // The save when the dialog closes goes to the current file, not over the refused one.
+    EXPECT_TRUE(panel.Save());
+    EXPECT_EQ(ReadFile(chosen), QByteArray("xy\x01\x02\x03", 5));
+    EXPECT_TRUE(QFile::exists(before));
+}
+
+TEST_F(ParamFilePanelTest, AnExistingChoiceIsTakenAsItIsAndAMissingOneIsRefused)
+{
+    ParamFilePanel panel = Panel();
+
+    // An existing file named in upper case loads as it is.
+    chosen = home_->File("UPPER.PM");
+    WriteFile(chosen, ParamFileBytes(21, 0, 0));
+    EXPECT_TRUE(panel.Load());
+    EXPECT_EQ(panel.Path(), chosen);
+    EXPECT_EQ(Current(), chosen);
+    EXPECT_EQ(g_screenParams.u8(sp::kBrightness), 21);
+
+    // A name that exists nowhere, with or without ".pm": nothing is loaded or pushed.
+    for (const QString& missing : {home_->File("absent"), home_->File("gone.pm")}) {
+        SCOPED_TRACE(missing.toStdString());
+        toMain.clear();
+        toScreenPara.clear();
+        messages.clear();
+        chosen = missing;
+        EXPECT_FALSE(panel.Load());
+        EXPECT_EQ(panel.Path(), home_->File("UPPER.PM"));
+        EXPECT_EQ(Current(), home_->File("UPPER.PM"));
+        EXPECT_EQ(g_screenParams.u8(sp::kBrightness), 21);
+        EXPECT_EQ(g_cardLayout.columns, 3);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages.last(), Box("DIALOG_SAVESET", 1007, Text("DIALOG_SAVESET", 1008), MB_OK | MB_ICONERROR));
+        EXPECT_TRUE(toMain.empty());
+        EXPECT_TRUE(toScreenPara.empty());
+        EXPECT_FALSE(QFile::exists(missing));
+        EXPECT_FALSE(QFile::exists(missing + ".pm"));
+    }
 }
 
 TEST_F(ParamFilePanelTest, SaveAsLeavesTheCurrentFile)

@@ -42,6 +42,17 @@ TEST(SendFormTest, SplitCountsFollowTheRuleAndTheCardSizeComesBack)
         EXPECT_EQ(p.u16(vx::sp::kCardDataHeight), 64);
         EXPECT_EQ(int(api.Snapshot().size()), c.refreshes);
     }
+
+    // A module data width of 256 is held as 0: 512 / 256 - 1.
+    FakeDeviceApi api;
+    ScreenParams p{};
+    p.setU16(vx::sp::kCardDataWidth, 512);
+    p.setU8(vx::sp::kModuleDataWidth, 0);
+    p.setU8(vx::sp::kSplitColumns, 99);
+    {
+        SendForm form(api, p, SplitCountRule::Always);
+    }
+    EXPECT_EQ(p.u8(vx::sp::kSplitColumns), 1);
 }
 
 } // namespace

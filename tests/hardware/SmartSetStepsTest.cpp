@@ -116,10 +116,11 @@ TEST(SmartSetSteps, FinishChecksAndAModuleWidthOf256DoNotDivideByZero)
 
     // A width of 256 is stored as 0 and counts as 256.
     params.setU8(sp::kModuleWidth, 0);
-    params.setU8(sp::kModuleDataWidth, 8); // 256 + 8 modulo 256
+    params.setU8(sp::kModuleDataWidth, 0);
     EXPECT_EQ(vx::ModuleWidthOf(params), 256);
+    EXPECT_EQ(vx::ModuleDataWidthOf(params), 256);
     EXPECT_EQ(vx::CheckCardsForModule(MakeLayout(store, {{1, 512, 64}}), params, false), vx::kCardsFit);
-    EXPECT_EQ(vx::WidenedFrameWidth(params, 512), 16);
+    EXPECT_EQ(vx::WidenedFrameWidth(params, 512), 512);
 
     params.setU8(sp::kModuleWidth, 40);
     params.setU8(sp::kModuleDataWidth, 48);

@@ -6,9 +6,10 @@ RowProgress ProgressFromStatus(const QString& status)
 {
     if (status == QStringLiteral("成功"))
         return {true, 100};
-    if (status == QStringLiteral("失败"))
+    // The firmware dialog writes its row texts in the current language.
+    if (status == QStringLiteral("失败") || status == QStringLiteral("Failed"))
         return {true, 0};
-    if (status.isEmpty() || status == QStringLiteral("取消"))
+    if (status.isEmpty() || status == QStringLiteral("取消") || status == QStringLiteral("Cancelled"))
         return {false, 0};
     // The leading decimal integer, as a C library conversion reads it: blanks, a sign, digits.
     int i = 0;

@@ -1,16 +1,20 @@
 // The program's own brightness and access-lock dialogs run from the main window's commands:
 // slider moves and OK reach the device library through the main window's device commands, and
-// the access lock's full level reaches the firmware dialog.
+// the access lock's full level reaches the firmware dialog; the program shows the parameter-file
+// reader's notice.
 #include "MainWindowFixture.h"
 
 #include "hardware/BrightnessAdjust.h"
 #include "hardware/HardwareGlobals.h"
+#include "hardware/ScreenParamFile.h"
 #include "hardware/ui/CBrightnessSetDialog.h"
 #include "hardware/ui/CVerifyDialog.h"
 #include "platform/win/ui/DlgItem.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -91,4 +95,23 @@ TEST_F(MainWindowTest, FullAccessCodeLetsTheFirmwareDialogOfferTheFastUpdate)
         if (e.rfind(hardUpdate, 0) == 0)
             runs.push_back(e);
     EXPECT_EQ(runs, (std::vector<std::string>{hardUpdate + " 0", hardUpdate + " 1"}));
+}
+
+TEST_F(MainWindowTest, TheProgramShowsTheNoticeOfAFileThatIsNoParameterFile)
+{
+    const MainWindowParts parts = DefaultMainWindowParts();
+    const QString path = home_.Path() + "/upper.pm";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("QN and no more");
+    }
+    QString shown;
+    WhenShown<QMessageBox>([&shown](QMessageBox& box) {
+        shown = box.text();
+        box.accept();
+    });
+    EXPECT_EQ(LoadScreenParamFile(path.toStdString(), nullptr, nullptr), 0);
+    EXPECT_EQ(shown, QString::fromUtf16(kScreenParamFileErrorText));
+    SetScreenParamFileNotice(nullptr);
 }

@@ -1,5 +1,6 @@
 // The firmware dialogs on real widgets: the update dialog offers the fast update only with the
-// permission, lists the searched cards, shows posted progress in the row's text and bar, and
+// permission, lists the searched cards, shows posted progress (percentages, cancelled and failed
+// rows) in the row's text and bar, and
 // closes on Cancel; the library picker colours the groups and stays open on OK without a choice.
 #include "hardware/ui/CFpgaDialog.h"
 #include "hardware/ui/CHardUpdateDialog.h"
@@ -89,6 +90,17 @@ TEST_F(HardUpdateDialogsTest, FastUpdateOnlyWithPermissionAndProgressReachesRowA
     EXPECT_TRUE(list->BarOfRow(1)->isVisible());
     EXPECT_EQ(list->BarOfRow(1)->value(), 35);
     EXPECT_FALSE(list->BarOfRow(0)->isVisible());
+
+    // In the current language, a cancelled row shows no bar and a failed one an empty bar.
+    PostMessage(d.Handle(), WM_FIRMWARE_PROGRESS, WPARAM(1), LPARAM(-2));
+    PostMessage(d.Handle(), WM_FIRMWARE_PROGRESS, WPARAM(0), LPARAM(-1));
+    QApplication::processEvents();
+    ASSERT_EQ(list->GetItemText(1, CHardUpdateDialog::kStatusColumn), Text(1008));
+    ASSERT_EQ(list->GetItemText(0, CHardUpdateDialog::kStatusColumn), Text(1009));
+    list->viewport()->repaint();
+    EXPECT_FALSE(list->BarOfRow(1)->isVisible());
+    EXPECT_TRUE(list->BarOfRow(0)->isVisible());
+    EXPECT_EQ(list->BarOfRow(0)->value(), 0);
 
     // Update without a file: refused with its text.
     GetDlgItem<QPushButton>(&d, CHardUpdateDialog::IDC_UPDATE)->click();

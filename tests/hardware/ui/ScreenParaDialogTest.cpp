@@ -4,6 +4,7 @@
 // the store prompt itself.
 #include "hardware/ui/CScreenParaDlg.h"
 
+#include "hardware/ScreenCalc.h"
 #include "hardware/WindowMessages.h"
 #include "hardware/ui/CBasicSetDialog.h"
 #include "hardware/ui/CSaveSetDialog.h"
@@ -135,6 +136,7 @@ TEST_F(ScreenParaDialogTest, WithoutPluggedPagesOnlyTheAdapterTabShows)
 
     auto* adapters = Item<QComboBox>(d->BasicPage(), CBasicSetDialog::IDC_ADAPTER);
     EXPECT_EQ(adapters->count(), 2);
+    EXPECT_EQ(adapters->itemText(0), "veth-a"); // adapters without a description show their name
     EXPECT_EQ(adapters->currentIndex(), 1);
     EXPECT_EQ(d->BasicPage()->m_width, 256u);
     EXPECT_EQ(Config(kLed, kWidth), 256);
@@ -219,6 +221,42 @@ TEST_F(ScreenParaDialogTest, TheProgramsPagesPlugIn)
     SendMessage(g_screenParaWnd, WM_RELOAD_PAGES, 0, 0);
     d.Tabs()->setCurrentIndex(0);
     EXPECT_EQ(d.Tabs()->currentIndex(), 0);
+}
+
+TEST_F(ScreenParaDialogTest, TheControllerTabShowsTheFiguresOfTheCascadeAsItNowStands)
+{
+    // Two cards 128 wide, while the block still holds the data width of an older cascade: the
+    // cascade tab recomputes it, and the controller tab shows the figures that follow from it.
+    CardCell cells[2] = {};
+    for (int i : {0, 1}) {
+        cells[i].setNumber(uint8_t(i + 1));
+        cells[i].setWidth(128);
+        cells[i].setHeight(64);
+        cells[i].setX(uint16_t(128 * i));
+    }
+    AssignCardLayout(g_cardLayout, 1, 2, cells);
+    g_screenParams.setU8(sp::kDriverChip, 0);
+    g_screenParams.setU8(sp::kModuleWidth, 16);
+    g_screenParams.setU8(sp::kModuleHeight, 8);
+    g_screenParams.setU8(sp::kExtractionPoints, 0);
+    g_screenParams.setU8(sp::kGreyBits, 12);
+    g_screenParams.setU16(sp::kCardDataWidth, 32);
+    ScreenParaPages pages;
+    pages.cascade = UplinkPageFactory(nullptr, nullptr);
+    pages.controller = ControllerPageFactory(ControllerPageLinks{});
+    TestScreenParaDlg d(links, pages, ParamFilePanel::FileDialogs{});
+    d.show();
+    auto* rate = Item<QLineEdit>(d.Tabs()->widget(2), CControllerSetDialog::IDC_REFRESH_RATE);
+    auto* efficiency = Item<QLineEdit>(d.Tabs()->widget(2), CControllerSetDialog::IDC_EFFICIENCY);
+    const QString staleRate = rate->text();
+
+    d.Tabs()->setCurrentIndex(1);
+    ASSERT_EQ(g_screenParams.u16(sp::kCardDataWidth), 128);
+    d.Tabs()->setCurrentIndex(2);
+    EXPECT_EQ(rate->text(), QString::number(int(CalcRefreshRate(g_screenParams, g_controllerType))));
+    EXPECT_EQ(efficiency->text(),
+              QString::asprintf("%.1f", double(CalcBrightnessEfficiency(g_screenParams, g_controllerType))));
+    EXPECT_NE(rate->text(), staleRate);
 }
 
 TEST_F(ScreenParaDialogTest, ClosingChecksTheCardsThenAsks)

@@ -23,8 +23,11 @@
 #include "tests/support/ui/GuiBootstrap.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -383,6 +386,26 @@ TEST_F(SmartSetDialogTest, Sm16188LoadsItsPresetAndLeavesOnlyFinish)
     EXPECT_EQ(GetDlgItem<QSpinBox>(wizard->ModulePage(), CModuleSetDialog::IDC_WIDTH)->value(), 64);
     EXPECT_FALSE(GetDlgItem(wizard->ModulePage(), CModuleSetDialog::IDC_WIDTH)->isEnabled());
     EXPECT_EQ(pushes, (Pushes{{0, false, 255}, {1, false, 255}, {1, true, 255}, {1, true, 255}}));
+}
+
+TEST_F(SmartSetDialogTest, Sm16188WithoutItsPresetStillHidesNext)
+{
+    TestProgramHome home; // no module folder
+    auto wizard = Open({2, 3, 4, 5, 6, 7});
+    ASSERT_TRUE(Visible(*wizard, CSmartSetDialog::IDC_NEXT));
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    pushes.clear();
+    Choose(*wizard, CModuleSetDialog::IDC_CHIP, vx::kChipSm16188);
+    EXPECT_EQ(shown, LoadLangText(g_langText, "DIALOG_MODULESET", 1026));
+    EXPECT_FALSE(Visible(*wizard, CSmartSetDialog::IDC_NEXT));
+    EXPECT_TRUE(Visible(*wizard, CSmartSetDialog::IDC_FINISH));
+    EXPECT_TRUE(pushes.empty());
 }
 
 TEST_F(SmartSetDialogTest, GuideChooserKeepsItsChoiceInTheSettings)
