@@ -137,12 +137,17 @@ int CheckRowsRun(QDialog& dialog, Qt::LayoutDirection direction)
     return rows;
 }
 
+// Opens the dialog over `parent` and checks its direction and texts; `picture` names the file
+// its picture is saved to in the test binary folder (none when null).
 template <class Dialog>
-void CheckDialog(QWidget* parent, Qt::LayoutDirection direction)
+void CheckDialog(QWidget* parent, Qt::LayoutDirection direction, const char* picture = nullptr)
 {
     Dialog dialog(parent);
     dialog.show();
     QApplication::processEvents();
+    if (picture) {
+        EXPECT_TRUE(dialog.grab().save(QStringLiteral(VEXALO_TEST_BIN_DIR "/") + QLatin1String(picture)));
+    }
     EXPECT_EQ(dialog.layoutDirection(), direction) << dialog.metaObject()->className();
     EXPECT_GT(CheckRowsRun(dialog, direction), 0) << dialog.metaObject()->className();
     // The push buttons carry texts of the language file, none empty.
@@ -173,8 +178,8 @@ TEST_F(LanguageLayoutTest, ArabicLaysTheMainWindowAndTwoDialogsOutRightToLeft)
     EXPECT_GT(LeftIn(w.Tree(), &w), w.width() / 2);
     SavePicture(w, "arabic");
 
-    CheckDialog<CSoftSetDialog>(&w, Qt::RightToLeft);
-    CheckDialog<CTimerBrightnessSetDialog>(&w, Qt::RightToLeft);
+    CheckDialog<CSoftSetDialog>(&w, Qt::RightToLeft, "soft-set-arabic.png");
+    CheckDialog<CTimerBrightnessSetDialog>(&w, Qt::RightToLeft, "timer-brightness-arabic.png");
 }
 
 TEST_F(LanguageLayoutTest, SwitchingLanguagesTurnsTheLayoutAndTheTexts)
