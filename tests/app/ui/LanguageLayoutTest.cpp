@@ -10,6 +10,8 @@
 #include "hardware/ui/CTimerBrightnessSetDialog.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -71,11 +73,17 @@ struct CutText {
     QString what;
 };
 
-// The visible texts under `root` that do not fit their control.
-std::vector<CutText> CutTexts(const QWidget* root)
+// The texts a window shows: the places of the controls with a text, and the texts cut.
+struct ShownTexts {
+    std::set<int> shown;
+    std::vector<CutText> cut;
+};
+
+// The visible texts under `root` (labels, buttons, lists to choose from, group titles).
+ShownTexts LookAt(const QWidget* root)
 {
     const QList<QWidget*> all = root->findChildren<QWidget*>();
-    std::vector<CutText> cut;
+    ShownTexts texts;
     for (const QWidget* w : all) {
         if (!w->isVisible())
             continue;
@@ -101,12 +109,16 @@ std::vector<CutText> CutTexts(const QWidget* root)
             text = g->title();
             fits = g->fontMetrics().horizontalAdvance(text) + 16 <= g->width();
         }
-        if (!text.isEmpty() && !fits)
-            cut.push_back({int(all.indexOf(w)), QStringLiteral("%1 %2 '%3'")
-                                                    .arg(QLatin1String(w->metaObject()->className()))
-                                                    .arg(w->objectName(), text)});
+        if (text.isEmpty())
+            continue;
+        const int place = int(all.indexOf(w));
+        texts.shown.insert(place);
+        if (!fits)
+            texts.cut.push_back({place, QStringLiteral("%1 %2 '%3'")
+                                            .arg(QLatin1String(w->metaObject()->className()))
+                                            .arg(w->objectName(), text)});
     }
-    return cut;
+    return texts;
 }
 
 // The left edge of a widget in the coordinates of `top`.
@@ -222,46 +234,50 @@ TEST_F(LanguageLayoutTest, SwitchingLanguagesTurnsTheLayoutAndTheTexts)
         EXPECT_EQ(LanguageLayoutDirection(n), Qt::LeftToRight) << n;
 }
 
-// Every text of the main window, its editor panels and two dialogs is whole in every language
-// wherever it is whole in English.
+// Every text of the main window, its editor panels and two dialogs is shown in every language
+// wherever English shows one, and whole wherever it is whole in English.
 TEST_F(LanguageLayoutTest, EveryLanguageShowsItsTextsWhereEnglishDoes)
 {
     CVexaloDlg& w = StartWithAreas();
     QTreeWidgetItem* program = w.Tree()->topLevelItem(0)->child(0);
     const std::vector<QTreeWidgetItem*> nodes = {program, program->child(0), program->child(1)};
 
-    // What each language cuts, by node or dialog.
-    auto collect = [&] {
-        std::vector<std::vector<CutText>> cut;
+    // What the program, the two areas and the two dialogs show.
+    auto lookAtAll = [&] {
+        std::vector<ShownTexts> views;
         for (QTreeWidgetItem* node : nodes) {
             w.Tree()->setCurrentItem(node);
             QApplication::processEvents();
             SendMessage(w.Handle(), WM_TIMER, kTimerStatus, 0);
-            cut.push_back(CutTexts(&w));
+            views.push_back(LookAt(&w));
         }
         for (QDialog* d : std::initializer_list<QDialog*>{new CSoftSetDialog(&w), new CTimerBrightnessSetDialog(&w)}) {
             d->show();
             QApplication::processEvents();
-            cut.push_back(CutTexts(d));
+            views.push_back(LookAt(d));
             d->reject();
             delete d;
         }
-        return cut;
+        return views;
     };
-    const std::vector<std::vector<CutText>> english = collect();
+    const std::vector<ShownTexts> english = lookAtAll();
     for (UINT command : {cmd::kLang1, cmd::kLang3, cmd::kLang4, cmd::kLang5, cmd::kLang6, cmd::kLang7, cmd::kLang8,
                          cmd::kLang9}) {
         Command(command);
         QApplication::processEvents();
-        const std::vector<std::vector<CutText>> cut = collect();
-        ASSERT_EQ(cut.size(), english.size());
-        for (size_t view = 0; view < cut.size(); ++view)
-            for (const CutText& c : cut[view]) {
-                const bool cutInEnglish = std::any_of(english[view].begin(), english[view].end(),
+        const std::vector<ShownTexts> views = lookAtAll();
+        ASSERT_EQ(views.size(), english.size());
+        for (size_t view = 0; view < views.size(); ++view) {
+            const auto where = [&] {
+                return "language " + std::to_string(g_langText.languageNumber) + ", view " + std::to_string(view);
+            };
+            EXPECT_EQ(views[view].shown, english[view].shown) << where();
+            for (const CutText& c : views[view].cut) {
+                const bool cutInEnglish = std::any_of(english[view].cut.begin(), english[view].cut.end(),
                                                       [&c](const CutText& e) { return e.place == c.place; });
                 if (!cutInEnglish)
-                    ADD_FAILURE() << "language " << g_langText.languageNumber << ", view " << view << ": "
-                                  << c.what.toStdString();
+                    ADD_FAILURE() << where() << ": " << c.what.toStdString();
             }
+        }
     }
 }
