@@ -91,4 +91,9 @@ int SystemDefaultLangId()
     return LangIdForLocale(QLocale::system().name());
 }
 
+Qt::LayoutDirection LanguageLayoutDirection(int number)
+{
+    return number == 5 || number == 6 ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 bool UsesChineseWelcome(int number) { return number == 1 || number == 3; }

@@ -5,6 +5,7 @@
 #include "platform/win/WinTypes.h"
 
 #include <QString>
+#include <Qt>
 
 struct LanguageMenuItem {
     UINT command;
@@ -33,6 +34,10 @@ int LangIdForLocale(const QString& localeName);
 
 // The language id of the user's locale (LC_ALL, LC_MESSAGES, LANG, then the Qt locale).
 int SystemDefaultLangId();
+
+// The direction windows are laid out in for a language number: right to left for Arabic (5) and
+// Persian (6), left to right for every other number.
+Qt::LayoutDirection LanguageLayoutDirection(int number);
 
 // True when the welcome picture with the Chinese line goes with this language (1 and 3).
 bool UsesChineseWelcome(int number);

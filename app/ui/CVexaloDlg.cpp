@@ -267,7 +267,13 @@ void CVexaloDlg::SelectStartLanguage()
         SetLanguageCheck(cmd::kLangAuto);
     else
         SetLanguageCheck(LanguageCommand(lang.effective)); // 0 outside 1..9: nothing checked
-    g_langText.SetLanguage(lang.effective);
+    UseLanguage(lang.effective);
+}
+
+void CVexaloDlg::UseLanguage(int number)
+{
+    g_langText.SetLanguage(number);
+    QApplication::setLayoutDirection(LanguageLayoutDirection(number));
 }
 
 void CVexaloDlg::LoadStartScreenParams()

@@ -92,6 +92,9 @@ private:
 
     // Start-up steps.
     void SelectStartLanguage();
+    // Makes the language number current: its texts for the next lookups, and the application's
+    // layout direction (right to left for Arabic and Persian), which every window follows.
+    void UseLanguage(int number);
     void LoadStartScreenParams();
     void OpenStartDeviceLink();
     void ApplyStartCaptureMode();

@@ -478,7 +478,7 @@ void CVexaloDlg::OnLanguage(UINT command)
         return;
     }
     SetLanguageCheck(command);
-    g_langText.SetLanguage(number);
+    UseLanguage(number);
     for (int kind : {int(PanelKind::Area), int(PanelKind::FileArea), int(PanelKind::Program), int(PanelKind::Effect),
                      int(PanelKind::Clock), int(PanelKind::Mirror)})
         if (m_panels[kind])

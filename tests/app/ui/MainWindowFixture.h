@@ -106,9 +106,9 @@ protected:
     {
         ASSERT_TRUE(home_.IsValid());
         QDir().mkpath(home_.Path() + "/Language");
-        for (const char* f : {"english.ini", "chinese.ini"})
-            QFile::copy(QStringLiteral(VEXALO_SOURCE_DIR "/resources/Language/") + f,
-                        home_.Path() + "/Language/" + f);
+        const QDir languages(QStringLiteral(VEXALO_SOURCE_DIR "/resources/Language"));
+        for (const QString& f : languages.entryList({QStringLiteral("*.ini")}, QDir::Files))
+            QFile::copy(languages.filePath(f), home_.Path() + "/Language/" + f);
         QDir().mkpath(home_.Path() + "/data/template");
         QFile::copy(QStringLiteral(VEXALO_SOURCE_DIR "/resources/data/template/RichText.rtf"),
                     home_.Path() + "/data/template/RichText.rtf");
@@ -117,6 +117,7 @@ protected:
         g_netName[0] = 0;
         g_projectSaved = 1;
         g_langText = CLangText();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
         device_.during = [events = events_](const FakeCall& c) {
             if (c.name == "OPenCap")
                 events->push_back("open " + c.text + " " + std::to_string(c.arg));
