@@ -1,9 +1,9 @@
 #include "program/ui/CAreaSetDialog.h"
 
-#include "platform/sys/AppDir.h"
 #include "platform/win/ui/CColorPicker.h"
 #include "platform/win/ui/DlgItem.h"
 
+#include <QBitmap>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -26,6 +26,19 @@ const AlignButton kAlign[] = {{1025, 1012, 2}, {1011, 1013, 3}, {1012, 1014, 4},
                               {1017, 1009, 0}, {1016, 1010, 1}, {1014, 1011, 6}, {1018, 1017, 8}, {1019, 1018, 9},
                               {1020, 1019, 10}, {1021, 1020, 11}, {1022, 1021, 12}, {1023, 1022, 13}};
 const char* kAlignGlyph[5] = {"▲", "▼", "◀", "▶", "■"};
+
+// A particle picture with its mask colour made transparent; empty when the file does not load.
+QIcon ParticlePictureIcon(const QString& path)
+{
+    QImage picture(path);
+    if (picture.isNull())
+        return QIcon();
+    const QColor mask = QColor::fromRgb(int(vx::kParticlePictureMask & 0xFF), int((vx::kParticlePictureMask >> 8) & 0xFF),
+                                        int((vx::kParticlePictureMask >> 16) & 0xFF));
+    QPixmap pm = QPixmap::fromImage(picture);
+    pm.setMask(QBitmap::fromImage(picture.createMaskFromColor(mask.rgb(), Qt::MaskOutColor)));
+    return QIcon(pm);
+}
 
 } // namespace
 
@@ -76,11 +89,8 @@ CAreaSetDialog::CAreaSetDialog(vx::PanelServices& services, QWidget* parent)
     g->addWidget(particles, 7, 1);
     auto* pictures = Combo(1464);
     pictures->setIconSize(QSize(16, 16));
-    const QString root = GetAppDir();
-    for (int i = 0; i < 15; ++i) {
-        QPixmap pm(root + QStringLiteral("data/src/par/%1.bmp").arg(i));
-        pictures->addItem(pm.isNull() ? QIcon() : QIcon(pm), QString());
-    }
+    for (int i = 0; i < vx::kParticlePictureCount; ++i)
+        pictures->addItem(ParticlePictureIcon(vx::ParticlePicturePath(i)), QString());
     g->addWidget(pictures, 7, 2);
     g->addWidget(Picker(1003), 7, 3);
     Label(1047)->hide();
