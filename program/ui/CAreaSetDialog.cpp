@@ -3,12 +3,13 @@
 #include "platform/win/ui/CColorPicker.h"
 #include "platform/win/ui/DlgItem.h"
 
-#include <QBitmap>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QPushButton>
 #include <QHBoxLayout>
@@ -33,11 +34,16 @@ QIcon ParticlePictureIcon(const QString& path)
     QImage picture(path);
     if (picture.isNull())
         return QIcon();
-    const QColor mask = QColor::fromRgb(int(vx::kParticlePictureMask & 0xFF), int((vx::kParticlePictureMask >> 8) & 0xFF),
-                                        int((vx::kParticlePictureMask >> 16) & 0xFF));
-    QPixmap pm = QPixmap::fromImage(picture);
-    pm.setMask(QBitmap::fromImage(picture.createMaskFromColor(mask.rgb(), Qt::MaskOutColor)));
-    return QIcon(pm);
+    const QRgb mask = qRgb(int(vx::kParticlePictureMask & 0xFF), int((vx::kParticlePictureMask >> 8) & 0xFF),
+                           int((vx::kParticlePictureMask >> 16) & 0xFF));
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (mask & 0xFFFFFF))
+                line[x] = 0;
+    }
+    return QIcon(QPixmap::fromImage(picture));
 }
 
 } // namespace
