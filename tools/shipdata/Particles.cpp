@@ -123,7 +123,7 @@ QImage MakeParticlePanelPicture(const QImage& sprite)
             // Clear parts show the mask colour; the rest is the sprite's light shaded in blue,
             // so a white sprite stands out on a light list.
             const int l = (qRed(s) + qGreen(s) + qBlue(s)) / 3 * a / 255;
-            out.setPixel(x, y, a < 48 ? mask : qRgb(20 + l * 180 / 255, 40 + l * 180 / 255, 120 + l * 130 / 255));
+            out.setPixel(x, y, a < 48 ? mask : qRgb(20 + l * 70 / 255, 40 + l * 90 / 255, 130 + l * 110 / 255));
         }
     return out;
 }
