@@ -10,10 +10,12 @@
 #include "program/ui/CMirrorAreaDialog.h"
 #include "program/ui/CProgramPageDlg.h"
 #include "program/ui/CTimeDialog.h"
+#include "program/FontChoiceFont.h"
 #include "program/ProgramFile.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -241,4 +243,25 @@ TEST_F(PanelViewsTest, AreaPanelShowsTheDeliveredParticlePictures)
                 shown += qAlpha(icon.pixel(x, y)) == 255;
         EXPECT_GT(shown, 8) << i;
     }
+}
+
+// The clock's font dialog shows an alias face (Arial) as the font it resolves to; taking that
+// font back, bolder or larger, keeps the face the clock names. Another family is taken as chosen.
+TEST_F(PanelViewsTest, FontDialogKeepsTheAliasFaceTheItemNames)
+{
+    const FontChoice start{QStringLiteral("Arial"), 12, 400, false, true};
+    QFont shown = FontOfChoice(start);
+    const QString resolved = QFontInfo(shown).family();
+    shown.setFamily(resolved);
+    shown.setPointSize(20);
+    shown.setBold(true);
+    const FontChoice kept = ChoiceOfFont(start, shown);
+    EXPECT_EQ(kept.face, "Arial");
+    EXPECT_EQ(kept.pointSize, 20);
+    EXPECT_EQ(kept.weight, 700);
+    EXPECT_TRUE(kept.underline);
+
+    QFont other(QStringLiteral("DejaVu Serif"));
+    ASSERT_NE(QFontInfo(other).family(), resolved);
+    EXPECT_EQ(ChoiceOfFont(start, other).face, "DejaVu Serif");
 }
