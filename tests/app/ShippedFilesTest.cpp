@@ -9,6 +9,7 @@
 #include "hardware/ParamFilePanel.h"
 #include "hardware/ScreenParaGlobals.h"
 #include "hardware/ScreenParamFile.h"
+#include "platform/gdi/FontAliases.h"
 #include "platform/gdi/Surface.h"
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/IniFile.h"
@@ -134,6 +135,13 @@ std::string RtfCheck(const QString& path)
     return f.open(QIODevice::ReadOnly) && f.read(6) == "{\\rtf1" ? std::string() : "not RTF";
 }
 
+std::string FontAliasCheck(const QString& path)
+{
+    if (!LoadFontAliases(path))
+        return "not a fontconfig file";
+    return FontAliasFamilies().contains(QStringLiteral("Arial")) ? std::string() : "no alias for Arial";
+}
+
 std::string ProgramCheck(const QString& path)
 {
     return QFileInfo(path).isExecutable() ? std::string() : "not an executable program";
@@ -158,6 +166,8 @@ std::vector<ShippedFile> ShippedFiles()
     // The icons of the registered file types.
     for (const ProgramFileType& t : kProgramFileTypes)
         files.push_back({ResolveProgramPath(QString::fromLatin1(t.icon)), ImageCheck});
+    // The font aliases the program loads at start.
+    files.push_back({ResolveProgramPath(QString::fromLatin1(kFontAliasFile)), FontAliasCheck});
     // The template of new rich-text items.
     files.push_back({ProgramFolder().RichTextTemplatePath(), RtfCheck});
     // Settings and the language files there are.
