@@ -50,6 +50,8 @@ QString DefaultParamFileName(const QDateTime& now)
     return now.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".pm");
 }
 
+QString DefaultParamFilePath() { return GetAppDir() + QStringLiteral("Config/NewConfig.pm"); }
+
 QString ParamFileFilter() { return Text(1006) + QStringLiteral("(*.pm)|*.pm||"); }
 
 ParamFilePanel::ParamFilePanel(const ScreenParaLinks& links, FileDialogs dialogs)
@@ -62,7 +64,7 @@ void ParamFilePanel::Open()
     using namespace SettingKey;
     m_path = ReadIniValue(kConfig, kCurrentConfigFile, QString(), kSettingFile);
     if (m_path.isEmpty()) {
-        m_path = GetAppDir() + QStringLiteral("Config/NewConfig.pm");
+        m_path = DefaultParamFilePath();
         WriteIniString(kConfig, kCurrentConfigFile, m_path, kSettingFile);
     }
     g_sendLive = 1;

@@ -17,6 +17,9 @@ QString WithPmExtension(const QString& path);
 QString ChosenParamFile(const QString& chosen);
 // The proposed name of a new parameter file: the local time as yyyyMMddhhmmss, then ".pm".
 QString DefaultParamFileName(const QDateTime& now);
+// The parameter file a program folder starts with, <program folder>Config/NewConfig.pm (the
+// default parameters; delivered with the program, then kept by the panel).
+QString DefaultParamFilePath();
 // The filter of the file dialogs: the language's name of parameter files, "(*.pm)|*.pm||".
 QString ParamFileFilter();
 

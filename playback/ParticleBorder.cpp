@@ -16,6 +16,16 @@ constexpr int kPathInset = 10;
 
 } // namespace
 
+QString CParticleBorder::SpritePath(int picIndex)
+{
+    return ResolveProgramPath(QStringLiteral("data\\src\\par\\%1.png").arg(picIndex));
+}
+
+QString CParticleBorder::ParamsPath(int particleValue)
+{
+    return ResolveProgramPath(QStringLiteral("data\\src\\%1.p").arg(particleValue));
+}
+
 int CParticleBorder::EmissionRateFor(int s)
 {
     if (s <= 199)
@@ -123,7 +133,7 @@ bool CParticleBorder::Init(const AreaRecord& area, int particleValue, int partic
     LapSpeed = LapSpeedFor(s, g_screenParams.u8(sp::kFps));
 
     SpriteSet = std::make_unique<ParticleSpriteSet>();
-    QImage picture(ResolveProgramPath(QStringLiteral("data\\src\\par\\%1.png").arg(particlePicIndex)));
+    QImage picture(SpritePath(particlePicIndex));
     if (!picture.isNull()) {
         // Slot 0 is drawn from its top-left 16 x 16 pixels, as every other slot.
         SpriteSet->Sprites[0] = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
@@ -133,7 +143,7 @@ bool CParticleBorder::Init(const AreaRecord& area, int particleValue, int partic
     }
 
     Emitter1 = std::make_unique<ParticleEmitter>();
-    Emitter1->Load(ResolveProgramPath(QStringLiteral("data\\src\\%1.p").arg(particleValue)), SpriteSet.get());
+    Emitter1->Load(ParamsPath(particleValue), SpriteSet.get());
     ParticleParams& info = Emitter1->Info;
     info.EmissionRate = EmissionRateFor(s);
     const float r = float(ColorrefR(particleColor)) / 255.0f, g = float(ColorrefG(particleColor)) / 255.0f,

@@ -24,6 +24,11 @@ public:
     // Moves the emitters, simulates and draws one frame onto target (screen coordinates).
     int Step(Surface& target);
 
+    // The files of a border in the program folder: the sprite picture
+    // data/src/par/<picIndex>.png and the parameter file data/src/<particleValue>.p.
+    static QString SpritePath(int picIndex);
+    static QString ParamsPath(int particleValue);
+
     // Particles per second of each emitter for an area of width + height s.
     static int EmissionRateFor(int s);
     // Pixels the emitters move per frame for width + height s at a frame rate.

@@ -1,6 +1,7 @@
 #include "program/AreaSetPanel.h"
 
 #include "hardware/WindowMessages.h"
+#include "platform/sys/AppDir.h"
 #include "platform/win/MessageWindow.h"
 #include "program/EditGlobals.h"
 
@@ -19,6 +20,11 @@ bool BorderColourShown(int style) { return !(style == 0 || (style >= 9 && style 
 int BorderThickness(int style)
 {
     return style >= 0 && style <= 12 ? kThickness[style] : -1;
+}
+
+QString ParticlePicturePath(int index)
+{
+    return ResolveProgramPath(QStringLiteral("data\\src\\par\\%1.bmp").arg(index));
 }
 
 LRESULT AreaSetPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM)

@@ -11,6 +11,12 @@ namespace vx {
 // Border thickness in pixels of border style 0-12; -1 for another style.
 int BorderThickness(int style);
 
+// The particle pictures the panel offers (ParticlePicIndex 0 to 14) and the file of picture i
+// in the program folder, data/src/par/<i>.bmp, drawn with cyan (0xFFFF00) as transparent.
+inline constexpr int kParticlePictureCount = 15;
+inline constexpr Colour kParticlePictureMask = 0xFFFF00;
+QString ParticlePicturePath(int index);
+
 struct AreaSetControls {
     QString name;
     QString x, y, width, height;

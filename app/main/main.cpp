@@ -2,6 +2,8 @@
 #include "program/SoftwareSettings.h"
 #include "app/ui/CVexaloApp.h"
 #include "playback/VideoPlayer.h"
+#include "platform/gdi/FontAliases.h"
+#include "platform/sys/AppDir.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -11,6 +13,8 @@ int main(int argc, char** argv)
     // A start with any argument (a file passed by an open command included) ends at once.
     if (argc > 1)
         return 0;
+    // The faces projects name (Arial, 宋体, ...) map to installed fonts before any font is made.
+    vx::LoadFontAliases(ResolveProgramPath(QString::fromLatin1(vx::kFontAliasFile)));
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Vexalo"));
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -14,17 +14,6 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace {
-
-void RegisterMissingFileType(const QString& progId, const QString& extension, const QString& icon,
-                             const QString& description)
-{
-    if (!IsFileTypeRegistered(progId, extension))
-        RegisterFileType(CurrentExecutablePath(), GetAppDir() + icon, progId, extension, description);
-}
-
-} // namespace
-
 CVexaloApp::CVexaloApp()
 {
     notice = [](const QString& text, const QString& caption) {
@@ -37,10 +26,7 @@ int CVexaloApp::InitInstance(const QStringList& arguments)
 {
     if (!arguments.isEmpty())
         return 0;
-    RegisterMissingFileType(QStringLiteral("mzxxfile"), QStringLiteral(".mzxx"), QStringLiteral("data/mzxx.ico"),
-                            QStringLiteral("LED Vexalo Module Information File"));
-    RegisterMissingFileType(QStringLiteral("lpgmfile"), QStringLiteral(".lpgm"), QStringLiteral("data/lpgm.ico"),
-                            QStringLiteral("LED Vexalo Program File"));
+    RegisterProgramFileTypes(CurrentExecutablePath(), GetAppDir(), true);
     std::srand(unsigned(std::time(nullptr)));
 
     SingleInstance instance(QString::fromLatin1(kInstanceName));

@@ -5,10 +5,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,7 +32,24 @@ QString DesktopPath(const QString& progId)
     return XdgDataHome() + "/applications/" + DesktopFileName(progId);
 }
 
-bool WriteMimePackage(const QString& progId, const QString& ext, const QString& description)
+QString IconPath(const QString& progId, int size)
+{
+    return XdgDataHome() + QStringLiteral("/icons/hicolor/%1x%1/mimetypes/").arg(size) + FileTypeIconName(progId) +
+           ".png";
+}
+
+// The type's icon in the user's hicolor theme, converted from the program folder's icon file.
+// False when the icon does not load or cannot be written.
+bool InstallIcon(const QString& progId, const QString& iconPath)
+{
+    const QImage icon(iconPath);
+    if (icon.isNull())
+        return false;
+    const QString path = IconPath(progId, std::max(icon.width(), icon.height()));
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && icon.save(path, "PNG");
+}
+
+bool WriteMimePackage(const QString& progId, const QString& ext, const QString& description, bool withIcon)
 {
     QByteArray xml;
     QXmlStreamWriter w(&xml);
@@ -40,6 +60,10 @@ bool WriteMimePackage(const QString& progId, const QString& ext, const QString& 
     w.writeStartElement("mime-type");
     w.writeAttribute("type", FileTypeMimeType(progId));
     w.writeTextElement("comment", description);
+    if (withIcon) {
+        w.writeEmptyElement("icon");
+        w.writeAttribute("name", FileTypeIconName(progId));
+    }
     w.writeEmptyElement("glob");
     w.writeAttribute("pattern", "*." + ext);
     w.writeEndElement();
@@ -109,6 +133,8 @@ bool SetDefaultApplication(const QString& mimeType, const QString& desktopFile)
 
 QString FileTypeMimeType(const QString& progId) { return "application/x-" + DesktopId(progId); }
 
+QString FileTypeIconName(const QString& progId) { return "application-x-" + DesktopId(progId); }
+
 bool IsFileTypeRegistered(const QString& progId, const QString& extension)
 {
     return PackageHasGlob(progId, Ext(extension)) && QFileInfo::exists(DesktopPath(progId));
@@ -120,15 +146,18 @@ bool RegisterFileType(const QString& programPath, const QString& iconPath, const
     const QString ext = Ext(extension);
     if (ext.isEmpty() || progId.isEmpty())
         return false;
+    // The icon goes into the theme under the type's name; a file that is no picture stays named
+    // by its path, as given.
+    const bool themed = !iconPath.isEmpty() && InstallIcon(progId, iconPath);
     const QString desktop = "[Desktop Entry]\n"
                             "Type=Application\n"
                             "Name=" + EscapeDesktopValue(description) + "\n"
                             "Exec=" + QuoteExecArg(programPath) + " %f\n"
-                            "Icon=" + EscapeDesktopValue(iconPath) + "\n"
+                            "Icon=" + EscapeDesktopValue(themed ? FileTypeIconName(progId) : iconPath) + "\n"
                             "MimeType=" + FileTypeMimeType(progId) + ";\n"
                             "NoDisplay=true\n"
                             "Terminal=false\n";
-    bool ok = WriteMimePackage(progId, ext, description);
+    bool ok = WriteMimePackage(progId, ext, description, themed);
     ok = QDir().mkpath(QFileInfo(DesktopPath(progId)).absolutePath()) &&
          WriteFileAtomic(DesktopPath(progId), desktop.toUtf8()) && ok;
     ok = SetDefaultApplication(FileTypeMimeType(progId), DesktopFileName(progId)) && ok;
@@ -138,6 +167,18 @@ bool RegisterFileType(const QString& programPath, const QString& iconPath, const
         QProcess p;
         p.start(tool, {XdgDataHome() + "/mime"});
         p.waitForFinished(10000);
+    }
+    return ok;
+}
+
+bool RegisterProgramFileTypes(const QString& programPath, const QString& appDir, bool onlyMissing)
+{
+    bool ok = true;
+    for (const ProgramFileType& t : kProgramFileTypes) {
+        const QString progId = QString::fromLatin1(t.progId), ext = QString::fromLatin1(t.extension);
+        if (!onlyMissing || !IsFileTypeRegistered(progId, ext))
+            ok = RegisterFileType(programPath, appDir + QString::fromLatin1(t.icon), progId, ext,
+                                  QString::fromLatin1(t.description)) && ok;
     }
     return ok;
 }

@@ -1,6 +1,5 @@
 #include "program/ui/CAreaSetDialog.h"
 
-#include "platform/sys/AppDir.h"
 #include "platform/win/ui/CColorPicker.h"
 #include "platform/win/ui/DlgItem.h"
 
@@ -9,6 +8,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QPushButton>
 #include <QHBoxLayout>
@@ -26,6 +27,24 @@ const AlignButton kAlign[] = {{1025, 1012, 2}, {1011, 1013, 3}, {1012, 1014, 4},
                               {1017, 1009, 0}, {1016, 1010, 1}, {1014, 1011, 6}, {1018, 1017, 8}, {1019, 1018, 9},
                               {1020, 1019, 10}, {1021, 1020, 11}, {1022, 1021, 12}, {1023, 1022, 13}};
 const char* kAlignGlyph[5] = {"▲", "▼", "◀", "▶", "■"};
+
+// A particle picture with its mask colour made transparent; empty when the file does not load.
+QIcon ParticlePictureIcon(const QString& path)
+{
+    QImage picture(path);
+    if (picture.isNull())
+        return QIcon();
+    const QRgb mask = qRgb(int(vx::kParticlePictureMask & 0xFF), int((vx::kParticlePictureMask >> 8) & 0xFF),
+                           int((vx::kParticlePictureMask >> 16) & 0xFF));
+    picture = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == (mask & 0xFFFFFF))
+                line[x] = 0;
+    }
+    return QIcon(QPixmap::fromImage(picture));
+}
 
 } // namespace
 
@@ -76,11 +95,8 @@ CAreaSetDialog::CAreaSetDialog(vx::PanelServices& services, QWidget* parent)
     g->addWidget(particles, 7, 1);
     auto* pictures = Combo(1464);
     pictures->setIconSize(QSize(16, 16));
-    const QString root = GetAppDir();
-    for (int i = 0; i < 15; ++i) {
-        QPixmap pm(root + QStringLiteral("data/src/par/%1.bmp").arg(i));
-        pictures->addItem(pm.isNull() ? QIcon() : QIcon(pm), QString());
-    }
+    for (int i = 0; i < vx::kParticlePictureCount; ++i)
+        pictures->addItem(ParticlePictureIcon(vx::ParticlePicturePath(i)), QString());
     g->addWidget(pictures, 7, 2);
     g->addWidget(Picker(1003), 7, 3);
     Label(1047)->hide();

@@ -177,7 +177,7 @@ void CFileAreaDialog::Sync()
     if (shown) {
         auto* font = GetDlgItem<QComboBox>(this, 1056);
         const QSignalBlocker b1(font);
-        font->setCurrentText(c.fontName);
+        SelectFontFace(font, c.fontName);
         auto* size = GetDlgItem<QComboBox>(this, 1057);
         const QSignalBlocker b2(size);
         if (size->currentText() != c.fontSize)

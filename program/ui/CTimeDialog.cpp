@@ -150,7 +150,7 @@ void CTimeDialog::Sync()
     auto* face = GetDlgItem<QComboBox>(this, 1258);
     {
         const QSignalBlocker block(face);
-        face->setCurrentText(r->ShowStrFont_FontName.q());
+        SelectFontFace(face, r->ShowStrFont_FontName.q());
     }
     auto* size = GetDlgItem<QComboBox>(this, 1259);
     {

@@ -2,6 +2,7 @@
 
 #include "platform/ini/LangText.h"
 #include "platform/win/ui/CPrintScreen.h"
+#include "program/FontChoiceFont.h"
 #include "program/ui/CGridEditDialog.h"
 #include "program/ui/CRtfEditDialog.h"
 #include "program/ui/CTextEditDialog.h"
@@ -71,18 +72,12 @@ PanelServices MakePanelServices(IPageRenderer* renderer, const ProgramFolder& fo
     // playable and its length stays unknown (the item keeps the default stay time).
     s.probeMedia = [](const QString& path) { return MediaProbe{QFile::exists(path), std::nullopt}; };
     s.chooseFont = [parent](const FontChoice& start) -> std::optional<FontChoice> {
-        QFont font(start.face);
-        font.setPointSize(start.pointSize > 0 ? start.pointSize : 12);
-        font.setBold(start.weight >= 700);
-        font.setItalic(start.italic);
-        font.setUnderline(start.underline);
         bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, font, parent, QString(), QFontDialog::DontUseNativeDialog);
+        const QFont chosen =
+            QFontDialog::getFont(&ok, FontOfChoice(start), parent, QString(), QFontDialog::DontUseNativeDialog);
         if (!ok)
             return std::nullopt;
-        // Keep the underline of the start: the dialog offers no effects.
-        return FontChoice{chosen.family(), chosen.pointSize(), chosen.weight() == QFont::Bold ? 700 : int(chosen.weight()),
-                          chosen.italic(), start.underline};
+        return ChoiceOfFont(start, chosen);
     };
     s.pickWindow = [parent](uint32_t& window, QString& title) {
         CPrintScreen picker(parent);

@@ -7,7 +7,13 @@
 
 #include "TempHome.h"
 
+#include "tests/support/QtApp.h"
+
+#include <QColor>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QMimeDatabase>
 #include <QFileInfo>
 #include <QThread>
 
@@ -87,6 +93,44 @@ TEST_F(SysServicesTest, FileTypeRegistration)
     // registering again changes nothing but keeps it registered
     ASSERT_TRUE(RegisterFileType("/opt/Vexalo", "", "Vexalo.mzxx", "mzxx", "Module file"));
     EXPECT_EQ(Get("config/mimeapps.list").count("application/x-vexalo.mzxx"), 1);
+}
+
+TEST_F(SysServicesTest, ProgramFileTypesOpenWithTheProgramAndShowTheirIcons)
+{
+    vx::test::EnsureGuiApp();
+    const QString folder = Path("prog") + '/';
+    QDir().mkpath(folder + "data");
+    for (const ProgramFileType& t : kProgramFileTypes) {
+        QImage icon(48, 48, QImage::Format_ARGB32);
+        icon.fill(QColor(200, 30, 30));
+        ASSERT_TRUE(icon.save(folder + QString::fromLatin1(t.icon), "ico"));
+    }
+    ASSERT_TRUE(RegisterProgramFileTypes(folder + "Vexalo", folder, true));
+    for (const ProgramFileType& t : kProgramFileTypes) {
+        const QString id = QString::fromLatin1(t.progId);
+        EXPECT_TRUE(IsFileTypeRegistered(id, QString::fromLatin1(t.extension)));
+        const QString desktop = QString::fromUtf8(Get("data/applications/" + id + ".desktop"));
+        EXPECT_TRUE(desktop.contains("\nExec=\"" + folder + "Vexalo\" %f\n")) << desktop.toStdString();
+        EXPECT_TRUE(desktop.contains("\nIcon=application-x-" + id + "\n")) << desktop.toStdString();
+        // The icon is in the user's theme under the type's icon name.
+        const QImage themed(Path("data/icons/hicolor/48x48/mimetypes/application-x-" + id + ".png"));
+        ASSERT_FALSE(themed.isNull()) << t.progId;
+        EXPECT_EQ(themed.pixelColor(24, 24), QColor(200, 30, 30));
+    }
+    // The desktop's MIME database knows the types by their extension, with their icons.
+    QMimeDatabase db;
+    const QMimeType module = db.mimeTypeForFile(QStringLiteral("panel.mzxx"), QMimeDatabase::MatchExtension);
+    EXPECT_EQ(module.name(), "application/x-mzxxfile");
+    EXPECT_EQ(module.iconName(), "application-x-mzxxfile");
+    EXPECT_EQ(db.mimeTypeForFile(QStringLiteral("show.LPGM"), QMimeDatabase::MatchExtension).name(),
+              "application/x-lpgmfile");
+
+    // Registered types stay as they are at a program start; the installer points them at a
+    // moved program folder.
+    ASSERT_TRUE(RegisterProgramFileTypes("/elsewhere/Vexalo", "/elsewhere/", true));
+    EXPECT_TRUE(Get("data/applications/mzxxfile.desktop").contains(QFile::encodeName(folder)));
+    ASSERT_TRUE(RegisterProgramFileTypes(Path("moved") + "/Vexalo", folder, false));
+    EXPECT_TRUE(Get("data/applications/mzxxfile.desktop").contains(QFile::encodeName(Path("moved"))));
 }
 
 TEST_F(SysServicesTest, SecondInstanceFailsUntilTheFirstEnds)

@@ -2,6 +2,14 @@
 #pragma once
 
 class QComboBox;
+class QString;
 
-// Adds the face name of every font family to `combo`, in the font database's order.
+// Adds the face name of every font family to `combo`, in the font database's order, then the
+// faces of the font aliases (Arial, 宋体, ...) that are not among them.
 void AddFontFamilies(QComboBox* combo);
+
+// Shows `face` as the combo's current face: the entry of that name (matched without regard to
+// case), or a new entry when the list has none (a face an item names, whether an alias or a
+// font not installed here), so the list always shows the face the item names. Signals are not
+// blocked here.
+void SelectFontFace(QComboBox* combo, const QString& face);

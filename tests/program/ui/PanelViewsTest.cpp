@@ -10,9 +10,13 @@
 #include "program/ui/CMirrorAreaDialog.h"
 #include "program/ui/CProgramPageDlg.h"
 #include "program/ui/CTimeDialog.h"
+#include "program/FontChoiceFont.h"
+#include "program/ProgramFile.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -175,4 +179,89 @@ TEST_F(PanelViewsTest, MirrorPanelGroupsAndPicker)
     QTest::mouseClick(GetDlgItem<QPushButton>(&view, 1079), Qt::LeftButton);
     EXPECT_EQ(a.Mirror()->Right, 110);
     EXPECT_EQ(GetDlgItem<QLineEdit>(&view, 1007)->text(), "100");
+}
+
+// A project naming faces no installed font carries (Arial, 宋体: drawn through the font
+// aliases) shows those names in the item's font box, as the project names them.
+TEST_F(PanelViewsTest, FontBoxesShowTheFaceTheProjectNames)
+{
+    AreaRecord& line = SelectNewArea(AREA_SINGLE_LINE_TEXT);
+    for (const char16_t* face : {u"Arial", u"宋体"}) {
+        SingleLineTextItem it;
+        it.Guid = QStringLiteral("0000000%1-0000-0000-0000-000000000000").arg(line.SingleLineItems()->size() + 1);
+        it.FontName = face;
+        line.SingleLineItems()->push_back(it);
+    }
+    AreaRecord& timer = SelectNewArea(AREA_TIME);
+    timer.Time()->ShowStrFont_FontName = u"宋体";
+    const QString path = dir.Folder().Root() + QStringLiteral("fonts.qnprj");
+    ASSERT_TRUE(SaveProject(*tree, path));
+
+    ProgramTree loaded(dir.Folder());
+    ASSERT_TRUE(LoadProject(loaded, path));
+    const TreeNode* program = loaded.ProgramAt(0);
+    ASSERT_EQ(program->Children().size(), 2u);
+    loaded.Screen().OutputWnd = output;
+
+    g_curNode = program->Children()[0].get();
+    CFileAreaDialog items(services, dir.Folder());
+    items.show();
+    SendMessage(items.Handle(), WM_REFRESH_PANEL, 0, 0);
+    auto* font = GetDlgItem<QComboBox>(&items, 1056);
+    EXPECT_EQ(font->currentText(), "Arial");
+    items.List()->setCurrentRow(1);
+    EXPECT_EQ(font->currentText(), QString::fromUtf8("宋体"));
+    items.List()->setCurrentRow(0);
+    SendMessage(items.Handle(), WM_REFRESH_PANEL, 0, 0);
+    EXPECT_EQ(font->currentText(), "Arial");
+    EXPECT_EQ(font->findText("Arial"), font->findText("arial", Qt::MatchFixedString)); // listed once
+
+    g_curNode = program->Children()[1].get();
+    CTimeDialog timerView(services);
+    timerView.show();
+    SendMessage(timerView.Handle(), WM_REFRESH_PANEL, 0, 0);
+    EXPECT_EQ(GetDlgItem<QComboBox>(&timerView, 1258)->currentText(), QString::fromUtf8("宋体"));
+}
+
+// The area panel's particle pictures come from the delivered program folder, with the mask
+// colour made transparent.
+TEST_F(PanelViewsTest, AreaPanelShowsTheDeliveredParticlePictures)
+{
+    qputenv("VEXALO_HOME", VEXALO_PROGRAM_DIR);
+    SelectNewArea(AREA_SINGLE_LINE_TEXT);
+    CAreaSetDialog view(services);
+    qunsetenv("VEXALO_HOME");
+    auto* pictures = GetDlgItem<QComboBox>(&view, 1464);
+    ASSERT_EQ(pictures->count(), 15);
+    for (int i = 0; i < pictures->count(); ++i) {
+        const QImage icon = pictures->itemIcon(i).pixmap(16, 16).toImage();
+        ASSERT_FALSE(icon.isNull()) << i;
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << i; // the corner is mask colour: clear
+        int shown = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                shown += qAlpha(icon.pixel(x, y)) == 255;
+        EXPECT_GT(shown, 8) << i;
+    }
+}
+
+// The clock's font dialog shows an alias face (Arial) as the font it resolves to; taking that
+// font back, bolder or larger, keeps the face the clock names. Another family is taken as chosen.
+TEST_F(PanelViewsTest, FontDialogKeepsTheAliasFaceTheItemNames)
+{
+    const FontChoice start{QStringLiteral("Arial"), 12, 400, false, true};
+    QFont shown = FontOfChoice(start);
+    const QString resolved = QFontInfo(shown).family();
+    shown.setFamily(resolved);
+    shown.setPointSize(20);
+    shown.setBold(true);
+    const FontChoice kept = ChoiceOfFont(start, shown);
+    EXPECT_EQ(kept.face, "Arial");
+    EXPECT_EQ(kept.pointSize, 20);
+    EXPECT_EQ(kept.weight, 700);
+    EXPECT_TRUE(kept.underline);
+
+    QFont other(QStringLiteral("DejaVu Serif"));
+    ASSERT_NE(QFontInfo(other).family(), resolved);
+    EXPECT_EQ(ChoiceOfFont(start, other).face, "DejaVu Serif");
 }
