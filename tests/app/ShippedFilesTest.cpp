@@ -172,7 +172,7 @@ std::vector<ShippedFile> ShippedFiles()
     files.push_back({ProgramFolder().RichTextTemplatePath(), RtfCheck});
     // Settings and the language files there are.
     files.push_back({ResolveProgramPath(QString::fromLatin1(kSettingFile)), IniKeyCheck("CONFIG", "ProgramSavePath")});
-    for (int language : {1, 2})
+    for (int language = 1; language <= 9; ++language)
         files.push_back({ResolveProgramPath(LanguageFileName(language)), IniKeyCheck("DIALOG_AREASET", "1001")});
     // The selection tool the tools menu starts.
     files.push_back({ResolveProgramPath(QString::fromLatin1(kHelperProgram)), ProgramCheck});
