@@ -2,12 +2,19 @@
 #include "program/SoftwareSettings.h"
 #include "app/ui/CVexaloApp.h"
 #include "playback/VideoPlayer.h"
+#include "platform/privilege/LinkPrivilege.h"
+#include "platform/privilege/SecureEnvironment.h"
 
 #include <QApplication>
 #include <QStyleFactory>
 
 int main(int argc, char** argv)
 {
+    // Before any thread or anything of Qt exists: CAP_NET_RAW stays permitted only (the device
+    // library raises it while it opens an adapter), and a start in secure mode loads no code
+    // from folders the environment names.
+    vxpriv::KeepOnlyRawLinkPermitted();
+    vxpriv::DropCodePathVariables(vxpriv::InSecureMode());
     // A start with any argument (a file passed by an open command included) ends at once.
     if (argc > 1)
         return 0;
