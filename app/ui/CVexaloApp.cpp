@@ -44,6 +44,12 @@ int CVexaloApp::InitInstance(const QStringList& arguments)
     std::srand(unsigned(std::time(nullptr)));
 
     SingleInstance instance(QString::fromLatin1(kInstanceName));
+    if (!instance.Refused().isEmpty()) {
+        // Without a private folder for the lock another user could hold it, or the program's
+        // endpoint: the start ends with the reason.
+        notice(instance.Refused(), QStringLiteral("LED Vexalo"));
+        return 0;
+    }
     if (!instance.IsFirst()) {
         notice(QStringLiteral("该程序已经运行了!"), QStringLiteral("提示:"));
         return 0;

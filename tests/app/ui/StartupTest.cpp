@@ -35,6 +35,34 @@ TEST_F(MainWindowTest, SecondInstanceIsRefusedAndArgumentsEndAtOnce)
     EXPECT_FALSE(made);
 }
 
+TEST_F(MainWindowTest, ARuntimeFolderOthersCanEnterEndsTheStartWithTheReason)
+{
+    // No private runtime folder: XDG_RUNTIME_DIR open to others, and the temporary folder's own
+    // one open too (as another user could have left it).
+    const QString open = home_.Path() + "/open";
+    const QString mine = open + "/vexalo-" + QString::number(getuid());
+    ASSERT_TRUE(QDir().mkpath(mine));
+    QFile::setPermissions(open, QFileDevice::Permissions(0x7777));
+    QFile::setPermissions(mine, QFileDevice::Permissions(0x7777));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(open));
+    qputenv("TMPDIR", QFile::encodeName(open));
+
+    CVexaloApp app;
+    QStringList notices;
+    app.notice = [&](const QString& text, const QString&) { notices << text; };
+    bool made = false;
+    app.makeParts = [&] {
+        made = true;
+        return Parts();
+    };
+    EXPECT_EQ(app.InitInstance({}), 0);
+    qunsetenv("TMPDIR");
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(mine)) << notices[0].toStdString();
+    EXPECT_FALSE(made);
+    EXPECT_FALSE(QFileInfo::exists(mine + "/led-vexalo.lock"));
+}
+
 TEST_F(MainWindowTest, StartUpMakesFoldersRootAndOneProgram)
 {
     Setting("LED", "Width", "640");
