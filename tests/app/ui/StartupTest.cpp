@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QTreeWidget>
 
 TEST_F(MainWindowTest, SecondInstanceIsRefusedAndArgumentsEndAtOnce)
@@ -61,6 +62,29 @@ TEST_F(MainWindowTest, ARuntimeFolderOthersCanEnterEndsTheStartWithTheReason)
     EXPECT_TRUE(notices[0].contains(mine)) << notices[0].toStdString();
     EXPECT_FALSE(made);
     EXPECT_FALSE(QFileInfo::exists(mine + "/led-vexalo.lock"));
+}
+
+TEST_F(MainWindowTest, StartUpDerivesAccessCodesWrittenInClear)
+{
+    Setting("ACCESS", "Plain", "4411");
+    CVexaloApp app;
+    app.makeParts = [&] { return Parts(); };
+    bool started = false;
+    // The start-up may run event loops of its own: quit until the program's loop has ended.
+    QTimer quit;
+    QObject::connect(&quit, &QTimer::timeout, qApp, [] { QCoreApplication::exit(0); });
+    app.started = [&](CVexaloDlg&) {
+        started = true;
+        quit.start(50);
+    };
+    EXPECT_EQ(app.InitInstance({}), 0);
+    quit.stop();
+    EXPECT_TRUE(started);
+    QFile settings(home_.File("Setting.cfg"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray text = settings.readAll();
+    EXPECT_FALSE(text.contains("4411"));
+    EXPECT_TRUE(text.contains("Plain=pbkdf2-sha256$600000$")) << text.constData();
 }
 
 TEST_F(MainWindowTest, StartUpMakesFoldersRootAndOneProgram)
