@@ -22,6 +22,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/capability.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +87,47 @@ bool CopyTree(const QString& from, const QString& to)
     return true;
 }
 
+// The first folder on the way to `path` (itself included) that others may not pass, or empty.
+std::string ClosedAncestor(const std::string& path)
+{
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string at = path.substr(0, end);
+        struct stat st {};
+        if (::stat(at.c_str(), &st) != 0)
+            return {};
+        if (!(st.st_mode & S_IXOTH))
+            return at;
+        if (end == std::string::npos)
+            return {};
+    }
+}
+
+// In a child that is still root: when the build tree lies in a folder others may not pass (a
+// checkout under /root), gives the child a mount namespace of its own where that folder is an
+// open empty one holding only the program folder and the folder of the copy, bound from the
+// real ones through `holds` (empty folders made beforehand). Only the child sees this.
+bool OpenTheWayFor(const std::string& closed, const std::vector<std::string>& dirs,
+                   const std::vector<std::string>& holds)
+{
+    if (closed.empty())
+        return true;
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    for (std::size_t i = 0; i < dirs.size(); ++i)
+        if (::mount(dirs[i].c_str(), holds[i].c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+            return false;
+    if (::mount("tmpfs", closed.c_str(), "tmpfs", 0, "mode=0755") != 0)
+        return false;
+    for (std::size_t i = 0; i < dirs.size(); ++i) {
+        for (std::size_t at = closed.size() + 1; at <= dirs[i].size(); ++at)
+            if (at == dirs[i].size() || dirs[i][at] == '/')
+                ::mkdir(dirs[i].substr(0, at).c_str(), 0755);
+        if (::mount(holds[i].c_str(), dirs[i].c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+            return false;
+    }
+    return true;
+}
+
 // The value of a "Name:\t<hex>" line of /proc/<pid>/status.
 unsigned long long StatusHex(const QByteArray& status, const char* name)
 {
@@ -143,11 +185,18 @@ protected:
             GTEST_SKIP() << "needs root: grants a file capability and starts the program as another user";
         ASSERT_TRUE(exeDir_.isValid() && home_.isValid() && tmp_.isValid() && planted_.isValid());
         lockFolderWasThere_ = QFileInfo::exists(QString::fromLatin1(kLockFolder));
-        const QByteArray staged = VEXALO_PROGRAM_DIR "/libQuendoDll.so";
         // In secure mode the loader finds the program's libraries only by the full path in the
-        // run path: the build tree must be open to the user.
-        ASSERT_TRUE(AsUser([&] { return ::access(staged.constData(), R_OK) == 0; }))
-            << "the build folder " VEXALO_PROGRAM_DIR " cannot be read by uid 65534";
+        // run path: the build tree must be open to the user (see OpenTheWayFor).
+        closed_ = ClosedAncestor(VEXALO_PROGRAM_DIR);
+        const QByteArray staged = VEXALO_PROGRAM_DIR "/libQuendoDll.so";
+        if (closed_.empty()) {
+            ASSERT_TRUE(AsUser([&] { return ::access(staged.constData(), R_OK) == 0; }))
+                << "the build folder " VEXALO_PROGRAM_DIR " cannot be read by uid 65534";
+        }
+        for (const char* hold : {"program", "copy"}) {
+            holds_.push_back(holdDir_.filePath(hold).toStdString());
+            ASSERT_TRUE(QDir().mkpath(holdDir_.filePath(hold)));
+        }
 
         // The copy that carries the grant: mode 0750, executable by its group only.
         exe_ = exeDir_.filePath("Vexalo");
@@ -232,9 +281,12 @@ protected:
         const int out = ::open(QFile::encodeName(log_).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(out, 0);
         const std::string netns = pair_.HostNetnsPath();
+        const std::vector<std::string> dirs = {VEXALO_PROGRAM_DIR, exeDir_.path().toStdString()};
         pid_ = fork();
         if (pid_ == 0) {
             const int ns = ::open(netns.c_str(), O_RDONLY);
+            if (!OpenTheWayFor(closed_, dirs, holds_))
+                _exit(119);
             if (ns < 0 || ::setns(ns, CLONE_NEWNET) != 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 ||
                 ::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
                 _exit(120);
@@ -278,6 +330,9 @@ protected:
     cardsim::NetnsPair pair_;
     QTemporaryDir exeDir_{QStringLiteral(VEXALO_TEST_BIN_DIR "/privilege-XXXXXX")};
     QTemporaryDir home_, tmp_, planted_; // tmp_ holds the program's output
+    QTemporaryDir holdDir_;
+    std::string closed_;
+    std::vector<std::string> holds_;
     QString exe_, log_;
     pid_t pid_ = -1;
     bool lockFolderWasThere_ = true;
