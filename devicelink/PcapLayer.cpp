@@ -1,8 +1,11 @@
 #include "devicelink/PcapLayer.h"
 
+#include "platform/privilege/LinkPrivilege.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <net/if.h>
 #include <net/if_arp.h>
 #include <netinet/in.h>
@@ -102,9 +105,23 @@ pcap_t* OpenAdapterHandle(const char* name, std::string& error)
     pcap_set_promisc(p, 1);
     pcap_set_immediate_mode(p, 1);
     pcap_set_tstamp_precision(p, PCAP_TSTAMP_PRECISION_NANO);
-    const int rc = pcap_activate(p);
+    int rc = 0;
+    {
+        // The packet socket is made here: the only place the program needs CAP_NET_RAW.
+        vxpriv::RawLinkScope raw;
+        rc = pcap_activate(p);
+    }
     if (rc < 0) {
         error = pcap_geterr(p);
+        pcap_close(p);
+        return nullptr;
+    }
+    // The socket can send raw frames without any capability: no child the program starts
+    // (converters, tools, the updater) may inherit it.
+    const int fd = pcap_fileno(p);
+    const int flags = fd >= 0 ? ::fcntl(fd, F_GETFD) : -1;
+    if (flags < 0 || ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC) != 0) {
+        error = "Unable to set close-on-exec on the adapter's socket.";
         pcap_close(p);
         return nullptr;
     }

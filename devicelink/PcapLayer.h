@@ -31,7 +31,8 @@ struct AdapterRecord {
 bool FindEthernetAdapters(std::vector<AdapterRecord>& out, std::string& error);
 
 // Opens an adapter promiscuously with a 65536-byte snapshot, in immediate mode (every frame is
-// delivered as it arrives) with nanosecond time stamps. Returns null with error set on failure.
+// delivered as it arrives) with nanosecond time stamps. CAP_NET_RAW is raised only while the
+// socket is made; the socket is close-on-exec. Returns null with error set on failure.
 pcap_t* OpenAdapterHandle(const char* name, std::string& error);
 
 // An ordered batch of frames with a byte capacity, transmitted back to back without time

@@ -3,12 +3,12 @@
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/IniFile.h"
 
-#include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
 
-#include <array>
+#include <openssl/evp.h>
+
+#include <iterator>
 
 int g_factoryFlag = 0;
 
@@ -18,37 +18,19 @@ constexpr char kScheme[] = "pbkdf2-sha256";
 constexpr int kKeySize = 32;
 constexpr int kSaltSize = 16;
 // Stored forms asking for more are refused rather than run.
-constexpr int kMaxIterations = 1000000;
+constexpr int kMaxIterations = 10000000;
 
-// The installation's default codes, in stored form.
-struct DefaultCode {
-    const char* key;
-    const char* stored;
-};
-constexpr std::array<DefaultCode, 3> kDefaults{{
-    {SettingKey::kAccessPlain,
-     "pbkdf2-sha256$20000$dgQ7dDhCqiwFXQFfuOBQrg==$O6VGCqORDtjHBg1hMsfdHg85VVnzgJmdqQChWUp9p2g="},
-    {SettingKey::kAccessFactory,
-     "pbkdf2-sha256$20000$/GhqfaftlLAtKtROXobJkA==$Q+kLNW2goQEnDLGVrw/nXN4Zv+6uGpVHutwvbjrasDo="},
-    {SettingKey::kAccessFull,
-     "pbkdf2-sha256$20000$zGLDf/xEEDlvrbCuGbqvkw==$SVrDKqdZvprpPI5CvvAbBO8QyEscAiHILmd5PNitNTE="},
-}};
+// The keys of the three codes, in the order of their levels.
+constexpr const char* kCodeKeys[3] = {SettingKey::kAccessPlain, SettingKey::kAccessFactory, SettingKey::kAccessFull};
 
 // PBKDF2 with HMAC-SHA-256, one 32-byte block.
 QByteArray Pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations)
 {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    mac.addData(salt);
-    mac.addData("\0\0\0\1", 4);
-    QByteArray u = mac.result();
-    QByteArray key = u;
-    for (int i = 1; i < iterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (int b = 0; b < kKeySize; ++b)
-            key[b] = char(key[b] ^ u[b]);
-    }
+    QByteArray key(kKeySize, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                          int(salt.size()), iterations, EVP_sha256(), kKeySize,
+                          reinterpret_cast<unsigned char*>(key.data())) != 1)
+        return {};
     return key;
 }
 
@@ -78,21 +60,28 @@ bool ParseStored(const QString& stored, StoredForm& out)
 
 bool IsStoredForm(const QString& value) { return value.startsWith(QLatin1String(kScheme) + QLatin1Char('$')); }
 
-// The stored form of one code of Setting.cfg, written back when it was missing or in clear.
-QString ReadStoredCode(const DefaultCode& code)
+// A missing key is told from an empty one by this default: a value never holds a line break.
+const QString& Missing()
 {
-    // A value never holds a line break, so this default tells a missing key from an empty one.
-    const QString none = QStringLiteral("\n");
-    const QString value = ReadIniValue(SettingKey::kAccess, code.key, none, kSettingFile);
-    QString stored = value;
-    if (value == none)
-        stored = QString::fromLatin1(code.stored);
-    else if (!value.isEmpty() && !IsStoredForm(value))
-        stored = HashAccessCode(value);
-    if (stored != value)
-        WriteIniString(SettingKey::kAccess, code.key, stored, kSettingFile);
+    static const QString none = QStringLiteral("\n");
+    return none;
+}
+
+// The stored form of one code of Setting.cfg; a code in clear is replaced by its derivation
+// first. Empty for a missing or empty key (no code is accepted then).
+QString ReadStoredCode(const char* key)
+{
+    const QString value = ReadIniValue(SettingKey::kAccess, key, Missing(), kSettingFile);
+    if (value == Missing() || value.isEmpty())
+        return {};
+    if (IsStoredForm(value))
+        return value;
+    const QString stored = HashAccessCode(value);
+    WriteIniString(SettingKey::kAccess, key, stored, kSettingFile);
     return stored;
 }
+
+int Iterations(const QString& stored) { return stored.section(QLatin1Char('$'), 1, 1).toInt(); }
 
 } // namespace
 
@@ -118,6 +107,8 @@ bool MatchesAccessCode(const QString& code, const QString& stored)
     if (!ParseStored(stored, form))
         return false;
     const QByteArray key = Pbkdf2(code.toUtf8(), form.salt, form.iterations);
+    if (key.size() != kKeySize)
+        return false;
     unsigned diff = 0;
     for (int b = 0; b < kKeySize; ++b)
         diff |= unsigned(uint8_t(key[b]) ^ uint8_t(form.key[b]));
@@ -128,10 +119,27 @@ AccessLevel CheckAccessCode(const QString& code)
 {
     constexpr AccessLevel kLevels[3] = {AccessLevel::Plain, AccessLevel::Factory, AccessLevel::Full};
     AccessLevel level = AccessLevel::None;
-    for (std::size_t i = 0; i < kDefaults.size(); ++i) {
-        const bool match = MatchesAccessCode(code, ReadStoredCode(kDefaults[i]));
-        if (match && level == AccessLevel::None)
-            level = kLevels[i];
+    for (std::size_t i = 0; i < std::size(kCodeKeys); ++i) {
+        const QString stored = ReadStoredCode(kCodeKeys[i]);
+        if (!MatchesAccessCode(code, stored) || level != AccessLevel::None)
+            continue;
+        level = kLevels[i];
+        // A form made with fewer iterations than today's is made again now the code is known.
+        if (Iterations(stored) < kAccessCodeIterations)
+            WriteIniString(SettingKey::kAccess, kCodeKeys[i], HashAccessCode(code), kSettingFile);
     }
     return level;
+}
+
+int SecureAccessCodes()
+{
+    int replaced = 0;
+    for (const char* key : kCodeKeys) {
+        const QString value = ReadIniValue(SettingKey::kAccess, key, Missing(), kSettingFile);
+        if (value != Missing() && !value.isEmpty() && !IsStoredForm(value)) {
+            ReadStoredCode(key);
+            ++replaced;
+        }
+    }
+    return replaced;
 }

@@ -3,6 +3,8 @@
 #include "app/ui/CVexaloApp.h"
 #include "playback/VideoPlayer.h"
 #include "platform/gdi/FontAliases.h"
+#include "platform/privilege/LinkPrivilege.h"
+#include "platform/privilege/SecureEnvironment.h"
 #include "platform/sys/AppDir.h"
 
 #include <QApplication>
@@ -10,6 +12,11 @@
 
 int main(int argc, char** argv)
 {
+    // Before any thread or anything of Qt exists: CAP_NET_RAW stays permitted only (the device
+    // library raises it while it opens an adapter), and a start in secure mode loads no code
+    // from folders the environment names.
+    vxpriv::KeepOnlyRawLinkPermitted();
+    vxpriv::DropCodePathVariables(vxpriv::InSecureMode());
     // A start with any argument (a file passed by an open command included) ends at once.
     if (argc > 1)
         return 0;

@@ -5,6 +5,7 @@
 #include "platform/sys/AppDir.h"
 #include "platform/sys/FileTypes.h"
 #include "platform/sys/LocalEndpoint.h"
+#include "hardware/AccessCodes.h"
 #include "platform/sys/SingleInstance.h"
 #include "platform/win/MessageWindow.h"
 
@@ -30,10 +31,18 @@ int CVexaloApp::InitInstance(const QStringList& arguments)
     std::srand(unsigned(std::time(nullptr)));
 
     SingleInstance instance(QString::fromLatin1(kInstanceName));
+    if (!instance.Refused().isEmpty()) {
+        // Without a private folder for the lock another user could hold it, or the program's
+        // endpoint: the start ends with the reason.
+        notice(instance.Refused(), QStringLiteral("LED Vexalo"));
+        return 0;
+    }
     if (!instance.IsFirst()) {
         notice(QStringLiteral("该程序已经运行了!"), QStringLiteral("提示:"));
         return 0;
     }
+    // Access codes an administrator wrote in clear do not stay in the file until the next check.
+    SecureAccessCodes();
 
     CVexaloDlg window(makeParts());
     // The updater asks a running program to end through the program's own endpoint; only

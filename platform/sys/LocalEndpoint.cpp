@@ -1,15 +1,13 @@
 #include "platform/sys/LocalEndpoint.h"
 
 #include "platform/sys/DesktopEntry.h"
+#include "platform/sys/RuntimeFolder.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QtEndian>
 
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,18 +17,6 @@ namespace {
 
 constexpr int kFrameSize = 12; // message, wParam, lParam: 32 bits each, little-endian
 constexpr int kTimeoutMs = 500;
-
-// The user's runtime folder; without one a private folder in the temporary folder.
-QString RuntimeFolder()
-{
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!dir.isEmpty() && QDir(dir).exists())
-        return dir;
-    dir = QDir::tempPath() + QStringLiteral("/vexalo-") + QString::number(getuid());
-    QDir().mkpath(dir);
-    ::chmod(QFile::encodeName(dir).constData(), 0700);
-    return dir;
-}
 
 bool PeerIsSameUser(const QLocalSocket& socket)
 {
@@ -45,7 +31,8 @@ bool PeerIsSameUser(const QLocalSocket& socket)
 
 QString LocalEndpointPath(const QString& name)
 {
-    return RuntimeFolder() + '/' + DesktopId(name) + QStringLiteral(".sock");
+    const QString dir = UserRuntimeFolder();
+    return dir.isEmpty() ? QString() : dir + '/' + DesktopId(name) + QStringLiteral(".sock");
 }
 
 LocalEndpoint::LocalEndpoint(const QString& name, std::initializer_list<UINT> accepted, Handler handler,

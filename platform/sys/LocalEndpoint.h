@@ -15,7 +15,8 @@
 
 class QLocalServer;
 
-// The socket path of `name` ("LED Vexalo" gives <runtime>/led-vexalo.sock).
+// The socket path of `name` ("LED Vexalo" gives <runtime>/led-vexalo.sock) in the user's private
+// runtime folder (RuntimeFolder.h); empty when that folder is refused.
 QString LocalEndpointPath(const QString& name);
 
 class LocalEndpoint : public QObject {

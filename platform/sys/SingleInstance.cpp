@@ -1,16 +1,15 @@
 #include "platform/sys/SingleInstance.h"
 
 #include "platform/sys/DesktopEntry.h"
+#include "platform/sys/RuntimeFolder.h"
 
-#include <QDir>
 #include <QLockFile>
-#include <QStandardPaths>
 
 SingleInstance::SingleInstance(const QString& name)
 {
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty() || !QDir(dir).exists())
-        dir = QDir::tempPath();
+    const QString dir = UserRuntimeFolder(&error_);
+    if (dir.isEmpty())
+        return;
     path_ = dir + '/' + DesktopId(name) + ".lock";
     lock_ = std::make_unique<QLockFile>(path_);
     lock_->setStaleLockTime(0); // only a dead holder makes the lock stale, never its age

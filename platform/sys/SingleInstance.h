@@ -1,6 +1,7 @@
-// One running program per user: a lock file in the user's runtime folder ($XDG_RUNTIME_DIR,
-// else the temporary folder), held while the object lives. A crashed holder leaves no stale lock:
-// the lock of a process that is gone is taken over.
+// One running program per user: a lock file in the user's private runtime folder (see
+// RuntimeFolder.h), held while the object lives. A crashed holder leaves no stale lock: the lock
+// of a process that is gone is taken over. Where no private folder can be had, no lock is taken
+// and Refused() tells why.
 #pragma once
 
 #include <QString>
@@ -19,9 +20,12 @@ public:
     // True when this object holds the lock (no other instance of `name` runs).
     bool IsFirst() const { return first_; }
     QString LockPath() const { return path_; }
+    // Why no lock could be taken (the runtime folder was refused); empty otherwise.
+    QString Refused() const { return error_; }
 
 private:
     QString path_;
+    QString error_;
     std::unique_ptr<QLockFile> lock_;
     bool first_ = false;
 };

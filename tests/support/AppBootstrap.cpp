@@ -1,5 +1,8 @@
 #include "tests/support/AppBootstrap.h"
 
+#include "hardware/AccessCodes.h"
+#include "platform/ini/ConfigFile.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ini/LangText.h"
 
 #include <QCoreApplication>
@@ -21,6 +24,22 @@ void UseSourceTexts(int language)
 {
     setenv("VEXALO_HOME", VEXALO_SOURCE_DIR "/resources", 1);
     g_langText.SetLanguage(language);
+}
+
+void UseDeliveredAccessCodes()
+{
+    QFile staged(QStringLiteral(VEXALO_SOURCE_DIR "/resources/Setting.cfg"));
+    if (!staged.open(QIODevice::ReadOnly))
+        return;
+    bool inSection = false;
+    for (const QByteArray& raw : staged.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inSection = line == QStringLiteral("[%1]").arg(QLatin1String(SettingKey::kAccess));
+        else if (inSection && line.contains(QLatin1Char('=')))
+            WriteIniString(SettingKey::kAccess, line.section(QLatin1Char('='), 0, 0),
+                           line.section(QLatin1Char('='), 1), kSettingFile);
+    }
 }
 
 namespace {

@@ -12,6 +12,10 @@ void EnsureCoreApplication();
 // (2 English) into g_langText, so texts are read as the program reads them.
 void UseSourceTexts(int language = 2);
 
+// Writes the access codes of the Setting.cfg a first run is staged with ("871", "290573" and
+// "walnut", derived) into the program folder's Setting.cfg.
+void UseDeliveredAccessCodes();
+
 // A fresh, empty program folder for one test: VEXALO_HOME, the runtime, configuration and data
 // folders of the desktop point into it and the locale is en_US.UTF-8 while the object lives.
 class TestProgramHome {

@@ -80,6 +80,7 @@ TEST_F(MainWindowTest, FullAccessCodeLetsTheFirmwareDialogOfferTheFastUpdate)
 {
     MainWindowParts parts = Parts();
     parts.dialogs[ModalDialog::Verify] = DefaultMainWindowParts().dialogs.at(ModalDialog::Verify);
+    UseDeliveredAccessCodes();
     Start(std::move(parts));
     std::strcpy(g_netName, "veth1");
     for (const char* code : {"871", "walnut"}) {

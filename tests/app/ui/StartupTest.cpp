@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QTreeWidget>
 
 TEST_F(MainWindowTest, SecondInstanceIsRefusedAndArgumentsEndAtOnce)
@@ -33,6 +34,57 @@ TEST_F(MainWindowTest, SecondInstanceIsRefusedAndArgumentsEndAtOnce)
     EXPECT_EQ(app.InitInstance({}), 0);
     EXPECT_EQ(notices, QStringList{QStringLiteral("该程序已经运行了!")});
     EXPECT_FALSE(made);
+}
+
+TEST_F(MainWindowTest, ARuntimeFolderOthersCanEnterEndsTheStartWithTheReason)
+{
+    // No private runtime folder: XDG_RUNTIME_DIR open to others, and the temporary folder's own
+    // one open too (as another user could have left it).
+    const QString open = home_.Path() + "/open";
+    const QString mine = open + "/vexalo-" + QString::number(getuid());
+    ASSERT_TRUE(QDir().mkpath(mine));
+    QFile::setPermissions(open, QFileDevice::Permissions(0x7777));
+    QFile::setPermissions(mine, QFileDevice::Permissions(0x7777));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(open));
+    qputenv("TMPDIR", QFile::encodeName(open));
+
+    CVexaloApp app;
+    QStringList notices;
+    app.notice = [&](const QString& text, const QString&) { notices << text; };
+    bool made = false;
+    app.makeParts = [&] {
+        made = true;
+        return Parts();
+    };
+    EXPECT_EQ(app.InitInstance({}), 0);
+    qunsetenv("TMPDIR");
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(mine)) << notices[0].toStdString();
+    EXPECT_FALSE(made);
+    EXPECT_FALSE(QFileInfo::exists(mine + "/led-vexalo.lock"));
+}
+
+TEST_F(MainWindowTest, StartUpDerivesAccessCodesWrittenInClear)
+{
+    Setting("ACCESS", "Plain", "4411");
+    CVexaloApp app;
+    app.makeParts = [&] { return Parts(); };
+    bool started = false;
+    // The start-up may run event loops of its own: quit until the program's loop has ended.
+    QTimer quit;
+    QObject::connect(&quit, &QTimer::timeout, qApp, [] { QCoreApplication::exit(0); });
+    app.started = [&](CVexaloDlg&) {
+        started = true;
+        quit.start(50);
+    };
+    EXPECT_EQ(app.InitInstance({}), 0);
+    quit.stop();
+    EXPECT_TRUE(started);
+    QFile settings(home_.File("Setting.cfg"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray text = settings.readAll();
+    EXPECT_FALSE(text.contains("4411"));
+    EXPECT_TRUE(text.contains("Plain=pbkdf2-sha256$600000$")) << text.constData();
 }
 
 TEST_F(MainWindowTest, StartUpMakesFoldersRootAndOneProgram)

@@ -50,6 +50,7 @@ protected:
     {
         UseSourceTexts();
         home_ = std::make_unique<TestProgramHome>();
+        UseDeliveredAccessCodes();
         g_factoryFlag = 0;
     }
     void TearDown() override

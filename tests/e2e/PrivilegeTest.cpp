@@ -1,0 +1,374 @@
+// The staged Vexalo as a user who is not root starts it with the capability scripts/run grants:
+// a copy of the binary gets cap_net_raw+p, and the test starts it as "nobody" on the offscreen
+// platform inside the host end of a veth pair, with a program folder of its own that names that
+// adapter. Once the adapter is open the test reads the process from /proc: CAP_NET_RAW
+// permitted but not effective, nothing else held, the packet sockets close-on-exec, the start
+// in secure mode with no plugin folder of the environment searched, and the single-instance
+// lock in the user's own private folder.
+#include "hardware/ScreenParamFile.h"
+#include "tools/cardsim/NetnsPair.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <elf.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/capability.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr uid_t kUser = 65534; // nobody
+constexpr gid_t kGroup = 65534; // nogroup
+constexpr int kNetRaw = 13, kNetAdmin = 12;
+constexpr char kLockFolder[] = "/tmp/vexalo-65534";
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs `body` as the test user in a child; true when it returned true.
+template <class F> bool AsUser(F body)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(kGroup) != 0 || setuid(kUser) != 0)
+            _exit(2);
+        _exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool ChownTree(const QString& path)
+{
+    if (::lchown(QFile::encodeName(path).constData(), kUser, kGroup) != 0)
+        return false;
+    if (!QFileInfo(path).isDir())
+        return true;
+    for (const QFileInfo& fi : QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        if (!ChownTree(fi.filePath()))
+            return false;
+    return true;
+}
+
+bool CopyTree(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot)) {
+        const QString target = to + '/' + fi.fileName();
+        if (fi.isDir() ? !CopyTree(fi.filePath(), target) : !QFile::copy(fi.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+// The first folder on the way to `path` (itself included) that others may not pass, or empty.
+std::string ClosedAncestor(const std::string& path)
+{
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string at = path.substr(0, end);
+        struct stat st {};
+        if (::stat(at.c_str(), &st) != 0)
+            return {};
+        if (!(st.st_mode & S_IXOTH))
+            return at;
+        if (end == std::string::npos)
+            return {};
+    }
+}
+
+// In a child that is still root: when the build tree lies in a folder others may not pass (a
+// checkout under /root), gives the child a mount namespace of its own where that folder is an
+// open empty one holding only the program folder and the folder of the copy, bound from the
+// real ones through `holds` (empty folders made beforehand). Only the child sees this.
+bool OpenTheWayFor(const std::string& closed, const std::vector<std::string>& dirs,
+                   const std::vector<std::string>& holds)
+{
+    if (closed.empty())
+        return true;
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    for (std::size_t i = 0; i < dirs.size(); ++i)
+        if (::mount(dirs[i].c_str(), holds[i].c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+            return false;
+    if (::mount("tmpfs", closed.c_str(), "tmpfs", 0, "mode=0755") != 0)
+        return false;
+    for (std::size_t i = 0; i < dirs.size(); ++i) {
+        for (std::size_t at = closed.size() + 1; at <= dirs[i].size(); ++at)
+            if (at == dirs[i].size() || dirs[i][at] == '/')
+                ::mkdir(dirs[i].substr(0, at).c_str(), 0755);
+        if (::mount(holds[i].c_str(), dirs[i].c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The value of a "Name:\t<hex>" line of /proc/<pid>/status.
+unsigned long long StatusHex(const QByteArray& status, const char* name)
+{
+    for (const QByteArray& line : status.split('\n'))
+        if (line.startsWith(QByteArray(name) + ':'))
+            return line.mid(int(std::strlen(name)) + 1).trimmed().toULongLong(nullptr, 16);
+    return ~0ull;
+}
+
+// The descriptors of `pid` that are packet sockets, with their fdinfo flags.
+std::vector<std::pair<int, unsigned>> PacketSockets(pid_t pid)
+{
+    const QString proc = QStringLiteral("/proc/%1").arg(pid);
+    std::set<QByteArray> inodes;
+    const QList<QByteArray> lines = Read(proc + "/net/packet").split('\n');
+    for (int i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> cols = lines[i].simplified().split(' ');
+        if (cols.size() >= 9)
+            inodes.insert(cols[8]);
+    }
+    std::vector<std::pair<int, unsigned>> out;
+    for (const QFileInfo& fd : QDir(proc + "/fd").entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[128] = {};
+        const ssize_t n = ::readlink(QFile::encodeName(fd.filePath()).constData(), target, sizeof target - 1);
+        const QByteArray t(target, n > 0 ? int(n) : 0);
+        if (!t.startsWith("socket:[") || !inodes.count(t.mid(8, t.size() - 9)))
+            continue;
+        unsigned flags = 0;
+        for (const QByteArray& line : Read(proc + "/fdinfo/" + fd.fileName()).split('\n'))
+            if (line.startsWith("flags:"))
+                flags = line.mid(6).trimmed().toUInt(nullptr, 8);
+        out.emplace_back(fd.fileName().toInt(), flags);
+    }
+    return out;
+}
+
+// AT_SECURE of the process's auxiliary vector.
+unsigned long long AtSecure(pid_t pid)
+{
+    const QByteArray auxv = Read(QStringLiteral("/proc/%1/auxv").arg(pid));
+    for (qsizetype at = 0; at + 16 <= auxv.size(); at += 16) {
+        Elf64_auxv_t e{};
+        std::memcpy(&e, auxv.constData() + at, sizeof e);
+        if (e.a_type == AT_SECURE)
+            return e.a_un.a_val;
+    }
+    return ~0ull;
+}
+
+class PrivilegeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "needs root: grants a file capability and starts the program as another user";
+        ASSERT_TRUE(exeDir_.isValid() && home_.isValid() && tmp_.isValid() && planted_.isValid());
+        lockFolderWasThere_ = QFileInfo::exists(QString::fromLatin1(kLockFolder));
+        // In secure mode the loader finds the program's libraries only by the full path in the
+        // run path: the build tree must be open to the user (see OpenTheWayFor).
+        closed_ = ClosedAncestor(VEXALO_PROGRAM_DIR);
+        const QByteArray staged = VEXALO_PROGRAM_DIR "/libQuendoDll.so";
+        if (closed_.empty()) {
+            ASSERT_TRUE(AsUser([&] { return ::access(staged.constData(), R_OK) == 0; }))
+                << "the build folder " VEXALO_PROGRAM_DIR " cannot be read by uid 65534";
+        }
+        for (const char* hold : {"program", "copy"}) {
+            holds_.push_back(holdDir_.filePath(hold).toStdString());
+            ASSERT_TRUE(QDir().mkpath(holdDir_.filePath(hold)));
+        }
+
+        // The copy that carries the grant: mode 0750, executable by its group only.
+        exe_ = exeDir_.filePath("Vexalo");
+        ::chmod(QFile::encodeName(exeDir_.path()).constData(), 0755);
+        ASSERT_TRUE(QFile::copy(VEXALO_PROGRAM_DIR "/Vexalo", exe_));
+        const QByteArray exe = QFile::encodeName(exe_);
+        ASSERT_EQ(::chown(exe.constData(), 0, kGroup), 0);
+        ASSERT_EQ(::chmod(exe.constData(), 0750), 0);
+        cap_t grant = cap_from_text("cap_net_raw+p");
+        ASSERT_EQ(cap_set_file(exe.constData(), grant), 0) << "setcap failed: " << std::strerror(errno);
+        cap_free(grant);
+
+        // The program folder: the staged one, with settings that open the host end of the pair.
+        for (const char* dir : {"Language", "module", "RovErod", "data", "Config"})
+            ASSERT_TRUE(CopyTree(QStringLiteral(VEXALO_PROGRAM_DIR "/") + dir, home_.filePath(dir))) << dir;
+        ScreenParams params{};
+        params.setU8(vx::sp::kTileWidth, 32);
+        params.setU8(vx::sp::kTileHeight, 16);
+        params.setU16(vx::sp::kCardDataWidth, 128);
+        params.setU16(vx::sp::kCardDataHeight, 128);
+        CardCell cell{};
+        cell.setNumber(1);
+        cell.setWidth(128);
+        cell.setHeight(128);
+        const CardLayout layout{1, 1, &cell};
+        const std::vector<uint8_t> pm = SerializeScreenParamFile(params, layout, nullptr, 0, u"", 128, 128);
+        ASSERT_TRUE(QDir().mkpath(home_.filePath("config")));
+        QFile pmFile(home_.filePath("config/screen.pm"));
+        ASSERT_TRUE(pmFile.open(QIODevice::WriteOnly));
+        pmFile.write(reinterpret_cast<const char*>(pm.data()), qint64(pm.size()));
+        pmFile.close();
+        QFile settings(home_.filePath("Setting.cfg"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[CONFIG]\r\nCurrentConfigFile=" + home_.filePath("config/screen.pm").toLocal8Bit() +
+                       "\r\nNetName=" + QByteArray::fromStdString(pair_.HostInterface()) +
+                       "\r\n[LED]\r\nLeft=0\r\nTop=0\r\nWidth=128\r\nHeight=128\r\n");
+        settings.close();
+        ASSERT_TRUE(ChownTree(home_.path()));
+        ASSERT_EQ(::chmod(QFile::encodeName(tmp_.path()).constData(), 0755), 0);
+        ASSERT_TRUE(QDir().mkpath(planted_.filePath("platforms")));
+    }
+
+    void TearDown() override
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (::waitpid(pid_, &status, WNOHANG) == 0) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+            }
+        }
+        if (!lockFolderWasThere_)
+            QDir(QString::fromLatin1(kLockFolder)).removeRecursively();
+        if (HasFailure())
+            std::fprintf(stderr, "Vexalo said:\n%s\n", Read(log_).right(4000).constData());
+    }
+
+    // Starts the copy as the test user in the host namespace, its standard error in log_.
+    void Start()
+    {
+        const std::vector<std::string> env = {
+            "VEXALO_HOME=" + home_.path().toStdString(),
+            "HOME=" + home_.path().toStdString(),
+            "QT_QPA_PLATFORM=offscreen",
+            "LC_ALL=C.UTF-8",
+            // Folders of code a secure start must not search; the plugin loader says what it
+            // searches.
+            "QT_DEBUG_PLUGINS=1",
+            "QT_PLUGIN_PATH=" + planted_.path().toStdString(),
+            "QT_QPA_PLATFORM_PLUGIN_PATH=" + planted_.filePath("platforms").toStdString(),
+        };
+        std::vector<char*> envp;
+        for (const std::string& e : env)
+            envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        const QByteArray exe = QFile::encodeName(exe_);
+        char* argv[] = {const_cast<char*>(exe.constData()), nullptr};
+        log_ = tmp_.filePath("vexalo.log");
+        const int out = ::open(QFile::encodeName(log_).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(out, 0);
+        const std::string netns = pair_.HostNetnsPath();
+        const std::vector<std::string> dirs = {VEXALO_PROGRAM_DIR, exeDir_.path().toStdString()};
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int ns = ::open(netns.c_str(), O_RDONLY);
+            if (!OpenTheWayFor(closed_, dirs, holds_))
+                _exit(119);
+            if (ns < 0 || ::setns(ns, CLONE_NEWNET) != 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 ||
+                ::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
+                _exit(120);
+            ::execve(argv[0], argv, envp.data());
+            _exit(121);
+        }
+        ::close(out);
+        ASSERT_GT(pid_, 0);
+    }
+
+    // Waits until the program has opened the adapter (its capture and send sockets exist, and
+    // the opening is over: the sockets are close-on-exec and no thread holds the capability
+    // effective), or has ended, or a minute has passed; returns the packet sockets then.
+    std::vector<std::pair<int, unsigned>> WaitForAdapter()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::vector<std::pair<int, unsigned>> sockets;
+        while (std::chrono::steady_clock::now() < end) {
+            sockets = PacketSockets(pid_);
+            bool settled = sockets.size() >= 2 && EffectiveNowhere();
+            for (const auto& s : sockets)
+                settled = settled && (s.second & O_CLOEXEC);
+            int status = 0;
+            if (settled || ::waitpid(pid_, &status, WNOHANG) != 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return sockets;
+    }
+
+    // Whether no thread of the program has a capability effective.
+    bool EffectiveNowhere() const
+    {
+        for (const QFileInfo& task :
+             QDir(QStringLiteral("/proc/%1/task").arg(pid_)).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (StatusHex(Read(task.filePath() + "/status"), "CapEff") != 0)
+                return false;
+        return true;
+    }
+
+    cardsim::NetnsPair pair_;
+    QTemporaryDir exeDir_{QStringLiteral(VEXALO_TEST_BIN_DIR "/privilege-XXXXXX")};
+    QTemporaryDir home_, tmp_, planted_; // tmp_ holds the program's output
+    QTemporaryDir holdDir_;
+    std::string closed_;
+    std::vector<std::string> holds_;
+    QString exe_, log_;
+    pid_t pid_ = -1;
+    bool lockFolderWasThere_ = true;
+};
+
+TEST_F(PrivilegeTest, StagedProgramHoldsRawLinkPermittedOnlyAndItsSocketsCloseOnExec)
+{
+    Start();
+    const auto sockets = WaitForAdapter();
+    ASSERT_EQ(sockets.size(), 2u) << "the adapter was not opened (capture and send handles)";
+    for (const auto& [fd, flags] : sockets)
+        EXPECT_TRUE(flags & O_CLOEXEC) << "descriptor " << fd << " flags " << std::oct << flags;
+
+    const QByteArray status = Read(QStringLiteral("/proc/%1/status").arg(pid_));
+    EXPECT_EQ(StatusHex(status, "CapPrm"), 1ull << kNetRaw) << status.constData();
+    EXPECT_EQ(StatusHex(status, "CapEff"), 0ull);
+    EXPECT_EQ(StatusHex(status, "CapInh"), 0ull);
+    EXPECT_EQ(StatusHex(status, "CapAmb"), 0ull);
+    EXPECT_FALSE(StatusHex(status, "CapPrm") & (1ull << kNetAdmin));
+    EXPECT_TRUE(EffectiveNowhere()) << "a thread holds a capability effective";
+
+    // Secure mode: the planted plugin folders were never searched, while the loader did report
+    // the folders it searched.
+    EXPECT_EQ(AtSecure(pid_), 1ull);
+    const QByteArray log = Read(log_);
+    EXPECT_TRUE(log.contains("checking directory path")) << "the plugin loader reported nothing";
+    EXPECT_FALSE(log.contains(QFile::encodeName(planted_.path())));
+
+    // The single-instance lock: in the user's own folder of the temporary folder (/tmp: the
+    // loader drops TMPDIR in secure mode).
+    const QString folder = QString::fromLatin1(kLockFolder);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, kUser);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(QFileInfo::exists(folder + "/led-vexalo.lock"));
+}
+
+} // namespace
