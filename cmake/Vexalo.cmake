@@ -1,5 +1,64 @@
 # Helpers shared by every folder's CMakeLists.txt.
 #
+# Precompiled headers: each library and test program precompiles the standard headers and the
+# Qt module headers it can reach (Widgets, else Gui, else Core, found through its dependencies),
+# and the test programs GoogleTest and GoogleMock too. Parsing those headers was most of the
+# front end's work for every file.
+function(vx_qt_reach out)
+  set(seen "")
+  set(todo ${ARGN})
+  set(level none)
+  while(todo)
+    list(POP_FRONT todo dep)
+    if(dep IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${dep})
+    if(dep STREQUAL "Qt6::Widgets")
+      set(level widgets)
+    elseif(dep STREQUAL "Qt6::Test" AND NOT level STREQUAL "widgets")
+      set(level test)
+    elseif(dep STREQUAL "Qt6::Gui" AND level MATCHES "^(none|core)$")
+      set(level gui)
+    elseif(dep STREQUAL "Qt6::Core" AND level STREQUAL "none")
+      set(level core)
+    endif()
+    if(TARGET ${dep} AND NOT dep MATCHES "^Qt6::")
+      get_target_property(type ${dep} TYPE)
+      if(type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(more ${dep} INTERFACE_LINK_LIBRARIES)
+      else()
+        get_target_property(more ${dep} LINK_LIBRARIES)
+      endif()
+      if(more)
+        list(APPEND todo ${more})
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${level} PARENT_SCOPE)
+endfunction()
+
+function(vx_precompile target)
+  cmake_parse_arguments(VX "TEST" "" "DEPS" ${ARGN})
+  if(NOT VX_PCH)
+    return()
+  endif()
+  vx_qt_reach(level ${VX_DEPS})
+  set(headers <algorithm> <cstdint> <cstring> <functional> <map> <memory> <mutex> <string>
+              <thread> <vector>)
+  if(level STREQUAL "widgets")
+    list(APPEND headers <QtWidgets/QtWidgets>)
+  elseif(level STREQUAL "test" OR level STREQUAL "gui")
+    list(APPEND headers <QtGui/QtGui>)
+  elseif(level STREQUAL "core")
+    list(APPEND headers <QtCore/QtCore>)
+  endif()
+  if(VX_TEST)
+    list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # vx_module(<target> [SHARED] [GUI] [DIR <subdir>] [DEPS <targets...>])
 #   One library from the .cpp files of the current folder (or DIR), found by glob so that
 #   adding a file needs no CMake edit. A folder without sources yet becomes an INTERFACE target.
@@ -23,6 +82,7 @@ function(vx_module name)
     endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${VX_DEPS})
+    vx_precompile(${name} DEPS ${VX_DEPS})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -46,6 +106,10 @@ function(vx_test name)
   add_executable(${name} ${srcs})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${VX_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  vx_precompile(${name} TEST DEPS ${VX_DEPS})
+  # Test code is built for a quick compile, not for speed: its optimiser work was most of the
+  # build; the code under test keeps the build type's flags.
+  target_compile_options(${name} PRIVATE ${VX_TEST_OPT})
   target_compile_definitions(${name} PRIVATE
     VEXALO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VEXALO_PROGRAM_DIR="${VX_PROGRAM_DIR}"
     VEXALO_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests")
