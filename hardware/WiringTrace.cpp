@@ -149,6 +149,7 @@ void WiringTrace::EnterRowPhase()
             if (i < kEntries)
                 preview_[i] = uint16_t(traced_[i] + (r % f.scan) * f.positions);
         }
+    pointSteps_ = steps_;
     phase_ = kRowPhase;
     steps_ = -1;
     skips_ = 0;

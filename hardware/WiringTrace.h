@@ -50,6 +50,8 @@ public:
     int StepCount() const { return steps_; }
     int SkipCount() const { return skips_; }
     bool Finished() const { return finished_; }
+    // The step count the point phase ended with.
+    int PointStepCount() const { return pointSteps_; }
     // The number shown for the next step.
     int NextNumber() const { return steps_ + 1; }
 
@@ -94,6 +96,7 @@ private:
     int phase_ = kPointPhase;
     int steps_ = 0;
     int skips_ = 0;
+    int pointSteps_ = 0;
     bool finished_ = false;
     std::vector<int> cells_; // (H + R) x W point numbers
     std::vector<int> rows_;  // H + R row numbers
