@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -186,6 +187,10 @@ void CRoverodSetDialog::PaintGrid()
     const bool rows = m_trace.Phase() == vx::WiringTrace::kRowPhase;
     const int first = rows ? 2 : 1; // the grid column of module column 0
     vx::GridModel& m = m_grid->Model();
+    // The rebuild resets the view: the focus cell and the scrolled place are kept.
+    const vx::CellID focus = m_grid->GetFocusCell();
+    const int scrollX = m_grid->horizontalScrollBar()->value();
+    const int scrollY = m_grid->verticalScrollBar()->value();
     m.BeginUpdate();
     m.SplitCells(vx::CellRange{0, 0, 0, 1});
     m.SetFixedRowCount(0);
@@ -236,6 +241,10 @@ void CRoverodSetDialog::PaintGrid()
     if (rows)
         m.MergeCells(vx::CellRange{0, 0, 0, 1});
     m.EndUpdate();
+    if (m.IsValid(focus.row, focus.col))
+        m_grid->SetFocusCell(focus.row, focus.col);
+    m_grid->horizontalScrollBar()->setValue(scrollX);
+    m_grid->verticalScrollBar()->setValue(scrollY);
 }
 
 void CRoverodSetDialog::SendPattern()
