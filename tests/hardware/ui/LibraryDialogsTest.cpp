@@ -10,6 +10,8 @@
 #include "hardware/ui/CRuleZXDialog.h"
 #include "hardware/ui/CSaveModuleInfoDialog.h"
 #include "hardware/ui/CSaveToUserdefinedDialog.h"
+#include "hardware/ui/ModuleExportPrompt.h"
+#include "hardware/AccessCodes.h"
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/LangText.h"
@@ -24,6 +26,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -219,4 +223,40 @@ TEST_F(LibraryDialogsTest, NamePromptAndDescriptionForm)
     GetDlgItem<QLineEdit>(&form, CSaveModuleInfoDialog::IDC_FIRST_FIELD + 5)->setText("r");
     GetDlgItem<QPushButton>(&form, CSaveModuleInfoDialog::IDC_OK)->click();
     EXPECT_EQ(form.Description(), "P10^^^^^r");
+}
+
+TEST_F(LibraryDialogsTest, WizardExportWritesTheModuleAndItsLibraryCopy)
+{
+    g_screenParams.setU8(sp::kModuleWidth, 48);
+    QString chosen;
+    prompts_.saveFile = [&chosen](QWidget*, const QString&) { return chosen; };
+    g_factoryFlag = 0;
+    EXPECT_FALSE(ExportModuleFile(nullptr, prompts_)); // cancelled
+    chosen = home_.File("outside/Wall");
+    ASSERT_TRUE(ExportModuleFile(nullptr, prompts_));
+    vx::ModuleInfoFileData file;
+    ASSERT_EQ(vx::ReadModuleInfoFile(home_.File("outside/Wall.mzxx"), file), vx::ModuleFileStatus::Ok);
+    EXPECT_EQ(file.description, u"^^^^^");
+    EXPECT_EQ(file.params.u8(sp::kModuleWidth), 48);
+    EXPECT_EQ(file.table[100], 0x44);
+    EXPECT_TRUE(QFileInfo::exists(home_.File("module/999000/Wall.mzxx")));
+
+    // With the factory level the description is asked for.
+    g_factoryFlag = 1;
+    QTimer::singleShot(0, [] {
+        auto* form = qobject_cast<CSaveModuleInfoDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        GetDlgItem<QLineEdit>(form, CSaveModuleInfoDialog::IDC_FIRST_FIELD)->setText("P6");
+        form->accept();
+    });
+    chosen = home_.File("outside/Wall.mzxx");
+    ASSERT_TRUE(ExportModuleFile(nullptr, prompts_));
+    ASSERT_EQ(vx::ReadModuleInfoFile(home_.File("module/999000/Wall.mzxx"), file), vx::ModuleFileStatus::Ok);
+    EXPECT_EQ(file.description, u"P6^^^^^");
+    g_factoryFlag = 0;
+
+    // A file that cannot be written is reported and keeps the wizard open.
+    chosen = home_.File("no/such/folder/x");
+    EXPECT_FALSE(ExportModuleFile(nullptr, prompts_));
+    EXPECT_EQ(messages_.last(), LoadLangText(g_langText, "DIALOG_SMARTSET", 1018));
 }
