@@ -63,7 +63,7 @@ bool WriteModuleInfoFile(const QString& path, const ScreenParams& params, const 
 // bytes 194-233 are cleared. Every other byte keeps its value.
 void TakeModuleIntoParams(const ScreenParams& file, ScreenParams& live);
 
-// The description: six fields joined with '^' (spec, model, size, HUB interface, wiring type,
+// The description: six fields joined with '^' (module type, model, size, HUB interface, wiring type,
 // remarks). Splitting keeps empty fields.
 inline constexpr int kModuleDescriptionFields = 6;
 QStringList SplitModuleDescription(const QString& description);

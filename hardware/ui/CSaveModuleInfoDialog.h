@@ -1,4 +1,4 @@
-// The description of an exported module: six fields (spec, model, module size, HUB interface,
+// The description of an exported module: six fields (module type, model, module size, HUB interface,
 // wiring type, remarks) joined with '^'. Its labels are its own; it reads no language texts.
 #pragma once
 
