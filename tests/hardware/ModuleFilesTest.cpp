@@ -128,8 +128,9 @@ TEST(ModuleInfoFileTest, LengthsOfNeitherLayoutAreRefused)
     for (const Case& c : cases) {
         vx::ModuleInfoFileData out;
         // A heap copy of exactly the file's size, so a read past it is caught.
-        std::unique_ptr<uint8_t[]> exact(new uint8_t[c.bytes.size() + 1]);
-        std::memcpy(exact.get(), c.bytes.data(), c.bytes.size());
+        std::unique_ptr<uint8_t[]> exact(new uint8_t[c.bytes.size()]);
+        if (!c.bytes.empty())
+            std::memcpy(exact.get(), c.bytes.data(), c.bytes.size());
         EXPECT_EQ(vx::ParseModuleInfoFile(exact.get(), c.bytes.size(), out), c.status) << c.what;
     }
 }
@@ -167,8 +168,9 @@ TEST(WiringFileTest, GoldenBytesRoundTripAndLengths)
     std::vector<uint8_t> longer = bytes;
     longer.resize(9000, 0x5A);
     for (const Case& c : cases) {
-        std::unique_ptr<uint8_t[]> exact(new uint8_t[c.size + 1]);
-        std::memcpy(exact.get(), longer.data(), c.size);
+        std::unique_ptr<uint8_t[]> exact(new uint8_t[c.size]);
+        if (c.size > 0)
+            std::memcpy(exact.get(), longer.data(), c.size);
         vx::WiringFileData out;
         ASSERT_EQ(vx::ParseWiringFile(exact.get(), c.size, out), c.status) << c.size;
         if (c.status != vx::WiringFileStatus::Ok)
