@@ -1,8 +1,7 @@
 #include "hardware/ModulePage.h"
 
+#include "hardware/ModuleInfoFile.h"
 #include "hardware/SmartSetSteps.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -169,16 +168,16 @@ void RestoreCardWidths(CardLayout& layout, const CardLayout& original)
 
 PresetLoad LoadModulePreset(const QString& path, ScreenParams& params, uint8_t* wiringTable)
 {
-    constexpr uint32_t kSignature = 0xEA123456;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    ModuleInfoFileData file;
+    switch (ReadModuleInfoFile(path, file)) {
+    case ModuleFileStatus::Ok:
+        break;
+    case ModuleFileStatus::CannotOpen:
         return PresetLoad::CannotOpen;
-    uint8_t signature[4] = {};
-    ScreenParams block;
-    // A file too short for its block is as unusable as one with a wrong signature.
-    if (file.read(reinterpret_cast<char*>(signature), 4) != 4 || LoadU32(signature) != kSignature ||
-        file.read(reinterpret_cast<char*>(block.bytes), sizeof block.bytes) != qint64(sizeof block.bytes))
+    default:
         return PresetLoad::NotValid;
+    }
+    const ScreenParams& block = file.params;
     for (std::size_t off : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(3), sp::kDecoderType,
                             sp::kOePolarity, sp::kDataPolarity, sp::kScanLines, sp::kModuleDataWidth,
                             sp::kGroupHeight, sp::kCascadeSplit, sp::kModuleWidth, sp::kModuleHeight,
@@ -191,9 +190,7 @@ PresetLoad LoadModulePreset(const QString& path, ScreenParams& params, uint8_t* 
         params.setU8(sp::kSplitColumns, 0);
         params.setU8(sp::kSplitRows, 0);
     }
-    std::memset(wiringTable, 0xFF, kWiringTableSize);
-    const qint64 tableBytes = file.size() < qint64(kWiringTableSize) ? 4096 : qint64(kWiringTableSize);
-    file.read(reinterpret_cast<char*>(wiringTable), tableBytes);
+    std::memcpy(wiringTable, file.table.data(), kWiringTableSize);
     return PresetLoad::Loaded;
 }
 

@@ -63,7 +63,7 @@ void ApplyModuleToCards(ScreenParams& params, CardLayout& layout, const CardLayo
 // chains the positions again. The caller holds g_deviceMutex.
 void RestoreCardWidths(CardLayout& layout, const CardLayout& original);
 
-// The SM16188 preset: a module file (signature, parameter block, wiring table, description).
+// The SM16188 preset: a module file (ModuleInfoFile.h).
 enum class PresetLoad { Loaded, CannotOpen, NotValid };
 // Takes the module part of the file's block into `params` (colour map, decoder, polarities, scan,
 // sizes, cascade, extraction points, tile size) and its wiring into the 8192-byte `wiringTable`

@@ -24,6 +24,10 @@
 #include "hardware/ui/CGuideSelectDialog.h"
 #include "hardware/ui/CGridTestDialog.h"
 #include "hardware/ui/CHardUpdateDialog.h"
+#include "hardware/ui/CModuleSelectDialog.h"
+#include "hardware/ui/CRuleZXDialog.h"
+#include "hardware/ui/LibraryPrompts.h"
+#include "hardware/ui/ModuleExportPrompt.h"
 #include "hardware/ui/CScreenParaDlg.h"
 #include "hardware/ui/CSmartSetDialog.h"
 #include "hardware/ui/CStepTestDialog.h"
@@ -138,6 +142,45 @@ vx::OutputSettings MainWindowOutputSettings()
     return s;
 }
 
+SmartSetWiring DefaultSmartSetWiring()
+{
+    SmartSetWiring w;
+    auto toMain = [](UINT m, WPARAM wp, LPARAM lp) { return SendMessage(g_mainWnd, m, wp, lp); };
+    auto toOutput = [](UINT m, WPARAM wp, LPARAM lp) { return SendMessage(g_previewWnd, m, wp, lp); };
+    auto toScreenPara = [](UINT m, WPARAM wp, LPARAM lp) { return SendMessage(g_screenParaWnd, m, wp, lp); };
+    auto activeWindow = [] { return QApplication::activeWindow(); };
+    w.wizard.toMain = toMain;
+    w.wizard.toOutput = toOutput;
+    w.wizard.toScreenPara = toScreenPara;
+    w.wizard.message = [activeWindow](const QString& text, const QString& caption, int flags) {
+        return ShowMessageBox(activeWindow(), text, caption, flags);
+    };
+    w.wizard.waitWithMessages = [](unsigned ms) { WaitWithMessages(ms); };
+    w.wizard.chooseWiring = [activeWindow] {
+        CRuleZXDialog chooser(DefaultLibraryPrompts(), activeWindow());
+        return chooser.exec() == QDialog::Accepted;
+    };
+    w.wizard.exportModule = [activeWindow] { return ExportModuleFile(activeWindow(), DefaultLibraryPrompts()); };
+    w.wizardPages = WizardTestPages();
+    w.controller = ControllerPageLinks{
+        toMain, toOutput, toScreenPara, [] { return g_sendLive != 0; },
+        [activeWindow] {
+            CGuideSelectDialog guide(activeWindow());
+            if (guide.exec() != QDialog::Accepted)
+                return -1;
+            return guide.Choice() == CGuideSelectDialog::kWizard ? 0 : 1;
+        },
+        [activeWindow, wizard = w.wizard, pages = w.wizardPages] {
+            CSmartSetDialog dialog(wizard, pages, activeWindow());
+            dialog.exec();
+        },
+        [activeWindow] {
+            CModuleSelectDialog library(DefaultLibraryPrompts(), activeWindow());
+            return library.exec() == QDialog::Accepted;
+        }};
+    return w;
+}
+
 MainWindowParts DefaultMainWindowParts()
 {
     MainWindowParts parts;
@@ -187,26 +230,7 @@ MainWindowParts DefaultMainWindowParts()
         };
         ScreenParaPages pages;
         pages.cascade = UplinkPageFactory(g_mainWnd, g_previewWnd);
-        SmartSetLinks wizardLinks;
-        wizardLinks.toMain = links.toMain;
-        wizardLinks.toOutput = links.toOutput;
-        wizardLinks.toScreenPara = [](UINT m, WPARAM w, LPARAM l) { return SendMessage(g_screenParaWnd, m, w, l); };
-        wizardLinks.message = links.message;
-        wizardLinks.waitWithMessages = links.waitWithMessages;
-        const SmartSetPages wizardPages = WizardTestPages();
-        pages.controller = ControllerPageFactory(ControllerPageLinks{
-            links.toMain, links.toOutput, wizardLinks.toScreenPara, [] { return g_sendLive != 0; },
-            [] {
-                CGuideSelectDialog guide(QApplication::activeWindow());
-                if (guide.exec() != QDialog::Accepted)
-                    return -1;
-                return guide.Choice() == CGuideSelectDialog::kWizard ? 0 : 1;
-            },
-            [wizardLinks, wizardPages] {
-                CSmartSetDialog wizard(wizardLinks, wizardPages, QApplication::activeWindow());
-                wizard.exec();
-            },
-            {}});
+        pages.controller = ControllerPageFactory(DefaultSmartSetWiring().controller);
         CScreenParaDlg dialog(links, pages, std::move(files), parent);
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     };

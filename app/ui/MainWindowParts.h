@@ -4,6 +4,8 @@
 // fakes. A part that is missing leaves its commands unavailable in the window.
 #pragma once
 
+#include "hardware/ui/CControllerSetDialog.h"
+#include "hardware/ui/CSmartSetDialog.h"
 #include "platform/win/WinTypes.h"
 #include "playback/OutputWindowParts.h"
 
@@ -91,6 +93,17 @@ struct MainWindowParts {
 // The parts of the running program: message boxes and file dialogs of Qt, the device library,
 // and the windows and dialogs that exist so far.
 MainWindowParts DefaultMainWindowParts();
+
+// The smart set-up as the controller page of the screen-parameter dialog reaches it: the guide,
+// the module library, the wizard with its pages, the wiring chooser and the module export.
+struct SmartSetWiring {
+    ControllerPageLinks controller;
+    SmartSetLinks wizard;
+    SmartSetPages wizardPages;
+};
+// The program's own: the messages go to the main, output and screen-parameter windows, the
+// dialogs are the real ones.
+SmartSetWiring DefaultSmartSetWiring();
 
 // What the output window reads of the main window's state: the capture mode and the software
 // settings.

@@ -7,6 +7,7 @@
 #include "hardware/ui/CHeightSetDialog.h"
 #include "hardware/ui/COeSetDialog.h"
 #include "hardware/ui/CRgbSetDialog.h"
+#include "hardware/ui/CRoverodSetDialog.h"
 #include "hardware/ui/CScanModeSetDialog.h"
 
 #include <utility>
@@ -84,5 +85,6 @@ SmartSetPages WizardTestPages()
     pages.steps[vx::kStepColourOrder] = FactoryOf<CRgbSetDialog>();
     pages.steps[vx::kStepScan] = FactoryOf<CScanModeSetDialog>();
     pages.steps[vx::kStepHeight] = FactoryOf<CHeightSetDialog>();
+    pages.steps[vx::kStepWiring] = WiringPageFactory(DefaultLibraryPrompts());
     return pages;
 }

@@ -190,7 +190,8 @@ namespace {
 
 class ModulePresetTest : public ::testing::Test {
 protected:
-    // A module file: signature, a block whose module bytes are marked, then `tableBytes` of wiring.
+    // A module file: signature, a block whose module bytes are marked, `tableBytes` of wiring and
+    // an empty description.
     QString Write(const char* name, uint32_t signature, std::size_t tableBytes, std::size_t blockBytes = 260)
     {
         QByteArray data(4, '\0');
@@ -202,6 +203,8 @@ protected:
         block.setU8(sp::kSplitMark, 0);
         data.append(reinterpret_cast<const char*>(block.bytes), qsizetype(blockBytes));
         data.append(QByteArray(qsizetype(tableBytes), char(0x11)));
+        if (blockBytes == 260)
+            data.append(QByteArray(4, '\0'));
         const QString path = dir_.filePath(QString::fromLatin1(name));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -219,8 +222,8 @@ TEST_F(ModulePresetTest, TakesTheModuleBytesAndTheWiring)
         std::size_t tableBytes;
         int filledTo; // table bytes read from the file, 0xFF after them
     };
-    // A file shorter than 8192 bytes gives only its first 4096 table bytes.
-    const Case cases[] = {{"full.mzxx", 8192, 8192}, {"short.mzxx", 6000, 4096}, {"half.mzxx", 4096, 4096}};
+    // A file of the earlier layout gives only its 4096 table bytes.
+    const Case cases[] = {{"full.mzxx", 8192, 8192}, {"half.mzxx", 4096, 4096}};
     for (const Case& c : cases) {
         ScreenParams params;
         params.setU8(sp::kBrightness, 77);
@@ -254,6 +257,9 @@ TEST_F(ModulePresetTest, MissingWrongOrTruncatedFilesChangeNothing)
     EXPECT_EQ(vx::LoadModulePreset(Write("sig.mzxx", 0x12345678, 8192), params, table.data()),
               vx::PresetLoad::NotValid);
     EXPECT_EQ(vx::LoadModulePreset(Write("cut.mzxx", 0xEA123456, 0, 100), params, table.data()),
+              vx::PresetLoad::NotValid);
+    // A table length of neither layout.
+    EXPECT_EQ(vx::LoadModulePreset(Write("short.mzxx", 0xEA123456, 6000), params, table.data()),
               vx::PresetLoad::NotValid);
     EXPECT_EQ(params.u8(sp::kModuleWidth), 9);
     EXPECT_EQ(table[0], 0);

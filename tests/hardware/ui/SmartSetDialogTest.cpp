@@ -367,6 +367,7 @@ TEST_F(SmartSetDialogTest, Sm16188LoadsItsPresetAndLeavesOnlyFinish)
     QByteArray file("\x56\x34\x12\xEA", 4);
     file.append(reinterpret_cast<const char*>(preset.bytes), 260);
     file.append(QByteArray(8192, char(0x22)));
+    file.append(QByteArray(4, '\0')); // no description
     QFile out(home.File("module/100000/1032/SM16188.mzxx"));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(file);

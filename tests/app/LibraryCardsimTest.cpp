@@ -1,0 +1,107 @@
+// A wiring or module loaded from its file reaches simulated cards over a veth pair: the device
+// commands the library's OK leads to (the block, then the wiring table) carry the loaded table in
+// the wiring-table frames, block by block.
+#include "app/DeviceCommand.h"
+#include "devicelink/QuendoDll.h"
+#include "hardware/ModuleInfoFile.h"
+#include "hardware/ModuleLibrary.h"
+#include "hardware/WiringFile.h"
+#include "hardware/WiringLibrary.h"
+#include "tests/support/SimulatedCards.h"
+
+#include "DeviceTestSupport.h"
+
+#include <QDir>
+
+#include <map>
+
+namespace sp = vx::sp;
+
+namespace {
+
+class LibraryCardsimTest : public DeviceTest {
+protected:
+    void SetUp() override
+    {
+        DeviceTest::SetUp();
+        g_deviceHandle = nullptr;
+        std::string error;
+        // Cards of the third family take the whole 8192-byte table.
+        ASSERT_TRUE(sim_.Start(std::vector<cardsim::CardSpec>(2, cardsim::CardSpec{0x40}), 200, &error)) << error;
+        g_deviceHandle = sim_.TakeLink();
+        QN_InitScreenPara(&g_screenParams);
+        g_controllerType = 3;
+        home_ = std::make_unique<TestProgramHome>();
+        QDir().mkpath(home_->File("RovErod"));
+        QDir().mkpath(home_->File("module/999000"));
+        for (std::size_t i = 0; i < table_.size(); ++i)
+            table_[i] = uint8_t(i * 29 + 7);
+    }
+    void TearDown() override
+    {
+        QN_CloseCap(g_deviceHandle.exchange(nullptr));
+        sim_.Stop();
+        home_.reset();
+        DeviceTest::TearDown();
+    }
+    // The wiring table as the wiring-table frames carried it, block index -> 512 bytes.
+    std::map<int, std::vector<uint8_t>> WiringFrames()
+    {
+        std::map<int, std::vector<uint8_t>> blocks;
+        for (const auto& f : sim_.Cards().TakeFrames())
+            if (f.size() >= 14 + 524 && f[14 + 7] == 0xFD && f[14 + 8] == 0x02)
+                blocks[f[14 + 10]].assign(f.begin() + 14 + 12, f.begin() + 14 + 12 + 512);
+        return blocks;
+    }
+    void ExpectTableOnTheWire()
+    {
+        const std::map<int, std::vector<uint8_t>> blocks = WiringFrames();
+        ASSERT_EQ(blocks.size(), 16u);
+        for (const auto& [index, bytes] : blocks)
+            EXPECT_EQ(std::memcmp(bytes.data(), table_.data() + 512 * index, 512), 0) << index;
+        for (std::size_t card = 0; card < 2; ++card)
+            EXPECT_EQ(std::memcmp(sim_.Cards().Card(card).wiring.data(), table_.data(), 8192), 0) << card;
+    }
+
+    SimulatedCards sim_;
+    std::unique_ptr<TestProgramHome> home_;
+    std::array<uint8_t, 8192> table_{};
+};
+
+} // namespace
+
+TEST_F(LibraryCardsimTest, ALoadedWiringReachesTheCards)
+{
+    ScreenParams figures{};
+    figures.setU8(sp::kModuleWidth, 64);
+    figures.setU8(sp::kModuleHeight, 32);
+    figures.setU8(sp::kScanLines, 15);
+    ASSERT_TRUE(vx::WriteWiringFile(home_->File("RovErod/1401.zx"), figures, table_.data(), table_.size()));
+    ASSERT_EQ(vx::LoadWiringIntoLive(home_->File("RovErod/1401.zx"), "1401"), vx::WiringFileStatus::Ok);
+    sim_.Cards().TakeFrames();
+    ASSERT_EQ(OnDeviceCommand(QuendoDeviceApi(), kDeviceWiring, 0), 1);
+    ExpectTableOnTheWire();
+}
+
+TEST_F(LibraryCardsimTest, ALoadedModuleReachesTheCards)
+{
+    ScreenParams block = g_screenParams;
+    block.setU8(sp::kDriverChip, 10);
+    block.setU8(sp::kScanLines, 15);
+    block.setU8(sp::kModuleWidth, 64);
+    block.setU8(sp::kModuleDataWidth, 64);
+    block.setU8(sp::kModuleHeight, 32);
+    block.setU8(sp::kGroupHeight, 32);
+    ASSERT_TRUE(vx::WriteModuleInfoFile(home_->File("module/999000/M.mzxx"), block, table_.data(), table_.size(),
+                                        "^^^^^"));
+    ASSERT_EQ(vx::LoadModuleIntoLive(home_->File("module/999000/M.mzxx")), vx::ModuleFileStatus::Ok);
+    sim_.Cards().TakeFrames();
+    // What the controller page sends after the library's OK.
+    ASSERT_EQ(OnDeviceCommand(QuendoDeviceApi(), kDeviceScreenParams, 0), 1);
+    ASSERT_EQ(OnDeviceCommand(QuendoDeviceApi(), kDeviceWiring, 0), 1);
+    for (std::size_t card = 0; card < 2; ++card) {
+        EXPECT_EQ(sim_.Cards().Card(card).params[sp::kDriverChip], 10);
+        EXPECT_EQ(sim_.Cards().Card(card).params[sp::kModuleWidth], 64);
+    }
+    ExpectTableOnTheWire();
+}

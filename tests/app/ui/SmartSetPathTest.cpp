@@ -1,0 +1,275 @@
+// The smart set-up as the program wires it: every hook of the module library, the wiring chooser,
+// the module export and the wiring step is bound, and each is reached from the main window's
+// screen-parameter command on the offscreen platform, through the real dialogs.
+#include "MainWindowFixture.h"
+
+#include "app/ui/MainWindowParts.h"
+#include "hardware/HardwareGlobals.h"
+#include "hardware/ScreenParaStore.h"
+#include "hardware/ui/CControllerSetDialog.h"
+#include "hardware/ui/CGuideSelectDialog.h"
+#include "hardware/ui/CModuleSelectDialog.h"
+#include "hardware/ui/CModuleSetDialog.h"
+#include "hardware/ui/CRoverodSetDialog.h"
+#include "hardware/ui/CRuleZXDialog.h"
+#include "hardware/ui/CScreenParaDlg.h"
+#include "hardware/ui/CSmartSetDialog.h"
+#include "hardware/ui/CTipsDialog.h"
+#include "platform/win/ui/DlgItem.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace sp = vx::sp;
+
+namespace {
+
+// Acts on the modal dialogs as they come up, one step per dialog, each step waiting for the
+// dialog type it names. Anything still open after the time limit is closed.
+class ModalScript {
+public:
+    template <typename D>
+    ModalScript& On(std::function<void(D&)> act)
+    {
+        steps_.push_back([act](QWidget* w) {
+            auto* d = qobject_cast<D*>(w);
+            if (!d)
+                return false;
+            act(*d);
+            return true;
+        });
+        return *this;
+    }
+    void Start()
+    {
+        clock_.start();
+        Poll();
+    }
+    bool Done() const { return steps_.empty(); }
+
+private:
+    void Poll()
+    {
+        QTimer::singleShot(20, &context_, [this] {
+            if (steps_.empty())
+                return;
+            if (clock_.elapsed() > 30000) { // give up: close what is open, one at a time
+                if (QWidget* w = QApplication::activeModalWidget()) {
+                    ADD_FAILURE() << "still open: " << w->metaObject()->className();
+                    w->close();
+                    Poll();
+                }
+                steps_.clear();
+                return;
+            }
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w) {
+                Poll();
+                return;
+            }
+            // The next poll is due before the step acts: the step may run a nested modal loop.
+            std::function<bool(QWidget*)> step = steps_.front();
+            steps_.pop_front();
+            Poll();
+            if (!step(w))
+                steps_.push_front(step); // another dialog is up: wait for the one asked for
+        });
+    }
+
+    std::deque<std::function<bool(QWidget*)>> steps_;
+    QElapsedTimer clock_;
+    QObject context_; // polls still due end with the script
+};
+
+void CloseScreenPara(ModalScript& script)
+{
+    script.On<CScreenParaDlg>([](CScreenParaDlg& d) { d.reject(); })
+        .On<CTipsDialog>([](CTipsDialog& t) { GetDlgItem<QPushButton>(&t, CTipsDialog::IDC_NO_STORE)->click(); });
+}
+
+void SmartSet(CScreenParaDlg& d)
+{
+    auto* page = d.findChild<CControllerSetDialog*>();
+    ASSERT_NE(page, nullptr);
+    GetDlgItem<QPushButton>(page, CControllerSetDialog::IDC_SMART_SET)->click();
+}
+
+void Guide(CGuideSelectDialog& g, int radio)
+{
+    GetDlgItem<QRadioButton>(&g, radio)->setChecked(true);
+    GetDlgItem<QPushButton>(&g, CGuideSelectDialog::IDC_OK)->click();
+}
+
+class SmartSetPathTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        for (const char* f : {"module/100000/1032/SM16188.mzxx", "RovErod/1201.zx", "RovErod/1301.zx"}) {
+            const QString to = home_.File(QString::fromUtf8(f));
+            QDir().mkpath(QFileInfo(to).path());
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VEXALO_PROGRAM_DIR "/") + f, to)) << f;
+        }
+        InitLiveSetUp();
+        MainWindowParts parts = Parts();
+        parts.dialogs[ModalDialog::ScreenPara] = DefaultMainWindowParts().dialogs.at(ModalDialog::ScreenPara);
+        Start(std::move(parts));
+        g_controllerType = 3; // the module fits
+        std::strcpy(g_netName, "veth1");
+        Command(cmd::kDeviceLink);
+        ASSERT_NE(g_deviceHandle.load(), nullptr);
+        device_.calls.clear();
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        const std::lock_guard lock(g_deviceMutex);
+        FreeCardLayout(g_cardLayout);
+    }
+    static void InitLiveSetUp()
+    {
+        g_screenParams = ScreenParams{};
+        ScreenParams& p = g_screenParams;
+        p.setU8(sp::kDriverChip, 1);
+        p.setU8(sp::kModuleWidth, 32);
+        p.setU8(sp::kModuleDataWidth, 32);
+        p.setU8(sp::kModuleHeight, 16);
+        p.setU8(sp::kGroupHeight, 16);
+        p.setU8(sp::kScanLines, 7);
+        p.setU8(sp::kGreyBits, 12);
+        p.setU8(sp::kFps, 30);
+        p.setU16(sp::kBrightnessGain, 1000);
+        p.setU16(sp::kWidestCard, 128);
+        p.setU16(sp::kTallestCard, 64);
+        SetIdentityWiringTable(g_wiringTable);
+        std::memset(g_wiringName, 0, sizeof g_wiringName);
+        CardCell cell{};
+        cell.setNumber(1);
+        cell.setWidth(128);
+        cell.setHeight(64);
+        cell.setRow(1);
+        cell.setColumn(1);
+        const std::lock_guard lock(g_deviceMutex);
+        AssignCardLayout(g_cardLayout, 1, 1, &cell);
+    }
+    QString wiringShown_;
+    int scanShown_ = -1;
+    int step_ = 0;
+    bool editorShown_ = false;
+    bool finishEnabled_ = true;
+
+    void Run(ModalScript& script)
+    {
+        script.Start();
+        Command(cmd::kScreenParameters);
+        EXPECT_TRUE(script.Done());
+    }
+};
+
+} // namespace
+
+TEST(SmartSetWiringTest, TheProgramBindsEveryHook)
+{
+    const SmartSetWiring w = DefaultSmartSetWiring();
+    EXPECT_TRUE(w.controller.chooseGuide);
+    EXPECT_TRUE(w.controller.runWizard);
+    EXPECT_TRUE(w.controller.runModuleLibrary);
+    EXPECT_TRUE(w.controller.toMain && w.controller.toOutput && w.controller.toScreenPara);
+    EXPECT_TRUE(w.wizard.chooseWiring);
+    EXPECT_TRUE(w.wizard.exportModule);
+    EXPECT_TRUE(w.wizard.message && w.wizard.waitWithMessages);
+    for (int step = vx::kStepDataPolarity; step <= vx::kWizardSteps; ++step)
+        EXPECT_TRUE(w.wizardPages.steps[std::size_t(step)]) << step;
+}
+
+TEST_F(SmartSetPathTest, ModuleLibraryChoiceLoadsAModuleAndPushesIt)
+{
+    ModalScript script;
+    script.On<CScreenParaDlg>(SmartSet)
+        .On<CGuideSelectDialog>([](CGuideSelectDialog& g) { Guide(g, CGuideSelectDialog::IDC_LIBRARY); })
+        .On<CModuleSelectDialog>([](CModuleSelectDialog& m) {
+            m.OnDoubleClick(0); // 100000
+            m.OnDoubleClick(1); // 1032
+            GetDlgItem<QListWidget>(&m, CModuleSelectDialog::IDC_LIST)->setCurrentRow(1);
+            GetDlgItem<QPushButton>(&m, CModuleSelectDialog::IDC_OK)->click();
+        });
+    CloseScreenPara(script);
+    Run(script);
+
+    EXPECT_EQ(g_screenParams.u8(sp::kDriverChip), 10);
+    // The block, then the loaded wiring table, reach the cards after OK.
+    std::vector<std::string> after;
+    bool sawBlock = false;
+    for (const FakeCall& c : device_.Snapshot()) {
+        if (c.name == "SetScreenPara" && c.block.u8(sp::kDriverChip) == 10)
+            sawBlock = true;
+        if (sawBlock && c.name == "SetCoute")
+            after.push_back(c.table == g_wiringTable ? "live table" : "other table");
+    }
+    EXPECT_TRUE(sawBlock);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), "live table");
+    EXPECT_NE(g_wiringTable[2], 2); // no more the identity: the module's own wiring
+}
+
+TEST_F(SmartSetPathTest, TheWizardsChooserLoadsAPresetWiring)
+{
+    ModalScript script;
+    script.On<CScreenParaDlg>(SmartSet)
+        .On<CGuideSelectDialog>([](CGuideSelectDialog& g) { Guide(g, CGuideSelectDialog::IDC_WIZARD); })
+        .On<CSmartSetDialog>([](CSmartSetDialog& w) {
+            GetDlgItem<QCheckBox>(w.ModulePage(), CModuleSetDialog::IDC_REGULAR_WIRING)->click();
+            GetDlgItem<QPushButton>(w.ModulePage(), CModuleSetDialog::IDC_CHOOSE_WIRING)->click();
+        })
+        .On<CRuleZXDialog>([](CRuleZXDialog& r) {
+            GetDlgItem<QRadioButton>(&r, CRuleZXDialog::RadioId(vx::kWiringScan4))->click();
+            GetDlgItem<QListWidget>(&r, CRuleZXDialog::IDC_LIST)->setCurrentRow(0);
+            GetDlgItem<QPushButton>(&r, CRuleZXDialog::IDC_OK)->click();
+        })
+        .On<CSmartSetDialog>([this](CSmartSetDialog& w) {
+            wiringShown_ = GetDlgItem<QLabel>(w.ModulePage(), CModuleSetDialog::IDC_WIRING_NAME)->text();
+            scanShown_ = GetDlgItem<QComboBox>(w.ModulePage(), CModuleSetDialog::IDC_SCAN)->currentIndex();
+            w.reject();
+        });
+    CloseScreenPara(script);
+    Run(script);
+    EXPECT_EQ(wiringShown_, LoadLangText(g_langText, "ROVEROD", "1201"));
+    EXPECT_EQ(scanShown_, 4); // 1/4 scan from the wiring file
+}
+
+TEST_F(SmartSetPathTest, TheWizardOffersTheWiringStep)
+{
+    ModalScript script;
+    script.On<CScreenParaDlg>(SmartSet)
+        .On<CGuideSelectDialog>([](CGuideSelectDialog& g) { Guide(g, CGuideSelectDialog::IDC_WIZARD); })
+        .On<CSmartSetDialog>([this](CSmartSetDialog& w) {
+            for (int id : {CModuleSetDialog::IDC_OE, CModuleSetDialog::IDC_DA, CModuleSetDialog::IDC_SCAN}) {
+                auto* c = GetDlgItem<QComboBox>(w.ModulePage(), id);
+                c->setCurrentIndex(id == CModuleSetDialog::IDC_SCAN ? 8 : 1);
+                emit c->activated(c->currentIndex());
+            }
+            w.OnNext(); // the colour order
+            w.OnNext(); // the wiring editor
+            step_ = w.CurrentStep();
+            auto* editor = w.findChild<CRoverodSetDialog*>();
+            editorShown_ = editor && editor->isVisible();
+            finishEnabled_ = GetDlgItem(&w, CSmartSetDialog::IDC_FINISH)->isEnabled();
+            w.reject();
+        });
+    CloseScreenPara(script);
+    Run(script);
+    EXPECT_EQ(step_, vx::kStepWiring);
+    EXPECT_TRUE(editorShown_);
+    EXPECT_FALSE(finishEnabled_);
+}
