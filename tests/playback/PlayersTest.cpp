@@ -776,3 +776,76 @@ TEST_F(Players, LivePlayersOfTheOutputWindow)
     EXPECT_NE(target.GetPixel(4, 4), 0u);
     g_playList = saved;
 }
+
+TEST_F(Players, ColourStylesKeepMovingDuringAPageStay)
+{
+    // A page shown for a long stay is drawn once by its cache; the colour style must still move
+    // on every frame, whichever area holds the text. Style 32 at 10 fps switches between the
+    // first two colours on every frame; style 27 moves from the first colour to the second.
+    constexpr COLORREF c1 = MakeColorref(200, 0, 0), c2 = MakeColorref(0, 0, 200);
+    auto style = [&](auto& it, int colorStyle) {
+        it.Guid = QString("styled");
+        it.InStyle = 0;
+        it.DelayTime = 100;
+        it.ColorStyle = colorStyle;
+        it.Color1 = c1;
+        it.Color2 = c2;
+    };
+    struct Case {
+        const char* what;
+        int areaType;
+        int colorStyle;
+    } cases[] = {
+        {"text line", AREA_SINGLE_LINE_TEXT, 32},
+        {"rich text", AREA_MULTI_TEXT, 32},
+        {"text file", AREA_FILE, 32},
+        {"text file, smooth change", AREA_FILE, 27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AreaRecord area = test::MakeArea(c.areaType, {0, 0, 32, 16});
+        if (c.areaType == AREA_SINGLE_LINE_TEXT) {
+            SingleLineTextItem it;
+            style(it, c.colorStyle);
+            it.IsLeftMove = 0;   // pages
+            it.FontColor = kInk;
+            area.SingleLineItems()->push_back(it);
+        } else if (c.areaType == AREA_MULTI_TEXT) {
+            MultiTextItem it;   // rich text is rendered in white
+            style(it, c.colorStyle);
+            area.MultiTextItems()->push_back(it);
+        } else {
+            FileItem it;
+            style(it, c.colorStyle);
+            it.FileType = 5;
+            it.FontColor = kInk;
+            area.FileItems()->push_back(it);
+        }
+        if (c.areaType == AREA_MULTI_TEXT) {
+            // Letters of rich text pages are white.
+            CPakWriter wr;
+            ASSERT_TRUE(wr.Open(dir.path() + "/styled.pak", 32, 16, 0, 0));
+            Surface s(32, 16);
+            s.Fill(MakeColorref(0, 30, 0));
+            s.FillRect({2, 2, 6, 6}, 0xFFFFFF);
+            ASSERT_TRUE(wr.WritePage(s));
+            ASSERT_TRUE(wr.Commit(1));
+        } else {
+            WritePages("styled", 32, 16, MakeColorref(0, 30, 0));
+        }
+        CAreaPlayer player(&area, -1, &target, context);
+        std::vector<COLORREF> letters;
+        for (int f = 0; f < 6; ++f) {
+            ASSERT_EQ(player.Draw(), 1);
+            letters.push_back(target.GetPixel(3, 3));
+            EXPECT_EQ(target.GetPixel(20, 10), MakeColorref(0, 30, 0)) << "frame " << f;
+        }
+        if (c.colorStyle == 32) {
+            for (int f = 0; f < 6; ++f)
+                EXPECT_EQ(letters[size_t(f)], f % 2 == 0 ? c1 : c2) << "frame " << f;
+        } else {
+            for (int f = 1; f < 6; ++f)
+                EXPECT_NE(letters[size_t(f)], letters[size_t(f - 1)]) << "frame " << f;
+        }
+    }
+}
