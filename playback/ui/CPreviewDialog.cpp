@@ -115,8 +115,8 @@ int PlaybackPeriodMs()
 }
 
 CPreviewDialog::CPreviewDialog(OutputSettings settings, OutputPlayers players, IFrameLink& link, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), settings_(std::move(settings)),
-      players_(std::move(players)), CursorId_(IDC_ARROW), LiveThread_(g_outputFrame, link)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), settings_(RequireBound(std::move(settings))),
+      players_(RequireBound(std::move(players))), CursorId_(IDC_ARROW), LiveThread_(g_outputFrame, link)
 {
     setObjectName(QStringLiteral("CPreviewDialog"));
     setAttribute(Qt::WA_OpaquePaintEvent);

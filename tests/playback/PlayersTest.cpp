@@ -12,6 +12,7 @@
 #include "playback/ProgramSequencer.h"
 #include "playback/TextLineRender.h"
 #include "program/EditGlobals.h"
+#include "program/PageRenderer.h"
 #include "program/ProgramFolder.h"
 #include "program/Records.h"
 #include "tests/playback/PlayerTestSupport.h"
@@ -106,6 +107,25 @@ public:
 private:
     std::vector<std::string>* log_;
     std::deque<int>* events_;
+};
+
+// A page renderer that records the text files it is asked to render.
+class RecordingRenderer final : public IPageRenderer {
+public:
+    bool IsPakStale(const QString&, int, int, uint32_t, int32_t) override { return false; }
+    int RenderTextLineToPak(int, const TextLineStyle&, const QString&, int, int, int, int) override { return 1; }
+    int RenderTextFileToPak(const QString& guid, const FileItem&, int, int, const TextFileStyle&) override
+    {
+        textFiles.push_back(guid);
+        return 1;
+    }
+    bool ConvertWordToRtf(const QString&, const QString&) override { return false; }
+    int RenderRtfToPages(const QString&, const QString&, int, int, int, Colour, int, Colour, int, int) override
+    {
+        return 1;
+    }
+    int RenderTableToPages(const GridItem&, int, int) override { return 1; }
+    std::vector<QString> textFiles;
 };
 
 class Players : public testing::Test {
@@ -756,7 +776,8 @@ TEST_F(Players, LivePlayersOfTheOutputWindow)
     const PlayList saved = g_playList;
     g_playList = list;
     OutputPlayers players;
-    BindLivePlayers(players);
+    RecordingRenderer renderer;
+    BindLivePlayers(players, renderer);
     std::unique_ptr<IOutputSequencer> seq = players.startSequencer(target);
     ASSERT_EQ(seq->NextFrame(), 1);
     EXPECT_EQ(target.GetPixel(30, 20), MakeColorref(0, 80, 0));
@@ -774,6 +795,14 @@ TEST_F(Players, LivePlayersOfTheOutputWindow)
     target.Fill(0);
     EXPECT_EQ(preview->Draw(), 1);
     EXPECT_NE(target.GetPixel(4, 4), 0u);
+
+    // Between passes the plain-text items of the file areas are rendered again, and only they.
+    AreaRecord& files = AddArea(AREA_FILE, {8, 0, 40, 16});
+    AddFile(files, "a.png", 4);
+    AddFile(files, "", 5).Guid = QString("plain");
+    g_playList = list;
+    players.renderFileAreaTextItems();
+    EXPECT_EQ(renderer.textFiles, (std::vector<QString>{"plain"}));
     g_playList = saved;
 }
 
