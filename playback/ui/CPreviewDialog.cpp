@@ -828,6 +828,7 @@ LRESULT CPreviewDialog::OnAlignArea(int code)
     const int sw = area->Screen ? area->Screen->Width : width();
     const int sh = area->Screen ? area->Screen->Height : height();
     AlignArea(*area, code, sw, sh);
+    g_projectSaved = 0;
     if (SelectedTreeArea()) {
         if (code >= ALIGN_FULL_SCREEN && code <= ALIGN_QUARTER_HEIGHT)
             RequestAreaRender();
