@@ -41,7 +41,8 @@ void SendController::Init()
 {
     g_previewWhileSending = 1;
     const int32_t tenths = content_.playTimeTenths ? content_.playTimeTenths() : 0;
-    currentSeconds_ = tenths > 0 ? unsigned(tenths / 10) : 0;
+    currentTenths_ = tenths > 0 ? tenths : 0;
+    currentSeconds_ = unsigned(currentTenths_ / 10);
     currentTimeText_ = TimeText(currentSeconds_);
     maxTimeText_ = TimeText(MaxRecordSeconds(g_screenParams, content_.controllerMemory()));
     g_sendSpeed = 0;
@@ -53,8 +54,10 @@ void SendController::OnSend()
     // would start a second preparation inside the first.
     if (preparing_)
         return;
-    const unsigned maxSeconds = MaxRecordSeconds(g_screenParams, content_.controllerMemory());
-    if (currentSeconds_ > maxSeconds) {
+    // The cards' frame budget, the one the senders stop at: a play list longer than it would be
+    // cut short, so it is refused before anything is sent.
+    if (currentSeconds_ > MaxRecordSeconds(g_screenParams, content_.controllerMemory()) ||
+        !PlayListFitsCards(currentTenths_, g_screenParams, content_.controllerMemory())) {
         host_.SetStatus(kStatusState, Text(1018));
         host_.ShowMessage(Text(1018), Text(1019));
         return;

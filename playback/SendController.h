@@ -102,6 +102,7 @@ private:
     DeviceApi& api_;
     SendContent content_;
     unsigned currentSeconds_ = 0;
+    int32_t currentTenths_ = 0;
     QString currentTimeText_;
     QString maxTimeText_;
     int retryCount_ = 0;
