@@ -1,5 +1,6 @@
 #include "PanelTestSupport.h"
 
+#include "platform/rtf/RtfReader.h"
 #include "program/FileAreaPanel.h"
 
 using namespace vx;
@@ -155,6 +156,49 @@ TEST_F(FileAreaPanelTest, MovingStopsAtTheEndsAndSwapsRecords)
     g_projectSaved = 1;
     panel->MoveItemDown();
     EXPECT_EQ(g_projectSaved, 1);
+}
+
+TEST_F(FileAreaPanelTest, TheOutputWindowFollowsAMovedItem)
+{
+    // The preview plays the moved item at its new place, not the neighbour now at its old one.
+    FileArea({"a.png", "b.png", "c.png"});
+    panel->OnRefreshPanel();
+    panel->SelectRow(1);
+    outputLog.clear();
+    panel->MoveItemDown();
+    EXPECT_EQ(outputLog, QStringList{"1 2"});
+    outputLog.clear();
+    panel->MoveItemUp();
+    panel->MoveItemUp();
+    EXPECT_EQ(outputLog, (QStringList{"1 1", "1 0"}));
+    outputLog.clear();
+    panel->MoveItemUp(); // at the top: nothing moves, nothing is asked
+    EXPECT_TRUE(outputLog.isEmpty());
+}
+
+TEST_F(FileAreaPanelTest, ANewRichTextItemWithoutTheTemplateReadsBackInItsFont)
+{
+    // The text written when the template is missing names its font's character set, so the
+    // face reads back as the Chinese name it is.
+    ProgramFolder folder = dir.Folder();
+    folder.SetRichTextTemplatePath(dir.Path("missing.rtf"));
+    FileAreaPanel bare(services, folder);
+    AreaRecord& a = SelectNewArea(AREA_MULTI_TEXT);
+    services.editRichText = [](MultiTextItem&, const QString&, const QString& name, int, int, HWND) { return name; };
+    bare.OnRefreshPanel();
+    bare.AddItem();
+    ASSERT_EQ(a.MultiTextItems()->size(), 1u);
+    const MultiTextItem& it = a.MultiTextItems()->front();
+    RtfDocument doc;
+    ASSERT_TRUE(ReadRtf(ReadBytes(ItemPath(it.Guid.q(), "rtf")), doc));
+    ASSERT_FALSE(doc.paragraphs.front().runs.empty());
+    const RtfRun& run = doc.paragraphs.front().runs.front();
+    EXPECT_EQ(run.text, it.FileName.q());
+    EXPECT_EQ(run.format.face, QString::fromUtf8("宋体"));
+    EXPECT_EQ(run.format.charset, 134);
+    EXPECT_EQ(run.format.sizeTwips, 240);
+    EXPECT_FALSE(run.format.autoColor);
+    EXPECT_EQ(run.format.color, 0xFFFFFFu);
 }
 
 TEST_F(FileAreaPanelTest, ApplyToAllByTheSourcesKind)
