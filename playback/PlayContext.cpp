@@ -8,6 +8,7 @@
 #include "playback/BackgroundAnimation.h"
 #include "playback/ClockImage.h"
 #include "playback/ColorStyleFill.h"
+#include "playback/FrameRate.h"
 #include "playback/CountdownText.h"
 #include "playback/DesktopCapture.h"
 #include "playback/MediaItem.h"
@@ -204,7 +205,7 @@ void CaptureScreen(MirrorRecord& m, Surface& target, bool showPointer)
 int ScreenFrameRate()
 {
     const int fps = g_screenParams.u8(sp::kFps);
-    return fps > 0 ? fps : 25;
+    return fps > 0 ? fps : kUnsetFrameRate;
 }
 
 PlayContext DefaultPlayContext(int offline, int fps)
