@@ -202,6 +202,26 @@ void CaptureScreen(MirrorRecord& m, Surface& target, bool showPointer)
 
 } // namespace
 
+std::vector<std::string> UnboundHooks(const PlayContext& c)
+{
+    std::vector<std::string> missing;
+    auto check = [&](bool bound, const char* name) {
+        if (!bound)
+            missing.emplace_back(name);
+    };
+    check(bool(c.OpenMedia), "OpenMedia");
+    check(bool(c.MakeTextStyle), "MakeTextStyle");
+    check(bool(c.MakeBackground), "MakeBackground");
+    check(bool(c.MakeParticles), "MakeParticles");
+    check(bool(c.MakeClock), "MakeClock");
+    check(bool(c.MakeCountdown), "MakeCountdown");
+    check(bool(c.MakeMusic), "MakeMusic");
+    check(bool(c.LoadPicture), "LoadPicture");
+    check(bool(c.CaptureScreen), "CaptureScreen");
+    check(bool(c.CachePath), "CachePath");
+    return missing;
+}
+
 int ScreenFrameRate()
 {
     const int fps = g_screenParams.u8(sp::kFps);

@@ -7,6 +7,8 @@
 #include "platform/ini/LangText.h"
 #include "playback/SendState.h"
 
+#include <stdexcept>
+
 namespace vx {
 
 namespace {
@@ -26,6 +28,13 @@ int CellCount() { return g_cardLayout.cells ? g_cardLayout.rows * g_cardLayout.c
 
 } // namespace
 
+SendController::SendController(ISendDialogHost& host, DeviceApi& api, SendContent content)
+    : host_(host), api_(api), content_(std::move(content))
+{
+    if (!content_.playTimeTenths || !content_.hasFlash || !content_.controllerMemory)
+        throw std::invalid_argument("send dialog: the play list's time, its Flash check and the cards' memory are needed");
+}
+
 QString SendController::TimeText(unsigned seconds)
 {
     return FormatLangText(FormatLangText(Text(1017), int(seconds / 60)), int(seconds % 60));
@@ -40,7 +49,7 @@ QString SendController::RemainingText(int seconds)
 void SendController::Init()
 {
     g_previewWhileSending = 1;
-    const int32_t tenths = content_.playTimeTenths ? content_.playTimeTenths() : 0;
+    const int32_t tenths = content_.playTimeTenths();
     currentTenths_ = tenths > 0 ? tenths : 0;
     currentSeconds_ = unsigned(currentTenths_ / 10);
     currentTimeText_ = TimeText(currentSeconds_);
@@ -104,7 +113,7 @@ void SendController::PrepareControllers()
     preparing_ = true;
     host_.EnableButton(false);
     // The mode follows the content at every preparation, retries included.
-    sendMode_ = content_.hasFlash && content_.hasFlash() ? kSendRealTime : kSendFrameByFrame;
+    sendMode_ = content_.hasFlash() ? kSendRealTime : kSendFrameByFrame;
     host_.ShowSendMode(sendMode_);
 
     host_.ToOutput(WM_SET_OUTPUT_MODE, 8, 0);
@@ -150,7 +159,7 @@ void SendController::PrepareControllers()
     }
     g_sending = 1;
     SendCounters& c = g_sendCounters;
-    const int32_t tenths = content_.playTimeTenths ? content_.playTimeTenths() : 0;
+    const int32_t tenths = content_.playTimeTenths();
     c.TotalFrames = TotalFramesFor(tenths, p.u8(vx::sp::kFps));
     c.RateFrames = 0;
     c.RateTime = 0;

@@ -229,11 +229,7 @@ MainWindowParts DefaultMainWindowParts()
     parts.dialogs[ModalDialog::StepTest] = TestPatternRunner<CStepTestDialog>();
     parts.dialogs[ModalDialog::GridTest] = TestPatternRunner<CGridTestDialog>();
     parts.dialogs[ModalDialog::SendProgram] = [](QWidget* parent, int&) {
-        vx::SendContent content;
-        content.playTimeTenths = [] { return vx::ComputePlayTimes(g_playList, g_screenParams.u8(vx::sp::kFps)); };
-        content.hasFlash = [] { return vx::HasFlashContent(g_playList) != 0; };
-        content.controllerMemory = [] { return g_controllerMemory.load(); };
-        CSendProgramDialog dialog(QuendoDeviceApi(), std::move(content), parent);
+        CSendProgramDialog dialog(QuendoDeviceApi(), ProgramSendContent(), parent);
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     };
     parts.prompts.messageBox = ShowMessageBox;
@@ -329,4 +325,13 @@ MainWindowParts RequireCoreParts(MainWindowParts parts)
     for (const std::string& n : missing)
         names += (names.empty() ? "" : ", ") + n;
     throw std::invalid_argument("main window parts left unbound: " + names);
+}
+
+vx::SendContent ProgramSendContent()
+{
+    vx::SendContent content;
+    content.playTimeTenths = [] { return vx::ComputePlayTimes(g_playList, g_screenParams.u8(vx::sp::kFps)); };
+    content.hasFlash = [] { return vx::HasFlashContent(g_playList) != 0; };
+    content.controllerMemory = [] { return g_controllerMemory.load(); };
+    return content;
 }

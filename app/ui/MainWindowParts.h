@@ -22,6 +22,7 @@ struct DeviceApi;
 namespace vx {
 class IPageRenderer;
 struct PanelServices;
+struct SendContent;
 }
 
 // The output window: a top-level window that takes its requests as window messages.
@@ -105,6 +106,8 @@ MainWindowParts RequireCoreParts(MainWindowParts parts);
 
 // The services the program's editor panels are made with.
 vx::PanelServices& ProgramPanelServices();
+// What the send dialog reads of the play list and the cards.
+vx::SendContent ProgramSendContent();
 
 // What the output window reads of the main window's state: the capture mode and the software
 // settings.

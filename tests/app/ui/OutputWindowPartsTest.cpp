@@ -3,6 +3,8 @@
 #include "MainWindowFixture.h"
 
 #include "playback/OutputFrame.h"
+#include "playback/PlayContext.h"
+#include "playback/SendController.h"
 #include "program/PanelServices.h"
 
 #include <stdexcept>
@@ -45,6 +47,9 @@ TEST_F(MainWindowTest, EveryHookOfTheProgramIsBound)
     EXPECT_EQ(UnboundParts(parts), std::vector<std::string>());
     EXPECT_EQ(vx::UnboundHooks(MainWindowOutputSettings()), std::vector<std::string>());
     EXPECT_EQ(vx::UnboundServices(ProgramPanelServices()), std::vector<std::string>());
+    EXPECT_EQ(vx::UnboundHooks(vx::DefaultPlayContext(0, 25)), std::vector<std::string>());
+    const vx::SendContent send = ProgramSendContent();
+    EXPECT_TRUE(send.playTimeTenths && send.hasFlash && send.controllerMemory);
     std::unique_ptr<IOutputWindow> output;
     EXPECT_NO_THROW(output = parts.createOutputWindow());
     ASSERT_TRUE(output);
