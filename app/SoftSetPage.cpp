@@ -42,10 +42,11 @@ void SoftSetPage::OnBackgroundSelChange(int chosen, const std::function<QString(
     }
 }
 
-void SoftSetPage::Save(SoftwareSettings& settings) const
+bool SoftSetPage::Save(SoftwareSettings& settings) const
 {
+    bool autoRunSet = true;
     if (IsAutoRun != settings.IsAutoRun)
-        ApplyAutoRun(settings, IsAutoRun != 0);
+        autoRunSet = ApplyAutoRun(settings, IsAutoRun != 0);
     settings.IsShowMouse = IsShowMouse;
     settings.IsShowAreaChangeBorder = IsShowAreaChangeBorder;
     settings.VideoEffect = VideoEffect;
@@ -58,4 +59,5 @@ void SoftSetPage::Save(SoftwareSettings& settings) const
     settings.StartHidePreview = StartHidePreview;
     settings.IsShowMirrorAreaMouse = IsShowMirrorAreaMouse;
     settings.SaveSoftwareSettings();
+    return autoRunSet;
 }

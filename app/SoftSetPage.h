@@ -35,6 +35,7 @@ struct SoftSetPage {
     void OnBackgroundSelChange(int chosen, const std::function<QString()>& pickPicture);
 
     // Copies the values into `settings` and writes them to Setting.cfg; the autostart entry is
-    // touched only when the auto-start choice changed (see ApplyAutoRun).
-    void Save(SoftwareSettings& settings) const;
+    // touched only when the auto-start choice changed (see ApplyAutoRun). False when the
+    // autostart entry could not be set as chosen (every other value is saved all the same).
+    [[nodiscard]] bool Save(SoftwareSettings& settings) const;
 };

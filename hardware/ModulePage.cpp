@@ -2,6 +2,7 @@
 
 #include "hardware/ModuleInfoFile.h"
 #include "hardware/SmartSetSteps.h"
+#include "platform/sys/AppDir.h"
 
 #include <algorithm>
 #include <array>
@@ -164,6 +165,11 @@ void ApplyModuleToCards(ScreenParams& params, CardLayout& layout, const CardLayo
 void RestoreCardWidths(CardLayout& layout, const CardLayout& original)
 {
     ScaleCardWidths(layout, original, 1, 1);
+}
+
+QString Sm16188PresetPath()
+{
+    return ResolveProgramPath(QStringLiteral("module\\100000\\1032\\SM16188.mzxx"));
 }
 
 PresetLoad LoadModulePreset(const QString& path, ScreenParams& params, uint8_t* wiringTable)

@@ -65,6 +65,8 @@ void RestoreCardWidths(CardLayout& layout, const CardLayout& original);
 
 // The SM16188 preset: a module file (ModuleInfoFile.h).
 enum class PresetLoad { Loaded, CannotOpen, NotValid };
+// Where the program folder holds it.
+QString Sm16188PresetPath();
 // Takes the module part of the file's block into `params` (colour map, decoder, polarities, scan,
 // sizes, cascade, extraction points, tile size) and its wiring into the 8192-byte `wiringTable`
 // (0xFF where the file has none). On failure nothing is changed.

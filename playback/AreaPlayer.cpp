@@ -217,7 +217,8 @@ void CAreaPlayer::ComposeOnto(Surface& target, const Rect& r, Surface& scratch, 
         break;
     }
     case AREA_FILE:
-        ComposePicture(target, r, AreaDC, Width, Height,
+        // A styled text file shows the style's picture; the page stays untouched in AreaDC.
+        ComposePicture(target, r, TextStyle ? TextDC : AreaDC, Width, Height,
                        a.IsTransparent != 0 && currentKind_ != kVideoKind, a.BackColor, a.AlphaValue,
                        nullptr, scratch);
         break;
@@ -379,6 +380,10 @@ bool CAreaPlayer::OpenItem(int index)
             return false;
         currentKind_ = m.Kind;
         wantStyle = it.FileType == 5 && it.ColorStyle > 0;
+        // The page is drawn once per stay: the style paints from it into a picture of its own
+        // each frame, so moving and switching fills keep moving.
+        if (wantStyle && TextDC.IsNull() && !TextDC.Create(Width, Height))
+            return false;
         CopyColours(it, style.Colors);
         style.KeyColor = it.FontColor;
         style.ColorStyle = it.ColorStyle;
@@ -465,7 +470,7 @@ int CAreaPlayer::DrawItems()
         else
             BitBlt(TextDC, 0, 0, Width, Height, AreaDC, 0, 0);
     } else if (TextStyle) {
-        TextStyle->Apply(AreaDC);
+        TextStyle->Apply(TextDC);
     }
     ComposeOnto(*ComposeDC, AreaRect(), ScratchDC, false);
     DrawDecor();

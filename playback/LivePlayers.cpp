@@ -3,6 +3,7 @@
 #include "playback/AreaPlayer.h"
 #include "playback/ProgramSequencer.h"
 #include "program/EditGlobals.h"
+#include "program/ModelWalks.h"
 
 namespace vx {
 
@@ -42,7 +43,7 @@ private:
 
 } // namespace
 
-void BindLivePlayers(OutputPlayers& players)
+void BindLivePlayers(OutputPlayers& players, IPageRenderer& renderer)
 {
     players.startSequencer = [](Surface& target) -> std::unique_ptr<IOutputSequencer> {
         return std::make_unique<LiveSequencer>(target);
@@ -51,6 +52,7 @@ void BindLivePlayers(OutputPlayers& players)
                                 Surface& target) -> std::unique_ptr<IOutputAreaPlayer> {
         return std::make_unique<LiveAreaPlayer>(area, itemSelector, target);
     };
+    players.renderFileAreaTextItems = [&renderer] { RenderFileAreaTextItems(g_playList, renderer); };
 }
 
 } // namespace vx

@@ -1,7 +1,7 @@
 // What the output window is given from outside: the players it drives, the program sending
 // and recording it starts, and the settings of the main window it reads. The program binds
-// them to the real parts; tests pass recording stand-ins. A missing player or hook leaves that
-// part of a mode out (the mode still switches, draws its background and presents).
+// them to the real parts; tests pass recording stand-ins. Every hook is required: the output
+// window refuses to be built with one unbound, so no mode can quietly lose a part.
 #pragma once
 
 #include "platform/gdi/Surface.h"
@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vx {
 
@@ -65,5 +67,13 @@ struct OutputSettings {
     std::function<int()> sendProgramBackIndex;  // SendProgramBackIndex
     std::function<QString()> sendProgramBackPicture;
 };
+
+// The names of the hooks left unbound; empty when all are bound.
+std::vector<std::string> UnboundHooks(const OutputPlayers& players);
+std::vector<std::string> UnboundHooks(const OutputSettings& settings);
+
+// Returns the hooks as given; throws std::invalid_argument naming those left unbound.
+OutputPlayers RequireBound(OutputPlayers players);
+OutputSettings RequireBound(OutputSettings settings);
 
 } // namespace vx

@@ -1,5 +1,6 @@
 #include "playback/PageRenderer.h"
 
+#include "platform/ini/LangText.h"
 #include "playback/PakFile.h"
 #include "playback/RtfPageRender.h"
 #include "playback/TableRender.h"
@@ -7,6 +8,16 @@
 #include "playback/TextLineRender.h"
 
 namespace vx {
+
+namespace {
+
+// The texts of a Word conversion that went wrong (the item-list panel's section).
+constexpr char kFileAreaSection[] = "DIALOG_FILEAREA";
+constexpr int kWordTimedOutText = 1032;
+constexpr int kWordFailedText = 1033;
+constexpr int kWordNotRtfText = 1034;
+
+} // namespace
 
 CTextPageRenderer::CTextPageRenderer(ProgramFolder folder) : folder_(std::move(folder)) {}
 
@@ -34,9 +45,18 @@ int CTextPageRenderer::RenderTextFileToPak(const QString& guid, const FileItem& 
 bool CTextPageRenderer::ConvertWordToRtf(const QString& documentPath, const QString& rtfPath)
 {
     const WordConvertResult r = ConvertWordDocument(documentPath, rtfPath, converter_);
-    if (r == WordConvertResult::NotStarted && message_)
+    if (r == WordConvertResult::Ok || !message_)
+        return r == WordConvertResult::Ok;
+    // The item is left without pages: say why, with the document's name.
+    if (r == WordConvertResult::NotStarted) {
         message_(QString::fromUtf8(kNoWordMessage));
-    return r == WordConvertResult::Ok;
+    } else {
+        const int key = r == WordConvertResult::TimedOut ? kWordTimedOutText
+                        : r == WordConvertResult::Failed ? kWordFailedText
+                                                         : kWordNotRtfText;
+        message_(QStringLiteral("\"%1\"\n%2").arg(documentPath, LoadLangText(g_langText, kFileAreaSection, key)));
+    }
+    return false;
 }
 
 int CTextPageRenderer::RenderRtfToPages(const QString& rtfPath, const QString& pakPath, int width, int height,

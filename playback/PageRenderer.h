@@ -15,7 +15,8 @@ public:
     explicit CTextPageRenderer(ProgramFolder folder = ProgramFolder());
 
     void SetWordConverter(const WordConverter& converter) { converter_ = converter; }
-    // Shown when a Word document cannot be converted because no converter starts.
+    // Shown when a Word document cannot be converted: no converter starts, it runs past its
+    // time, fails, or writes something that is not RTF.
     void SetMessageHandler(std::function<void(const QString&)> handler) { message_ = std::move(handler); }
 
     bool IsPakStale(const QString& guid, int width, int height, uint32_t key1, int32_t key2) override;

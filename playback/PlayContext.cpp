@@ -8,6 +8,7 @@
 #include "playback/BackgroundAnimation.h"
 #include "playback/ClockImage.h"
 #include "playback/ColorStyleFill.h"
+#include "playback/FrameRate.h"
 #include "playback/CountdownText.h"
 #include "playback/DesktopCapture.h"
 #include "playback/MediaItem.h"
@@ -201,10 +202,30 @@ void CaptureScreen(MirrorRecord& m, Surface& target, bool showPointer)
 
 } // namespace
 
+std::vector<std::string> UnboundHooks(const PlayContext& c)
+{
+    std::vector<std::string> missing;
+    auto check = [&](bool bound, const char* name) {
+        if (!bound)
+            missing.emplace_back(name);
+    };
+    check(bool(c.OpenMedia), "OpenMedia");
+    check(bool(c.MakeTextStyle), "MakeTextStyle");
+    check(bool(c.MakeBackground), "MakeBackground");
+    check(bool(c.MakeParticles), "MakeParticles");
+    check(bool(c.MakeClock), "MakeClock");
+    check(bool(c.MakeCountdown), "MakeCountdown");
+    check(bool(c.MakeMusic), "MakeMusic");
+    check(bool(c.LoadPicture), "LoadPicture");
+    check(bool(c.CaptureScreen), "CaptureScreen");
+    check(bool(c.CachePath), "CachePath");
+    return missing;
+}
+
 int ScreenFrameRate()
 {
     const int fps = g_screenParams.u8(sp::kFps);
-    return fps > 0 ? fps : 25;
+    return fps > 0 ? fps : kUnsetFrameRate;
 }
 
 PlayContext DefaultPlayContext(int offline, int fps)

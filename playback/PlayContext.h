@@ -11,6 +11,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vx {
 
@@ -113,6 +115,9 @@ struct PlayContext {
     // The page cache of an item by its Guid; empty for a Guid that names no file.
     std::function<QString(const QString& guid)> CachePath;
 };
+
+// The names of the factories left unbound; empty when all are bound.
+std::vector<std::string> UnboundHooks(const PlayContext& context);
 
 // The real parts: media items, colour styles, area backgrounds, particle borders, clocks,
 // countdowns, music through the video player, pictures, and the desktop for mirrors.

@@ -7,6 +7,8 @@
 #include "platform/ini/LangText.h"
 #include "playback/SendState.h"
 
+#include <stdexcept>
+
 namespace vx {
 
 namespace {
@@ -26,6 +28,13 @@ int CellCount() { return g_cardLayout.cells ? g_cardLayout.rows * g_cardLayout.c
 
 } // namespace
 
+SendController::SendController(ISendDialogHost& host, DeviceApi& api, SendContent content)
+    : host_(host), api_(api), content_(std::move(content))
+{
+    if (!content_.playTimeTenths || !content_.hasFlash || !content_.controllerMemory)
+        throw std::invalid_argument("send dialog: the play list's time, its Flash check and the cards' memory are needed");
+}
+
 QString SendController::TimeText(unsigned seconds)
 {
     return FormatLangText(FormatLangText(Text(1017), int(seconds / 60)), int(seconds % 60));
@@ -40,8 +49,9 @@ QString SendController::RemainingText(int seconds)
 void SendController::Init()
 {
     g_previewWhileSending = 1;
-    const int32_t tenths = content_.playTimeTenths ? content_.playTimeTenths() : 0;
-    currentSeconds_ = tenths > 0 ? unsigned(tenths / 10) : 0;
+    const int32_t tenths = content_.playTimeTenths();
+    currentTenths_ = tenths > 0 ? tenths : 0;
+    currentSeconds_ = unsigned(currentTenths_ / 10);
     currentTimeText_ = TimeText(currentSeconds_);
     maxTimeText_ = TimeText(MaxRecordSeconds(g_screenParams, content_.controllerMemory()));
     g_sendSpeed = 0;
@@ -53,8 +63,10 @@ void SendController::OnSend()
     // would start a second preparation inside the first.
     if (preparing_)
         return;
-    const unsigned maxSeconds = MaxRecordSeconds(g_screenParams, content_.controllerMemory());
-    if (currentSeconds_ > maxSeconds) {
+    // The cards' frame budget, the one the senders stop at: a play list longer than it would be
+    // cut short, so it is refused before anything is sent.
+    if (currentSeconds_ > MaxRecordSeconds(g_screenParams, content_.controllerMemory()) ||
+        !PlayListFitsCards(currentTenths_, g_screenParams, content_.controllerMemory())) {
         host_.SetStatus(kStatusState, Text(1018));
         host_.ShowMessage(Text(1018), Text(1019));
         return;
@@ -101,7 +113,7 @@ void SendController::PrepareControllers()
     preparing_ = true;
     host_.EnableButton(false);
     // The mode follows the content at every preparation, retries included.
-    sendMode_ = content_.hasFlash && content_.hasFlash() ? kSendRealTime : kSendFrameByFrame;
+    sendMode_ = content_.hasFlash() ? kSendRealTime : kSendFrameByFrame;
     host_.ShowSendMode(sendMode_);
 
     host_.ToOutput(WM_SET_OUTPUT_MODE, 8, 0);
@@ -147,7 +159,7 @@ void SendController::PrepareControllers()
     }
     g_sending = 1;
     SendCounters& c = g_sendCounters;
-    const int32_t tenths = content_.playTimeTenths ? content_.playTimeTenths() : 0;
+    const int32_t tenths = content_.playTimeTenths();
     c.TotalFrames = TotalFramesFor(tenths, p.u8(vx::sp::kFps));
     c.RateFrames = 0;
     c.RateTime = 0;

@@ -52,10 +52,8 @@ enum SendMode : int { kSendRealTime = 0, kSendFrameByFrame = 1 };
 
 class SendController {
 public:
-    SendController(ISendDialogHost& host, DeviceApi& api, SendContent content)
-        : host_(host), api_(api), content_(std::move(content))
-    {
-    }
+    // Every hook of `content` must be bound (std::invalid_argument otherwise).
+    SendController(ISendDialogHost& host, DeviceApi& api, SendContent content);
 
     // Dialog initialisation: the play time and the longest recording as texts (key 1017).
     void Init();
@@ -102,6 +100,7 @@ private:
     DeviceApi& api_;
     SendContent content_;
     unsigned currentSeconds_ = 0;
+    int32_t currentTenths_ = 0;
     QString currentTimeText_;
     QString maxTimeText_;
     int retryCount_ = 0;

@@ -50,10 +50,21 @@ unsigned MaxRecordSeconds(const ScreenParams& params, int controllerMemory)
                                 params.u8(vx::sp::kModuleHeight), controllerMemory);
 }
 
+int RecordFrameBudget(const ScreenParams& params, int controllerMemory)
+{
+    const int64_t seconds = int64_t(MaxRecordSeconds(params, controllerMemory)) - 2;
+    const int64_t budget = int64_t(params.u8(vx::sp::kFps)) * std::max<int64_t>(seconds, 0);
+    return int(std::clamp<int64_t>(budget, 0, INT32_MAX - 1));
+}
+
 int RecordFrameLimit(const ScreenParams& params, int controllerMemory)
 {
-    const int64_t limit = int64_t(params.u8(vx::sp::kFps)) * MaxRecordSeconds(params, controllerMemory);
-    return int(std::clamp<int64_t>(limit, 1, INT32_MAX));
+    return RecordFrameBudget(params, controllerMemory) + 1;
+}
+
+bool PlayListFitsCards(int playTimeTenths, const ScreenParams& params, int controllerMemory)
+{
+    return TotalFramesFor(playTimeTenths, params.u8(vx::sp::kFps)) <= RecordFrameLimit(params, controllerMemory);
 }
 
 int TotalFramesFor(int playTimeTenths, int fps)

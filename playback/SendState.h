@@ -67,10 +67,17 @@ int RemainingSeconds(unsigned elapsedMs, int total, int sent, int rateFrames);
 // The longest recording the cards hold for the live block, in whole seconds.
 unsigned MaxRecordSeconds(const ScreenParams& params, int controllerMemory);
 
-// The most frames of a real-time recording the cards store: fps x the maximum recording
-// seconds, the same limit the dialog checks the play time against, so a play list the dialog
-// accepts is never cut short. At least 1: the first frame sent is then the last.
+// The frame budget of the cards: fps x (the maximum recording seconds - 2), 0 when the maximum
+// is 2 s or less. The 2 s stay free of program frames.
+int RecordFrameBudget(const ScreenParams& params, int controllerMemory);
+
+// The number of the last frame a recording sends into the cards: the budget + 1 (so at least
+// 1: with no budget the first frame sent is the last).
 int RecordFrameLimit(const ScreenParams& params, int controllerMemory);
+
+// True when a play list of `playTimeTenths` fits the cards whole: its frames (TotalFramesFor)
+// are at most RecordFrameLimit. The send dialog refuses any other before sending.
+bool PlayListFitsCards(int playTimeTenths, const ScreenParams& params, int controllerMemory);
 
 // The frames of a play list of `playTimeTenths`: playTime x fps / 10, truncated.
 int TotalFramesFor(int playTimeTenths, int fps);

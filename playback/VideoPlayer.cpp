@@ -31,6 +31,9 @@ std::atomic<int> g_videoEffect{0};
 // may be one that tests move by hand).
 constexpr std::chrono::milliseconds kClockPoll{5};
 
+// Sample-grabber mode: the longest wait for the decoder's next picture.
+constexpr std::int64_t kFrameWaitMs = 2000;
+
 // Sound of a file without pictures is decoded this far ahead of the clock.
 constexpr std::int64_t kSoundLeadMs = 300;
 
@@ -74,6 +77,7 @@ struct CVideoPlayer::Impl {
     Queued queue[kAhead];
     int queueHead = 0, queueCount = 0;
     bool ended = false;    // no pictures come any more
+    int owed = 0;          // frames delivered after a timeout whose queued pictures are still due
     bool aborted = false;  // ... because the stream broke off
     int firstFrame = 1;
 
@@ -91,6 +95,7 @@ struct CVideoPlayer::Impl {
         for (Queued& q : queue)
             av_frame_unref(q.picture);
         queueHead = queueCount = 0;
+        owed = 0;
     }
 
     std::int64_t ClockMs() const
@@ -494,8 +499,7 @@ int CVideoPlayer::GrabFrame(Surface& dc, int width, int height)
         d.worker = std::thread(&Impl::GrabberLoop, &d, FrameRate, EndFrame);
     }
     std::unique_lock<std::mutex> g(d.lock);
-    d.wake.wait(g, [&] { return d.queueCount > 0 || d.ended; });
-    if (d.queueCount > 0) {
+    auto take = [&d] {
         Impl::Queued& q = d.queue[d.queueHead];
         if (q.newPicture) {
             av_frame_unref(d.latest);
@@ -504,7 +508,22 @@ int CVideoPlayer::GrabFrame(Surface& dc, int width, int height)
         }
         d.queueHead = (d.queueHead + 1) % Impl::kAhead;
         --d.queueCount;
+    };
+    // Frames delivered again after a timeout take their pictures once they come, so every later
+    // frame still gets its own.
+    while (d.owed > 0 && d.queueCount > 0) {
+        take();
+        --d.owed;
     }
+    // A decoder that hangs holds the sender at most this long per frame (the multimedia clock);
+    // the previous picture is then delivered again.
+    const std::int64_t waitStart = MediaTickCount();
+    while (d.queueCount == 0 && !d.ended && MediaTickCount() - waitStart < kFrameWaitMs)
+        d.wake.wait_for(g, kClockPoll);
+    if (d.queueCount > 0)
+        take();
+    else if (!d.ended)
+        ++d.owed;
     // Once the queue is empty at the end, the last picture stays.
     g.unlock();
     d.wake.notify_all();

@@ -374,8 +374,7 @@ void FileAreaPanel::AddItem()
         it.FileType = 6;
         QByteArray rtf = RichTextFileBytes(folder_.RichTextTemplatePath(), it.FileName.q());
         if (rtf.isEmpty())
-            rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 \\'cb\\'ce\\'cc\\'e5;}}{\\colortbl;\\red255\\green255\\blue255;}"
-                  "\\f0\\fs24\\cf1 " + RtfEscape(it.FileName.q()) + "}";
+            rtf = DefaultRichTextBytes(it.FileName.q());
         if (!WriteFileBytes(folder_.ContentPath(it.Guid.q(), "rtf"), rtf)) {
             failed();
             return;
@@ -628,9 +627,10 @@ void FileAreaPanel::MoveItemUp()
         a->Content);
     std::swap(rows_[size_t(s)], rows_[size_t(s - 1)]);
     selected_ = curItem_ = s - 1;
-    // The effect panel follows the item to its new place.
+    // The effect panel and the preview follow the item to its new place.
     if (g_effectWnd)
         SendMessage(g_effectWnd, WM_REFRESH_PANEL, WPARAM(curItem_), 0);
+    SendOutput(1, curItem_);
     Modified();
     Changed();
 }
@@ -651,6 +651,7 @@ void FileAreaPanel::MoveItemDown()
     selected_ = curItem_ = s + 1;
     if (g_effectWnd)
         SendMessage(g_effectWnd, WM_REFRESH_PANEL, WPARAM(curItem_), 0);
+    SendOutput(1, curItem_);
     Modified();
     Changed();
 }

@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace vx {
 
@@ -59,5 +61,8 @@ struct PanelServices {
     // The page renderer; none renders nothing.
     IPageRenderer* renderer = nullptr;
 };
+
+// The names of the services left unbound (the renderer included); empty when all are bound.
+std::vector<std::string> UnboundServices(const PanelServices& services);
 
 } // namespace vx

@@ -2,6 +2,7 @@
 
 #include "platform/sys/AppDir.h"
 #include "platform/sys/FileUtil.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QDir>
 
@@ -113,6 +114,24 @@ QByteArray RichTextFileBytes(const QString& templatePath, const QString& text)
         return {};
     doc.replace(at, qsizetype(sizeof(kTemplatePlaceholder) - 1), RtfEscape(text));
     return doc;
+}
+
+QByteArray DefaultRichTextBytes(const QString& text)
+{
+    constexpr int kChineseCharset = 134;
+    RtfRun run;
+    run.text = text;
+    run.format.face = QStringLiteral("宋体");
+    run.format.charset = kChineseCharset;
+    run.format.sizeTwips = 240;
+    run.format.autoColor = false;
+    run.format.color = 0xFFFFFF;
+    RtfParagraph paragraph;
+    paragraph.markFormat = run.format;
+    paragraph.runs.push_back(run);
+    RtfDocument doc;
+    doc.paragraphs.push_back(paragraph);
+    return WriteRtf(doc);
 }
 
 } // namespace vx

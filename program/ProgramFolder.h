@@ -50,6 +50,10 @@ QByteArray Utf16TextFileBytes(const QString& text);
 // the template cannot be read or holds no placeholder.
 QByteArray RichTextFileBytes(const QString& templatePath, const QString& text);
 
+// The same document written without the template: `text` in white 12-point 宋体, the face
+// named with its Chinese character set so that any reader takes its name as written.
+QByteArray DefaultRichTextBytes(const QString& text);
+
 // Escapes `text` as the body text of an RTF document (\uN? for characters beyond ASCII).
 QByteArray RtfEscape(const QString& text);
 

@@ -3,7 +3,9 @@
 #include "app/ui/Artwork.h"
 #include "app/ui/CSetPage1Dialog.h"
 #include "platform/ini/LangText.h"
+#include "platform/win/WinTypes.h"
 #include "platform/win/ui/DlgItem.h"
+#include "platform/win/ui/MessageBox.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -15,6 +17,8 @@ namespace {
 constexpr char kSection[] = "DIALOG_SOFTSET";
 
 QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+
+constexpr int kTextAutoRunFailed = 1005;
 
 } // namespace
 
@@ -44,6 +48,9 @@ CSoftSetDialog::CSoftSetDialog(QWidget* parent) : QDialog(parent)
 
 void CSoftSetDialog::OnSave()
 {
-    m_page->Values().Save(g_softwareSettings);
+    // The other settings are saved whatever happens to the autostart entry; the user is told
+    // when the entry could not follow the choice.
+    if (!m_page->Values().Save(g_softwareSettings))
+        ShowMessageBox(this, Text(kTextAutoRunFailed), windowTitle(), MB_OK | MB_ICONERROR);
     accept();
 }

@@ -1,6 +1,7 @@
 // The software settings dialog: one tab holding CSetPage1Dialog. Save copies the page's values
 // into g_softwareSettings, writes Setting.cfg and updates the autostart entry when its choice
-// changed; Cancel, Esc and the close box change nothing.
+// changed, saying so when the entry cannot be written; Cancel, Esc and the close box change
+// nothing.
 #pragma once
 
 #include <QDialog>

@@ -87,7 +87,7 @@ constexpr int kWindowWidth = 800;
 
 } // namespace
 
-CVexaloDlg::CVexaloDlg(MainWindowParts parts, QWidget* parent) : QMainWindow(parent), m_parts(std::move(parts))
+CVexaloDlg::CVexaloDlg(MainWindowParts parts, QWidget* parent) : QMainWindow(parent), m_parts(RequireCoreParts(std::move(parts)))
 {
     setObjectName(QStringLiteral("CVexaloDlg"));
     hwnd_ = CreateMessageWindow(

@@ -32,6 +32,7 @@ class TreeNode;
 
 class CVexaloDlg : public QMainWindow {
 public:
+    // The core parts must be bound (RequireCoreParts).
     explicit CVexaloDlg(MainWindowParts parts, QWidget* parent = nullptr);
     ~CVexaloDlg() override;
 

@@ -51,6 +51,7 @@
 
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -69,11 +70,25 @@ int RunModal(QWidget* parent, int&)
     return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
+// One renderer of page caches for the program's life: the caches go under the program folder.
+vx::CTextPageRenderer& ProgramPageRenderer()
+{
+    static vx::CTextPageRenderer renderer;
+    static const bool handled = [] {
+        renderer.SetMessageHandler([](const QString& text) {
+            ShowMessageBox(QApplication::activeWindow(), text, QString(), MB_OK | MB_ICONERROR);
+        });
+        return true;
+    }();
+    (void)handled;
+    return renderer;
+}
+
 // The output window's players; the program sending binds its own hooks.
 vx::OutputPlayers LivePlayers()
 {
     vx::OutputPlayers players;
-    vx::BindLivePlayers(players);
+    vx::BindLivePlayers(players, ProgramPageRenderer());
     return players;
 }
 
@@ -244,11 +259,7 @@ MainWindowParts DefaultMainWindowParts()
     parts.dialogs[ModalDialog::StepTest] = TestPatternRunner<CStepTestDialog>();
     parts.dialogs[ModalDialog::GridTest] = TestPatternRunner<CGridTestDialog>();
     parts.dialogs[ModalDialog::SendProgram] = [](QWidget* parent, int&) {
-        vx::SendContent content;
-        content.playTimeTenths = [] { return vx::ComputePlayTimes(g_playList, g_screenParams.u8(vx::sp::kFps)); };
-        content.hasFlash = [] { return vx::HasFlashContent(g_playList) != 0; };
-        content.controllerMemory = [] { return g_controllerMemory.load(); };
-        CSendProgramDialog dialog(QuendoDeviceApi(), std::move(content), parent);
+        CSendProgramDialog dialog(QuendoDeviceApi(), ProgramSendContent(), parent);
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     };
     parts.prompts.messageBox = ShowMessageBox;
@@ -259,32 +270,98 @@ MainWindowParts DefaultMainWindowParts()
         return QFileDialog::getSaveFileName(parent, QString(), proposed, QtFilter(filter));
     };
     parts.endProcess = [](int code) { QCoreApplication::exit(code); };
-    // One renderer for the program's life: the caches go under the program folder.
-    static vx::CTextPageRenderer renderer;
-    renderer.SetMessageHandler([](const QString& text) {
-        ShowMessageBox(QApplication::activeWindow(), text, QString(), MB_OK | MB_ICONERROR);
-    });
-    parts.pageRenderer = &renderer;
-    // The panels' dialogs and renderer, for the program's life.
-    static vx::PanelServices panelServices = vx::MakePanelServices(&renderer, vx::ProgramFolder());
-    // Video and audio files are probed by the video player for their length.
-    panelServices.probeMedia = [](const QString& path) {
-        vx::MediaProbe probe;
-        vx::CVideoPlayer player;
-        if (player.CreateGraph() && player.BuildGraph(path, 0, 0) == 0) {
-            probe.opened = true;
-            if (const int d = player.GetDuration(); d >= 0)
-                probe.duration = d;
-        }
-        player.ReleaseGraph();
-        return probe;
-    };
+    parts.pageRenderer = &ProgramPageRenderer();
     parts.createPanel = [](PanelKind kind, QWidget* parent) {
-        return CreateEditorPanel(kind, parent, panelServices, vx::ProgramFolder());
+        return CreateEditorPanel(kind, parent, ProgramPanelServices(), vx::ProgramFolder());
     };
     parts.startUpdater = [](bool) {
         const QString name = QString::fromLatin1(kUpdaterProgram);
         return !ProgramFolderExecutable(name).isEmpty() && StartProgramFromAppDir(name);
     };
     return parts;
+}
+
+vx::PanelServices& ProgramPanelServices()
+{
+    // The panels' dialogs and renderer, for the program's life.
+    static vx::PanelServices services = [] {
+        vx::PanelServices s = vx::MakePanelServices(&ProgramPageRenderer(), vx::ProgramFolder());
+        // Video and audio files are probed by the video player for their length.
+        s.probeMedia = [](const QString& path) {
+            vx::MediaProbe probe;
+            vx::CVideoPlayer player;
+            if (player.CreateGraph() && player.BuildGraph(path, 0, 0) == 0) {
+                probe.opened = true;
+                if (const int d = player.GetDuration(); d >= 0)
+                    probe.duration = d;
+            }
+            player.ReleaseGraph();
+            return probe;
+        };
+        return s;
+    }();
+    return services;
+}
+
+namespace {
+
+constexpr ModalDialog kAllDialogs[] = {
+    ModalDialog::Splash,     ModalDialog::Verify,   ModalDialog::ScreenPara, ModalDialog::HardUpdate,
+    ModalDialog::GrayTest,   ModalDialog::StepTest, ModalDialog::GridTest,   ModalDialog::About,
+    ModalDialog::SoftSet,    ModalDialog::Brightness, ModalDialog::TimerBrightness, ModalDialog::SendProgram,
+};
+
+void AddCoreUnbound(const MainWindowParts& p, std::vector<std::string>& missing)
+{
+    auto check = [&](bool bound, const char* name) {
+        if (!bound)
+            missing.emplace_back(name);
+    };
+    check(bool(p.createOutputWindow), "createOutputWindow");
+    check(bool(p.createPanel), "createPanel");
+    check(bool(p.prompts.messageBox), "prompts.messageBox");
+    check(bool(p.prompts.openFile), "prompts.openFile");
+    check(bool(p.prompts.saveFile), "prompts.saveFile");
+    check(bool(p.endProcess), "endProcess");
+}
+
+} // namespace
+
+std::vector<std::string> UnboundParts(const MainWindowParts& p)
+{
+    std::vector<std::string> missing;
+    AddCoreUnbound(p, missing);
+    for (ModalDialog d : kAllDialogs) {
+        const auto it = p.dialogs.find(d);
+        if (it == p.dialogs.end() || !it->second)
+            missing.push_back("dialog " + std::to_string(int(d)));
+    }
+    if (!p.deviceApi)
+        missing.emplace_back("deviceApi");
+    if (!p.pageRenderer)
+        missing.emplace_back("pageRenderer");
+    if (!p.startUpdater)
+        missing.emplace_back("startUpdater");
+    return missing;
+}
+
+MainWindowParts RequireCoreParts(MainWindowParts parts)
+{
+    std::vector<std::string> missing;
+    AddCoreUnbound(parts, missing);
+    if (missing.empty())
+        return parts;
+    std::string names;
+    for (const std::string& n : missing)
+        names += (names.empty() ? "" : ", ") + n;
+    throw std::invalid_argument("main window parts left unbound: " + names);
+}
+
+vx::SendContent ProgramSendContent()
+{
+    vx::SendContent content;
+    content.playTimeTenths = [] { return vx::ComputePlayTimes(g_playList, g_screenParams.u8(vx::sp::kFps)); };
+    content.hasFlash = [] { return vx::HasFlashContent(g_playList) != 0; };
+    content.controllerMemory = [] { return g_controllerMemory.load(); };
+    return content;
 }

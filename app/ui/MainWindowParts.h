@@ -1,7 +1,9 @@
 // What the main window is given from outside: the output window, the editor panels and the
 // modal dialogs of the other subsystems, the device link, and the prompts it shows the user.
 // The program fills it with the real parts (DefaultMainWindowParts); tests pass recording
-// fakes. A part that is missing leaves its commands unavailable in the window.
+// fakes. The output window, the panels, the prompts and the end of the process are required
+// (the main window refuses to be built without them); a modal dialog that is missing leaves
+// its command unavailable. The program binds every part (UnboundParts lists any it misses).
 #pragma once
 
 #include "hardware/ui/CControllerSetDialog.h"
@@ -14,11 +16,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QWidget;
 struct DeviceApi;
 namespace vx {
 class IPageRenderer;
+struct PanelServices;
+struct SendContent;
 }
 
 // The output window: a top-level window that takes its requests as window messages.
@@ -44,7 +50,7 @@ public:
 enum class PanelKind { FileArea, Area, Program, Effect, Clock, Mirror, Time };
 inline constexpr int kPanelCount = 7;
 
-// The modal dialogs the main window runs.
+// The modal dialogs the main window runs (each named in UnboundParts).
 enum class ModalDialog {
     Splash,          // start window, closes itself
     Verify,          // access lock: IDOK or IDCANCEL; value out: 1 when full access was granted
@@ -104,6 +110,17 @@ struct SmartSetWiring {
 // The program's own: the messages go to the main, output and screen-parameter windows, the
 // dialogs are the real ones.
 SmartSetWiring DefaultSmartSetWiring();
+
+// The names of the parts left unbound (a modal dialog as "dialog <n>"); empty when all are.
+std::vector<std::string> UnboundParts(const MainWindowParts& parts);
+// The parts the main window cannot work without: the output window, the panels, the prompts
+// and the end of the process. Returns parts; throws std::invalid_argument when one is unbound.
+MainWindowParts RequireCoreParts(MainWindowParts parts);
+
+// The services the program's editor panels are made with.
+vx::PanelServices& ProgramPanelServices();
+// What the send dialog reads of the play list and the cards.
+vx::SendContent ProgramSendContent();
 
 // What the output window reads of the main window's state: the capture mode and the software
 // settings.

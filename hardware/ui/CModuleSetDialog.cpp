@@ -5,7 +5,6 @@
 #include "hardware/WindowMessages.h"
 #include "hardware/ui/CRegisterSetDialog.h"
 #include "platform/ini/LangText.h"
-#include "platform/sys/AppDir.h"
 #include "platform/win/ui/MessageBox.h"
 #include "platform/win/ui/DialogKeys.h"
 #include "platform/win/ui/DlgItem.h"
@@ -287,8 +286,7 @@ void CModuleSetDialog::OnChipChange()
 
 bool CModuleSetDialog::LoadPreset()
 {
-    const QString path = ResolveProgramPath(QStringLiteral("module\\100000\\1032\\SM16188.mzxx"));
-    switch (vx::LoadModulePreset(path, g_screenParams, g_wiringTable)) {
+    switch (vx::LoadModulePreset(vx::Sm16188PresetPath(), g_screenParams, g_wiringTable)) {
     case vx::PresetLoad::CannotOpen:
         ShowMessage(Text(1026), Text(1028), MB_OK | MB_ICONERROR);
         return false;

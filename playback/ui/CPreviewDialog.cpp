@@ -115,8 +115,8 @@ int PlaybackPeriodMs()
 }
 
 CPreviewDialog::CPreviewDialog(OutputSettings settings, OutputPlayers players, IFrameLink& link, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), settings_(std::move(settings)),
-      players_(std::move(players)), CursorId_(IDC_ARROW), LiveThread_(g_outputFrame, link)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), settings_(RequireBound(std::move(settings))),
+      players_(RequireBound(std::move(players))), CursorId_(IDC_ARROW), LiveThread_(g_outputFrame, link)
 {
     setObjectName(QStringLiteral("CPreviewDialog"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -828,6 +828,7 @@ LRESULT CPreviewDialog::OnAlignArea(int code)
     const int sw = area->Screen ? area->Screen->Width : width();
     const int sh = area->Screen ? area->Screen->Height : height();
     AlignArea(*area, code, sw, sh);
+    g_projectSaved = 0;
     if (SelectedTreeArea()) {
         if (code >= ALIGN_FULL_SCREEN && code <= ALIGN_QUARTER_HEIGHT)
             RequestAreaRender();

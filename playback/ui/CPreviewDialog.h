@@ -79,6 +79,7 @@ public:
     // Frame callbacks run by timer 3.
     enum class FrameCallbackKind { None, PlaySelected, ShowProgramBackground, PlayPrograms };
 
+    // Every hook of settings and players must be bound (std::invalid_argument otherwise).
     CPreviewDialog(OutputSettings settings, OutputPlayers players, IFrameLink& link = QuendoFrameLink(),
                    QWidget* parent = nullptr);
     ~CPreviewDialog() override;

@@ -257,6 +257,10 @@ void CGridEditDialog::LoadOwnTable()
 {
     updating_ = true;
     const bool readable = LoadTableFile(grid_->Model(), tablePath_) == 1;
+    // A damaged file leaves the grid as it was: the editor shows the new table its message
+    // announces (the file itself is kept until the user changes or saves the table).
+    if (!readable)
+        BuildDefaultTableGrid(grid_->Model());
     updating_ = false;
     keepUnreadable_ = !readable;
     if (!readable)

@@ -6,6 +6,7 @@
 // that reads it the way the program does (an empty result means the file is fine).
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
+#include "hardware/ModulePage.h"
 #include "hardware/ParamFilePanel.h"
 #include "hardware/ScreenParaGlobals.h"
 #include "hardware/ScreenParamFile.h"
@@ -147,6 +148,14 @@ std::string ProgramCheck(const QString& path)
     return QFileInfo(path).isExecutable() ? std::string() : "not an executable program";
 }
 
+std::string ModulePresetCheck(const QString& path)
+{
+    ScreenParams params;
+    std::vector<uint8_t> table(kWiringTableSize, 0);
+    return LoadModulePreset(path, params, table.data()) == PresetLoad::Loaded ? std::string()
+                                                                                : "the module preset does not load";
+}
+
 std::vector<ShippedFile> ShippedFiles()
 {
     std::vector<ShippedFile> files;
@@ -174,6 +183,8 @@ std::vector<ShippedFile> ShippedFiles()
     files.push_back({ResolveProgramPath(QString::fromLatin1(kSettingFile)), IniKeyCheck("CONFIG", "ProgramSavePath")});
     for (int language = 1; language <= 9; ++language)
         files.push_back({ResolveProgramPath(LanguageFileName(language)), IniKeyCheck("DIALOG_AREASET", "1001")});
+    // The module preset the wizard's module page loads for SM16188 chips.
+    files.push_back({Sm16188PresetPath(), ModulePresetCheck});
     // The selection tool the tools menu starts.
     files.push_back({ResolveProgramPath(QString::fromLatin1(kHelperProgram)), ProgramCheck});
     return files;

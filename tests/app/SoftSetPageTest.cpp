@@ -50,7 +50,7 @@ TEST_F(SoftSetPageTest, ThePictureEntryComesAndGoesWithIndexTwo)
     EXPECT_EQ(page.SendProgramBackIndex, 0);
 
     SoftwareSettings s = WithPicture("/pics/a.png");
-    page.Save(s);
+    EXPECT_TRUE(page.Save(s));
     EXPECT_EQ(s.SendProgramBackIndex, 0);
     EXPECT_TRUE(s.SendProgramBackPicture.isEmpty());
     EXPECT_EQ(Setting("SendProgramBackIndex"), "0");
@@ -88,7 +88,7 @@ TEST_F(SoftSetPageTest, ANewPictureReplacesTheOldOneAndIsSaved)
     EXPECT_EQ(page.SendProgramBackIndex, 2);
 
     SoftwareSettings s;
-    page.Save(s);
+    EXPECT_TRUE(page.Save(s));
     EXPECT_EQ(s.SendProgramBackPicture, "/pics/my second.jpg");
     EXPECT_EQ(Setting("SendProgramBackIndex"), "2");
     EXPECT_EQ(Setting("SendProgramBackPicture"), "/pics/my second.jpg");
@@ -106,7 +106,7 @@ TEST_F(SoftSetPageTest, SaveStoresEveryValueAndLeavesTheTopmostKey)
     page.StartPlay = 1;
     page.StartMin = 1;
     page.StartHidePreview = 1;
-    page.Save(s);
+    EXPECT_TRUE(page.Save(s));
 
     const SoftwareSettings read;
     EXPECT_EQ(read.IsShowMouse, 0);
@@ -128,27 +128,27 @@ TEST_F(SoftSetPageTest, TheAutostartEntryIsTouchedOnlyWhenTheChoiceChanged)
     SoftwareSettings s;
     SoftSetPage page = Loaded(s);
     page.IsAutoRun = 1;
-    page.Save(s);
+    EXPECT_TRUE(page.Save(s));
     EXPECT_EQ(s.IsAutoRun, 1);
     EXPECT_EQ(Setting("IsAutoRun"), "1");
     ASSERT_TRUE(QFileInfo::exists(entry));
 
     // Removed outside the program; saving without touching the box leaves it removed.
     ASSERT_TRUE(QFile::remove(entry));
-    Loaded(s).Save(s);
+    EXPECT_TRUE(Loaded(s).Save(s));
     EXPECT_FALSE(QFileInfo::exists(entry));
 
     // Made outside the program while the box is off: left in place.
     SoftwareSettings off;
     off.IsAutoRun = 0;
     ASSERT_TRUE(WriteAutostartEntry(kAutoRunName, "/bin/true"));
-    Loaded(off).Save(off);
+    EXPECT_TRUE(Loaded(off).Save(off));
     EXPECT_TRUE(QFileInfo::exists(entry));
 
     // Switched off in the page: removed.
     SoftSetPage on = Loaded(s);
     on.IsAutoRun = 0;
-    on.Save(s);
+    EXPECT_TRUE(on.Save(s));
     EXPECT_FALSE(QFileInfo::exists(entry));
     EXPECT_EQ(s.IsAutoRun, 0);
 }

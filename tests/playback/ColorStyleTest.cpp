@@ -151,8 +151,9 @@ TEST(ColorStyle, SpeedsFollowTheFrameRate)
     } cases[] = {
         {22, 64, 25, 4}, {22, 64, 60, 2}, {23, 256, 25, 2}, {23, 257, 25, 4}, {24, 64, 30, 4},
         {27, 64, 25, 1.2f}, {32, 64, 25, 3}, {32, 64, 5, 1},
-        // A frame-rate byte of 0 or above 120 still gives a finite, non-zero speed.
-        {22, 64, 0, 120}, {22, 64, 200, 1}, {23, 64, 120, 1}, {27, 64, 0, 30}, {32, 64, 0, 1},
+        // A frame-rate byte of 0 moves as at the players' 25 fps; above 120 still gives a
+        // finite, non-zero speed.
+        {22, 64, 0, 4}, {22, 64, 200, 1}, {23, 64, 120, 1}, {27, 64, 0, 1.2f}, {32, 64, 0, 3},
     };
     for (const Case& c : cases) {
         Surface item = ItemPicture(c.width, 8);

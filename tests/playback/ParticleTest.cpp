@@ -75,8 +75,9 @@ TEST(ParticleBorder, RatesAndLapSpeedsFromTheAreaSize)
     const struct {
         int s, fps, lap;
     } laps[] = {{160, 30, 6}, {511, 25, 7}, {512, 30, 10}, {999, 60, 5}, {1000, 30, 14},
-                // A frame-rate byte of 0 or above 120 never stops the emitters.
-                {160, 0, 180}, {160, 255, 1}};
+                // A frame-rate byte of 0 runs at the players' 25 fps; above 120 never stops
+                // the emitters.
+                {160, 0, 7}, {1000, 0, 16}, {160, 255, 1}};
     for (const auto& c : laps)
         EXPECT_EQ(CParticleBorder::LapSpeedFor(c.s, c.fps), c.lap) << c.s << " at " << c.fps;
 }

@@ -12,6 +12,7 @@
 #include "playback/ProgramSequencer.h"
 #include "playback/TextLineRender.h"
 #include "program/EditGlobals.h"
+#include "program/PageRenderer.h"
 #include "program/ProgramFolder.h"
 #include "program/Records.h"
 #include "tests/playback/PlayerTestSupport.h"
@@ -106,6 +107,25 @@ public:
 private:
     std::vector<std::string>* log_;
     std::deque<int>* events_;
+};
+
+// A page renderer that records the text files it is asked to render.
+class RecordingRenderer final : public IPageRenderer {
+public:
+    bool IsPakStale(const QString&, int, int, uint32_t, int32_t) override { return false; }
+    int RenderTextLineToPak(int, const TextLineStyle&, const QString&, int, int, int, int) override { return 1; }
+    int RenderTextFileToPak(const QString& guid, const FileItem&, int, int, const TextFileStyle&) override
+    {
+        textFiles.push_back(guid);
+        return 1;
+    }
+    bool ConvertWordToRtf(const QString&, const QString&) override { return false; }
+    int RenderRtfToPages(const QString&, const QString&, int, int, int, Colour, int, Colour, int, int) override
+    {
+        return 1;
+    }
+    int RenderTableToPages(const GridItem&, int, int) override { return 1; }
+    std::vector<QString> textFiles;
 };
 
 class Players : public testing::Test {
@@ -756,7 +776,8 @@ TEST_F(Players, LivePlayersOfTheOutputWindow)
     const PlayList saved = g_playList;
     g_playList = list;
     OutputPlayers players;
-    BindLivePlayers(players);
+    RecordingRenderer renderer;
+    BindLivePlayers(players, renderer);
     std::unique_ptr<IOutputSequencer> seq = players.startSequencer(target);
     ASSERT_EQ(seq->NextFrame(), 1);
     EXPECT_EQ(target.GetPixel(30, 20), MakeColorref(0, 80, 0));
@@ -774,5 +795,86 @@ TEST_F(Players, LivePlayersOfTheOutputWindow)
     target.Fill(0);
     EXPECT_EQ(preview->Draw(), 1);
     EXPECT_NE(target.GetPixel(4, 4), 0u);
+
+    // Between passes the plain-text items of the file areas are rendered again, and only they.
+    AreaRecord& files = AddArea(AREA_FILE, {8, 0, 40, 16});
+    AddFile(files, "a.png", 4);
+    AddFile(files, "", 5).Guid = QString("plain");
+    g_playList = list;
+    players.renderFileAreaTextItems();
+    EXPECT_EQ(renderer.textFiles, (std::vector<QString>{"plain"}));
     g_playList = saved;
+}
+
+TEST_F(Players, ColourStylesKeepMovingDuringAPageStay)
+{
+    // A page shown for a long stay is drawn once by its cache; the colour style must still move
+    // on every frame, whichever area holds the text. Style 32 at 10 fps switches between the
+    // first two colours on every frame; style 27 moves from the first colour to the second.
+    constexpr COLORREF c1 = MakeColorref(200, 0, 0), c2 = MakeColorref(0, 0, 200);
+    auto style = [&](auto& it, int colorStyle) {
+        it.Guid = QString("styled");
+        it.InStyle = 0;
+        it.DelayTime = 100;
+        it.ColorStyle = colorStyle;
+        it.Color1 = c1;
+        it.Color2 = c2;
+    };
+    struct Case {
+        const char* what;
+        int areaType;
+        int colorStyle;
+    } cases[] = {
+        {"text line", AREA_SINGLE_LINE_TEXT, 32},
+        {"rich text", AREA_MULTI_TEXT, 32},
+        {"text file", AREA_FILE, 32},
+        {"text file, smooth change", AREA_FILE, 27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AreaRecord area = test::MakeArea(c.areaType, {0, 0, 32, 16});
+        if (c.areaType == AREA_SINGLE_LINE_TEXT) {
+            SingleLineTextItem it;
+            style(it, c.colorStyle);
+            it.IsLeftMove = 0;   // pages
+            it.FontColor = kInk;
+            area.SingleLineItems()->push_back(it);
+        } else if (c.areaType == AREA_MULTI_TEXT) {
+            MultiTextItem it;   // rich text is rendered in white
+            style(it, c.colorStyle);
+            area.MultiTextItems()->push_back(it);
+        } else {
+            FileItem it;
+            style(it, c.colorStyle);
+            it.FileType = 5;
+            it.FontColor = kInk;
+            area.FileItems()->push_back(it);
+        }
+        if (c.areaType == AREA_MULTI_TEXT) {
+            // Letters of rich text pages are white.
+            CPakWriter wr;
+            ASSERT_TRUE(wr.Open(dir.path() + "/styled.pak", 32, 16, 0, 0));
+            Surface s(32, 16);
+            s.Fill(MakeColorref(0, 30, 0));
+            s.FillRect({2, 2, 6, 6}, 0xFFFFFF);
+            ASSERT_TRUE(wr.WritePage(s));
+            ASSERT_TRUE(wr.Commit(1));
+        } else {
+            WritePages("styled", 32, 16, MakeColorref(0, 30, 0));
+        }
+        CAreaPlayer player(&area, -1, &target, context);
+        std::vector<COLORREF> letters;
+        for (int f = 0; f < 6; ++f) {
+            ASSERT_EQ(player.Draw(), 1);
+            letters.push_back(target.GetPixel(3, 3));
+            EXPECT_EQ(target.GetPixel(20, 10), MakeColorref(0, 30, 0)) << "frame " << f;
+        }
+        if (c.colorStyle == 32) {
+            for (int f = 0; f < 6; ++f)
+                EXPECT_EQ(letters[size_t(f)], f % 2 == 0 ? c1 : c2) << "frame " << f;
+        } else {
+            for (int f = 1; f < 6; ++f)
+                EXPECT_NE(letters[size_t(f)], letters[size_t(f - 1)]) << "frame " << f;
+        }
+    }
 }

@@ -224,22 +224,34 @@ TEST_F(SendControllerTest, RetriesUpToThreeTimesPerPress)
 
 TEST_F(SendControllerTest, LimitCheckComesFirst)
 {
-    playTenths = int32_t(maxSeconds) * 10 + 9; // exactly the maximum in whole seconds
+    // The cards keep 2 s of their maximum free: the longest play list sent is 2 s shorter
+    // (the frame after the budget is the last the senders store).
+    ASSERT_GT(maxSeconds, 3u);
+    playTenths = int32_t(maxSeconds - 2) * 10;
     auto okOwner = Make();
     SendController& ok = *okOwner;
     ok.OnSend();
     EXPECT_EQ(g_sending.load(), 1);
     g_sending = 0;
 
-    playTenths = int32_t(maxSeconds + 1) * 10;
-    auto tooLongOwner = Make();
-    SendController& tooLong = *tooLongOwner;
-    device.calls.clear();
-    tooLong.OnSend();
-    EXPECT_EQ(host.status[kStatusState], Text(1018));
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_TRUE(device.calls.empty());
-    EXPECT_EQ(tooLong.CurrentTimeText(), SendController::TimeText(maxSeconds + 1));
+    // Longer by whole seconds past the budget, within the maximum, and past the maximum: each
+    // would be cut short, so each is refused before anything is sent.
+    for (const int32_t tenths : {int32_t(maxSeconds - 1) * 10, int32_t(maxSeconds) * 10 + 9,
+                                 int32_t(maxSeconds + 1) * 10}) {
+        SCOPED_TRACE(tenths);
+        playTenths = tenths;
+        auto tooLongOwner = Make();
+        SendController& tooLong = *tooLongOwner;
+        device.calls.clear();
+        host.messages.clear();
+        host.status[kStatusState].clear();
+        tooLong.OnSend();
+        EXPECT_EQ(host.status[kStatusState], Text(1018));
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_TRUE(device.calls.empty());
+        EXPECT_EQ(g_sending.load(), 0);
+        EXPECT_EQ(tooLong.CurrentTimeText(), SendController::TimeText(unsigned(tenths / 10)));
+    }
 }
 
 TEST_F(SendControllerTest, NoSecondPreparationWhileOneRuns)

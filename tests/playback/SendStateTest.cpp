@@ -50,11 +50,17 @@ TEST(SendState, RecordingLimitIsTheDialogsLimitInFrames)
     const unsigned seconds = MaxRecordSeconds(p, 1);
     EXPECT_EQ(seconds, CalcMaxRecordSeconds(256, 30, 128, 32, 16, 1));
     ASSERT_GT(seconds, 2u);
-    // A play list of exactly the longest time the dialog accepts fits whole.
-    EXPECT_EQ(RecordFrameLimit(p, 1), int(seconds) * 30);
-    EXPECT_GE(RecordFrameLimit(p, 1), TotalFramesFor(int(seconds) * 10, 30));
-    // Cards with no known memory: the first frame is the last.
+    // 2 s of the maximum stay free; the frame after the budget is the last sent.
+    EXPECT_EQ(RecordFrameBudget(p, 1), int(seconds - 2) * 30);
+    EXPECT_EQ(RecordFrameLimit(p, 1), int(seconds - 2) * 30 + 1);
+    // The dialog accepts exactly the play lists the senders store whole.
+    EXPECT_TRUE(PlayListFitsCards(int(seconds - 2) * 10, p, 1));
+    EXPECT_FALSE(PlayListFitsCards(int(seconds - 2) * 10 + 1, p, 1)); // 3 frames more
+    EXPECT_FALSE(PlayListFitsCards(int(seconds) * 10, p, 1));
+    // Cards with no known memory: the first frame is the last, and only a play list of one
+    // frame fits.
     EXPECT_EQ(RecordFrameLimit(p, 3), 1);
+    EXPECT_FALSE(PlayListFitsCards(10, p, 3));
     EXPECT_EQ(TotalFramesFor(25, 30), 75);
     EXPECT_EQ(TotalFramesFor(7, 30), 21);
 }

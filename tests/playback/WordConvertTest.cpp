@@ -2,6 +2,7 @@
 // that hang, fail or write something that is not RTF.
 #include "TextTestSupport.h"
 
+#include "platform/ini/LangText.h"
 #include "platform/rtf/RtfReader.h"
 #include "playback/PageRenderer.h"
 #include "playback/WordConvert.h"
@@ -121,4 +122,36 @@ TEST_F(WordConvert, FailuresLeaveNoRtf)
     EXPECT_FALSE(renderer.ConvertWordToRtf(Path(QStringLiteral("doc.docx")), rtf));
     EXPECT_EQ(shown, QString::fromUtf8(kNoWordMessage));
     EXPECT_FALSE(QFile::exists(rtf));
+}
+
+TEST_F(WordConvert, TheRendererSaysWhyADocumentShowsNothing)
+{
+    // A conversion that runs past its time, fails or writes no RTF leaves the item without
+    // pages; the user is told which, with the document's name.
+    const QString saved = g_langText.path;
+    g_langText.path = QStringLiteral(VEXALO_SOURCE_DIR "/resources/Language/english.ini");
+    const struct {
+        const char* body;
+        int key;
+    } cases[] = {{"exec sleep 30", 1032}, {"exit 3", 1033}, {"echo 'not rtf' > \"$OUT/document.rtf\"", 1034}};
+    const QString doc = Path(QStringLiteral("doc.docx"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        CTextPageRenderer renderer(folder_);
+        renderer.SetWordConverter(Fake(c.body));
+        QStringList shown;
+        renderer.SetMessageHandler([&](const QString& m) { shown << m; });
+        EXPECT_FALSE(renderer.ConvertWordToRtf(doc, OldRtf()));
+        const QString text = LoadLangText(g_langText, QStringLiteral("DIALOG_FILEAREA"), c.key);
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_EQ(shown, QStringList{"\"" + doc + "\"\n" + text});
+    }
+    // A good conversion says nothing.
+    CTextPageRenderer renderer(folder_);
+    renderer.SetWordConverter(Fake("printf '%s' '{\\rtf1 fine}' > \"$OUT/document.rtf\""));
+    QStringList shown;
+    renderer.SetMessageHandler([&](const QString& m) { shown << m; });
+    EXPECT_TRUE(renderer.ConvertWordToRtf(doc, OldRtf()));
+    EXPECT_TRUE(shown.isEmpty());
+    g_langText.path = saved;
 }

@@ -39,6 +39,40 @@ TEST_F(EffectPanelTest, NoEntryEffectMeansNoEntryTime)
     EXPECT_FALSE(renderLog.filter("19 ").isEmpty());
 }
 
+TEST_F(EffectPanelTest, AnExitEffectChosenAfterNoneIsStored)
+{
+    // Text, rich-text and table items: the exit effect chosen when there was none is stored
+    // with its default time, and the project is left unsaved.
+    for (const int type : {AREA_SINGLE_LINE_TEXT, AREA_MULTI_TEXT, AREA_GRID}) {
+        SCOPED_TRACE(type);
+        AreaRecord& a = SelectNewArea(type);
+        auto check = [&](auto* items, auto item) {
+            if constexpr (requires { item.IsLeftMove; })
+                item.IsLeftMove = 0; // pages: the effect rows are shown
+            item.OutStyle = 0;
+            item.OutTime = 0;
+            items->push_back(item);
+            panel.OnRefreshPanel(0);
+            g_projectSaved = 1;
+            panel.SetOutStyle(4);
+            EXPECT_EQ(items->front().OutStyle, 4);
+            EXPECT_EQ(items->front().OutTime, 5);
+            EXPECT_TRUE(panel.Controls().outTimeEnabled);
+            EXPECT_EQ(g_projectSaved, 0);
+            // And back to none: no exit time.
+            panel.SetOutStyle(0);
+            EXPECT_EQ(items->front().OutStyle, 0);
+            EXPECT_EQ(items->front().OutTime, 0);
+        };
+        if (type == AREA_SINGLE_LINE_TEXT)
+            check(a.SingleLineItems(), SingleLineTextItem{});
+        else if (type == AREA_MULTI_TEXT)
+            check(a.MultiTextItems(), MultiTextItem{});
+        else
+            check(a.GridItems(), GridItem{});
+    }
+}
+
 TEST_F(EffectPanelTest, AVideosEntryAndStayKeepTheirSum)
 {
     AreaRecord& a = SelectNewArea(AREA_FILE);

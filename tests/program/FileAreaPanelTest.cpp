@@ -1,5 +1,6 @@
 #include "PanelTestSupport.h"
 
+#include "platform/rtf/RtfReader.h"
 #include "program/FileAreaPanel.h"
 
 using namespace vx;
@@ -141,6 +142,98 @@ TEST_F(FileAreaPanelTest, ClearAsksOnlyWhenThereIsSomethingAndCancelKeepsAll)
     EXPECT_TRUE(panel->Rows().empty());
 }
 
+// --- the editors of text, rich-text and table items ---
+
+namespace {
+
+constexpr char kGuid[] = "0000000A-0000-0000-0000-000000000000";
+
+// One item of the area's type named "old", with its content file and page cache on disk.
+void AddEditableItem(AreaRecord& a, const vx::test::TempProgramFolder& dir)
+{
+    const ProgramFolder folder = dir.Folder();
+    auto add = [&](auto item, const char* ext) {
+        item.Guid = QString::fromLatin1(kGuid);
+        item.FileName = QStringLiteral("old");
+        EXPECT_TRUE(WriteBytes(folder.ContentPath(QString::fromLatin1(kGuid), ext), "content"));
+        return item;
+    };
+    if (auto* items = a.SingleLineItems())
+        items->push_back(add(SingleLineTextItem{}, "txt"));
+    else if (auto* rich = a.MultiTextItems())
+        rich->push_back(add(MultiTextItem{}, "rtf"));
+    else if (auto* grid = a.GridItems())
+        grid->push_back(add(GridItem{}, "qng"));
+    EXPECT_TRUE(WriteBytes(folder.PakPath(QString::fromLatin1(kGuid)), "pages"));
+}
+
+template <class Items>
+QString NameOf(const Items* items)
+{
+    return items && !items->empty() ? items->front().FileName.q() : QString();
+}
+
+QString ItemName(const AreaRecord& a)
+{
+    if (a.SingleLineItems())
+        return NameOf(a.SingleLineItems());
+    if (a.MultiTextItems())
+        return NameOf(a.MultiTextItems());
+    return NameOf(a.GridItems());
+}
+
+} // namespace
+
+TEST_F(FileAreaPanelTest, TheEditorsNameIsStoredAfterItsOk)
+{
+    // Each editor hands back the name it holds; the item and its row take it and the project is
+    // left unsaved. A text editor cancelled changes nothing.
+    std::optional<QString> textAnswer;
+    services.editText = [&](const QString&, const QString&) { return textAnswer; };
+    services.editRichText = [](MultiTextItem&, const QString&, const QString&, int, int, HWND) {
+        return QStringLiteral("new");
+    };
+    services.editGrid = [](GridItem& item, int, int, HWND) { item.FileName = QStringLiteral("new"); };
+    for (const int type : {AREA_SINGLE_LINE_TEXT, AREA_MULTI_TEXT, AREA_GRID}) {
+        SCOPED_TRACE(type);
+        AreaRecord& a = SelectNewArea(type);
+        AddEditableItem(a, dir);
+        panel->OnRefreshPanel();
+        if (type == AREA_SINGLE_LINE_TEXT) {
+            g_projectSaved = 1;
+            textAnswer.reset();
+            panel->EditItem();
+            EXPECT_EQ(ItemName(a), "old");
+            EXPECT_EQ(g_projectSaved, 1);
+            textAnswer = QStringLiteral("new");
+        }
+        g_projectSaved = 1;
+        panel->EditItem();
+        EXPECT_EQ(ItemName(a), "new");
+        EXPECT_EQ(panel->Rows(), std::vector<QString>{"new"});
+        EXPECT_EQ(g_projectSaved, 0);
+    }
+}
+
+TEST_F(FileAreaPanelTest, ClearDeletesTheFilesOfEveryItem)
+{
+    for (const int type : {AREA_SINGLE_LINE_TEXT, AREA_MULTI_TEXT, AREA_GRID}) {
+        SCOPED_TRACE(type);
+        AreaRecord& a = SelectNewArea(type);
+        AddEditableItem(a, dir);
+        const char* ext = type == AREA_SINGLE_LINE_TEXT ? "txt" : type == AREA_MULTI_TEXT ? "rtf" : "qng";
+        const QString content = ItemPath(QString::fromLatin1(kGuid), ext);
+        const QString pages = dir.Folder().PakPath(QString::fromLatin1(kGuid));
+        ASSERT_TRUE(QFile::exists(content));
+        panel->OnRefreshPanel();
+        messageAnswer = IDOK;
+        panel->ClearItems();
+        EXPECT_TRUE(ItemName(a).isEmpty());
+        EXPECT_FALSE(QFile::exists(content));
+        EXPECT_FALSE(QFile::exists(pages));
+    }
+}
+
 TEST_F(FileAreaPanelTest, MovingStopsAtTheEndsAndSwapsRecords)
 {
     AreaRecord& a = FileArea({"a.png", "b.png"});
@@ -155,6 +248,49 @@ TEST_F(FileAreaPanelTest, MovingStopsAtTheEndsAndSwapsRecords)
     g_projectSaved = 1;
     panel->MoveItemDown();
     EXPECT_EQ(g_projectSaved, 1);
+}
+
+TEST_F(FileAreaPanelTest, TheOutputWindowFollowsAMovedItem)
+{
+    // The preview plays the moved item at its new place, not the neighbour now at its old one.
+    FileArea({"a.png", "b.png", "c.png"});
+    panel->OnRefreshPanel();
+    panel->SelectRow(1);
+    outputLog.clear();
+    panel->MoveItemDown();
+    EXPECT_EQ(outputLog, QStringList{"1 2"});
+    outputLog.clear();
+    panel->MoveItemUp();
+    panel->MoveItemUp();
+    EXPECT_EQ(outputLog, (QStringList{"1 1", "1 0"}));
+    outputLog.clear();
+    panel->MoveItemUp(); // at the top: nothing moves, nothing is asked
+    EXPECT_TRUE(outputLog.isEmpty());
+}
+
+TEST_F(FileAreaPanelTest, ANewRichTextItemWithoutTheTemplateReadsBackInItsFont)
+{
+    // The text written when the template is missing names its font's character set, so the
+    // face reads back as the Chinese name it is.
+    ProgramFolder folder = dir.Folder();
+    folder.SetRichTextTemplatePath(dir.Path("missing.rtf"));
+    FileAreaPanel bare(services, folder);
+    AreaRecord& a = SelectNewArea(AREA_MULTI_TEXT);
+    services.editRichText = [](MultiTextItem&, const QString&, const QString& name, int, int, HWND) { return name; };
+    bare.OnRefreshPanel();
+    bare.AddItem();
+    ASSERT_EQ(a.MultiTextItems()->size(), 1u);
+    const MultiTextItem& it = a.MultiTextItems()->front();
+    RtfDocument doc;
+    ASSERT_TRUE(ReadRtf(ReadBytes(ItemPath(it.Guid.q(), "rtf")), doc));
+    ASSERT_FALSE(doc.paragraphs.front().runs.empty());
+    const RtfRun& run = doc.paragraphs.front().runs.front();
+    EXPECT_EQ(run.text, it.FileName.q());
+    EXPECT_EQ(run.format.face, QString::fromUtf8("宋体"));
+    EXPECT_EQ(run.format.charset, 134);
+    EXPECT_EQ(run.format.sizeTwips, 240);
+    EXPECT_FALSE(run.format.autoColor);
+    EXPECT_EQ(run.format.color, 0xFFFFFFu);
 }
 
 TEST_F(FileAreaPanelTest, ApplyToAllByTheSourcesKind)

@@ -2,6 +2,7 @@
 // called with a grid of the caller's.
 #include "tests/support/QtApp.h"
 #include "platform/grid/ui/CGridCtrl.h"
+#include "platform/sheet/XlsxReader.h"
 #include "ruzuvi/Office.h"
 #include "tests/support/XlsxBuilder.h"
 
@@ -90,6 +91,30 @@ TEST_F(Office, UnreadableWorkbookLeavesTheGridAndSaysSo)
     EXPECT_EQ(grid.Model().GetRowCount(), 3);
     EXPECT_EQ(grid.Model().GetItemText(2, 1), QStringLiteral("kept"));
     EXPECT_EQ(fill(nullptr, &grid), 0);
+}
+
+TEST_F(Office, AWorkbookTooLargeToImportSaysSo)
+{
+    // A sheet part bigger than the reader takes (blank space between two rows compresses to
+    // almost nothing in the file): the grid is left, with the message of its own.
+    const QByteArray rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" +
+                            QByteArray(int(kMaxXlsxPartBytes) + 1024, ' ') +
+                            "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>";
+    const QString path = Write("huge.xlsx", test::MakeXlsx({rows}));
+    CGridCtrl grid;
+    grid.Model().SetRowCount(3);
+    grid.Model().SetColumnCount(2);
+    grid.Model().SetItemText(2, 1, QStringLiteral("kept"));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->close();
+        }
+    });
+    EXPECT_EQ(Call(path, grid), 0);
+    EXPECT_EQ(shown, QStringLiteral("Error!The worksheet is too large for the table!"));
+    EXPECT_EQ(grid.Model().GetItemText(2, 1), QStringLiteral("kept"));
 }
 
 } // namespace

@@ -3,6 +3,11 @@
 #include "MainWindowFixture.h"
 
 #include "playback/OutputFrame.h"
+#include "playback/PlayContext.h"
+#include "playback/SendController.h"
+#include "program/PanelServices.h"
+
+#include <stdexcept>
 
 TEST_F(MainWindowTest, DefaultPartsMakeTheOutputWindow)
 {
@@ -31,4 +36,35 @@ TEST_F(MainWindowTest, DefaultPartsMakeTheOutputWindow)
     g_captureMode = 0;
     EXPECT_FALSE(settings.captureMode());
     SendMessage(output->Handle(), WM_DESTROY, 0, 0);
+}
+
+TEST_F(MainWindowTest, EveryHookOfTheProgramIsBound)
+{
+    // The program's own parts: every part of the main window, the output window's settings,
+    // the panels' services, and the output window built with its players (it refuses unbound
+    // hooks).
+    const MainWindowParts parts = DefaultMainWindowParts();
+    EXPECT_EQ(UnboundParts(parts), std::vector<std::string>());
+    EXPECT_EQ(vx::UnboundHooks(MainWindowOutputSettings()), std::vector<std::string>());
+    EXPECT_EQ(vx::UnboundServices(ProgramPanelServices()), std::vector<std::string>());
+    EXPECT_EQ(vx::UnboundHooks(vx::DefaultPlayContext(0, 25)), std::vector<std::string>());
+    const vx::SendContent send = ProgramSendContent();
+    EXPECT_TRUE(send.playTimeTenths && send.hasFlash && send.controllerMemory);
+    std::unique_ptr<IOutputWindow> output;
+    EXPECT_NO_THROW(output = parts.createOutputWindow());
+    ASSERT_TRUE(output);
+    SendMessage(output->Handle(), WM_DESTROY, 0, 0);
+    output.reset();
+
+    // Unbound hooks are named, and the windows refuse them.
+    vx::OutputPlayers players;
+    players.startSequencer = [](vx::Surface&) { return std::unique_ptr<vx::IOutputSequencer>(); };
+    const std::vector<std::string> unbound = vx::UnboundHooks(players);
+    EXPECT_EQ(unbound.size(), 7u);
+    EXPECT_NE(std::find(unbound.begin(), unbound.end(), "renderFileAreaTextItems"), unbound.end());
+    EXPECT_THROW(vx::RequireBound(players), std::invalid_argument);
+    MainWindowParts partial = Parts();
+    partial.endProcess = nullptr;
+    EXPECT_EQ(UnboundParts(partial).front(), "endProcess");
+    EXPECT_THROW(CVexaloDlg window(std::move(partial)), std::invalid_argument);
 }

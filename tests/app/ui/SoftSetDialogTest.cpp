@@ -7,7 +7,12 @@
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/ui/GuiBootstrap.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPushButton>
@@ -133,6 +138,35 @@ TEST_F(SoftSetDialogTest, SaveWritesTheSettingsAndTheAutostartEntry)
     EXPECT_EQ(ReadIniInt("SOFTWARESETTING", "StartMin", "setting.cfg"), 1);
     EXPECT_EQ(ReadIniInt("SOFTWARESETTING", "SendProgramBackIndex", "setting.cfg"), 1);
     EXPECT_TRUE(QFileInfo::exists(AutostartEntryPath(kAutoRunName)));
+}
+
+TEST_F(SoftSetDialogTest, AnAutostartEntryThatCannotBeWrittenIsReported)
+{
+    // A file where the autostart folder belongs: the entry cannot be written. The user is told,
+    // the flag stays off, and the other settings are saved.
+    const QString folder = QFileInfo(AutostartEntryPath(kAutoRunName)).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    CSoftSetDialog d;
+    d.show();
+    Item<QCheckBox>(d, CSetPage1Dialog::IDC_AUTORUN)->click();
+    Item<QCheckBox>(d, CSetPage1Dialog::IDC_SHOW_MOUSE)->click();
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->close();
+        }
+    });
+    Item<QPushButton>(d, CSoftSetDialog::IDC_SAVE)->click();
+    EXPECT_EQ(shown, LoadLangText(g_langText, "DIALOG_SOFTSET", 1005));
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(g_softwareSettings.IsAutoRun, 0);
+    EXPECT_EQ(ReadIniInt("SOFTWARESETTING", "IsAutoRun", "setting.cfg"), 0);
+    EXPECT_EQ(ReadIniInt("SOFTWARESETTING", "IsShowMouse", "setting.cfg"), 0);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
 TEST_F(SoftSetDialogTest, PickingAPictureFillsEntryTwoAndCancellingKeepsTheChoice)

@@ -71,9 +71,10 @@ TEST(DesktopCapture, OutputWindowCapturesTheDesktopUnderIt)
     blue.setGeometry(180, 80, 120, 80);
     blue.show();
     TestSettings settings;
+    PlayerLog players;
     settings.capture = true;
     FakeFrameLink link;
-    CPreviewDialog output(settings.Bind(), OutputPlayers(), link);
+    CPreviewDialog output(settings.Bind(), FakePlayers(players), link);
     output.setWindowFlag(Qt::X11BypassWindowManagerHint);
     output.show();
     SendMessage(output.Handle(), WM_OUTPUT_GEOMETRY, 0, 0);

@@ -56,7 +56,7 @@ protected:
 TEST_F(OutputCardsimTest, ADrawnFrameArrivesPixelExact)
 {
     for (const int type : {1, 2}) {
-        window_ = std::make_unique<CPreviewDialog>(settings_.Bind(), OutputPlayers(), QuendoFrameLink());
+        window_ = std::make_unique<CPreviewDialog>(settings_.Bind(), FakePlayers(log_), QuendoFrameLink());
         WriteIniInt(SettingKey::kLed, SettingKey::kWidth, 128, kSettingFile);
         WriteIniInt(SettingKey::kLed, SettingKey::kHeight, 32, kSettingFile);
         Send(WM_OUTPUT_GEOMETRY, 0, 0);

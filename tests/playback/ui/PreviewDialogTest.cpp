@@ -478,14 +478,19 @@ TEST_F(PreviewTest, AlignAreaAndRerender)
     Send(WM_ALIGN_AREA, ALIGN_LEFT, 0); // a move: no re-render
     EXPECT_EQ(main_.Count(WM_SET_OUTPUT_MODE), 1);
     EXPECT_EQ(areaPanel_.Count(WM_REFRESH_PANEL), 2);
-    // The context menu's commands align too: half width of the 128-pixel screen.
+    // The context menu's commands align too: half width of the 128-pixel screen. Like every
+    // edit of an area, it leaves the project unsaved.
+    g_projectSaved = 1;
     Send(WM_COMMAND, preview_cmd::kHalfWidth, 0);
     EXPECT_EQ(a.Right - a.Left, 64);
+    EXPECT_EQ(g_projectSaved, 0);
     Send(WM_COMMAND, preview_cmd::kAlignRight, 0);
     EXPECT_EQ(a.Right, 124);
     // No areas: nothing happens.
     g_currentAreas.clear();
+    g_projectSaved = 1;
     EXPECT_EQ(Send(WM_ALIGN_AREA, ALIGN_CENTRE, 0), 0);
+    EXPECT_EQ(g_projectSaved, 1);
 }
 
 TEST_F(PreviewTest, ContextMenuByPlaceAndState)

@@ -50,6 +50,7 @@ struct PlayerLog {
     int recordingsStarted = 0;
     int recordingsEnded = 0;
     int recordAndSendStarts = 0;
+    int recordedFileSendEnds = 0;
     std::function<void()> onNextFrame; // runs inside NextFrame (a callback that dispatches messages)
     bool freedDuringNextFrame = false;
 };
@@ -121,6 +122,7 @@ inline vx::OutputPlayers FakePlayers(PlayerLog& log)
     p.appendRecordedFrame = [&log] { ++log.recordedFrames; };
     p.endRecording = [&log] { ++log.recordingsEnded; };
     p.startRecordAndSend = [&log] { ++log.recordAndSendStarts; };
+    p.endRecordedFileSend = [&log] { ++log.recordedFileSendEnds; };
     return p;
 }
 

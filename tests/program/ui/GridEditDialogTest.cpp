@@ -189,14 +189,21 @@ TEST_F(GridEdit, OpenImportsWorkbooksAndTables)
 
 TEST_F(GridEdit, UnreadableTableIsNotOverwrittenUnlessChanged)
 {
-    ASSERT_TRUE(WriteFileAtomic(path, "not a table at all"));
-    {
-        auto dlg = Open();
-        EXPECT_EQ(dlg->Grid()->Model().GetRowCount(), 5);   // shown as the default table
-        ASSERT_EQ(boxes.size(), 1u);
-        dlg->reject();
+    // A damaged table file (its cells cut short) and a file that is no table at all: both are
+    // shown as the new table the message announces, and neither is written over on close.
+    const QByteArray oneCell = TableFileBytes(TableFile{1, 1, {10}, {20}, {TableFileCell{}}});
+    for (const QByteArray& bytes : {oneCell.left(oneCell.size() - 1), QByteArray("not a table at all")}) {
+        ASSERT_TRUE(WriteFileAtomic(path, bytes));
+        boxes.clear();
+        {
+            auto dlg = Open();
+            EXPECT_EQ(dlg->Grid()->Model().GetRowCount(), 5);   // shown as the default table
+            EXPECT_EQ(dlg->Grid()->Model().GetColumnCount(), 5);
+            ASSERT_EQ(boxes.size(), 1u);
+            dlg->reject();
+        }
+        EXPECT_EQ(FileBytes(path), bytes);
     }
-    EXPECT_EQ(FileBytes(path), QByteArray("not a table at all"));
     {
         auto dlg = Open();
         dlg->Grid()->Model().SetItemText(1, 1, QStringLiteral("new"));
