@@ -24,6 +24,14 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 } // namespace
 
+QString FirmwareCardVersionText(uint8_t type, uint8_t variant, uint8_t major, uint8_t minor)
+{
+    QString version = QStringLiteral("%1.%2").arg(major).arg(minor);
+    if (type != 0 && type != 255 && variant != 0)
+        version += QStringLiteral("-") + QChar(char16_t(variant));
+    return version;
+}
+
 FirmwareUpdateController::FirmwareUpdateController(IFirmwareUpdateHost& host, DeviceApi& api) : host_(host), api_(api) {}
 
 FirmwareUpdateController::~FirmwareUpdateController()
@@ -123,12 +131,8 @@ void FirmwareUpdateController::Search()
                 cardsFamily_ = family;
             else if (cardsFamily_ > 0 && cardsFamily_ != family)
                 cardsFamily_ = 0;
-            QString version = QStringLiteral("%1.%2").arg(major).arg(minor);
-            QString model = QStringLiteral("K2-1GB");
-            if (type != 0 && type != 255) {
-                version += QStringLiteral("-") + QChar(char16_t(variant));
-                model = GetControllerModelName(type);
-            }
+            const QString version = FirmwareCardVersionText(type, variant, major, minor);
+            const QString model = type != 0 && type != 255 ? GetControllerModelName(type) : QStringLiteral("K2-1GB");
             const FirmwareCardEntry e{int(cards_.size()), j, uint32_t(minor) + uint32_t(major) * 256u + (uint32_t(variant) << 24)};
             cards_.push_back(e);
             host_.AddCardRow(e.row, j, model, version);

@@ -24,6 +24,10 @@ struct FirmwareCardEntry {
     uint32_t version = 0; // minor bits 0..7, major 8..15, variant letter 24..31
 };
 
+// The version column of a found card: "major.minor", with "-" and the variant letter where the
+// card's type has one and the letter is not 0.
+QString FirmwareCardVersionText(uint8_t type, uint8_t variant, uint8_t major, uint8_t minor);
+
 // Row codes and result codes of a progress report.
 namespace fwp {
 inline constexpr int kNoRow = -1;

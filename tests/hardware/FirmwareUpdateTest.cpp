@@ -525,3 +525,18 @@ TEST_F(FirmwareUpdateFakeTest, FailedBroadcastEndsTheUpdateBeforeAnyCard)
 
 } // namespace
 } // namespace vx
+
+TEST(FirmwareCardVersion, VariantLetterOnlyWhereTheCardHasOne)
+{
+    struct Case {
+        uint8_t type, variant, major, minor;
+        const char* text;
+    } cases[] = {
+        {0, 0, 1, 2, "1.2"},      // K2: no variant
+        {255, 'A', 1, 2, "1.2"},  // an unset type: none either
+        {3, 'A', 2, 5, "2.5-A"},  // a variant letter
+        {3, 0, 2, 5, "2.5"},      // variant byte 0: no stray "-" and no NUL
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vx::FirmwareCardVersionText(c.type, c.variant, c.major, c.minor), QString::fromLatin1(c.text)) << c.text;
+}
