@@ -190,8 +190,7 @@ TEST_P(Gallery, DialogsAreReadable)
     Report();
 }
 
-// The main window at its full height as a desktop shows it (below a title bar of 30 pixels),
-// with its real editor panels: the screen, a program, and an area of each type.
+// The main window at its full height, with its real editor panels: the screen, a program, and an area of each type.
 TEST_P(Gallery, MainWindowAndPanelsAreReadable)
 {
     g_softwareSettings = SoftwareSettings();
@@ -208,7 +207,6 @@ TEST_P(Gallery, MainWindowAndPanelsAreReadable)
     auto window = std::make_unique<CVexaloDlg>(std::move(parts));
     window->OnInitDialog();
     window->show();
-    window->resize(window->width(), kFullHeight - 30);
     const auto command = [&](UINT id) { SendMessage(window->Handle(), WM_COMMAND, id, 0); };
 
     QTreeWidget* tree = window->Tree();

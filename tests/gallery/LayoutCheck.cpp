@@ -163,15 +163,24 @@ private:
             Fault(button, QStringLiteral("text needs %1, has %2").arg(Size(need), Size(button->size())));
     }
 
-    // The widest entry, as the combo box itself measures its contents.
+    // The widest entry, as the combo box itself measures its contents. A box made to show
+    // only its chosen entry of a long open list (font families) shows every entry whole in
+    // its drop-down list instead.
     void CheckCombo(const QComboBox* combo)
     {
+        if (combo->sizeAdjustPolicy() == QComboBox::AdjustToMinimumContentsLengthWithIcon) {
+            QAbstractItemView* list = combo->view();
+            const int need = list->sizeHintForColumn(0);
+            if (std::max(list->minimumWidth(), combo->width()) < need)
+                Fault(combo, QStringLiteral("its list needs %1 pixels, has %2").arg(need).arg(list->minimumWidth()));
+            return;
+        }
         const QFontMetrics fm = combo->fontMetrics();
         int width = 0;
         int widest = -1;
         bool icons = false;
         for (int i = 0; i < combo->count(); ++i) {
-            int w = fm.horizontalAdvance(combo->itemText(i));
+            int w = fm.boundingRect(combo->itemText(i)).width();
             if (!combo->itemIcon(i).isNull()) {
                 w += combo->iconSize().width() + 4;
                 icons = true;
