@@ -79,13 +79,13 @@ CControllerSetDialog::CControllerSetDialog(ControllerPageLinks links, QWidget* p
     auto combo = [this](int id) { return SetDlgCtrlId(new QComboBox(this), id); };
     auto upDown = [this](int id, std::function<void(int)> step) {
         auto* w = SetDlgCtrlId(new QWidget(this), id);
-        auto* arrows = new QVBoxLayout(w);
+        // The two arrows side by side, each at its full size.
+        auto* arrows = new QHBoxLayout(w);
         arrows->setContentsMargins(0, 0, 0, 0);
         arrows->setSpacing(0);
         for (int s : {1, -1}) {
             auto* b = new QToolButton(w);
             b->setArrowType(s > 0 ? Qt::UpArrow : Qt::DownArrow);
-            b->setFixedHeight(11);
             arrows->addWidget(b);
             connect(b, &QToolButton::clicked, this, [step, s] { step(s); });
         }

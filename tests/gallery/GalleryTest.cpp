@@ -117,7 +117,6 @@ protected:
     {
         home_ = std::make_unique<LanguageHome>(GetParam());
         folder_ = kOut + QLatin1Char('/') + QString::fromStdString(GetParam().tag);
-        QDir(folder_).removeRecursively();
         QDir().mkpath(folder_);
     }
 

@@ -103,7 +103,10 @@ private:
 
     void CheckControl(const QWidget* w)
     {
-        CheckMinimum(w);
+        // A tab bar's minimum counts the scroll arrows it shows only when its tabs do not fit;
+        // its tabs are checked one by one instead.
+        if (!qobject_cast<const QTabBar*>(w))
+            CheckMinimum(w);
         CheckClipping(w);
         if (auto* label = qobject_cast<const QLabel*>(w))
             CheckLabel(label);
