@@ -47,7 +47,7 @@ CBrightnessSetDialog::CBrightnessSetDialog(DeviceCommandSender send, QWidget* pa
         m_status[i]->setFrameShadow(QFrame::Sunken);
         row->addWidget(m_status[i], i);
     }
-    m_status[0]->setFixedWidth(50);
+    m_status[0]->setMinimumWidth(50); // wider where its text needs it
     m_status[0]->setText(Text(1007));
 
     auto* layout = new QGridLayout(this);

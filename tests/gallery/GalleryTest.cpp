@@ -69,7 +69,11 @@ QByteArray PseudoLong(const QByteArray& english)
         }
         const QString value = line.mid(eq + 1);
         const int extra = int(std::ceil(value.size() * 0.5));
-        out << (value.isEmpty() ? line : line + QLatin1Char(' ') + QString(extra - 1, QChar(0x0436)));
+        // Words of a few letters, as a text that wraps has them.
+        QString pad;
+        for (int i = 1; i < extra; ++i)
+            pad += (i % 6 == 0) ? QChar(' ') : QChar(0x0436);
+        out << (value.isEmpty() ? line : line + QLatin1Char(' ') + pad);
     }
     return out.join(QStringLiteral("\r\n")).toUtf8();
 }
