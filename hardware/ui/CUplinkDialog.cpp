@@ -126,9 +126,11 @@ CUplinkDialog::CUplinkDialog(CascadeLinks links, QWidget* parent) : QWidget(pare
     top->setSpacing(8);
     top->addWidget(label(IDC_ROWS_LABEL, 1001));
     top->addWidget(edit(0, IDC_ROWS, 50));
+    m_edits[0]->setMaximumWidth(80);
     top->addSpacing(12);
     top->addWidget(label(IDC_COLUMNS_LABEL, 1002));
     top->addWidget(edit(1, IDC_COLUMNS, 50));
+    m_edits[1]->setMaximumWidth(80);
     top->addSpacing(40);
     m_refresh = SetDlgCtrlId(new QPushButton(Text(1008), this), IDC_REFRESH);
     top->addWidget(m_refresh);
@@ -168,7 +170,10 @@ CUplinkDialog::CUplinkDialog(CascadeLinks links, QWidget* parent) : QWidget(pare
         connect(button, &QToolButton::clicked, this, [this, k] { OnOrderButton(k); });
         m_orderButtons[k] = button;
     }
-    side->addLayout(orders);
+    auto* ordersRow = new QHBoxLayout;
+    ordersRow->addLayout(orders);
+    ordersRow->addStretch();
+    side->addLayout(ordersRow);
     side->addSpacing(10);
     auto* hint = label(IDC_HINT, 1007);
     hint->setWordWrap(true);
