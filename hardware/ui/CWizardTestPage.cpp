@@ -75,6 +75,7 @@ QLineEdit* CWizardTestPage::AddNumberEdit(int editId, int spinId, std::function<
 {
     auto* edit = SetDlgCtrlId(new QLineEdit(parent), editId);
     edit->setMaxLength(3);
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     auto* spinBox = SetDlgCtrlId(new QWidget(parent), spinId);
     // The two arrows side by side, each at its full size.

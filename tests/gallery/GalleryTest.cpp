@@ -12,6 +12,7 @@
 #include "app/ui/EditorPanels.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWindow.h"
+#include "platform/win/ui/DlgItem.h"
 #include "program/EditGlobals.h"
 #include "program/SoftwareSettings.h"
 #include "tests/support/AppBootstrap.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -231,10 +233,21 @@ TEST_P(Gallery, MainWindowAndPanelsAreReadable)
         command(add);
         Look(window.get(), QStringLiteral("main-area-%1").arg(QLatin1String(name)));
     }
-    // The first area again once playback has stopped.
+    // The first area again once playback has stopped: its name, position and size are read
+    // whole in edits of their full height.
     command(cmd::kStop);
     tree->setCurrentItem(program()->child(0));
     Look(window.get(), QStringLiteral("main-area-after-stop"));
+    QWidget* area = window->Panel(PanelKind::Area)->Widget();
+    EXPECT_TRUE(area->isVisible());
+    for (int id : {1004, 1005, 1006, 1007, 1008}) {
+        auto* edit = GetDlgItem<QLineEdit>(area, id);
+        ASSERT_NE(edit, nullptr) << id;
+        EXPECT_TRUE(edit->isVisible()) << id;
+        EXPECT_FALSE(edit->text().isEmpty()) << id;
+        EXPECT_GE(edit->height(), edit->minimumSizeHint().height()) << id;
+        EXPECT_GE(edit->width() - 8, edit->fontMetrics().horizontalAdvance(edit->text())) << id;
+    }
     Report();
     window->OnDestroy();
 }

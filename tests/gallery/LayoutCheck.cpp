@@ -1,6 +1,7 @@
 #include "LayoutCheck.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -260,9 +261,12 @@ private:
     void CheckToolBar(const QToolBar* bar)
     {
         for (const QObject* o : bar->children())
-            if (auto* b = qobject_cast<const QToolButton*>(o);
-                b && b->objectName() == QLatin1String("qt_toolbarext_button") && b->isVisible())
+            if (auto* b = qobject_cast<const QWidget*>(o);
+                b && qstrcmp(b->metaObject()->className(), "QToolBarExtension") == 0 && b->isVisible())
                 Fault(bar, QStringLiteral("buttons hidden behind the extension arrow"));
+        for (QAction* a : bar->actions())
+            if (QWidget* b = bar->widgetForAction(a); b && a->isVisible() && !a->isSeparator() && !b->isVisible())
+                Fault(bar, QStringLiteral("button \"%1\" not shown").arg(PlainText(a->text())));
     }
 
     void CheckOverlaps()
