@@ -33,6 +33,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -619,6 +620,14 @@ bool CVexaloDlg::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize && watched->parent() == this && qobject_cast<QStatusBar*>(watched))
         if (auto* parts = watched->findChild<QWidget*>(QStringLiteral("StatusParts"), Qt::FindDirectChildrenOnly))
             parts->setGeometry(static_cast<QWidget*>(watched)->rect());
+    // A panel that shows or hides rows is placed anew (once for a run of changes).
+    if (event->type() == QEvent::LayoutRequest && watched->parent() == m_panelHost && !m_placingPanels) {
+        m_placingPanels = true;
+        QTimer::singleShot(0, this, [this] {
+            m_placingPanels = false;
+            PlacePanels();
+        });
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QMainWindow::eventFilter(watched, event);
     auto* w = static_cast<QWidget*>(watched);

@@ -210,6 +210,7 @@ private:
     std::unique_ptr<ScheduleTimer> m_schedule;
     int m_mainHeight = 0;
     int m_fullHeight = 0;
+    bool m_placingPanels = false;
     bool m_mainWindowExpanded = true;
     bool m_closing = false;
 };

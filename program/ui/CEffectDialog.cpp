@@ -27,8 +27,9 @@ CEffectDialog::CEffectDialog(vx::PanelServices& services, QWidget* parent)
     logic_->SetWindow(Handle());
     logic_->SetChangedHandler([this] { Sync(); });
 
-    // Two sets of rows that take turns: the entry, stay and exit effects with their times, or
-    // (for scrolling items) the scroll direction, the speed and how long the item plays.
+    // Two sets of rows that take turns in the same three rows: the entry, stay and exit effects
+    // with their times, or (for scrolling items) the scroll direction, the speed and how long
+    // the item plays. The panel's height is the same for either.
     auto* g = new QGridLayout(this);
     g->setContentsMargins(8, 4, 8, 4);
     g->setHorizontalSpacing(6);
@@ -52,7 +53,7 @@ CEffectDialog::CEffectDialog(vx::PanelServices& services, QWidget* parent)
         moves->addWidget(b);
     }
     moves->addStretch();
-    g->addLayout(moves, 3, 0, 1, 5);
+    g->addLayout(moves, 0, 0, 1, 5);
     auto* speedRow = new QHBoxLayout;
     speedRow->setSpacing(6);
     speedRow->addWidget(Label(1247));
@@ -65,24 +66,25 @@ CEffectDialog::CEffectDialog(vx::PanelServices& services, QWidget* parent)
     speedRow->addSpacing(10);
     speedRow->addWidget(Check(1174));
     speedRow->addStretch();
-    g->addLayout(speedRow, 4, 0, 1, 5);
+    g->addLayout(speedRow, 1, 0, 1, 5);
     auto* stopRow = new QHBoxLayout;
     stopRow->setSpacing(6);
-    stopRow->addWidget(SetDlgCtrlId(new QRadioButton(this), 1232));
-    QLineEdit* moveTime = Edit(1233, 0, true);
-    moveTime->setFixedWidth(moveTime->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
-    stopRow->addWidget(moveTime);
-    stopRow->addWidget(Label(1234));
-    stopRow->addSpacing(16);
-    stopRow->addWidget(SetDlgCtrlId(new QRadioButton(this), 1235));
-    QLineEdit* passes = Edit(1236, 0, true);
-    passes->setFixedWidth(passes->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
-    stopRow->addWidget(passes);
-    stopRow->addWidget(Label(1237));
+    // How the item ends: after a time, or after a number of passes; each a choice, its
+    // number and its unit.
+    const int stops[2][3] = {{1232, 1233, 1234}, {1235, 1236, 1237}};
+    for (const auto& stop : stops) {
+        if (stop[0] != stops[0][0])
+            stopRow->addSpacing(16);
+        stopRow->addWidget(SetDlgCtrlId(new QRadioButton(this), stop[0]));
+        QLineEdit* number = Edit(stop[1], 0, true);
+        number->setFixedWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
+        stopRow->addWidget(number);
+        stopRow->addWidget(Label(stop[2]));
+    }
     stopRow->addStretch();
-    g->addLayout(stopRow, 5, 0, 1, 5);
+    g->addLayout(stopRow, 2, 0, 1, 5);
     g->setColumnStretch(5, 1);
-    g->setRowStretch(6, 1);
+    g->setRowStretch(3, 1);
 
     connect(GetDlgItem<QComboBox>(this, 1050), &QComboBox::activated, this, [this](int i) { logic_->SetInStyle(i); });
     connect(GetDlgItem<QComboBox>(this, 1052), &QComboBox::activated, this, [this](int i) { logic_->SetOutStyle(i); });

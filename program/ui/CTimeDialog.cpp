@@ -90,6 +90,9 @@ CTimeDialog::CTimeDialog(vx::PanelServices& services, QWidget* parent)
     for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 28, 36, 48, 72})
         size->addItem(QString::number(s));
     g->addWidget(size, 5, 1);
+    // The rows kept together at the top, the columns at the left.
+    g->setRowStretch(6, 1);
+    g->setColumnStretch(4, 1);
 
     connect(type, &QComboBox::activated, this, [this](int i) { logic_->SetField(&TimeRecord::TimeType, i); });
     connect(format, &QComboBox::activated, this, [this](int i) { logic_->SetField(&TimeRecord::ShowType, i); });
