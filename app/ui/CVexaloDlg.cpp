@@ -498,7 +498,7 @@ void CVexaloDlg::PlacePanels()
     // The window only grows: a panel that shows more rows for one record keeps its room.
     const bool full = m_mainHeight == m_fullHeight;
     m_fullHeight = std::max(m_fullHeight, fullHeight);
-    if (width != this->width())
+    if (width > this->width())
         resize(width, height());
     if (full && m_mainHeight != m_fullHeight)
         SetMainHeight(m_fullHeight);

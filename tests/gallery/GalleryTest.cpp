@@ -232,7 +232,19 @@ TEST_P(Gallery, MainWindowAndPanelsAreReadable)
         tree->setCurrentItem(program());
         command(add);
         Look(window.get(), QStringLiteral("main-area-%1").arg(QLatin1String(name)));
+        // The panels keep their places: the area panel on top, the others below it in their
+        // order, all at their left edges.
+        std::vector<QRect> shown;
+        for (PanelKind kind : {PanelKind::Area, PanelKind::FileArea, PanelKind::Clock, PanelKind::Mirror,
+                               PanelKind::Time, PanelKind::Effect})
+            if (QWidget* w = window->Panel(kind)->Widget(); w->isVisible())
+                shown.push_back(w->geometry());
+        ASSERT_GE(shown.size(), 1u) << name;
+        for (std::size_t i = 1; i < shown.size(); ++i)
+            EXPECT_GE(shown[i].top(), shown[i - 1].bottom()) << name;
     }
+    EXPECT_GE(window->FullHeight(), kFullHeight);
+    EXPECT_EQ(window->MainHeight(), window->FullHeight());
     // The first area again once playback has stopped: its name, position and size are read
     // whole in edits of their full height.
     command(cmd::kStop);
