@@ -70,7 +70,8 @@ QByteArray PseudoLong(const QByteArray& english)
             continue;
         }
         const QString value = line.mid(eq + 1);
-        const int extra = int(std::ceil(value.size() * 0.5));
+        // Short texts grow most in translation: twice and more.
+        const int extra = value.size() < 10 ? int(value.size()) + 2 : int(std::ceil(value.size() * 0.5));
         // Words of a few letters, as a text that wraps has them.
         QString pad;
         for (int i = 1; i < extra; ++i)
