@@ -39,8 +39,10 @@
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -432,6 +434,7 @@ void CVexaloDlg::CreatePanels()
         m_panels[i]->Widget()->setParent(m_panelHost);
         m_panels[i]->Widget()->hide();
     }
+    m_measuredPanels = false;
     PlacePanels();
     auto handle = [this](PanelKind k) { return m_panels[int(k)] ? m_panels[int(k)]->Handle() : nullptr; };
     g_programPageWnd = handle(PanelKind::Program);
@@ -440,14 +443,50 @@ void CVexaloDlg::CreatePanels()
     g_effectWnd = handle(PanelKind::Effect);
 }
 
-void CVexaloDlg::PlacePanels()
+namespace {
+
+// Whether `layout` or one of the layouts inside it places `w`.
+bool Places(const QLayout* layout, const QWidget* w)
 {
-    // Each panel keeps its place and its rectangle, and takes more room where its controls
-    // need it: taller panels push the panels below them down, wider ones reach further right,
-    // and the window grows by what the panels need beyond the room it had.
-    QRect placed[kPanelCount];
-    int bottom = 0;
-    int right = 0;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w || (item->layout() && Places(item->layout(), w)))
+            return true;
+    }
+    return false;
+}
+
+// The height `panel` needs with every row of its layouts shown: the most any record asks of it.
+int TallestHeight(QWidget* panel)
+{
+    std::vector<QWidget*> hidden;
+    for (QWidget* c : panel->findChildren<QWidget*>()) {
+        const QLayout* l = c->parentWidget() ? c->parentWidget()->layout() : nullptr;
+        if (c->isHidden() && !c->isWindow() && l && Places(l, c))
+            hidden.push_back(c);
+    }
+    // A layout inside another keeps its measure until told: every one measures afresh.
+    const auto remeasure = [panel] {
+        for (QLayout* l : panel->findChildren<QLayout*>())
+            l->invalidate();
+    };
+    for (QWidget* c : hidden)
+        c->setVisible(true);
+    remeasure();
+    const int height = std::max(panel->sizeHint().height(), panel->minimumSizeHint().height());
+    for (QWidget* c : hidden)
+        c->setVisible(false);
+    remeasure();
+    return height;
+}
+
+// The panels' rectangles: each at its place with at least its own rectangle, as high as
+// `height` says, and pushed down by the panels above it that grew.
+template <typename Height>
+std::array<QRect, kPanelCount> StackPanels(const std::array<std::unique_ptr<IEditorPanel>, kPanelCount>& panels,
+                                           Height height)
+{
+    std::array<QRect, kPanelCount> placed{};
     int order[kPanelCount];
     std::iota(order, order + kPanelCount, 0);
     std::stable_sort(order, order + kPanelCount, [](int a, int b) { return kPanelRects[a].top < kPanelRects[b].top; });
@@ -460,12 +499,33 @@ void CVexaloDlg::PlacePanels()
                 top = std::max(top, placed[j].bottom() + 1 + r.top - (above.top + above.height));
         }
         QSize size(r.width, r.height);
-        if (m_panels[i]) {
-            QWidget* w = m_panels[i]->Widget();
-            size = size.expandedTo(QSize(w->minimumSizeHint().width(),
-                                         std::max(w->sizeHint().height(), w->minimumSizeHint().height())));
-        }
+        if (panels[i])
+            size = size.expandedTo(QSize(panels[i]->Widget()->minimumSizeHint().width(), height(panels[i]->Widget())));
         placed[i] = QRect(r.left, top, size.width(), size.height());
+    }
+    return placed;
+}
+
+} // namespace
+
+void CVexaloDlg::PlacePanels()
+{
+    // Each panel keeps its place and its rectangle, and takes more room where its controls
+    // need it: taller panels push the panels below them down, wider ones reach further right.
+    // The window grows by what the panels need beyond the room it had, for the record that
+    // needs the most, so that it keeps its height from one record to the next.
+    const std::array<QRect, kPanelCount> placed = StackPanels(m_panels, [](QWidget* w) {
+        return std::max(w->sizeHint().height(), w->minimumSizeHint().height());
+    });
+
+    if (!m_measuredPanels) {
+        m_measuredPanels = true;
+        for (const QRect& r : StackPanels(m_panels, TallestHeight))
+            m_panelsBottom = std::max(m_panelsBottom, r.bottom() + 1);
+    }
+    int bottom = m_panelsBottom;
+    int right = 0;
+    for (int i = 0; i < kPanelCount; ++i) {
         bottom = std::max(bottom, placed[i].bottom() + 1);
         right = std::max(right, placed[i].right() + 1);
         if (m_panels[i])

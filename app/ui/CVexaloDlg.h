@@ -211,6 +211,9 @@ private:
     int m_mainHeight = 0;
     int m_fullHeight = 0;
     bool m_placingPanels = false;
+    // Whether the panels were measured with all their rows, and the bottom edge that gave.
+    bool m_measuredPanels = false;
+    int m_panelsBottom = 0;
     bool m_mainWindowExpanded = true;
     bool m_closing = false;
 };

@@ -484,6 +484,7 @@ void CVexaloDlg::OnLanguage(UINT command)
         if (m_panels[kind])
             m_panels[kind]->ApplyTexts();
     ApplyLanguageTexts();
+    m_measuredPanels = false; // the new texts may need more room
     PlacePanels();
     OnSysCommand(SC_MINIMIZE);
     OnSysCommand(SC_RESTORE);
