@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -33,10 +34,13 @@ CAboutDialog::CAboutDialog(QWidget* parent)
     auto* ok = SetDlgCtrlId(new QPushButton(QStringLiteral("OK"), this), IDOK);
     name->setGeometry(12, h + 10, 150, 20);
     version->setGeometry(12, h + 32, 150, 20);
-    line->setGeometry(12, h + 54, w - 24, 20);
+    // The line below the name wraps where a language needs more than the picture's width.
+    line->setWordWrap(true);
+    const int lineHeight = std::max(20, line->heightForWidth(w - 24));
+    line->setGeometry(12, h + 54, w - 24, lineHeight);
     ok->setGeometry(w - 92, h + 16, 80, 28);
     ok->setDefault(true);
-    setFixedSize(w, h + 84);
+    setFixedSize(w, h + 64 + lineHeight);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     m_stepTimer = new QTimer(this);

@@ -33,11 +33,16 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -83,6 +88,23 @@ constexpr PanelRect kPanelRects[kPanelCount] = {
     {275, 238, 511, 277}, {275, 238, 511, 277}, {275, 238, 511, 277},
 };
 constexpr QPoint kPanelOrigin(262, 85);
+
+// A part of the status bar: its given width where there is room, never narrower than its
+// contents; `keep` parts do not give up their given width either.
+class StatusField : public QWidget {
+public:
+    StatusField(int width, bool keep, QWidget* parent) : QWidget(parent), width_(width), keep_(keep) {}
+    QSize sizeHint() const override
+    {
+        const QSize s = QWidget::sizeHint();
+        return {std::max(s.width(), width_), s.height()};
+    }
+    QSize minimumSizeHint() const override { return keep_ ? sizeHint() : QWidget::sizeHint(); }
+
+private:
+    int width_;
+    bool keep_;
+};
 constexpr int kWindowWidth = 800;
 
 } // namespace
@@ -181,6 +203,7 @@ void CVexaloDlg::BuildCentralArea()
     setMinimumSize(1, 1);
     resize(kWindowWidth, kFullHeight);
     m_mainHeight = kFullHeight;
+    m_fullHeight = kFullHeight;
 }
 
 QAction* CVexaloDlg::MenuItem(UINT command) const
@@ -331,10 +354,8 @@ void CVexaloDlg::CreateMainToolBar()
     for (Art art : {Art::OutputWindow, Art::WindowHeight, Art::Play, Art::Pause, Art::Stop, Art::Send, Art::DeviceLink})
         m_mainToolBar->AddIcon(DrawArt(art, 56));
     m_mainToolBar->CreateToolBar(hwnd_, kMainToolBarResource, 82, 58);
-    // Buttons grow with their text from 82 up to 100 pixels wide.
-    for (int i = 0; i < m_mainToolBar->ButtonCount(); ++i)
-        if (QAction* a = m_mainToolBar->Button(i); !a->isSeparator())
-            m_mainToolBar->widgetForAction(a)->setMaximumWidth(100);
+    // Buttons grow with their text from 82 pixels wide, up to 100 or as wide as a longer text
+    // needs (ApplyLanguageTexts).
     addToolBar(Qt::TopToolBarArea, m_mainToolBar);
     m_mainToolBar->EnableButton(cmd::kPause, false);
     m_mainToolBar->EnableButton(cmd::kStop, false);
@@ -349,6 +370,8 @@ void CVexaloDlg::CreateEditToolBar()
         m_editToolBar->AddIcon(DrawArt(art, 24));
     m_editToolBar->CreateToolBar(m_toolbarFrame->Handle(), kEditToolBarResource, 32, 26);
     m_toolbarFrame->layout()->addWidget(m_editToolBar);
+    // The tree's column is as wide as the toolbar above it, so that every button shows.
+    m_tree->setFixedWidth(std::max(m_tree->width(), m_toolbarFrame->sizeHint().width()));
 }
 
 void CVexaloDlg::CreateStatusBar()
@@ -365,9 +388,11 @@ void CVexaloDlg::CreateStatusBar()
     auto* partRow = new QHBoxLayout(parts);
     partRow->setContentsMargins(0, 0, 0, 0);
     partRow->setSpacing(0);
+    // Each part is at least as wide as its text needs: a longer text in part 0 or 1 widens
+    // it, and part 2 gives up the room.
     const int widths[4] = {130, 120, 370, 0};
     for (int i = 0; i < 4; ++i) {
-        auto* part = new QWidget(parts);
+        auto* part = new StatusField(widths[i], i < 2, parts);
         auto* row = new QHBoxLayout(part);
         row->setContentsMargins(2, 0, 2, 0);
         row->setSpacing(2);
@@ -376,8 +401,6 @@ void CVexaloDlg::CreateStatusBar()
         m_statusText[i] = new QLabel(part);
         row->addWidget(m_statusIcon[i]);
         row->addWidget(m_statusText[i], 1);
-        if (widths[i])
-            part->setFixedWidth(widths[i]);
         partRow->addWidget(part, widths[i] ? 0 : 1);
     }
     parts->setGeometry(bar->rect());
@@ -414,17 +437,137 @@ void CVexaloDlg::CreatePanels()
         m_panels[i] = m_parts.createPanel(PanelKind(i), m_panelHost);
         if (!m_panels[i])
             continue;
-        QWidget* w = m_panels[i]->Widget();
-        const PanelRect& r = kPanelRects[i];
-        w->setParent(m_panelHost);
-        w->setGeometry(r.left - kPanelOrigin.x(), r.top - kPanelOrigin.y(), r.width, r.height);
-        w->hide();
+        m_panels[i]->Widget()->setParent(m_panelHost);
+        m_panels[i]->Widget()->hide();
     }
+    m_measuredPanels = false;
+    PlacePanels();
     auto handle = [this](PanelKind k) { return m_panels[int(k)] ? m_panels[int(k)]->Handle() : nullptr; };
     g_programPageWnd = handle(PanelKind::Program);
     g_areaSetWnd = handle(PanelKind::Area);
     g_fileAreaWnd = handle(PanelKind::FileArea);
     g_effectWnd = handle(PanelKind::Effect);
+}
+
+namespace {
+
+// Whether `layout` or one of the layouts inside it places `w`.
+bool Places(const QLayout* layout, const QWidget* w)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w || (item->layout() && Places(item->layout(), w)))
+            return true;
+    }
+    return false;
+}
+
+// The height `panel` needs with every row of its layouts shown: the most any record asks of it.
+int TallestHeight(QWidget* panel)
+{
+    std::vector<QWidget*> hidden;
+    for (QWidget* c : panel->findChildren<QWidget*>()) {
+        const QLayout* l = c->parentWidget() ? c->parentWidget()->layout() : nullptr;
+        if (c->isHidden() && !c->isWindow() && l && Places(l, c))
+            hidden.push_back(c);
+    }
+    // A layout inside another keeps its measure until told: every one measures afresh.
+    const auto remeasure = [panel] {
+        for (QLayout* l : panel->findChildren<QLayout*>())
+            l->invalidate();
+    };
+    for (QWidget* c : hidden)
+        c->setVisible(true);
+    remeasure();
+    const int height = std::max(panel->sizeHint().height(), panel->minimumSizeHint().height());
+    for (QWidget* c : hidden)
+        c->setVisible(false);
+    remeasure();
+    return height;
+}
+
+// The panels' rectangles: each at its place with at least its own rectangle, as high as
+// `height` says, and pushed down by the panels above it that grew.
+template <typename Height>
+std::array<QRect, kPanelCount> StackPanels(const std::array<std::unique_ptr<IEditorPanel>, kPanelCount>& panels,
+                                           Height height)
+{
+    std::array<QRect, kPanelCount> placed{};
+    int order[kPanelCount];
+    std::iota(order, order + kPanelCount, 0);
+    std::stable_sort(order, order + kPanelCount, [](int a, int b) { return kPanelRects[a].top < kPanelRects[b].top; });
+    for (int i : order) {
+        const PanelRect& r = kPanelRects[i];
+        int top = r.top;
+        for (int j = 0; j < kPanelCount; ++j) {
+            const PanelRect& above = kPanelRects[j];
+            if (j != i && above.top + above.height <= r.top && placed[j].isValid())
+                top = std::max(top, placed[j].bottom() + 1 + r.top - (above.top + above.height));
+        }
+        QSize size(r.width, r.height);
+        if (panels[i])
+            size = size.expandedTo(QSize(panels[i]->Widget()->minimumSizeHint().width(), height(panels[i]->Widget())));
+        placed[i] = QRect(r.left, top, size.width(), size.height());
+    }
+    return placed;
+}
+
+} // namespace
+
+void CVexaloDlg::PlacePanels()
+{
+    // Each panel keeps its place and its rectangle, and takes more room where its controls
+    // need it: taller panels push the panels below them down, wider ones reach further right.
+    // The window grows by what the panels need beyond the room it had, for the record that
+    // needs the most, so that it keeps its height from one record to the next.
+    const std::array<QRect, kPanelCount> placed = StackPanels(m_panels, [](QWidget* w) {
+        return std::max(w->sizeHint().height(), w->minimumSizeHint().height());
+    });
+
+    if (!m_measuredPanels) {
+        m_measuredPanels = true;
+        for (const QRect& r : StackPanels(m_panels, TallestHeight))
+            m_panelsBottom = std::max(m_panelsBottom, r.bottom() + 1);
+    }
+    int bottom = m_panelsBottom;
+    int right = 0;
+    for (int i = 0; i < kPanelCount; ++i) {
+        bottom = std::max(bottom, placed[i].bottom() + 1);
+        right = std::max(right, placed[i].right() + 1);
+        if (m_panels[i])
+            m_panels[i]->Widget()->setGeometry(placed[i].translated(-kPanelOrigin));
+    }
+    // The frame around an area's panels spans them all.
+    QRect areaPanels;
+    for (int i = 0; i < kPanelCount; ++i)
+        if (PanelKind(i) != PanelKind::Program)
+            areaPanels |= placed[i];
+    m_areaFrame->setGeometry(QRect(0, 0, std::max(538, areaPanels.right() + 6 - kPanelOrigin.x()),
+                                   std::max(436, areaPanels.bottom() + 6 - kPanelOrigin.y())));
+    int specBottom = 0;
+    int specRight = 0;
+    for (const PanelRect& r : kPanelRects) {
+        specBottom = std::max(specBottom, r.top + r.height);
+        specRight = std::max(specRight, r.left + r.width);
+    }
+    // The room the panel host has at the full height, beside the window's other parts (the
+    // menu bar, the main toolbar, the status bar and the margins around the host).
+    const int frame = frameGeometry().height() - geometry().height();
+    const QMargins margins = centralWidget()->layout()->contentsMargins();
+    const int chrome = menuBar()->sizeHint().height() + (m_mainToolBar ? m_mainToolBar->sizeHint().height() : 0) +
+                       statusBar()->height() + margins.top() + margins.bottom();
+    const int room = kFullHeight - frame - chrome;
+    const int needed = bottom - kPanelOrigin.y() + (specBottom < bottom ? 4 : 0);
+    const int fullHeight = kFullHeight + std::max(0, needed - room);
+    const int treeGrowth = m_tree->width() - (kPanelOrigin.x() - 12);
+    const int width = kWindowWidth + treeGrowth + std::max(0, right - specRight);
+    // The window only grows: a panel that shows more rows for one record keeps its room.
+    const bool full = m_mainHeight == m_fullHeight;
+    m_fullHeight = std::max(m_fullHeight, fullHeight);
+    if (width > this->width())
+        resize(width, height());
+    if (full && m_mainHeight != m_fullHeight)
+        SetMainHeight(m_fullHeight);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -543,6 +686,14 @@ bool CVexaloDlg::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize && watched->parent() == this && qobject_cast<QStatusBar*>(watched))
         if (auto* parts = watched->findChild<QWidget*>(QStringLiteral("StatusParts"), Qt::FindDirectChildrenOnly))
             parts->setGeometry(static_cast<QWidget*>(watched)->rect());
+    // A panel that shows or hides rows is placed anew (once for a run of changes).
+    if (event->type() == QEvent::LayoutRequest && watched->parent() == m_panelHost && !m_placingPanels) {
+        m_placingPanels = true;
+        QTimer::singleShot(0, this, [this] {
+            m_placingPanels = false;
+            PlacePanels();
+        });
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QMainWindow::eventFilter(watched, event);
     auto* w = static_cast<QWidget*>(watched);

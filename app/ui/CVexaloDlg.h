@@ -69,6 +69,8 @@ public:
 
     // The height the commands last set (full or compact).
     int MainHeight() const { return m_mainHeight; }
+    // The full height: the fixed one, or more where the editor panels need more room.
+    int FullHeight() const { return m_fullHeight; }
 
     // Texts of the main window from the current language file.
     void ApplyLanguageTexts();
@@ -90,6 +92,9 @@ private:
     void AddTrayIcon();
     void RemoveTrayIcon();
     void CreatePanels();
+    // Places the editor panels at their places, each as large as its controls need, and
+    // grows the window by what they need beyond its room.
+    void PlacePanels();
 
     // Start-up steps.
     void SelectStartLanguage();
@@ -208,6 +213,11 @@ private:
     std::unique_ptr<HeartbeatThread> m_heartbeat;
     std::unique_ptr<ScheduleTimer> m_schedule;
     int m_mainHeight = 0;
+    int m_fullHeight = 0;
+    bool m_placingPanels = false;
+    // Whether the panels were measured with all their rows, and the bottom edge that gave.
+    bool m_measuredPanels = false;
+    int m_panelsBottom = 0;
     bool m_mainWindowExpanded = true;
     bool m_closing = false;
 };

@@ -335,7 +335,7 @@ void CVexaloDlg::OnStop()
 {
     SelectRoot();
     SendToOutput(WM_SET_OUTPUT_MODE, 3, 0);
-    SetMainHeight(kFullHeight);
+    SetMainHeight(m_fullHeight);
     m_paused = false;
     SetControlState(true, false, false);
     SendToOutput(WM_PAUSE_PLAYBACK, 0, 0);
@@ -460,7 +460,7 @@ void CVexaloDlg::OnOutputWindowToggle()
 void CVexaloDlg::OnHeightToggle()
 {
     m_mainWindowExpanded = !m_mainWindowExpanded;
-    SetMainHeight(m_mainWindowExpanded ? kFullHeight : kCompactHeight);
+    SetMainHeight(m_mainWindowExpanded ? m_fullHeight : kCompactHeight);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -484,6 +484,8 @@ void CVexaloDlg::OnLanguage(UINT command)
         if (m_panels[kind])
             m_panels[kind]->ApplyTexts();
     ApplyLanguageTexts();
+    m_measuredPanels = false; // the new texts may need more room
+    PlacePanels();
     OnSysCommand(SC_MINIMIZE);
     OnSysCommand(SC_RESTORE);
     update();

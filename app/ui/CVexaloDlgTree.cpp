@@ -250,6 +250,8 @@ void CVexaloDlg::ShowPanelsForNode(const TreeNode* node)
     for (const auto& [kind, w] : refresh)
         if (m_panels[int(kind)])
             SendMessage(m_panels[int(kind)]->Handle(), WM_REFRESH_PANEL, w, 0);
+    // The refreshed panels may show rows they did not show before.
+    PlacePanels();
 }
 
 void CVexaloDlg::OnTreeRightClick(const QPoint& pos)

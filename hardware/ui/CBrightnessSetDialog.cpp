@@ -39,6 +39,7 @@ CBrightnessSetDialog::CBrightnessSetDialog(DeviceCommandSender send, QWidget* pa
 
     // The status bar: part 0 ends 50 pixels from the left edge, part 1 takes the rest.
     auto* bar = SetDlgCtrlId(new QFrame(this), IDC_STATUS_BAR);
+    bar->setFixedHeight(22);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(2, 0, 2, 0);
     for (int i = 0; i < 2; ++i) {
@@ -47,7 +48,7 @@ CBrightnessSetDialog::CBrightnessSetDialog(DeviceCommandSender send, QWidget* pa
         m_status[i]->setFrameShadow(QFrame::Sunken);
         row->addWidget(m_status[i], i);
     }
-    m_status[0]->setFixedWidth(50);
+    m_status[0]->setMinimumWidth(50); // wider where its text needs it
     m_status[0]->setText(Text(1007));
 
     auto* layout = new QGridLayout(this);

@@ -79,16 +79,17 @@ CControllerSetDialog::CControllerSetDialog(ControllerPageLinks links, QWidget* p
     auto combo = [this](int id) { return SetDlgCtrlId(new QComboBox(this), id); };
     auto upDown = [this](int id, std::function<void(int)> step) {
         auto* w = SetDlgCtrlId(new QWidget(this), id);
-        auto* arrows = new QVBoxLayout(w);
+        // The two arrows side by side, each at its full size.
+        auto* arrows = new QHBoxLayout(w);
         arrows->setContentsMargins(0, 0, 0, 0);
         arrows->setSpacing(0);
         for (int s : {1, -1}) {
             auto* b = new QToolButton(w);
             b->setArrowType(s > 0 ? Qt::UpArrow : Qt::DownArrow);
-            b->setFixedHeight(11);
             arrows->addWidget(b);
             connect(b, &QToolButton::clicked, this, [step, s] { step(s); });
         }
+        arrows->addStretch();
         return w;
     };
     auto row = [](QGridLayout* g, int r, std::initializer_list<QWidget*> ws) {
@@ -147,7 +148,11 @@ CControllerSetDialog::CControllerSetDialog(ControllerPageLinks links, QWidget* p
             s->setRange(10, 99);
         connect(s, &QSlider::valueChanged, this, &CControllerSetDialog::OnHScroll);
         const int id = sliders[r][1];
-        row(cg, r, {label(sliders[r][0]), s, readOnly(sliders[r][2]),
+        // A slider long enough to be moved with the mouse; the value beside it as wide as it needs.
+        s->setMinimumWidth(100);
+        QLineEdit* value = readOnly(sliders[r][2]);
+        value->setMaximumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+        row(cg, r, {label(sliders[r][0]), s, value,
                     upDown(sliders[r][3], [this, id](int step) { OnSliderSpin(id, step); })});
     }
     auto* presets = new QHBoxLayout;

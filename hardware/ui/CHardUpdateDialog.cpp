@@ -60,7 +60,7 @@ CHardUpdateDialog::CHardUpdateDialog(DeviceApi& api, HWND outputWnd, QWidget* pa
         status_[i]->setFrameShadow(QFrame::Sunken);
         barRow->addWidget(status_[i], i == 1 ? 1 : 0);
     }
-    status_[0]->setFixedWidth(50);
+    status_[0]->setMinimumWidth(50); // wider where its text needs it
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_pathLabel, 0, 0);

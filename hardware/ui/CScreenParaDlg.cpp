@@ -39,7 +39,7 @@ CScreenParaDlg::CScreenParaDlg(const ScreenParaLinks& links, const ScreenParaPag
         m_links.toScreenPara = [](UINT m, WPARAM w, LPARAM l) { return SendMessage(g_screenParaWnd, m, w, l); };
     setWindowTitle(Text(1001));
 
-    // The status bar: part 0 is 50 pixels wide, part 1 takes the rest.
+    // The status bar: part 0 is 50 pixels wide (or as its text needs), part 1 takes the rest.
     auto* bar = SetDlgCtrlId(new QFrame(this), IDC_STATUS_BAR);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(2, 0, 2, 0);
@@ -49,7 +49,7 @@ CScreenParaDlg::CScreenParaDlg(const ScreenParaLinks& links, const ScreenParaPag
         m_status[i]->setFrameShape(QFrame::Panel);
         m_status[i]->setFrameShadow(QFrame::Sunken);
     }
-    m_status[0]->setFixedWidth(50);
+    m_status[0]->setMinimumWidth(50); // wider where its text needs it
     m_status[0]->setText(Text(1002));
     row->addWidget(m_status[0]);
     row->addWidget(m_statusIcon);

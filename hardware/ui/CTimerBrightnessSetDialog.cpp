@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kSection[] = "DIALOG_TIMERBRIGHTNESS";
@@ -37,7 +39,9 @@ CTimerBrightnessSetDialog::CTimerBrightnessSetDialog(QWidget* parent) : QDialog(
         auto* header = new QTableWidgetItem(Text(kColumnText[c]));
         header->setTextAlignment(Qt::AlignCenter);
         m_list->setHorizontalHeaderItem(c, header);
-        m_list->setColumnWidth(c, kColumnWidth[c]);
+        // As wide as the column was drawn, or as its title needs.
+        const int title = m_list->horizontalHeader()->fontMetrics().horizontalAdvance(header->text()) + 16;
+        m_list->setColumnWidth(c, std::max(kColumnWidth[c], title));
     }
     m_enableCtrl = SetDlgCtrlId(new QCheckBox(Text(1003), this), IDC_ENABLE);
     m_defaultCtrl = SetDlgCtrlId(new QLineEdit(this), IDC_DEFAULT_BRIGHTNESS);
@@ -61,7 +65,11 @@ CTimerBrightnessSetDialog::CTimerBrightnessSetDialog(QWidget* parent) : QDialog(
     layout->addLayout(top, 0, 0);
     layout->addWidget(m_list, 1, 0);
     layout->addLayout(buttons, 2, 0);
-    resize(620, 360);
+    // Every column in view.
+    int columns = 0;
+    for (int c = 0; c < 7; ++c)
+        columns += m_list->columnWidth(c);
+    resize(std::max(620, columns + 2 * m_list->frameWidth() + 24), 360);
 
     for (std::size_t i = 0; i < g_brightnessSchedule.size(); ++i) {
         m_list->insertRow(int(i));

@@ -17,6 +17,8 @@
 #include "platform/win/ui/MessageBox.h"
 
 #include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <chrono>
@@ -106,34 +109,53 @@ CUplinkDialog::CUplinkDialog(CascadeLinks links, QWidget* parent) : QWidget(pare
     if (!m_links.outputFrameSize)
         m_links.outputFrameSize = [] { return std::pair(g_outputFrameWidth.load(), g_outputFrameHeight.load()); };
 
-    const auto label = [this](int id, int key, const QRect& rect) {
-        auto* l = SetDlgCtrlId(new QLabel(Text(key), this), id);
-        l->setGeometry(rect);
-        return l;
-    };
-    const auto edit = [this](int index, int id, const QRect& rect) {
+    // The rows and columns with the refresh button above the card grid; beside the grid the
+    // selected card's number and size, the cascade orders and the hint.
+    const auto label = [this](int id, int key) { return SetDlgCtrlId(new QLabel(Text(key), this), id); };
+    const auto edit = [this](int index, int id, int width) {
         m_edits[index] = SetDlgCtrlId(new QLineEdit(this), id);
-        m_edits[index]->setGeometry(rect);
+        m_edits[index]->setMinimumWidth(width);
         m_edits[index]->setContextMenuPolicy(Qt::NoContextMenu);
         m_edits[index]->installEventFilter(this);
+        return m_edits[index];
     };
-    label(IDC_ROWS_LABEL, 1001, QRect(10, 16, 60, 20));
-    edit(0, IDC_ROWS, QRect(72, 14, 50, 22));
-    label(IDC_COLUMNS_LABEL, 1002, QRect(140, 16, 60, 20));
-    edit(1, IDC_COLUMNS, QRect(202, 14, 50, 22));
-    label(IDC_NUMBER_LABEL, 1003, QRect(530, 50, 90, 20));
-    edit(2, IDC_NUMBER, QRect(622, 48, 70, 22));
-    label(IDC_WIDTH_LABEL, 1004, QRect(530, 80, 90, 20));
-    edit(3, IDC_CARD_WIDTH, QRect(622, 78, 70, 22));
-    label(IDC_HEIGHT_LABEL, 1005, QRect(530, 110, 90, 20));
-    edit(4, IDC_CARD_HEIGHT, QRect(622, 108, 70, 22));
-    label(IDC_ORDER_LABEL, 1006, QRect(530, 150, 160, 20));
-    auto* hint = label(IDC_HINT, 1007, QRect(530, 320, 200, 90));
-    hint->setWordWrap(true);
-    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(10, 12, 10, 10);
+    root->setSpacing(10);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(label(IDC_ROWS_LABEL, 1001));
+    top->addWidget(edit(0, IDC_ROWS, 50));
+    m_edits[0]->setMaximumWidth(80);
+    top->addSpacing(12);
+    top->addWidget(label(IDC_COLUMNS_LABEL, 1002));
+    top->addWidget(edit(1, IDC_COLUMNS, 50));
+    m_edits[1]->setMaximumWidth(80);
+    top->addSpacing(40);
     m_refresh = SetDlgCtrlId(new QPushButton(Text(1008), this), IDC_REFRESH);
-    m_refresh->setGeometry(300, 12, 100, 26);
+    top->addWidget(m_refresh);
+    top->addStretch();
+    root->addLayout(top);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(10);
+    root->addLayout(body, 1);
 
+    auto* side = new QVBoxLayout;
+    side->setSpacing(8);
+    auto* card = new QGridLayout;
+    card->setHorizontalSpacing(8);
+    card->setVerticalSpacing(8);
+    card->addWidget(label(IDC_NUMBER_LABEL, 1003), 0, 0);
+    card->addWidget(edit(2, IDC_NUMBER, 70), 0, 1);
+    card->addWidget(label(IDC_WIDTH_LABEL, 1004), 1, 0);
+    card->addWidget(edit(3, IDC_CARD_WIDTH, 70), 1, 1);
+    card->addWidget(label(IDC_HEIGHT_LABEL, 1005), 2, 0);
+    card->addWidget(edit(4, IDC_CARD_HEIGHT, 70), 2, 1);
+    side->addLayout(card);
+    side->addSpacing(10);
+    side->addWidget(label(IDC_ORDER_LABEL, 1006));
+    auto* orders = new QGridLayout;
+    orders->setSpacing(2);
     for (int k = 0; k < 8; ++k) {
         auto* button = SetDlgCtrlId(new QToolButton(this), IDC_ORDER_FIRST + k);
         QIcon icon;
@@ -143,13 +165,27 @@ CUplinkDialog::CUplinkDialog(CascadeLinks links, QWidget* parent) : QWidget(pare
         button->setIconSize(QSize(36, 36));
         button->setCheckable(true);
         button->setAutoRaise(true);
-        button->setGeometry(530 + (k % 4) * 46, 175 + (k / 4) * 46, 44, 44);
+        button->setFixedSize(44, 44);
+        orders->addWidget(button, k / 4, k % 4);
         connect(button, &QToolButton::clicked, this, [this, k] { OnOrderButton(k); });
         m_orderButtons[k] = button;
     }
+    auto* ordersRow = new QHBoxLayout;
+    ordersRow->addLayout(orders);
+    ordersRow->addStretch();
+    side->addLayout(ordersRow);
+    side->addSpacing(10);
+    auto* hint = label(IDC_HINT, 1007);
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hint->setFixedWidth(4 * 44 + 3 * 2);
+    side->addWidget(hint);
+    side->addStretch();
 
     m_grid = new vx::CGridCtrl(this);
-    m_grid->setGeometry(QRect(QPoint(10, 50), QPoint(520, 410)));
+    m_grid->setMinimumSize(300, 200);
+    body->addWidget(m_grid, 1);
+    body->addLayout(side);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QPalette palette = m_grid->palette();
     palette.setColor(QPalette::Base, Qt::white);

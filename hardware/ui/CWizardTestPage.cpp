@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -74,16 +75,17 @@ QLineEdit* CWizardTestPage::AddNumberEdit(int editId, int spinId, std::function<
 {
     auto* edit = SetDlgCtrlId(new QLineEdit(parent), editId);
     edit->setMaxLength(3);
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     auto* spinBox = SetDlgCtrlId(new QWidget(parent), spinId);
-    auto* arrows = new QVBoxLayout(spinBox);
+    // The two arrows side by side, each at its full size.
+    auto* arrows = new QHBoxLayout(spinBox);
     arrows->setContentsMargins(0, 0, 0, 0);
     arrows->setSpacing(0);
     const auto arrow = [&](Qt::ArrowType type, int delta) {
         auto* button = new QToolButton(spinBox);
         button->setArrowType(type);
         button->setAutoRepeat(true);
-        button->setFixedSize(18, 11);
         arrows->addWidget(button);
         connect(button, &QToolButton::clicked, this, [spin, delta] { spin(delta); });
     };

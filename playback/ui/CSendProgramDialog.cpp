@@ -12,7 +12,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,19 +29,10 @@ namespace {
 constexpr char kSection[] = "DIALOG_SENDPROGRAM";
 constexpr char kCheckSection[] = "D2EDE";
 
-// Dialog units of the template to pixels (the base units of the default dialog font).
-QRect Dlu(int x, int y, int w, int h)
-{
-    auto px = [](int v) { return v * 3 / 2; };
-    auto py = [](int v) { return v * 13 / 8; };
-    return QRect(px(x), py(y), px(w), py(h));
-}
-
 template <typename W>
-W* Place(W* w, int id, QRect r)
+W* Make(W* w, int id)
 {
     SetDlgCtrlId(w, id);
-    w->setGeometry(r);
     return w;
 }
 
@@ -48,30 +41,63 @@ W* Place(W* w, int id, QRect r)
 CSendProgramDialog::CSendProgramDialog(DeviceApi& api, vx::SendContent content, QWidget* parent)
     : QDialog(parent), controller_(*this, api, std::move(content))
 {
-    setFixedSize(Dlu(0, 0, 320, 152).size() + QSize(0, 22));
-    labels_[0] = Place(new QLabel(this), IDC_MAX_LABEL, Dlu(17, 23, 73, 20));
-    maxTime_ = Place(new QLineEdit(this), IDC_MAX_TIME, Dlu(96, 19, 56, 13));
-    labels_[1] = Place(new QLabel(this), IDC_CURRENT_LABEL, Dlu(170, 23, 73, 18));
-    currentTime_ = Place(new QLineEdit(this), IDC_CURRENT_TIME, Dlu(249, 19, 56, 13));
-    labels_[2] = Place(new QLabel(this), IDC_SPEED_LABEL, Dlu(18, 49, 71, 13));
-    speed_ = Place(new QComboBox(this), IDC_SPEED, Dlu(96, 47, 56, 12));
-    labels_[3] = Place(new QLabel(this), IDC_MODE_LABEL, Dlu(170, 47, 74, 13));
-    mode_ = Place(new QComboBox(this), IDC_MODE, Dlu(248, 45, 56, 12));
-    preview_ = Place(new QCheckBox(this), IDC_PREVIEW, Dlu(18, 72, 129, 14));
-    disconnect_ = Place(new QCheckBox(this), IDC_DISCONNECT, Dlu(170, 71, 129, 14));
-    retry_ = Place(new QCheckBox(this), IDC_RETRY, Dlu(18, 96, 166, 14));
-    progress_ = Place(new QProgressBar(this), IDC_PROGRESS, Dlu(7, 120, 225, 14));
-    send_ = Place(new QPushButton(this), IDC_SEND, Dlu(240, 116, 73, 20));
+    // Two columns of label and value (the play times, the speed and the mode), the options,
+    // the progress with the Send button, and the status bar; the dialog is as large as they
+    // need and keeps that size.
+    labels_[0] = Make(new QLabel(this), IDC_MAX_LABEL);
+    maxTime_ = Make(new QLineEdit(this), IDC_MAX_TIME);
+    labels_[1] = Make(new QLabel(this), IDC_CURRENT_LABEL);
+    currentTime_ = Make(new QLineEdit(this), IDC_CURRENT_TIME);
+    labels_[2] = Make(new QLabel(this), IDC_SPEED_LABEL);
+    speed_ = Make(new QComboBox(this), IDC_SPEED);
+    labels_[3] = Make(new QLabel(this), IDC_MODE_LABEL);
+    mode_ = Make(new QComboBox(this), IDC_MODE);
+    preview_ = Make(new QCheckBox(this), IDC_PREVIEW);
+    disconnect_ = Make(new QCheckBox(this), IDC_DISCONNECT);
+    retry_ = Make(new QCheckBox(this), IDC_RETRY);
+    progress_ = Make(new QProgressBar(this), IDC_PROGRESS);
+    send_ = Make(new QPushButton(this), IDC_SEND);
     maxTime_->setReadOnly(true);
     currentTime_->setReadOnly(true);
     progress_->setRange(0, 100);
     progress_->setValue(0);
     send_->setAutoDefault(false);
 
-    // The status bar: parts with right edges 50, 300 and the window's right end.
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(16, 16, 16, 8);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(10);
+    const int minimumValueWidth = 84; // the template's 56 dialog units
+    grid->addWidget(labels_[0], 0, 0);
+    grid->addWidget(maxTime_, 0, 1);
+    grid->addWidget(labels_[1], 0, 3);
+    grid->addWidget(currentTime_, 0, 4);
+    grid->addWidget(labels_[2], 1, 0);
+    grid->addWidget(speed_, 1, 1);
+    grid->addWidget(labels_[3], 1, 3);
+    grid->addWidget(mode_, 1, 4);
+    for (QWidget* w : {static_cast<QWidget*>(maxTime_), static_cast<QWidget*>(currentTime_),
+                       static_cast<QWidget*>(speed_), static_cast<QWidget*>(mode_)})
+        w->setMinimumWidth(minimumValueWidth);
+    grid->setColumnMinimumWidth(2, 16);
+    grid->addWidget(preview_, 2, 0, 1, 2);
+    grid->addWidget(disconnect_, 2, 3, 1, 2);
+    grid->addWidget(retry_, 3, 0, 1, 5);
+    auto* sendRow = new QHBoxLayout;
+    sendRow->setSpacing(8);
+    sendRow->addWidget(progress_, 1);
+    sendRow->addWidget(send_);
+    grid->addLayout(sendRow, 4, 0, 1, 5);
+    root->addLayout(grid);
+
+    // The status bar: parts with right edges 50, 300 and the window's right end, wider where
+    // their texts need it.
     auto* bar = new QFrame(this);
     SetDlgCtrlId(bar, IDC_STATUS_BAR);
-    bar->setGeometry(0, height() - 22, width(), 22);
+    bar->setFixedHeight(22);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(2, 0, 2, 0);
     for (int i = 0; i < 3; ++i) {
@@ -80,8 +106,10 @@ CSendProgramDialog::CSendProgramDialog(DeviceApi& api, vx::SendContent content, 
         status_[i]->setFrameShadow(QFrame::Sunken);
         row->addWidget(status_[i], i == 2 ? 1 : 0);
     }
-    status_[0]->setFixedWidth(50);
-    status_[1]->setFixedWidth(250);
+    status_[0]->setMinimumWidth(50);
+    status_[1]->setMinimumWidth(250);
+    root->addWidget(bar);
+    setMinimumWidth(480); // the template's 320 dialog units
 
     // OnInitDialog
     vx::g_previewWhileSending = 1;

@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QIcon>
@@ -13,6 +12,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 namespace {
@@ -55,61 +55,86 @@ CAreaSetDialog::CAreaSetDialog(vx::PanelServices& services, QWidget* parent)
     logic_->SetWindow(Handle());
     logic_->SetChangedHandler([this] { Sync(); });
 
-    auto* g = new QGridLayout(this);
-    g->addWidget(Label(1038), 0, 0, 1, 6);
-    g->addWidget(Label(1039), 1, 0);
+    // Six rows where the controls' order reads left to right, top to bottom: the title, the
+    // name, the four numbers, the border and background, the transparency and particles, and
+    // the alignment buttons. Each row is its own box, so a long label widens only its row.
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(8, 4, 8, 4);
+    rows->setSpacing(3);
+    auto row = [rows] {
+        auto* r = new QHBoxLayout;
+        r->setSpacing(6);
+        rows->addLayout(r);
+        return r;
+    };
+    rows->addWidget(Label(1038));
+    QHBoxLayout* r = row();
+    r->addWidget(Label(1039));
     QLineEdit* name = Edit(1004, 58);
-    g->addWidget(name, 1, 1, 1, 3);
-    g->addWidget(Label(1040, QStringLiteral("X:")), 2, 0);
-    g->addWidget(Edit(1005, 5, true), 2, 1);
-    g->addWidget(Label(1041, QStringLiteral("Y:")), 2, 2);
-    g->addWidget(Edit(1006, 5, true), 2, 3);
-    g->addWidget(Label(1042), 3, 0);
-    g->addWidget(Edit(1007, 5, true), 3, 1);
-    g->addWidget(Label(1043), 3, 2);
-    g->addWidget(Edit(1008, 5, true), 3, 3);
-    g->addWidget(Label(1046), 4, 0);
-    g->addWidget(Combo(1044), 4, 1);
-    g->addWidget(Picker(1000), 4, 2);
-    g->addWidget(Label(1048), 5, 0);
-    g->addWidget(Combo(1397), 5, 1);
-    g->addWidget(Picker(1001), 5, 2);
-    g->addWidget(Picker(1002), 5, 3);
-    g->addWidget(Check(1045), 6, 0);
-    g->addWidget(Label(1284), 6, 1);
-    g->addWidget(Edit(1217, 3, true), 6, 2);
+    r->addWidget(name, 1);
+    r = row();
+    const int numbers[4][2] = {{1040, 1005}, {1041, 1006}, {1042, 1007}, {1043, 1008}};
+    for (const auto& n : numbers) {
+        r->addWidget(Label(n[0], n[0] == 1040 ? QStringLiteral("X:") : n[0] == 1041 ? QStringLiteral("Y:") : QString()));
+        QLineEdit* e = Edit(n[1], 5, true);
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+        r->addWidget(e, 1);
+        r->addSpacing(4);
+    }
+    r = row();
+    r->addWidget(Label(1046));
+    r->addWidget(Combo(1044));
+    r->addWidget(Picker(1000));
+    r->addSpacing(10);
+    r->addWidget(Label(1048));
+    r->addWidget(Combo(1397));
+    r->addWidget(Picker(1001));
+    r->addWidget(Picker(1002));
+    r->addStretch();
+    r = row();
+    r->addWidget(Check(1045));
+    r->addWidget(Label(1284));
+    QLineEdit* alpha = Edit(1217, 3, true);
+    alpha->setFixedWidth(alpha->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
+    r->addWidget(alpha);
     // The up-down control of the transparency: up raises the value, down lowers it.
     auto* upDown = SetDlgCtrlId(new QWidget(this), 1219);
     auto* arrows = new QHBoxLayout(upDown);
     arrows->setContentsMargins(0, 0, 0, 0);
+    arrows->setSpacing(0);
     for (int step : {-1, 1}) {
         auto* b = new QToolButton(upDown);
         b->setArrowType(step < 0 ? Qt::UpArrow : Qt::DownArrow);
         arrows->addWidget(b);
         connect(b, &QToolButton::clicked, this, [this, step] { logic_->StepAlpha(step); });
     }
-    g->addWidget(upDown, 6, 3);
-    g->addWidget(Label(1049), 7, 0);
+    r->addWidget(upDown);
+    r->addSpacing(10);
+    r->addWidget(Label(1049));
     auto* particles = Combo(1050);
     particles->addItems({QStringLiteral("无"), "1", "2", "3", "4"});
-    g->addWidget(particles, 7, 1);
+    r->addWidget(particles);
     auto* pictures = Combo(1464);
     pictures->setIconSize(QSize(16, 16));
     for (int i = 0; i < vx::kParticlePictureCount; ++i)
         pictures->addItem(ParticlePictureIcon(vx::ParticlePicturePath(i)), QString());
-    g->addWidget(pictures, 7, 2);
-    g->addWidget(Picker(1003), 7, 3);
+    r->addWidget(pictures);
+    r->addWidget(Picker(1003));
+    r->addStretch();
     Label(1047)->hide();
+    r = row();
     for (int i = 0; i < 14; ++i) {
         const AlignButton& b = kAlign[i];
-        QPushButton* button = Button(b.id, i < 5 ? QString::fromUtf8(kAlignGlyph[i]) : QString());
+        QPushButton* button = SmallButton(b.id, i < 5 ? QString::fromUtf8(kAlignGlyph[i]) : QString());
         if (i < 5)
-            g->addWidget(button, 8, i);
+            r->addWidget(button);
         else
             button->hide();
         const int code = b.code;
         connect(button, &QPushButton::clicked, this, [this, code] { logic_->Align(code); });
     }
+    r->addStretch();
+    rows->addStretch();
 
     // The number edits take digits only and offer no context menu.
     for (int id : {1005, 1006, 1007, 1008, 1217})

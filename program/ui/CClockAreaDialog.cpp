@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,6 +92,7 @@ CClockAreaDialog::CClockAreaDialog(vx::PanelServices& services, QWidget* parent)
         pages_[i]->setObjectName(QStringLiteral("CClockAreaDialog_%1").arg(i + 1));
         g->addWidget(pages_[i], 3, 0, 1, 4);
     }
+    g->setRowStretch(4, 1);
     BuildAnalogPage();
     BuildDigitalPage();
     BuildFlashPage();
@@ -112,33 +114,69 @@ CClockAreaDialog::~CClockAreaDialog() = default;
 
 void CClockAreaDialog::BuildAnalogPage()
 {
+    // Each control under its label: the dial and the marks with their colours and sizes, then
+    // the three hands with their colours, then the date line with its colour and font.
     QWidget* p = pages_[0];
     auto* g = new QGridLayout(p);
+    g->setContentsMargins(0, 4, 0, 0);
+    g->setHorizontalSpacing(10);
+    g->setVerticalSpacing(3);
+    const auto under = [g](QWidget* w, int row, int column) { g->addWidget(w, row, column, Qt::AlignLeft); };
     const int labels[] = {1374, 1375, 1376, 1377, 1378, 1379, 1382, 1383};
+    const int labelPlace[8][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {2, 0}, {2, 1}, {2, 2}};
     for (int i = 0; i < 8; ++i)
-        Make<QLabel>(p, labels[i], g, i / 4 * 2, i % 4);
+        under(SetDlgCtrlId(new QLabel(p), labels[i]), labelPlace[i][0], labelPlace[i][1]);
+    QWidget* combos[3];
     for (int i = 0; i < 3; ++i) {
-        auto* c = Make<QComboBox>(p, kAnalogCombos[i].id, g, 1, i);
+        auto* c = SetDlgCtrlId(new QComboBox(p), kAnalogCombos[i].id);
+        combos[i] = c;
         auto field = kAnalogCombos[i].field;
         connect(c, &QComboBox::activated, this, [this, field](int v) { logic_->SetField(field, v); });
     }
+    CColorPicker* colours[6];
     for (int i = 0; i < 6; ++i) {
-        auto* c = Make<CColorPicker>(p, kAnalogColours[i].id, g, 3, i);
+        auto* c = SetDlgCtrlId(new CColorPicker(p), kAnalogColours[i].id);
+        colours[i] = c;
         auto field = kAnalogColours[i].field;
         connect(c, &CColorPicker::colorPicked, this, [this, c, field] { logic_->SetColour(field, c->GetColor()); });
     }
-    auto* hour = Make<QLineEdit>(p, 1385, g, 1, 3);
-    auto* minute = Make<QLineEdit>(p, 1005, g, 1, 4);
+    // The marks' colours beside their styles.
+    under(combos[0], 1, 0);
+    for (int i = 1; i < 3; ++i) {
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(4);
+        pair->addWidget(combos[i]);
+        pair->addWidget(colours[i - 1]);
+        g->addLayout(pair, 1, i, Qt::AlignLeft);
+    }
+    auto* hour = SetDlgCtrlId(new QLineEdit(p), 1385);
+    auto* minute = SetDlgCtrlId(new QLineEdit(p), 1005);
+    for (QLineEdit* e : {hour, minute})
+        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
+    under(hour, 1, 3);
+    under(minute, 1, 4);
     connect(hour, &QLineEdit::textEdited, this,
             [this](const QString& t) { logic_->SetMarkWidthText(&ClockRecord::HourMarkWidth, t); });
     connect(minute, &QLineEdit::textEdited, this,
             [this](const QString& t) { logic_->SetMarkWidthText(&ClockRecord::MiniteMarkWidth, t); });
+    for (int i = 0; i < 3; ++i)
+        under(colours[2 + i], 3, i);
+    auto* dateRow = new QHBoxLayout;
+    dateRow->setSpacing(10);
     for (int i = 0; i < 3; ++i) {
-        auto* c = Make<QCheckBox>(p, kAnalogChecks[i].id, g, 4, i);
+        auto* c = SetDlgCtrlId(new QCheckBox(p), kAnalogChecks[i].id);
+        dateRow->addWidget(c);
+        if (i == 0)
+            dateRow->addWidget(colours[5]);
         auto field = kAnalogChecks[i].field;
         connect(c, &QCheckBox::clicked, this, [this, field](bool on) { logic_->SetField(field, on); });
     }
-    auto* font = Make<QPushButton>(p, 1384, g, 4, 3);
+    auto* font = SetDlgCtrlId(new QPushButton(p), 1384);
+    dateRow->addWidget(font);
+    dateRow->addStretch();
+    g->addLayout(dateRow, 4, 0, 1, 5);
+    g->setColumnStretch(5, 1);
+    g->setRowStretch(5, 1);
     connect(font, &QPushButton::clicked, this, [this] { logic_->ChooseFont(vx::ClockFont::Date); });
 }
 

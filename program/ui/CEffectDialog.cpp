@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,7 +27,13 @@ CEffectDialog::CEffectDialog(vx::PanelServices& services, QWidget* parent)
     logic_->SetWindow(Handle());
     logic_->SetChangedHandler([this] { Sync(); });
 
+    // Two sets of rows that take turns in the same three rows: the entry, stay and exit effects
+    // with their times, or (for scrolling items) the scroll direction, the speed and how long
+    // the item plays. The panel's height is the same for either.
     auto* g = new QGridLayout(this);
+    g->setContentsMargins(8, 4, 8, 4);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(3);
     const int rowLabels[3] = {1238, 1239, 1240}, combos[3] = {1050, 1051, 1052}, timeLabels[3] = {1241, 1242, 1243},
               edits[3] = {1004, 1005, 1006}, units[3] = {1244, 1245, 1246};
     for (int r = 0; r < 3; ++r) {
@@ -37,25 +44,47 @@ CEffectDialog::CEffectDialog(vx::PanelServices& services, QWidget* parent)
         g->addWidget(Label(units[r]), r, 4);
     }
     GetDlgItem(this, 1051)->setEnabled(false);
+    auto* moves = new QHBoxLayout;
+    moves->setSpacing(6);
     for (int id : {1173, 1176}) {
         QPushButton* b = Button(id);
         b->setCheckable(true);
         b->hide();
-        g->addWidget(b, 3, id == 1173 ? 0 : 1);
+        moves->addWidget(b);
     }
-    g->addWidget(Label(1247), 4, 0);
-    g->addWidget(Label(1184), 5, 0);
+    moves->addStretch();
+    g->addLayout(moves, 0, 0, 1, 5);
+    auto* speedRow = new QHBoxLayout;
+    speedRow->setSpacing(6);
+    speedRow->addWidget(Label(1247));
+    speedRow->addSpacing(10);
+    speedRow->addWidget(Label(1184));
     auto* speed = Combo(1231);
     for (int i = 1; i <= 10; ++i)
         speed->addItem(QString::number(i));
-    g->addWidget(speed, 5, 1);
-    g->addWidget(Check(1174), 5, 2);
-    g->addWidget(SetDlgCtrlId(new QRadioButton(this), 1232), 6, 0);
-    g->addWidget(Edit(1233, 0, true), 6, 1);
-    g->addWidget(Label(1234), 6, 2);
-    g->addWidget(SetDlgCtrlId(new QRadioButton(this), 1235), 7, 0);
-    g->addWidget(Edit(1236, 0, true), 7, 1);
-    g->addWidget(Label(1237), 7, 2);
+    speedRow->addWidget(speed);
+    speedRow->addSpacing(10);
+    speedRow->addWidget(Check(1174));
+    speedRow->addStretch();
+    g->addLayout(speedRow, 1, 0, 1, 5);
+    auto* stopRow = new QHBoxLayout;
+    stopRow->setSpacing(6);
+    // How the item ends: after a time, or after a number of passes; each a choice, its
+    // number and its unit.
+    const int stops[2][3] = {{1232, 1233, 1234}, {1235, 1236, 1237}};
+    for (const auto& stop : stops) {
+        if (stop[0] != stops[0][0])
+            stopRow->addSpacing(16);
+        stopRow->addWidget(SetDlgCtrlId(new QRadioButton(this), stop[0]));
+        QLineEdit* number = Edit(stop[1], 0, true);
+        number->setFixedWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
+        stopRow->addWidget(number);
+        stopRow->addWidget(Label(stop[2]));
+    }
+    stopRow->addStretch();
+    g->addLayout(stopRow, 2, 0, 1, 5);
+    g->setColumnStretch(5, 1);
+    g->setRowStretch(3, 1);
 
     connect(GetDlgItem<QComboBox>(this, 1050), &QComboBox::activated, this, [this](int i) { logic_->SetInStyle(i); });
     connect(GetDlgItem<QComboBox>(this, 1052), &QComboBox::activated, this, [this](int i) { logic_->SetOutStyle(i); });

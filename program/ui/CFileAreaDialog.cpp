@@ -39,12 +39,27 @@ CFileAreaDialog::CFileAreaDialog(vx::PanelServices& services, const vx::ProgramF
     logic_->SetWindow(Handle());
     logic_->SetChangedHandler([this] { Sync(); });
 
+    // The item buttons in two rows beside their label, the list, then the attributes of the
+    // selected item: font, size and faces; colour and colour style; the six style colours;
+    // text effect and rotation.
     auto* root = new QVBoxLayout(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Label(1291));
-    for (int id : {1000, 1001, 1002, 1006, 1003, 1004, 1007}) {
+    root->setContentsMargins(8, 4, 8, 4);
+    root->setSpacing(3);
+    auto* buttons = new QGridLayout;
+    buttons->setHorizontalSpacing(6);
+    buttons->setVerticalSpacing(3);
+    buttons->addWidget(Label(1291), 0, 0);
+    const int buttonIds[7] = {1000, 1001, 1002, 1006, 1003, 1004, 1007};
+    for (int i = 0; i < 7; ++i) {
+        const int id = buttonIds[i];
         QPushButton* b = Button(id);
-        buttons->addWidget(b);
+        // Add, Edit, Delete and Clear; then Move up, Move down and Apply to all.
+        if (i < 4)
+            buttons->addWidget(b, 0, 1 + i);
+        else if (i < 6)
+            buttons->addWidget(b, 1, 1 + i - 4);
+        else
+            buttons->addWidget(b, 1, 3, 1, 2);
         connect(b, &QPushButton::clicked, this, [this, id] {
             const int command[] = {32945, 32946, 32947, 32948, 32949, 32950, 32982};
             const int ids[] = {1000, 1001, 1002, 1006, 1003, 1004, 1007};
@@ -53,14 +68,16 @@ CFileAreaDialog::CFileAreaDialog(vx::PanelServices& services, const vx::ProgramF
                     OnCommand(command[i]);
         });
     }
+    buttons->setColumnStretch(5, 1);
     root->addLayout(buttons);
 
     list_ = SetDlgCtrlId(new QListWidget(this), IDC_LIST);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->installEventFilter(this);
-    list_->setFixedHeight(138);
-    root->addWidget(list_);
+    list_->setMinimumHeight(4 * list_->fontMetrics().height() + 8);
+    list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    root->addWidget(list_, 1);
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!syncing_)
             logic_->SelectRow(row);
@@ -69,40 +86,56 @@ CFileAreaDialog::CFileAreaDialog(vx::PanelServices& services, const vx::ProgramF
     connect(list_, &QListWidget::customContextMenuRequested, this, &CFileAreaDialog::ShowItemMenu);
 
     auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
     auto* font = Combo(1056);
     AddFontFamilies(font);
     font->model()->sort(0);
+    // The families are many and some names long: the box shows the chosen one, its list shows
+    // every name whole.
+    font->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    font->setMinimumContentsLength(14);
+    font->view()->setMinimumWidth(font->view()->sizeHintForColumn(0) + 24);
     auto* size = Combo(1057, true);
     for (int s : {9, 10, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72, 100})
         size->addItem(QString::number(s));
     grid->addWidget(Label(1066), 0, 0);
     grid->addWidget(font, 0, 1);
     grid->addWidget(Label(1067), 0, 2);
-    grid->addWidget(size, 0, 3);
+    auto* sizeAndFaces = new QHBoxLayout;
+    sizeAndFaces->setSpacing(4);
+    sizeAndFaces->addWidget(size);
     const char* faces[3] = {"B", "U", "I"};
     for (int i = 0; i < 3; ++i) {
-        QPushButton* b = Button(1052 + i, QString::fromLatin1(faces[i]));
+        QPushButton* b = SmallButton(1052 + i, QString::fromLatin1(faces[i]));
         b->setCheckable(true);
-        grid->addWidget(b, 0, 4 + i);
+        sizeAndFaces->addWidget(b);
     }
+    sizeAndFaces->addStretch();
+    grid->addLayout(sizeAndFaces, 0, 3);
     grid->addWidget(Label(1068), 1, 0);
-    grid->addWidget(Picker(1005), 1, 1);
+    grid->addWidget(Picker(1005), 1, 1, Qt::AlignLeft);
     grid->addWidget(Label(1220), 1, 2);
-    grid->addWidget(Combo(1050), 1, 3);
-    auto* styleRow = new QHBoxLayout;
+    grid->addWidget(Combo(1050), 1, 3, Qt::AlignLeft);
+    auto* styleColours = new QHBoxLayout;
+    styleColours->setSpacing(4);
     for (int id : kStylePickers)
-        styleRow->addWidget(Picker(id));
-    grid->addLayout(styleRow, 2, 0, 1, 7);
+        styleColours->addWidget(Picker(id));
+    styleColours->addStretch();
+    grid->addLayout(styleColours, 2, 1, 1, 3);
     grid->addWidget(Label(1221), 3, 0);
-    grid->addWidget(Combo(1051), 3, 1);
-    grid->addWidget(Picker(1014), 3, 2);
-    grid->addWidget(Label(1463), 3, 3);
+    auto* effect = new QHBoxLayout;
+    effect->setSpacing(4);
+    effect->addWidget(Combo(1051), 1);
+    effect->addWidget(Picker(1014));
+    grid->addLayout(effect, 3, 1);
+    grid->addWidget(Label(1463), 3, 2);
     auto* rotation = Combo(1462);
     for (const char* r : {"0°", "90°", "180°", "270°"})
         rotation->addItem(QString::fromUtf8(r));
-    grid->addWidget(rotation, 3, 4);
+    grid->addWidget(rotation, 3, 3, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
     root->addLayout(grid);
-    root->addStretch();
 
     connect(font, &QComboBox::activated, this, [this, font](int) { logic_->SetFontName(font->currentText()); });
     connect(size, &QComboBox::activated, this, [this, size](int) { logic_->SetFontSizeText(size->currentText()); });

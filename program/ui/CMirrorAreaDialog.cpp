@@ -49,6 +49,7 @@ CMirrorAreaDialog::CMirrorAreaDialog(vx::PanelServices& services, QWidget* paren
     g->addWidget(Edit(1008, 4, true), 5, 3);
     QPushButton* pickRect = Button(1079);
     g->addWidget(pickRect, 6, 3);
+    g->setRowStretch(7, 1); // the rows kept together at the top
 
     connect(type, &QComboBox::activated, this, [this](int i) { logic_->SetMirrorType(i); });
     connect(source, &QComboBox::activated, this, [this](int i) { logic_->SelectSource(i); });

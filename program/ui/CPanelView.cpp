@@ -3,6 +3,7 @@
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ui/CColorPicker.h"
+#include "platform/win/ui/CompactButton.h"
 #include "platform/win/ui/DlgItem.h"
 
 #include <QAbstractButton>
@@ -56,6 +57,11 @@ QLineEdit* CPanelView::Edit(int id, int maxLength, bool digitsOnly)
 QCheckBox* CPanelView::Check(int id, const QString& text) { return SetDlgCtrlId(new QCheckBox(text, this), id); }
 
 QPushButton* CPanelView::Button(int id, const QString& text) { return SetDlgCtrlId(new QPushButton(text, this), id); }
+
+QPushButton* CPanelView::SmallButton(int id, const QString& text)
+{
+    return SetDlgCtrlId(new CompactButton(text, this), id);
+}
 
 CColorPicker* CPanelView::Picker(int id)
 {

@@ -35,6 +35,8 @@ protected:
     QLineEdit* Edit(int id, int maxLength = 0, bool digitsOnly = false);
     QCheckBox* Check(int id, const QString& text = QString());
     QPushButton* Button(int id, const QString& text = QString());
+    // A push button only as wide as its short text or glyph.
+    QPushButton* SmallButton(int id, const QString& text);
     CColorPicker* Picker(int id);
 
     // Calls `handler` with the new text whenever the user edits line edit `id`.

@@ -159,7 +159,6 @@ void CRtfEditDialog::BuildControls()
     m_charSpin = SetDlgCtrlId(new QSpinBox(this), IDC_CHAR_SPIN);
     for (QSpinBox* spin : {m_lineSpin, m_charSpin}) {
         spin->setRange(0, 256);
-        spin->setFixedWidth(20);
         spin->setFocusPolicy(Qt::NoFocus);
     }
     m_effect = SetDlgCtrlId(new QComboBox(this), IDC_EFFECT);

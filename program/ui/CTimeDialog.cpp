@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,19 +58,23 @@ CTimeDialog::CTimeDialog(vx::PanelServices& services, QWidget* parent)
     time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     g->addWidget(time, 1, 1);
     int column = 0;
+    auto* faces = new QHBoxLayout;
+    faces->setSpacing(4);
     for (const Flag& f : kFlags) {
         QAbstractButton* b = nullptr;
         if (f.id < 1119) {
             b = Check(f.id, QString::fromUtf8(f.text));
             g->addWidget(b, 2, column++);
         } else {
-            b = Button(f.id, QString::fromUtf8(f.text));
+            b = SmallButton(f.id, QString::fromUtf8(f.text));
             b->setCheckable(true);
-            g->addWidget(b, 5, 2 + (f.id - 1119));
+            faces->addWidget(b);
         }
         auto field = f.field;
         connect(b, &QAbstractButton::clicked, this, [this, field](bool on) { logic_->SetField(field, on); });
     }
+    faces->addStretch();
+    g->addLayout(faces, 5, 2, 1, 2);
     auto* single = SetDlgCtrlId(new QRadioButton(QStringLiteral("单行"), this), 1055);
     auto* multi = SetDlgCtrlId(new QRadioButton(QStringLiteral("多行"), this), 1056);
     g->addWidget(single, 3, 0);
@@ -85,6 +90,9 @@ CTimeDialog::CTimeDialog(vx::PanelServices& services, QWidget* parent)
     for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 28, 36, 48, 72})
         size->addItem(QString::number(s));
     g->addWidget(size, 5, 1);
+    // The rows kept together at the top, the columns at the left.
+    g->setRowStretch(6, 1);
+    g->setColumnStretch(4, 1);
 
     connect(type, &QComboBox::activated, this, [this](int i) { logic_->SetField(&TimeRecord::TimeType, i); });
     connect(format, &QComboBox::activated, this, [this](int i) { logic_->SetField(&TimeRecord::ShowType, i); });

@@ -137,6 +137,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window)
 
     QGroupBox* basic = frame(QStringLiteral("基本信息"), grid);
     Row(grid, Caption(QStringLiteral("控制卡型号：")), Combo4);
+    Label2->setWordWrap(true); // the card's features, several lines
     grid->addWidget(Label2, grid->rowCount(), 0, 1, 3);
 
     QGroupBox* screen = frame(QStringLiteral("屏幕"), grid);

@@ -499,11 +499,14 @@ TEST_F(FirstRunTest, SendsTheProgramIntoTheCards)
     })) << "the Send program dialog did not open";
     dialog = dialog.section('\n', 0, 0);
 
-    // The dialog's Send button (bottom right, below the options) starts a frame-by-frame send;
-    // it is done when both cards took a frame marked as the program's last.
+    // The dialog's Send button (right of the progress bar, above the status bar of 22 pixels)
+    // starts a frame-by-frame send; it is done when both cards took a frame marked as the
+    // program's last.
     cards_->ClearStoredFrames();
     Focus(dialog);
-    Click(dialog, 414, 204);
+    const QSize dialogSize = Grab(dialog).size();
+    ASSERT_FALSE(dialogSize.isEmpty());
+    Click(dialog, dialogSize.width() - 60, dialogSize.height() - 22 - 8 - 13);
     ASSERT_TRUE(WaitFor([&] { return cards_->Card(0).lastStored > 0 && cards_->Card(1).lastStored > 0; },
                         std::chrono::seconds(400)))
         << "the cards stored " << cards_->Card(0).storedFrames << " and " << cards_->Card(1).storedFrames

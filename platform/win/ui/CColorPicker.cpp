@@ -224,6 +224,8 @@ CColorPalette::CColorPalette(CColorPicker* owner, vx::COLORREF start)
     setFont(f);
     auto* more = new QToolButton(this);
     more->setGeometry(vx::kMoreColoursButton);
+    // A small square over the palette's "more" cell: its arrow needs no more room.
+    more->setIconSize(vx::kMoreColoursButton.size() - QSize(8, 8));
     more->setObjectName(QStringLiteral("id100"));
     connect(more, &QToolButton::clicked, this, [this] { owner_->MoreColours(); });
     moreButton_ = more;

@@ -24,6 +24,10 @@ public:
     vx::COLORREF GetColor() const { return color_; }
     void SetBuddy(QLineEdit* buddy);
 
+    // A colour swatch: no text to fit.
+    QSize sizeHint() const override { return {40, 20}; }
+    QSize minimumSizeHint() const override { return {24, 16}; }
+
     // Takes a colour as the user's choice: shows it and emits colorPicked.
     void Pick(vx::COLORREF color);
 

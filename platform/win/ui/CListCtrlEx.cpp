@@ -6,6 +6,9 @@
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
 
 CListCtrlEx::CListCtrlEx(QWidget* parent) : QTreeWidget(parent)
 {
@@ -36,7 +39,10 @@ void CListCtrlEx::InsertColumn(int column, const QString& heading, int width)
     setHeaderLabels(labels);
     for (int i = 0; i <= n; ++i)
         headerItem()->setTextAlignment(i, Qt::AlignCenter);
-    setColumnWidth(std::min(column, n), width);
+    // As wide as asked, or as the heading needs.
+    const int margin = header()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header());
+    const int needed = header()->fontMetrics().horizontalAdvance(heading) + 2 * margin + 4;
+    setColumnWidth(std::min(column, n), std::max(width, needed));
 }
 
 int CListCtrlEx::InsertItemWithProgress(int row, const QString& text)

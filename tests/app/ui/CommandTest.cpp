@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -448,7 +449,8 @@ TEST_F(MainWindowTest, ToolbarStatusBarAndWindowSizes)
     CVexaloDlg& w = Start();
     w.show();
     QApplication::processEvents();
-    // Main buttons 82 x 82 with 58 x 58 pictures, 82 to 100 wide; edit buttons 32 x 32 with 26.
+    // Main buttons 82 x 82 with 58 x 58 pictures, 82 to 100 wide or as wide as a longer text
+    // needs; edit buttons 32 x 32 with 26.
     EXPECT_EQ(w.MainToolBar()->iconSize(), QSize(58, 58));
     for (int i = 0; i < w.MainToolBar()->ButtonCount(); ++i) {
         QAction* a = w.MainToolBar()->Button(i);
@@ -456,9 +458,9 @@ TEST_F(MainWindowTest, ToolbarStatusBarAndWindowSizes)
             continue;
         const QWidget* b = w.MainToolBar()->widgetForAction(a);
         EXPECT_EQ(b->minimumSize(), QSize(82, 82)) << i;
-        EXPECT_EQ(b->maximumWidth(), 100) << i;
         EXPECT_GE(b->width(), 82) << i;
-        EXPECT_LE(b->width(), 100) << i;
+        EXPECT_LE(b->width(), std::max(100, b->sizeHint().width())) << i;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << i;
         EXPECT_GE(b->height(), 82) << i;
     }
     EXPECT_EQ(w.EditToolBar()->iconSize(), QSize(26, 26));
@@ -466,14 +468,21 @@ TEST_F(MainWindowTest, ToolbarStatusBarAndWindowSizes)
         if (QAction* a = w.EditToolBar()->Button(i); !a->isSeparator()) {
             EXPECT_EQ(w.EditToolBar()->widgetForAction(a)->minimumSize(), QSize(32, 32)) << i;
         }
-    // Status parts end at 130, 250, 620 and the bar's right end.
+    // Status parts end at 130, 250, 620 and the bar's right end; a part whose text needs more
+    // room takes it (part 2 from its own).
     QStatusBar* bar = w.statusBar();
     EXPECT_EQ(bar->height(), 30);
     const int edges[3] = {130, 250, 620};
     for (int i = 0; i < 4; ++i) {
         const QWidget* part = w.StatusPart(i)->parentWidget();
         const int right = part->mapTo(bar, QPoint(part->width(), 0)).x();
-        EXPECT_EQ(right, i < 3 ? edges[i] : bar->width()) << i;
+        if (i < 2)
+            EXPECT_GE(right, edges[i]) << i;
+        else if (i == 2)
+            EXPECT_GE(right, std::min(edges[2], w.StatusPart(1)->parentWidget()->geometry().right() + 1 + 20)) << i;
+        else
+            EXPECT_EQ(right, bar->width());
+        EXPECT_GE(w.StatusPart(i)->width(), w.StatusPart(i)->sizeHint().width()) << i;
     }
     w.resize(900, w.height());
     QApplication::processEvents();

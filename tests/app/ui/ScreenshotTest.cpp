@@ -52,8 +52,8 @@ TEST_F(MainWindowTest, ScreenshotShowsMenusToolbarsAndTree)
     EXPECT_EQ(w.Tree()->topLevelItem(0)->child(0)->childCount(), 2);
 
     // The capture-mode and link texts fit their fields, in English and in Chinese (which needs
-    // a font with its glyphs). Part 1 is 120 pixels wide: the two frame rates of the status
-    // timer are cut there.
+    // a font with its glyphs), and so do the two frame rates of the status timer: the parts
+    // grow with their texts.
     EXPECT_FALSE(QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty());
     g_screenParams.setU8(vx::sp::kFps, 120);
     g_sentFrameCount = 120;
@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, ScreenshotShowsMenusToolbarsAndTree)
             Command(language);
         SendMessage(w.Handle(), WM_TIMER, kTimerStatus, 0);
         WaitWithMessages(100);
-        for (int part : {0, 3}) {
+        for (int part : {0, 1, 3}) {
             const QLabel* label = w.StatusPart(part);
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
                 << part << " " << label->text().toStdString();

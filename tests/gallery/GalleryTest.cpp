@@ -1,0 +1,268 @@
+// The window gallery: every dialog of the programs and the main window with its editor panels
+// (a record of each area type selected in turn), opened offscreen at their real sizes in each
+// language of the staged Language/ folder, and a pseudo-long language made from the English
+// texts (each text a half longer) that stands for the languages whose texts run longest. Each
+// view is written to gallery/<language>/<window>.png in the build folder and held to the
+// readability rules of LayoutCheck.
+#include "GalleryWindows.h"
+#include "LayoutCheck.h"
+
+#include "app/MainIds.h"
+#include "app/ui/CVexaloDlg.h"
+#include "app/ui/EditorPanels.h"
+#include "platform/ini/LangText.h"
+#include "platform/win/MessageWindow.h"
+#include "platform/win/ui/DlgItem.h"
+#include "program/EditGlobals.h"
+#include "program/SoftwareSettings.h"
+#include "tests/support/AppBootstrap.h"
+#include "tests/support/ui/GuiBootstrap.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+const QString kStaged = QStringLiteral(VEXALO_PROGRAM_DIR);
+const QString kOut = QStringLiteral(VEXALO_TEST_BIN_DIR "/../gallery");
+
+struct Language {
+    std::string tag;  // folder of its pictures
+    int number;       // language number the program selects
+    bool pseudo;      // the English texts made longer
+};
+
+void PrintTo(const Language& language, std::ostream* os) { *os << language.tag; }
+
+// The languages of the staged Language/ folder (each file once), then the pseudo-long one.
+std::vector<Language> Languages()
+{
+    std::vector<Language> list;
+    QStringList seen;
+    for (int n = 1; n <= 9; ++n) {
+        const QString file = LanguageFileName(n);
+        if (seen.contains(file) || !QFileInfo::exists(kStaged + QLatin1Char('/') + file))
+            continue;
+        seen << file;
+        list.push_back({QFileInfo(file).baseName().toLower().toStdString(), n, false});
+    }
+    list.push_back({"pseudo-long", 2, true});
+    return list;
+}
+
+// Every text of an English language file half as long again, with letters outside ASCII.
+QByteArray PseudoLong(const QByteArray& english)
+{
+    QStringList out;
+    for (const QString& line : QString::fromUtf8(english).split(QStringLiteral("\r\n"))) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (line.startsWith(QLatin1Char('[')) || eq <= 0) {
+            out << line;
+            continue;
+        }
+        const QString value = line.mid(eq + 1);
+        // Short texts grow most in translation: twice and more.
+        const int extra = value.size() < 10 ? int(value.size()) + 2 : int(std::ceil(value.size() * 0.5));
+        // Words of a few letters, as a text that wraps has them.
+        QString pad;
+        for (int i = 1; i < extra; ++i)
+            pad += (i % 6 == 0) ? QChar(' ') : QChar(0x0436);
+        out << (value.isEmpty() ? line : line + QLatin1Char(' ') + pad);
+    }
+    return out.join(QStringLiteral("\r\n")).toUtf8();
+}
+
+// A program folder for one language: the staged folders, a Language/ folder with English and
+// the language, and settings that select it.
+class LanguageHome {
+public:
+    explicit LanguageHome(const Language& language)
+    {
+        const QDir staged(kStaged);
+        for (const QFileInfo& entry : staged.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            const QString name = entry.fileName();
+            if (entry.isDir() && name != QLatin1String("Language") && name != QLatin1String("project"))
+                QFile::link(entry.absoluteFilePath(), home_.File(name));
+        }
+        QDir().mkpath(home_.File(QStringLiteral("Language")));
+        const QString english = LanguageFileName(2);
+        if (language.pseudo) {
+            QFile in(staged.filePath(english));
+            QFile out(home_.File(english));
+            EXPECT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+            out.write(PseudoLong(in.readAll()));
+        } else {
+            QFile::copy(staged.filePath(english), home_.File(english));
+            QFile::copy(staged.filePath(LanguageFileName(language.number)), home_.File(LanguageFileName(language.number)));
+        }
+        QFile settings(home_.File(QStringLiteral("Setting.cfg")));
+        EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(QStringLiteral("[CONFIG]\r\nLanguage=%1\r\n").arg(language.number).toUtf8());
+        settings.close();
+        g_langText = CLangText();
+        g_langText.SetLanguage(language.number);
+    }
+
+private:
+    TestProgramHome home_;
+};
+
+class Gallery : public ::testing::TestWithParam<Language> {
+protected:
+    static void SetUpTestSuite() { EnsureGuiApplication(); }
+
+    void SetUp() override
+    {
+        home_ = std::make_unique<LanguageHome>(GetParam());
+        folder_ = kOut + QLatin1Char('/') + QString::fromStdString(GetParam().tag);
+        QDir().mkpath(folder_);
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    // Writes the picture of `window` as `name` and records the faults of what it shows.
+    void Look(QWidget* window, const QString& name)
+    {
+        Settle();
+        EXPECT_TRUE(window->grab().save(folder_ + QLatin1Char('/') + name + QStringLiteral(".png")));
+        for (const QString& fault : CheckLayout(window))
+            faults_ << name + QStringLiteral(": ") + fault;
+    }
+
+    // Each tab of each tab control of the window in turn (nested ones at their first tab).
+    void LookAtTabs(QWidget* window, const QString& name)
+    {
+        Look(window, name);
+        int n = 0;
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisible())
+                continue;
+            ++n;
+            for (int i = 1; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                Look(window, QStringLiteral("%1-tab%2-%3").arg(name).arg(n).arg(i));
+            }
+            tabs->setCurrentIndex(0);
+        }
+    }
+
+    void Report()
+    {
+        EXPECT_TRUE(faults_.isEmpty()) << faults_.size() << " faults in " << GetParam().tag << ":\n"
+                                       << faults_.join(QLatin1Char('\n')).toStdString();
+    }
+
+    std::unique_ptr<LanguageHome> home_;
+    QString folder_;
+    QStringList faults_;
+};
+
+std::string LanguageName(const ::testing::TestParamInfo<Language>& info)
+{
+    std::string name = info.param.tag;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+} // namespace
+
+TEST_P(Gallery, DialogsAreReadable)
+{
+    for (const GalleryWindow& entry : GalleryWindows()) {
+        std::unique_ptr<QWidget> window = entry.open();
+        window->show();
+        const int views = entry.views ? entry.views(window.get()) : 1;
+        for (int v = 0; v < views; ++v) {
+            if (entry.showView)
+                entry.showView(window.get(), v);
+            LookAtTabs(window.get(), views > 1 ? QStringLiteral("%1-%2").arg(entry.name).arg(v) : entry.name);
+        }
+    }
+    Report();
+}
+
+// The main window at its full height, with its real editor panels: the screen, a program, and an area of each type.
+TEST_P(Gallery, MainWindowAndPanelsAreReadable)
+{
+    g_softwareSettings = SoftwareSettings();
+    vx::PanelServices services;
+    services.messageBox = [](const QString&, const QString&, int) { return int(IDOK); };
+    MainWindowParts parts;
+    parts.createPanel = [&services](PanelKind kind, QWidget* parent) {
+        return CreateEditorPanel(kind, parent, services, vx::ProgramFolder());
+    };
+    parts.prompts.messageBox = [](QWidget*, const QString&, const QString&, int) { return int(IDOK); };
+    parts.prompts.openFile = [](QWidget*, const QString&) { return QString(); };
+    parts.prompts.saveFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+    parts.endProcess = [](int) {};
+    auto window = std::make_unique<CVexaloDlg>(std::move(parts));
+    window->OnInitDialog();
+    window->show();
+    const auto command = [&](UINT id) { SendMessage(window->Handle(), WM_COMMAND, id, 0); };
+
+    QTreeWidget* tree = window->Tree();
+    tree->setCurrentItem(tree->topLevelItem(0));
+    Look(window.get(), QStringLiteral("main-screen"));
+    // The tree's items are made anew whenever the tree changes.
+    const auto program = [tree] { return tree->topLevelItem(0)->child(0); };
+    ASSERT_NE(program(), nullptr);
+    tree->setCurrentItem(program());
+    Look(window.get(), QStringLiteral("main-program"));
+    const std::pair<UINT, const char*> areas[] = {
+        {cmd::kAddTextArea, "text"},   {cmd::kAddMultiTextArea, "multi-line-text"},
+        {cmd::kAddFileArea, "files"},  {cmd::kAddClockArea, "clock"},
+        {cmd::kAddMirrorArea, "mirror"}, {cmd::kAddTableArea, "table"},
+        {cmd::kAddTimerArea, "timer"},
+    };
+    for (const auto& [add, name] : areas) {
+        tree->setCurrentItem(program());
+        command(add);
+        Look(window.get(), QStringLiteral("main-area-%1").arg(QLatin1String(name)));
+        // The panels keep their places: the area panel on top, the others below it in their
+        // order, all at their left edges.
+        std::vector<QRect> shown;
+        for (PanelKind kind : {PanelKind::Area, PanelKind::FileArea, PanelKind::Clock, PanelKind::Mirror,
+                               PanelKind::Time, PanelKind::Effect})
+            if (QWidget* w = window->Panel(kind)->Widget(); w->isVisible())
+                shown.push_back(w->geometry());
+        ASSERT_GE(shown.size(), 1u) << name;
+        for (std::size_t i = 1; i < shown.size(); ++i)
+            EXPECT_GE(shown[i].top(), shown[i - 1].bottom()) << name;
+    }
+    EXPECT_GE(window->FullHeight(), kFullHeight);
+    EXPECT_EQ(window->MainHeight(), window->FullHeight());
+    // The first area again once playback has stopped: its name, position and size are read
+    // whole in edits of their full height.
+    command(cmd::kStop);
+    tree->setCurrentItem(program()->child(0));
+    Look(window.get(), QStringLiteral("main-area-after-stop"));
+    QWidget* area = window->Panel(PanelKind::Area)->Widget();
+    EXPECT_TRUE(area->isVisible());
+    for (int id : {1004, 1005, 1006, 1007, 1008}) {
+        auto* edit = GetDlgItem<QLineEdit>(area, id);
+        ASSERT_NE(edit, nullptr) << id;
+        EXPECT_TRUE(edit->isVisible()) << id;
+        EXPECT_FALSE(edit->text().isEmpty()) << id;
+        EXPECT_GE(edit->height(), edit->minimumSizeHint().height()) << id;
+        EXPECT_GE(edit->width() - 8, edit->fontMetrics().horizontalAdvance(edit->text())) << id;
+    }
+    Report();
+    window->OnDestroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Gallery, ::testing::ValuesIn(Languages()), LanguageName);

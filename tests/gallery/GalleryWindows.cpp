@@ -1,0 +1,134 @@
+#include "GalleryWindows.h"
+
+#include "app/ui/CAboutDialog.h"
+#include "app/ui/CSoftSetDialog.h"
+#include "app/ui/CStartDialog.h"
+#include "hardware/ParamFilePanel.h"
+#include "hardware/ui/CAddBrightnessSetDialog.h"
+#include "hardware/ui/CBrightnessSetDialog.h"
+#include "hardware/ui/CControllerSetDialog.h"
+#include "hardware/ui/CFpgaDialog.h"
+#include "hardware/ui/CGrayTestDialog.h"
+#include "hardware/ui/CGridTestDialog.h"
+#include "hardware/ui/CGuideSelectDialog.h"
+#include "hardware/ui/CHardUpdateDialog.h"
+#include "hardware/ui/CModuleSetDialog.h"
+#include "hardware/ui/CReadBackDialog.h"
+#include "hardware/ui/CRegisterSetDialog.h"
+#include "hardware/ui/CScreenParaDlg.h"
+#include "hardware/ui/CSmartSetDialog.h"
+#include "hardware/ui/CStepTestDialog.h"
+#include "hardware/ui/CTimerBrightnessSetDialog.h"
+#include "hardware/ui/CTipsDialog.h"
+#include "hardware/ui/CUplinkDialog.h"
+#include "hardware/ui/CVerifyDialog.h"
+#include "hardware/ui/CWizardTestPage.h"
+#include "hardware/ui/WizardTestHosting.h"
+#include "platform/win/ui/CColorPicker.h"
+#include "playback/ui/CSendProgramDialog.h"
+#include "program/Records.h"
+#include "program/ui/CGridEditDialog.h"
+#include "program/ui/CNewGridDialog.h"
+#include "program/ui/CRtfEditDialog.h"
+#include "program/ui/CTextEditDialog.h"
+#include "selguide/ui/Form1.h"
+#include "tests/support/FakeDeviceApi.h"
+
+
+namespace {
+
+template <class Dialog>
+std::function<std::unique_ptr<QWidget>()> Plain()
+{
+    return [] { return std::make_unique<Dialog>(); };
+}
+
+FakeDeviceApi& Device()
+{
+    static FakeDeviceApi device;
+    return device;
+}
+
+ParamFilePanel& FilePanel()
+{
+    static ParamFilePanel panel(ScreenParaLinks{}, ParamFilePanel::FileDialogs{});
+    return panel;
+}
+
+// The wizard's pages: the module page and the test pages it hosts, one in front at a time.
+std::vector<QWidget*> WizardPages(QWidget* wizard)
+{
+    std::vector<QWidget*> pages;
+    for (QWidget* w : wizard->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (dynamic_cast<CModuleSetDialog*>(w) || dynamic_cast<CWizardTestPage*>(w))
+            pages.push_back(w);
+    return pages;
+}
+
+
+} // namespace
+
+const std::vector<GalleryWindow>& GalleryWindows()
+{
+    static const std::vector<GalleryWindow> windows = {
+        // Vexalo: the main window's dialogs.
+        {"about", Plain<CAboutDialog>()},
+        {"splash", Plain<CStartDialog>()},
+        {"software-settings", Plain<CSoftSetDialog>()},
+        {"access-code", Plain<CVerifyDialog>()},
+        {"brightness", [] { return std::make_unique<CBrightnessSetDialog>([](int) { return LRESULT(0); }); }},
+        {"brightness-schedule", Plain<CTimerBrightnessSetDialog>()},
+        {"brightness-schedule-entry", [] { return std::make_unique<CAddBrightnessSetDialog>(0, 0); }},
+        {"firmware-update", [] { return std::make_unique<CHardUpdateDialog>(Device(), nullptr); }},
+        {"firmware-files", [] { return std::make_unique<CFpgaDialog>(); }},
+        {"grey-test", [] { return std::make_unique<CGrayTestDialog>(nullptr); }},
+        {"step-test", [] { return std::make_unique<CStepTestDialog>(nullptr); }},
+        {"grid-test", [] { return std::make_unique<CGridTestDialog>(nullptr); }},
+        {"send-program",
+         [] {
+             vx::SendContent content;
+             content.playTimeTenths = [] { return int32_t(600); };
+             content.hasFlash = [] { return false; };
+             content.controllerMemory = [] { return 0; };
+             return std::make_unique<CSendProgramDialog>(Device(), std::move(content));
+         }},
+        // The screen parameters and what they open.
+        {"screen-parameters",
+         [] {
+             ScreenParaPages pages;
+             pages.cascade = UplinkPageFactory(nullptr, nullptr);
+             pages.controller = ControllerPageFactory(ControllerPageLinks{});
+             ScreenParaLinks links;
+             links.api = &Device();
+             return std::make_unique<CScreenParaDlg>(links, pages, ParamFilePanel::FileDialogs{});
+         }},
+        {"parameter-read-back", [] { return std::make_unique<CReadBackDialog>(FilePanel()); }},
+        {"parameter-tips", Plain<CTipsDialog>()},
+        {"guide-choice", Plain<CGuideSelectDialog>()},
+        {"smart-setup", [] { return std::make_unique<CSmartSetDialog>(SmartSetLinks{}, WizardTestPages()); },
+         [](QWidget* w) { return int(WizardPages(w).size()); },
+         [](QWidget* w, int view) {
+             const std::vector<QWidget*> pages = WizardPages(w);
+             for (int i = 0; i < int(pages.size()); ++i)
+                 pages[i]->setVisible(i == view);
+         }},
+        {"chip-registers", Plain<CRegisterSetDialog>()},
+        // The editors the item list opens.
+        {"text-editor", Plain<CTextEditDialog>()},
+        {"rich-text-editor", Plain<CRtfEditDialog>()},
+        {"new-table", Plain<CNewGridDialog>()},
+        {"table-editor",
+         [] {
+             static vx::GridItem item;
+             return std::make_unique<CGridEditDialog>(&item, 200, 100, nullptr);
+         }},
+        {"colour-palette",
+         [] {
+             static CColorPicker owner;
+             return std::make_unique<CColorPalette>(&owner, 0x0000FF);
+         }},
+        // SelectionGuide.
+        {"selection-guide", Plain<Form1>()},
+    };
+    return windows;
+}
