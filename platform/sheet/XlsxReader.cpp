@@ -1,5 +1,7 @@
 #include "platform/sheet/XlsxReader.h"
 
+#include "platform/sys/RegularFile.h"
+
 #include <QFile>
 
 #include <pugixml.hpp>
@@ -10,6 +12,8 @@
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+#include <unistd.h>
 
 namespace vx {
 
@@ -399,12 +403,16 @@ SheetReadResult ReadWorkbook(zip_t* z, SheetData& out)
 
 SheetReadResult ReadXlsxFile(const QString& path, SheetData& out)
 {
-    if (!QFile::exists(path))
+    // Only a regular file is read; the zip reader takes over the descriptor checked here.
+    const int fd = OpenRegularFileDescriptor(path);
+    if (fd < 0)
         return SheetReadResult::CannotOpen;
     int error = 0;
-    ZipPtr z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
-    if (!z)
+    ZipPtr z(zip_fdopen(fd, ZIP_RDONLY, &error));
+    if (!z) {
+        ::close(fd);
         return error == ZIP_ER_OPEN || error == ZIP_ER_READ ? SheetReadResult::CannotOpen : SheetReadResult::NotAWorkbook;
+    }
     return ReadWorkbook(z.get(), out);
 }
 
