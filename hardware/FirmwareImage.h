@@ -44,9 +44,13 @@ enum class FirmwareCheck { Ok, CannotOpen, TooShort, UnknownSignature };
 
 // Reads and checks the header of a firmware file; `header` is filled when it is Ok.
 FirmwareCheck CheckFirmwareFile(const QString& path, FirmwareHeader* header);
+// The same check on the bytes of a whole file (or its first bytes and its size).
+FirmwareCheck CheckFirmwareBytes(const uint8_t* bytes, std::size_t count, qint64 fileSize, FirmwareHeader* header);
 
 // The whole file, descrambled, for sending; false when it cannot be read or is no longer a
 // firmware file (shorter than 15 bytes).
 bool ReadFirmwareImage(const QString& path, std::vector<uint8_t>* image);
+// The same from the bytes of a file.
+bool FirmwareImageFromBytes(const uint8_t* bytes, std::size_t count, std::vector<uint8_t>* image);
 
 } // namespace vx
