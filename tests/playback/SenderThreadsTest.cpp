@@ -11,12 +11,19 @@
 #include "playback/RecordFile.h"
 #include "playback/SendRecordedFileThread.h"
 
+#include "hardware/WindowMessages.h"
+#include "platform/win/MessageWait.h"
+#include "platform/win/MessageWindow.h"
+#include "tests/support/QtApp.h"
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace vx {
 namespace {
@@ -407,6 +414,29 @@ TEST_F(RuntimeTest, AStoppedRecordingIsNotComplete)
         EXPECT_TRUE(code == kSendRecordingFinished || code == kSendCancelled) << code;
     for (const auto& f : device.Calls("SendBmp"))
         EXPECT_EQ(f.show, 0);
+}
+
+// The sender's last word to the output window is posted: the window thread may be joining the
+// sender at that moment and would never answer a blocking send.
+TEST_F(RuntimeTest, TheIdleModeIsPostedNotSent)
+{
+    test::EnsureQtApp<QCoreApplication>();
+    std::vector<WPARAM> modes;
+    const HWND output = CreateMessageWindow([&](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
+        if (m == WM_SET_OUTPUT_MODE)
+            modes.push_back(w);
+        return 0;
+    });
+    const HWND saved = g_previewWnd;
+    g_previewWnd = output;
+    OutputFrameAccess a = DefaultOutputFrameAccess(nullptr, nullptr);
+    std::thread sender([&] { a.showIdle(); });
+    sender.join();   // this thread dispatches nothing while it waits
+    EXPECT_TRUE(modes.empty());
+    PumpMessages();
+    EXPECT_EQ(modes, std::vector<WPARAM>{3});
+    g_previewWnd = saved;
+    DestroyMessageWindow(output);
 }
 
 TEST_F(RuntimeTest, PublishedFramesReachTheOutputFrame)
