@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 namespace vx {
@@ -339,7 +340,7 @@ protected:
     }
     QSize size{4, 2};
     std::vector<uint8_t> bits = std::vector<uint8_t>(4 * 2 * 3, 9);
-    int idle = 0;
+    std::atomic<int> idle{0};   // raised on the sender thread
 };
 
 TEST_F(RuntimeTest, BothWaysOfProducingFrames)
