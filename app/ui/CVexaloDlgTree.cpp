@@ -17,6 +17,7 @@
 #include "program/ProgramFile.h"
 
 #include <QCursor>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -570,8 +571,14 @@ bool CVexaloDlg::SaveProjectTo(const QString& chosen)
     if (!m_keptProjectPath.isEmpty() && QFileInfo(path) == QFileInfo(m_keptProjectPath)) {
         if (m_keptProjectUnchanged && g_projectSaved == 1)
             return true;   // nothing to keep: the project file stays as it is for the next start
-        SetProjectSavePath(NewProjectSavePath());
-        path = GetProjectPath();
+        // A new project file, never the kept one nor another that exists (the names go by the
+        // second).
+        QDateTime when = QDateTime::currentDateTime();
+        do {
+            SetProjectSavePath(NewProjectSavePath(when));
+            path = GetProjectPath();
+            when = when.addSecs(1);
+        } while (QFileInfo(path) == QFileInfo(m_keptProjectPath) || QFileInfo::exists(path));
         m_keptProjectPath.clear();
     }
     if (vx::SaveProject(*m_model, path))
