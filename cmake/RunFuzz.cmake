@@ -1,6 +1,6 @@
 # One reproducible fuzz run, for CTest:
 #   cmake -DFUZZER=<exe> -DSCRATCH=<dir> -DSEEDS=<dir;dir...> -DRUNS=<n> -DSEED=<n>
-#         [-DTWICE=1] -P RunFuzz.cmake
+#         [-DTWICE=1] [-DDICT=<file>] -P RunFuzz.cmake
 # The scratch corpus is emptied and filled with the seed files first, so every run of the same
 # commit starts from the same inputs and, with a fixed seed and a fixed number of inputs, does
 # the same work; the seed folders in the source tree are only read. Inputs that fail are kept
@@ -24,6 +24,10 @@ else()
   set(launcher)
 endif()
 set(cmp_option -use_cmp=0)
+set(dict_option)
+if(DEFINED DICT)
+  set(dict_option "-dict=${DICT}")
+endif()
 
 function(run_once scratch out_stats)
   file(REMOVE_RECURSE "${scratch}" "${scratch}.artifacts")
@@ -37,7 +41,7 @@ function(run_once scratch out_stats)
     endforeach()
   endforeach()
   execute_process(
-    COMMAND ${launcher} "${FUZZER}" -seed=${SEED} -runs=${RUNS} -reload=0 ${cmp_option} -rss_limit_mb=2048
+    COMMAND ${launcher} "${FUZZER}" -seed=${SEED} -runs=${RUNS} -reload=0 ${cmp_option} ${dict_option} -rss_limit_mb=2048
             -timeout=60 "-artifact_prefix=${scratch}.artifacts/" "${scratch}"
     RESULT_VARIABLE rc ERROR_VARIABLE log)
   message("${log}")

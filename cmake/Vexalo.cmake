@@ -62,7 +62,8 @@ endfunction()
 #   target's entry point as an ordinary test (fuzz_replay.<name>). The sanitizer build (clang)
 #   also builds the fuzzer and CTest runs it reproducibly (fuzz.<name>): from a fresh copy of
 #   the seeds, with a fixed seed and a fixed number of inputs (RUNS, default VX_FUZZ_RUNS),
-#   chosen so that each run takes seconds. scripts/fuzz runs the fuzzers for longer.
+#   chosen so that each run takes seconds. scripts/fuzz runs the fuzzers for longer. A
+#   dictionary tests/fuzz/<name>.dict, when there is one, is used by both.
 function(vx_fuzz name source)
   cmake_parse_arguments(VX "" "RUNS" "DEPS" ${ARGN})
   if(NOT VX_RUNS)
@@ -88,9 +89,13 @@ function(vx_fuzz name source)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   target_link_libraries(${name} PRIVATE ${VX_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(dict "")
+  if(EXISTS ${PROJECT_SOURCE_DIR}/tests/fuzz/${name}.dict)
+    set(dict -DDICT=${PROJECT_SOURCE_DIR}/tests/fuzz/${name}.dict)
+  endif()
   add_test(NAME fuzz.${name}
     COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}>
-            -DSCRATCH=${CMAKE_BINARY_DIR}/fuzz/${name}.corpus "-DSEEDS=${seeds}"
+            -DSCRATCH=${CMAKE_BINARY_DIR}/fuzz/${name}.corpus "-DSEEDS=${seeds}" ${dict}
             -DRUNS=${VX_RUNS} -DSEED=${VX_FUZZ_SEED} -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzz.cmake)
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
   if(name STREQUAL VX_FUZZ_TWICE)

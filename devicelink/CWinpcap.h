@@ -104,6 +104,7 @@ public:
         return qn::Pause(sleeper_, milliseconds, cancel);
     }
     void SetSleeper(qn::Sleeper sleeper) { sleeper_ = sleeper; }
+    const qn::Sleeper& GetSleeper() const { return sleeper_; }
 
     const std::vector<ReplyRecord>& Replies() const { return m_replies; }
     const std::string& ErrorText() const { return m_error; }

@@ -107,9 +107,10 @@ QN_API bool QN_SetAll(CWinpcap* handle, const CardCell* cells, int count, const 
                       const ScreenParams* block, int cardType);
 // Sends a raw command payload (cut to 1500 bytes, padded to 46) and waits for one reply.
 // reply may be null; when given, replyLength must be given too and holds its capacity on entry.
-// On success *replyLength is the reply's captured length (the whole frame, header included);
-// the frame is copied into reply as far as the capacity allows. A null payload or a negative
-// length is refused.
+// On success *replyLength is the reply's full captured length (the whole frame, header
+// included), which may be more than was copied: the first bytes of the frame are copied into
+// reply, at most 1,500 (what the link keeps of a reply) and never more than the capacity. A
+// null payload or a negative length is refused.
 QN_API bool QN_SendData(CWinpcap* handle, const uint8_t* payload, int length, uint8_t* reply,
                         int* replyLength);
 // Writes value into byte 13 of block; sends nothing.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "devicelink/QuendoDll.h"
+#include "devicelink/Sleeper.h"
 #include "platform/wire/ScreenParams.h"
 
 #include <atomic>
@@ -70,6 +71,11 @@ struct DeviceApi {
     virtual bool SaveParamFileToController(CWinpcap* h, const CardCell* cells, int count, const uint8_t* data,
                                            int length) = 0;
     virtual bool LoadParamFileFromController(CWinpcap* h, uint8_t card, uint8_t* out, int* outLength) = 0;
+
+    // --- The pauses of the long transfers (QN_HardUpdateFast) on a connection: what they sleep
+    // with, and a replacement. A connection that is not the library's has none ({null, null}).
+    virtual qn::Sleeper GetSleeper(CWinpcap*) { return {nullptr, nullptr}; }
+    virtual void SetSleeper(CWinpcap*, qn::Sleeper) {}
 };
 
 // The device library itself.

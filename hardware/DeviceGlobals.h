@@ -31,6 +31,11 @@ extern char g_netName[256];
 // taking the mutex is well defined; writers still hold g_deviceMutex.
 extern std::atomic<CWinpcap*> g_deviceHandle;
 
+// Raised while a transfer that keeps using g_deviceHandle lets g_deviceMutex go during its long
+// pauses (the fast firmware update): the connection must stay as it is meanwhile, so reopening
+// and closing it (DeviceLink.h) leave it open. Changed under g_deviceMutex.
+extern std::atomic<int> g_deviceLinkPinned;
+
 // ControllerFamily of the cards found by the last search: -1 none found, 0 different families,
 // 1 K2, 2 K2 Vara, 3 K2 Pro. Stored in [CONFIG] Type as well.
 extern std::atomic<int> g_controllerType;

@@ -5,6 +5,8 @@
 std::unique_lock<std::recursive_mutex> ReopenConnection(DeviceApi& api, int replyTimeoutMs)
 {
     std::unique_lock lock(g_deviceMutex);
+    if (g_deviceLinkPinned.load() > 0)
+        return lock;
     if (CWinpcap* old = g_deviceHandle.exchange(nullptr))
         api.CloseCap(old);
     if (g_netName[0])
@@ -15,6 +17,8 @@ std::unique_lock<std::recursive_mutex> ReopenConnection(DeviceApi& api, int repl
 void CloseConnection(DeviceApi& api)
 {
     std::lock_guard lock(g_deviceMutex);
+    if (g_deviceLinkPinned.load() > 0)
+        return;
     if (CWinpcap* old = g_deviceHandle.exchange(nullptr))
         api.CloseCap(old);
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -64,11 +65,17 @@ FirmwareCheck CheckFirmwareFile(const QString& path, FirmwareHeader* header)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return FirmwareCheck::CannotOpen;
-    if (file.size() <= qint64(kFirmwareHeaderSize))
+    std::array<uint8_t, kFirmwareCheckSize> head{};
+    const qint64 got = file.read(reinterpret_cast<char*>(head.data()), qint64(head.size()));
+    return CheckFirmwareBytes(head.data(), got < 0 ? 0 : std::size_t(got), file.size(), header);
+}
+
+FirmwareCheck CheckFirmwareBytes(const uint8_t* bytes, std::size_t count, qint64 fileSize, FirmwareHeader* header)
+{
+    if (fileSize <= qint64(kFirmwareHeaderSize) || count < kFirmwareCheckSize)
         return FirmwareCheck::TooShort;
     std::array<uint8_t, kFirmwareCheckSize> head{};
-    if (file.read(reinterpret_cast<char*>(head.data()), qint64(head.size())) != qint64(head.size()))
-        return FirmwareCheck::TooShort;
+    std::copy(bytes, bytes + head.size(), head.begin());
     DescrambleFirmware(head.data(), head.size());
     const FirmwareHeader h = ParseFirmwareHeader(head.data());
     if (h.family == 0)
@@ -83,16 +90,24 @@ FirmwareCheck ReadFirmwareImage(const QString& path, std::vector<uint8_t>* image
     if (!file.open(QIODevice::ReadOnly))
         return FirmwareCheck::CannotOpen;
     const QByteArray bytes = file.readAll();
-    if (bytes.size() <= qsizetype(kFirmwareHeaderSize))
+    std::vector<uint8_t> descrambled;
+    if (!FirmwareImageFromBytes(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size()), &descrambled))
         return FirmwareCheck::TooShort;
-    std::vector<uint8_t> descrambled(bytes.begin(), bytes.end());
-    DescrambleFirmware(descrambled.data(), descrambled.size());
     const FirmwareHeader h = ParseFirmwareHeader(descrambled.data());
     if (h.family == 0)
         return FirmwareCheck::UnknownSignature;
     *image = std::move(descrambled);
     *header = h;
     return FirmwareCheck::Ok;
+}
+
+bool FirmwareImageFromBytes(const uint8_t* bytes, std::size_t count, std::vector<uint8_t>* image)
+{
+    if (count <= kFirmwareHeaderSize)
+        return false;
+    image->assign(bytes, bytes + count);
+    DescrambleFirmware(image->data(), image->size());
+    return true;
 }
 
 } // namespace vx

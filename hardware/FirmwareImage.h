@@ -44,9 +44,14 @@ enum class FirmwareCheck { Ok, CannotOpen, TooShort, UnknownSignature };
 
 // Reads and checks the header of a firmware file; `header` is filled when it is Ok.
 FirmwareCheck CheckFirmwareFile(const QString& path, FirmwareHeader* header);
+// The same check on the bytes of a whole file (or its first bytes and its size).
+FirmwareCheck CheckFirmwareBytes(const uint8_t* bytes, std::size_t count, qint64 fileSize, FirmwareHeader* header);
 
 // The whole file, descrambled, for sending, checked as a chosen file is: `image` and `header`
 // are filled when it is Ok.
 FirmwareCheck ReadFirmwareImage(const QString& path, std::vector<uint8_t>* image, FirmwareHeader* header);
+// The bytes of a whole file descrambled into `image`; false when it is too short to be a firmware
+// file.
+bool FirmwareImageFromBytes(const uint8_t* bytes, std::size_t count, std::vector<uint8_t>* image);
 
 } // namespace vx

@@ -6,8 +6,11 @@
 #include "platform/ini/LangText.h"
 #include "platform/sys/ControllerModel.h"
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 namespace vx {
 
@@ -290,6 +293,33 @@ void FirmwareUpdateController::NormalWorker(std::vector<FirmwareCardEntry> cards
     BroadcastRestore(saved);
 }
 
+namespace {
+
+// A pause of the device library taken with g_deviceMutex released; the thread holds it once
+// when the library pauses. `inner` is the connection's own sleeper (none: plain sleep slices).
+struct UnlockedPause {
+    qn::Sleeper inner;
+
+    static bool Pause(void* user, int milliseconds, const std::atomic<int>* cancel)
+    {
+        const auto* self = static_cast<const UnlockedPause*>(user);
+        g_deviceMutex.unlock();
+        bool finished = true;
+        if (self->inner.pause) {
+            finished = qn::Pause(self->inner, milliseconds, cancel);
+        } else {
+            for (int left = milliseconds; left > 0 && finished; left -= 20) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, 20)));
+                finished = !(cancel && cancel->load());
+            }
+        }
+        g_deviceMutex.lock();
+        return finished;
+    }
+};
+
+} // namespace
+
 void FirmwareUpdateController::FastWorker(std::vector<FirmwareCardEntry> cards, std::vector<uint8_t> image)
 {
     std::vector<int> numbers;
@@ -306,11 +336,20 @@ void FirmwareUpdateController::FastWorker(std::vector<FirmwareCardEntry> cards, 
     {
         Lock lock(g_deviceMutex);
         Reopen(updateReplyTimeoutMs);
-        if (CWinpcap* h = g_deviceHandle)
+        if (CWinpcap* h = g_deviceHandle) {
+            // The transfer holds the lock only while it uses the link: during its pauses (15 s
+            // after the start, 35 ms after each block, 25 s at the end) the device commands, the
+            // heartbeat and the output window use the connection, which stays pinned open.
+            UnlockedPause pause{api_.GetSleeper(h)};
+            api_.SetSleeper(h, {&UnlockedPause::Pause, &pause});
+            ++g_deviceLinkPinned;
             api_.HardUpdateFast(h, image.data(), int(image.size() - kFirmwareHeaderSize), numbers.data(),
                                 int(numbers.size()), &LibraryProgress, this, &cancel_);
-        else
+            --g_deviceLinkPinned;
+            api_.SetSleeper(h, pause.inner);
+        } else {
             host_.PostProgress(fwp::kAllRows, fwp::kFailed);
+        }
         Reopen(kIdleTimeoutMs);
     }
     image.clear();

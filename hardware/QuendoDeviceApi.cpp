@@ -1,5 +1,7 @@
 #include "hardware/DeviceApi.h"
 
+#include "devicelink/CWinpcap.h"
+
 namespace {
 
 // Forwards every call to the device library's export of the same name.
@@ -65,6 +67,12 @@ struct QuendoApi final : DeviceApi {
                        QnProgressFn progress, void* user, const std::atomic<int>* cancel) override
     {
         return QN_HardUpdateFast(h, image, dataSize, cards, count, progress, user, cancel);
+    }
+    qn::Sleeper GetSleeper(CWinpcap* h) override { return h ? h->GetSleeper() : qn::Sleeper{nullptr, nullptr}; }
+    void SetSleeper(CWinpcap* h, qn::Sleeper s) override
+    {
+        if (h)
+            h->SetSleeper(s);
     }
     bool SaveParamFileToController(CWinpcap* h, const CardCell* cells, int count, const uint8_t* data,
                                    int length) override

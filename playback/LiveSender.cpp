@@ -95,8 +95,10 @@ bool LiveSenderThread::SendOnePending()
         height = frame_.FrameHeight;
         generation = frame_.Generation;
     }
-    const std::uint16_t tile = std::uint16_t(g_screenParams.u8(sp::kTileWidth) | (g_screenParams.u8(sp::kTileHeight) << 8));
+    // The parameter block and the card layout are read under the device mutex, as they are
+    // written.
     std::lock_guard device(g_deviceMutex);
+    const std::uint16_t tile = std::uint16_t(g_screenParams.u8(sp::kTileWidth) | (g_screenParams.u8(sp::kTileHeight) << 8));
     CWinpcap* handle = g_deviceHandle.load();
     // A rebuild between the copy and here replaced SendCopy: the copy is gone, skip it.
     if (!handle || frame_.Generation != generation)

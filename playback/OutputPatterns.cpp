@@ -1,8 +1,12 @@
 #include "playback/OutputPatterns.h"
 
 #include "platform/gdi/Draw.h"
+#include "platform/sys/RegularFile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -214,7 +218,11 @@ QImage LoadPictureScaled(const QString& path, int width, int height)
 {
     if (path.isEmpty() || width <= 0 || height <= 0)
         return {};
-    QImage img(path);
+    QFile file;
+    if (!OpenRegularFile(path, file, kMaxWholeMediaFileBytes))
+        return {};
+    QImageReader reader(&file, QFileInfo(path).suffix().toLatin1());
+    const QImage img = reader.read();
     if (img.isNull())
         return {};
     return img.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)

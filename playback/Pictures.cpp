@@ -2,7 +2,10 @@
 
 #include "platform/gdi/Blit.h"
 #include "platform/media/MediaClock.h"
+#include "platform/sys/RegularFile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -14,7 +17,11 @@ bool CPictures::Load(const QString& path, int width, int height)
     PictureWidth = PictureHeight = 0;
     if (!PictureDC.Create(width, height))
         return false;
-    QImageReader reader(path);
+    QFile file;
+    if (!OpenRegularFile(path, file, kMaxWholeMediaFileBytes))
+        return false;
+    // The extension is a hint; the reader still goes by the content where it does not fit.
+    QImageReader reader(&file, QFileInfo(path).suffix().toLatin1());
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull())

@@ -36,7 +36,8 @@ OutputFrameAccess DefaultOutputFrameAccess(std::function<void()> repaint, Offlin
         if (preview && repaint)
             repaint();
     };
-    a.showIdle = [] { SendMessage(g_previewWnd, WM_SET_OUTPUT_MODE, 3, 0); };
+    // Posted: the window thread may be joining the sender that asks.
+    a.showIdle = [] { PostMessage(g_previewWnd, WM_SET_OUTPUT_MODE, 3, 0); };
     a.makePlayer = std::move(makePlayer);
     a.fps = [] { return int(g_screenParams.u8(vx::sp::kFps)); };
     a.controllerMemory = [] { return g_controllerMemory.load(); };
@@ -85,13 +86,19 @@ void ProgramSendRuntime::StartRecording()
 
 void ProgramSendRuntime::AppendRecordedFrame()
 {
-    // A frame of another size (the output was resized) is never read as one of this size.
-    const std::uint8_t* bits = frame_.frameBits();
-    if (!bits || frame_.size() != recordSize_)
-        return;
+    // A frame of another size (the output was resized) is never read as one of this size. The
+    // frame is copied under the frame mutex (the window thread redraws and resizes it) and
+    // written to the recording after.
     const std::size_t bytes =
         std::size_t((recordSize_.width() + 3) / 4 * 4) * 3 * std::size_t(std::max(recordSize_.height(), 0));
-    recorder_->Append(bits, bytes);
+    {
+        std::lock_guard lock(g_frameMutex);
+        const std::uint8_t* bits = frame_.frameBits();
+        if (!bits || frame_.size() != recordSize_)
+            return;
+        recordCopy_.assign(bits, bits + bytes);
+    }
+    recorder_->Append(recordCopy_.data(), bytes);
 }
 
 void ProgramSendRuntime::EndRecording()

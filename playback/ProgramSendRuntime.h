@@ -10,8 +10,10 @@
 
 #include <QSize>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vx {
 
@@ -19,12 +21,12 @@ struct OutputFrameAccess {
     // The output size in pixels.
     std::function<QSize()> size;
     // The current frame buffer (FrameBytes long); called under the frame mutex by the frame
-    // callback that records.
+    // callback that records. size is called under it too (the mutex is recursive).
     std::function<const std::uint8_t*()> frameBits;
     // Copies a rendered frame into the output picture and the frame buffer under the frame
     // mutex, and repaints the output window when `preview`; called from the sender thread.
     std::function<void(const Surface& picture, bool preview)> publish;
-    // Sends the output window WM_SET_OUTPUT_MODE 3 (from the sender thread, after "done").
+    // Posts the output window WM_SET_OUTPUT_MODE 3 (from the sender thread, after "done").
     std::function<void()> showIdle;
     // The play list rendered offline into a surface.
     OfflinePlayerFactory makePlayer;
@@ -63,6 +65,7 @@ private:
     std::unique_ptr<RealTimeRecorder> recorder_;
     std::function<void(int code, int value)> post_;
     QSize recordSize_;
+    std::vector<std::uint8_t> recordCopy_;   // the frame being appended, copied under the frame mutex
 };
 
 } // namespace vx

@@ -122,10 +122,15 @@ void SendController::PrepareControllers()
     host_.ToMain(WM_ENABLE_HEARTBEAT, 0, 0);
     host_.Wait(10, false);
 
+    // The parameter block and the layout are written under the device mutex: the live sender
+    // and the heartbeat read them on their threads.
     ScreenParams& p = g_screenParams;
-    savedNoSignal_ = p.u8(vx::sp::kNoSignal);
-    p.setU8(vx::sp::kNoSignal, kNoSignalWhileSending);
-    ApplySendLayout();
+    {
+        std::lock_guard lock(g_deviceMutex);
+        savedNoSignal_ = p.u8(vx::sp::kNoSignal);
+        p.setU8(vx::sp::kNoSignal, kNoSignalWhileSending);
+        ApplySendLayout();
+    }
 
     bool ok;
     {
@@ -151,11 +156,11 @@ void SendController::PrepareControllers()
         host_.EnableButton(true);
         return;
     }
-    p.setU8(vx::sp::kRecordMark, 0);
-    p.setU8(vx::sp::kNoSignal, savedNoSignal_);
-    RestoreSendLayout();
     {
         auto lock = ReopenConnection(api_, FrameReplyTimeoutMs(g_controllerType.load()));
+        p.setU8(vx::sp::kRecordMark, 0);
+        p.setU8(vx::sp::kNoSignal, savedNoSignal_);
+        RestoreSendLayout();
     }
     g_sending = 1;
     SendCounters& c = g_sendCounters;
@@ -178,14 +183,14 @@ void SendController::PrepareFailed()
     host_.SetStatus(kStatusState, Text(1014));
     host_.ToOutput(WM_SET_OUTPUT_MODE, 3, 0);
     host_.ToMain(WM_ENABLE_HEARTBEAT, 1, 0);
-    p.setU8(vx::sp::kRecordMark, 0);
-    p.setU8(vx::sp::kNoSignal, savedNoSignal_);
     {
         auto lock = ReopenConnection(api_, kNormalReplyTimeoutMs);
+        p.setU8(vx::sp::kRecordMark, 0);
+        p.setU8(vx::sp::kNoSignal, savedNoSignal_);
         if (CWinpcap* h = g_deviceHandle.load())
             api_.SetScreenParaBroadcast(h, &p, ShortForm());
+        RestoreSendLayout();
     }
-    RestoreSendLayout();
     host_.ToOutput(WM_ENABLE_REFRESH, 1, 0);
     host_.SetButtonText(Text(1011));
     g_sending = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/rtf/TextCodec.h"
 #include "platform/sys/AppDir.h"
+#include "platform/sys/RegularFile.h"
 #include "playback/PakWriter.h"
 #include "playback/TextStyle.h"
 
@@ -48,11 +49,10 @@ int RenderTextFileToPak(const ProgramFolder& folder, const QString& name, const 
 {
     if (!IsGuidText(name.toStdU16String()) || width <= 0 || height <= 0)
         return 0;
-    QFile file(ToSlashPath(item.FileName.q()));
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadRegularFile(item.FileName.q(), bytes, kMaxWholeMediaFileBytes))
         return 0;
-    const QString text = DecodeTextFile(file.readAll(), true);
-    file.close();
+    const QString text = DecodeTextFile(bytes, true);
 
     const QFont font = MakeTextFont(style.FontName, PointsToFontHeight(style.FontSize), style.Bold != 0,
                                     (style.Italic & 0xFF) != 0, (style.UnderLine & 0xFF) != 0);

@@ -34,6 +34,12 @@ constexpr std::chrono::milliseconds kClockPoll{5};
 // Sample-grabber mode: the longest wait for the decoder's next picture.
 constexpr std::int64_t kFrameWaitMs = 2000;
 
+// How long a stop waits for the decoder thread to end by itself before it interrupts its reads.
+constexpr std::chrono::milliseconds kWorkerEndWait{200};
+
+// What the search for the first picture may read of a file, besides what its open reads.
+constexpr std::int64_t kFirstPictureReadBudget = 64LL << 20;
+
 // Sound of a file without pictures is decoded this far ahead of the clock.
 constexpr std::int64_t kSoundLeadMs = 300;
 
@@ -51,6 +57,7 @@ struct CVideoPlayer::Impl {
     std::mutex lock;
     std::condition_variable wake;
     bool quit = false;
+    bool running = false;  // the worker has not returned yet
 
     // The picture to show: own-renderer mode the latest that is due, sample-grabber mode the
     // one of the last published frame. It is converted when it is drawn, once per picture.
@@ -150,6 +157,27 @@ struct CVideoPlayer::Impl {
     // Converts `latest` into `converted` at w x h unless that is done; false without a picture.
     bool ConvertLatest(int w, int h);
 
+    // Starts the worker on `loop`; `running` falls when the loop returns.
+    template <class Loop>
+    void StartWorker(Loop loop)
+    {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            running = true;
+        }
+        worker = std::thread([this, loop] {
+            loop();
+            {
+                std::lock_guard<std::mutex> g(lock);
+                running = false;
+            }
+            wake.notify_all();
+        });
+    }
+
+    // Asks the worker to end and joins it. A worker that does not end at once is stuck in the
+    // decoder (a read that does not come back): the decoder is interrupted before the join, so
+    // Stop never waits for the file.
     void StopWorker()
     {
         {
@@ -157,9 +185,26 @@ struct CVideoPlayer::Impl {
             quit = true;
         }
         wake.notify_all();
-        if (worker.joinable())
+        if (worker.joinable()) {
+            bool stuck;
+            {
+                std::unique_lock<std::mutex> g(lock);
+                stuck = !wake.wait_for(g, kWorkerEndWait, [this] { return !running; });
+            }
+            if (stuck)
+                decoder.Interrupt();
             worker.join();
+            if (stuck)
+                decoder.ClearInterrupt();
+        }
         quit = false;
+    }
+
+    // True when a decoding error comes from a stop: it ends the worker without a report.
+    bool Quitting()
+    {
+        std::lock_guard<std::mutex> g(lock);
+        return quit;
     }
 };
 
@@ -198,7 +243,8 @@ void CVideoPlayer::Impl::OwnRendererLoop()
                 Post(EC_COMPLETE);
             return;
         case CMediaDecoder::Item::Error:
-            Post(EC_ERRORABORT);
+            if (!Quitting())
+                Post(EC_ERRORABORT);
             return;
         }
     }
@@ -228,6 +274,8 @@ void CVideoPlayer::Impl::GrabberLoop(int frameRate, int endFrame)
                     av_frame_move_ref(pending, decoder.Frame());
                     havePending = true;
                 } else if (item != CMediaDecoder::Item::Audio) {
+                    if (item == CMediaDecoder::Item::Error && Quitting())
+                        return;
                     end = true;
                     broke = item == CMediaDecoder::Item::Error;
                     break;
@@ -308,8 +356,10 @@ int CVideoPlayer::BuildGraph(const QString& path, int width, int height)
     if (GrabberMode && !d.decoder.HasVideo())
         return fail(-9);
     // The file must give at least one picture (or, without pictures, some sound).
+    // The search runs on the caller's thread: it reads a bounded part of the file.
     const auto wanted = d.decoder.HasVideo() ? CMediaDecoder::Item::Video
                                              : CMediaDecoder::Item::Audio;
+    d.decoder.LimitReads(kFirstPictureReadBudget);
     for (;;) {
         const auto item = d.decoder.Next();
         if (item == wanted)
@@ -395,9 +445,9 @@ int CVideoPlayer::Run()
     if (!d.worker.joinable() && !(GrabberMode && d.ended)) {
         d.firstFrame = FrameNumber;
         if (GrabberMode)
-            d.worker = std::thread(&Impl::GrabberLoop, &d, FrameRate, EndFrame);
+            d.StartWorker([&d, rate = FrameRate, end = EndFrame] { d.GrabberLoop(rate, end); });
         else
-            d.worker = std::thread(&Impl::OwnRendererLoop, &d);
+            d.StartWorker([&d] { d.OwnRendererLoop(); });
     }
     if (!GrabberMode) {
         d.audio.Start();
@@ -496,7 +546,7 @@ int CVideoPlayer::GrabFrame(Surface& dc, int width, int height)
         return 0;
     if (!d.worker.joinable() && !d.ended) {
         d.firstFrame = FrameNumber;
-        d.worker = std::thread(&Impl::GrabberLoop, &d, FrameRate, EndFrame);
+        d.StartWorker([&d, rate = FrameRate, end = EndFrame] { d.GrabberLoop(rate, end); });
     }
     std::unique_lock<std::mutex> g(d.lock);
     auto take = [&d] {

@@ -1,5 +1,8 @@
 #include "playback/WordConvert.h"
 
+#include "platform/sys/FileUtil.h"
+#include "platform/sys/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +34,9 @@ WordConvertResult ConvertWordDocument(const QString& documentPath, const QString
     // one of its options, and the output's name is known.
     const QString suffix = QFileInfo(documentPath).suffix().toLower();
     const QString input = dir.filePath(QStringLiteral("document.") + (suffix.isEmpty() ? QStringLiteral("doc") : suffix));
-    if (!QFile::copy(documentPath, input))
+    // Only a regular local file is copied (a device or a FIFO would never end).
+    QByteArray document;
+    if (!ReadRegularFile(documentPath, document, kMaxWholeMediaFileBytes) || !WriteFileAtomic(input, document))
         return WordConvertResult::Failed;
 
     QStringList args = converter.extraArguments;

@@ -6,11 +6,14 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -869,11 +872,40 @@ bool ProjectReader::Read(const QByteArray& input, QString& error)
     return true;
 }
 
+// Writes every pending content into UserData, all or nothing as far as writing goes: false,
+// with no content file changed, when one cannot be written.
+bool PlaceContents(const ProgramFolder& folder, const std::vector<PendingContent>& pending)
+{
+    if (!folder.EnsureFolders())
+        return false;
+    std::vector<std::unique_ptr<QTemporaryFile>> written;
+    for (const PendingContent& c : pending) {
+        auto file = std::make_unique<QTemporaryFile>(folder.ContentPath(c.guid, c.ext) + QStringLiteral(".XXXXXX"));
+        if (!file->open() || file->write(c.bytes) != c.bytes.size() || !file->flush())
+            return false;   // the temporary files written so far are removed with them
+        file->close();
+        written.push_back(std::move(file));
+    }
+    bool all = true;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        const QString target = folder.ContentPath(pending[i].guid, pending[i].ext);
+        if (std::rename(QFile::encodeName(written[i]->fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+            all = false;
+            continue;
+        }
+        written[i]->setAutoRemove(false);
+        QFile::remove(folder.PakPath(pending[i].guid));
+    }
+    return all;
+}
+
 } // namespace
 
 bool LoadProjectFromBytes(ProgramTree& tree, const QByteArray& bytes, ProgramFileKind kind,
-                          const QDateTime& fileTime, QString* error)
+                          const QDateTime& fileTime, QString* error, bool* contentsPlaced)
 {
+    if (contentsPlaced)
+        *contentsPlaced = true;
     ProgramTree staging(tree.Folder());
     ProjectReader reader(tree, staging, kind, fileTime);
     QString why;
@@ -882,12 +914,15 @@ bool LoadProjectFromBytes(ProgramTree& tree, const QByteArray& bytes, ProgramFil
             *error = why;
         return false;
     }
-    // The whole file was read: now the content files are written and the programs join the tree.
-    if (!reader.Pending().empty())
-        tree.Folder().EnsureFolders();
-    for (const PendingContent& c : reader.Pending()) {
-        if (WriteFileAtomic(tree.Folder().ContentPath(c.guid, c.ext), c.bytes))
-            QFile::remove(tree.Folder().PakPath(c.guid));
+    // The whole file was read: now the content files are put in place and the programs join
+    // the tree. Every content is written to a temporary file first; only when all are written
+    // are they renamed into place, so a load that cannot write one changes nothing.
+    if (!reader.Pending().empty() && !PlaceContents(tree.Folder(), reader.Pending())) {
+        if (contentsPlaced)
+            *contentsPlaced = false;
+        if (error)
+            *error = QStringLiteral("the contents of its items cannot be written to %1").arg(tree.Folder().UserDataDir());
+        return false;
     }
     tree.TakeProgramsFrom(staging);
     return true;
@@ -904,8 +939,13 @@ bool LoadProject(ProgramTree& tree, const QString& path, QString* error)
         return false;
     }
     const QDateTime fileTime = QFileInfo(path).lastModified();
-    if (!LoadProjectFromBytes(tree, bytes, ProgramFileKindOf(path), fileTime, error)) {
-        tree.SetRefusedPath(path);
+    bool placed = true;
+    if (!LoadProjectFromBytes(tree, bytes, ProgramFileKindOf(path), fileTime, error, &placed)) {
+        // A file whose contents could not be put in place is sound: it is never saved over.
+        if (placed)
+            tree.SetRefusedPath(path);
+        else
+            tree.SetIncompletePath(path);
         return false;
     }
     return true;
@@ -913,6 +953,8 @@ bool LoadProject(ProgramTree& tree, const QString& path, QString* error)
 
 bool SaveProject(ProgramTree& tree, const QString& path)
 {
+    if (!tree.IncompletePath().isEmpty() && QFileInfo(tree.IncompletePath()) == QFileInfo(path))
+        return false;
     const QByteArray bytes = WriteProgramFile(tree);
     if (!tree.RefusedPath().isEmpty() && QFileInfo(tree.RefusedPath()) == QFileInfo(path) && QFile::exists(path)) {
         QString aside = path + QStringLiteral(".refused");

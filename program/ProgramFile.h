@@ -25,18 +25,22 @@ QByteArray WriteProgramFile(const ProgramTree& tree);
 
 // Writes the whole tree to `path`, replacing the file as a whole (a temporary file renamed
 // into place). False, with the old file untouched, when it cannot be written. A file that a
-// load of this tree refused is kept aside as "<path>.refused" before it is replaced.
+// load of this tree refused is kept aside as "<path>.refused" before it is replaced; a file
+// whose load could not put its contents into UserData is never written (false).
 bool SaveProject(ProgramTree& tree, const QString& path);
 
 // Reads the programs of the file and appends them to the tree. All or nothing: a file that
 // cannot be read, is not UTF-8 XML, or lacks a required element leaves the tree and the
-// content files as they were and returns false (with a reason in `error` when given).
+// content files as they were and returns false (with a reason in `error` when given). So does
+// a file whose embedded contents cannot all be written into UserData.
 bool LoadProject(ProgramTree& tree, const QString& path, QString* error = nullptr);
 
 // The same from bytes already read. `fileTime` is the modification time of the file they
 // came from: a table file in UserData newer than it is not replaced by a project load.
+// `contentsPlaced` is set false when the file was read but its contents could not be written.
 bool LoadProjectFromBytes(ProgramTree& tree, const QByteArray& bytes, ProgramFileKind kind,
-                          const QDateTime& fileTime = QDateTime(), QString* error = nullptr);
+                          const QDateTime& fileTime = QDateTime(), QString* error = nullptr,
+                          bool* contentsPlaced = nullptr);
 
 // A number as the reader takes it: the decimal integer at the start of the text after
 // optional white space and sign; 0 when there is none; held to the 32-bit range.

@@ -130,6 +130,10 @@ public:
     // file aside, so it is never overwritten.
     void SetRefusedPath(const QString& path) { refusedPath_ = path; }
     const QString& RefusedPath() const { return refusedPath_; }
+    // Set when a load read a file but could not put its contents into UserData: that file is
+    // sound and holds what UserData lacks, so it is never saved over.
+    void SetIncompletePath(const QString& path) { incompletePath_ = path; }
+    const QString& IncompletePath() const { return incompletePath_; }
 
     // A new GUID text for an item (random, so no two items share one).
     QString NewItemGuid() const;
@@ -149,6 +153,7 @@ private:
     std::function<std::time_t()> now_;
     int languageNumber_ = 2;
     QString refusedPath_;
+    QString incompletePath_;
 };
 
 // Refills `list` with one entry per program in tree order, each with its areas in play

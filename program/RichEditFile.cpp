@@ -3,6 +3,7 @@
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfTextDocument.h"
 #include "platform/rtf/RtfWriter.h"
+#include "platform/sys/RegularFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -25,11 +26,11 @@ int SaveRichEditToFile(const QTextDocument& doc, const QString& path)
 
 int LoadRichEditFromFile(QTextDocument& doc, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadRegularFile(path, bytes, kMaxWholeMediaFileBytes))
         return 0;
     RtfDocument model;
-    if (!ReadRtf(file.readAll(), model))
+    if (!ReadRtf(bytes, model))
         return 0;
     BuildTextDocument(model, doc);
     return 1;

@@ -220,4 +220,10 @@ private:
     int m_panelsBottom = 0;
     bool m_mainWindowExpanded = true;
     bool m_closing = false;
+    // The start project when its load could not put its contents into UserData: it is never
+    // saved over. m_keptProjectUnchanged stays true while the program shows the empty project
+    // that replaced it unchanged; then closing saves nothing, and any other save goes to a new
+    // project file.
+    QString m_keptProjectPath;
+    bool m_keptProjectUnchanged = false;
 };

@@ -17,6 +17,8 @@
 #include "program/ProgramFile.h"
 
 #include <QCursor>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -548,18 +550,39 @@ bool CVexaloDlg::CheckUnsendableAreas()
 void CVexaloDlg::LoadStartProject()
 {
     const QString path = GetProjectPath();
-    if (FileExists(path) && vx::LoadProject(*m_model, path)) {
+    QString error;
+    if (FileExists(path) && vx::LoadProject(*m_model, path, &error)) {
         RefreshTreeView(&m_model->Root());
     } else {
-        // A file that could not be read is kept aside by the next save, never overwritten.
+        // A file that could not be read is kept aside by the next save, never overwritten; one
+        // whose contents could not be written is left where it is, and the user is told.
         SelectRoot();
         AddProgram();
+        if (!m_model->IncompletePath().isEmpty()) {
+            m_keptProjectPath = path;
+            m_keptProjectUnchanged = true;
+            Message(Text(1057) + QStringLiteral("\n") + path + QStringLiteral("\n") + error, MB_OK | MB_ICONERROR);
+        }
     }
     g_projectSaved = 1;
 }
 
-bool CVexaloDlg::SaveProjectTo(const QString& path)
+bool CVexaloDlg::SaveProjectTo(const QString& chosen)
 {
+    QString path = chosen;
+    if (!m_keptProjectPath.isEmpty() && QFileInfo(path) == QFileInfo(m_keptProjectPath)) {
+        if (m_keptProjectUnchanged && g_projectSaved == 1)
+            return true;   // nothing to keep: the project file stays as it is for the next start
+        // A new project file, never the kept one nor another that exists (the names go by the
+        // second).
+        QDateTime when = QDateTime::currentDateTime();
+        do {
+            SetProjectSavePath(NewProjectSavePath(when));
+            path = GetProjectPath();
+            when = when.addSecs(1);
+        } while (QFileInfo(path) == QFileInfo(m_keptProjectPath) || QFileInfo::exists(path));
+        m_keptProjectPath.clear();
+    }
     if (vx::SaveProject(*m_model, path))
         return true;
     Message(Text(1054) + QStringLiteral("\n") + path, MB_OK | MB_ICONERROR);
@@ -615,6 +638,7 @@ void CVexaloDlg::OnOpen()
     }
     ClearProgramTree();
     m_model->TakeProgramsFrom(loaded);
+    m_keptProjectUnchanged = false;
     RefreshTreeView(&m_model->Root());
     g_projectSaved = 1;
 }

@@ -1,5 +1,7 @@
 #include "platform/media/GifFrames.h"
 
+#include "platform/sys/RegularFile.h"
+
 #include <QFile>
 
 #include <gif_lib.h>
@@ -52,12 +54,12 @@ void CGifFrames::Clear()
 
 bool CGifFrames::Load(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray data;
+    if (!ReadRegularFile(path, data, kMaxWholeMediaFileBytes)) {
         Clear();
         return false;
     }
-    return LoadData(f.readAll());
+    return LoadData(data);
 }
 
 bool CGifFrames::LoadData(const QByteArray& data)

@@ -3,10 +3,21 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/mem.h>
 }
 
+#include "platform/sys/RegularFile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vx {
 
@@ -22,6 +33,12 @@ void QuietLibraries()
 // Consecutive failures after which a stream counts as broken.
 constexpr int kMaxFailures = 64;
 
+constexpr int kIoBufferBytes = 64 * 1024;
+
+// What opening a file may read of it: far more than the format probe and the stream analysis
+// read of any file that plays.
+constexpr std::int64_t kOpenReadBudget = 64LL << 20;
+
 } // namespace
 
 CMediaDecoder::CMediaDecoder()
@@ -34,11 +51,57 @@ CMediaDecoder::~CMediaDecoder()
     Close();
 }
 
+// Reads of the file go through our own I/O on the descriptor checked at the open; each read
+// gives up when the decoder is interrupted.
+int CMediaDecoder::ReadIo(void* self, uint8_t* buf, int size)
+{
+    auto* d = static_cast<CMediaDecoder*>(self);
+    for (;;) {
+        if (d->interrupted_.load())
+            return AVERROR_EXIT;
+        if (d->readBudget_ >= 0) {
+            if (d->readBudget_ == 0)
+                return AVERROR_EOF;
+            size = int(std::min<std::int64_t>(size, d->readBudget_));
+        }
+        const ssize_t n = ::read(d->fd_, buf, std::size_t(size));
+        if (n > 0) {
+            if (d->readBudget_ >= 0)
+                d->readBudget_ -= n;
+            return int(n);
+        }
+        if (n == 0)
+            return AVERROR_EOF;
+        if (errno != EINTR)
+            return AVERROR(errno);
+    }
+}
+
+int64_t CMediaDecoder::SeekIo(void* self, int64_t offset, int whence)
+{
+    auto* d = static_cast<CMediaDecoder*>(self);
+    if (whence & AVSEEK_SIZE) {
+        struct stat st {};
+        return ::fstat(d->fd_, &st) == 0 ? int64_t(st.st_size) : AVERROR(errno);
+    }
+    const off_t at = ::lseek(d->fd_, off_t(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : int64_t(at);
+}
+
 void CMediaDecoder::Close()
 {
     avcodec_free_context(&video_);
     avcodec_free_context(&audio_);
     avformat_close_input(&format_);
+    if (io_) {
+        av_freep(&io_->buffer);
+        avio_context_free(&io_);
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    readBudget_ = -1;
     av_packet_free(&packet_);
     av_frame_free(&frame_);
     videoIndex_ = audioIndex_ = -1;
@@ -78,19 +141,48 @@ CMediaDecoder::OpenResult CMediaDecoder::Open(const QString& path, bool wantVide
 {
     Close();
     interrupted_ = false;
-    format_ = avformat_alloc_context();
-    if (!format_)
+    // Only a regular local file is played: no device, FIFO, folder or network address.
+    fd_ = OpenRegularFileDescriptor(path);
+    if (fd_ < 0)
         return OpenResult::CannotOpen;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
+    if (buffer)
+        io_ = avio_alloc_context(buffer, kIoBufferBytes, 0, this, &CMediaDecoder::ReadIo, nullptr,
+                                 &CMediaDecoder::SeekIo);
+    if (!io_) {
+        av_free(buffer);
+        Close();
+        return OpenResult::CannotOpen;
+    }
+    format_ = avformat_alloc_context();
+    if (!format_) {
+        Close();
+        return OpenResult::CannotOpen;
+    }
+    format_->pb = io_;
+    format_->flags |= AVFMT_FLAG_CUSTOM_IO;
     format_->interrupt_callback.callback = [](void* self) -> int {
         return static_cast<CMediaDecoder*>(self)->interrupted_.load() ? 1 : 0;
     };
     format_->interrupt_callback.opaque = this;
-    const QByteArray name = path.toUtf8();
-    if (path.isEmpty() || avformat_open_input(&format_, name.constData(), nullptr, nullptr) < 0) {
+    // The name is only a hint to the format probe (by its extension). Whatever a container
+    // refers to (playlists, references) may be opened as local files only.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const QByteArray name = QFile::encodeName(path);
+    // A file that holds no packet where one is looked for would be searched to its end, however
+    // large: the open reads a bounded part of it.
+    LimitReads(kOpenReadBudget);
+    const int opened = avformat_open_input(&format_, name.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
         format_ = nullptr; // freed by the failed open
+        Close();
         return OpenResult::CannotOpen;
     }
-    if (avformat_find_stream_info(format_, nullptr) < 0) {
+    const int analysed = avformat_find_stream_info(format_, nullptr);
+    LimitReads(-1);
+    if (analysed < 0) {
         Close();
         return OpenResult::CannotOpen;
     }
@@ -275,6 +367,16 @@ bool CMediaDecoder::PictureTimeIsAtOrAfter(std::int64_t pictureTime, std::int64_
 void CMediaDecoder::Interrupt()
 {
     interrupted_ = true;
+}
+
+void CMediaDecoder::ClearInterrupt()
+{
+    interrupted_ = false;
+}
+
+void CMediaDecoder::LimitReads(std::int64_t bytes)
+{
+    readBudget_ = bytes;
 }
 
 } // namespace vx

@@ -16,6 +16,7 @@ struct AVFormatContext;
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
+struct AVIOContext;
 
 namespace vx {
 
@@ -29,7 +30,7 @@ public:
     CMediaDecoder(const CMediaDecoder&) = delete;
     CMediaDecoder& operator=(const CMediaDecoder&) = delete;
 
-    // Opens the file and the decoders of its first video stream and, when wanted, its first
+    // Opens the file (a regular local file only) and the decoders of its first video stream and, when wanted, its first
     // audio stream. Ok needs at least one of them.
     OpenResult Open(const QString& path, bool wantVideo, bool wantAudio);
     void Close();
@@ -61,13 +62,23 @@ public:
 
     // Asks a running Next() to give up soon (from another thread); it then returns Error.
     void Interrupt();
+    // Lets decoding go on after an Interrupt() that a stopped reader no longer needs.
+    void ClearInterrupt();
+    // Reads of the file from now on end (as at its end) after `bytes` more; -1 for no limit.
+    // Used by the thread that opens a file, for the reads it makes before playing.
+    void LimitReads(std::int64_t bytes);
 
 private:
+    static int ReadIo(void* self, uint8_t* buf, int size);
+    static int64_t SeekIo(void* self, int64_t offset, int whence);
     bool OpenCodec(int streamIndex, AVCodecContext** ctx);
     // 1: a frame in frame_; 0: none waiting; -1: the stream keeps failing.
     int ReceiveFrom(AVCodecContext* ctx, bool isVideo);
     std::int64_t StreamTime(bool isVideo) const;
 
+    int fd_ = -1;                   // the file, read through io_
+    std::int64_t readBudget_ = -1;  // see LimitReads
+    AVIOContext* io_ = nullptr;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* video_ = nullptr;
     AVCodecContext* audio_ = nullptr;

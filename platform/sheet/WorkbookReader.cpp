@@ -1,13 +1,15 @@
 #include "platform/sheet/WorkbookReader.h"
 
+#include "platform/sys/RegularFile.h"
+
 #include <QFile>
 
 namespace vx {
 
 SheetReadResult ReadWorkbookFirstSheet(const QString& path, SheetData& out)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!OpenRegularFile(path, f))
         return SheetReadResult::CannotOpen;
     const QByteArray magic = f.read(8);
     f.close();

@@ -3,6 +3,9 @@
 #include <QFile>
 
 #include "platform/sheet/CompoundFile.h"
+#include "platform/sys/RegularFile.h"
+
+#include <unistd.h>
 
 #include <freexl.h>
 
@@ -12,8 +15,11 @@ namespace vx {
 
 SheetReadResult ReadXlsFile(const QString& path, SheetData& out)
 {
-    if (!QFile::exists(path))
+    // Only a regular file is handed to the reader.
+    const int fd = OpenRegularFileDescriptor(path);
+    if (fd < 0)
         return SheetReadResult::CannotOpen;
+    ::close(fd);
     const void* handle = nullptr;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
     if (opened != FREEXL_OK) {

@@ -1,13 +1,19 @@
 #include "platform/sheet/XlsxReader.h"
 
+#include "platform/sys/RegularFile.h"
+
 #include <QFile>
 
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
+
+#include <unistd.h>
 
 namespace vx {
 
@@ -86,19 +92,33 @@ pugi::xml_attribute Attr(const pugi::xml_node& n, const char* local)
     return {};
 }
 
-// Concatenated text of the <t> elements below `n`, phonetic runs left out.
-QString RunText(const pugi::xml_node& n)
+// Runs do not nest in a well-formed part; deeper nesting than this refuses the workbook.
+constexpr int kMaxRunDepth = 16;
+
+// Concatenated text of the <t> elements below `n`, phonetic runs left out; false when runs nest
+// deeper than kMaxRunDepth. Walks the tree without recursion.
+bool RunText(const pugi::xml_node& n, QString& text)
 {
-    QString text;
-    for (pugi::xml_node c : n.children()) {
-        if (c.type() != pugi::node_element)
-            continue;
-        if (Is(c, "t"))
+    text.clear();
+    int depth = 0;
+    pugi::xml_node c = n.first_child();
+    while (c) {
+        if (c.type() == pugi::node_element && Is(c, "t")) {
             text += QString::fromUtf8(c.text().get());
-        else if (Is(c, "r"))
-            text += RunText(c);
+        } else if (c.type() == pugi::node_element && Is(c, "r") && c.first_child()) {
+            if (++depth > kMaxRunDepth)
+                return false;
+            c = c.first_child();
+            continue;
+        }
+        // Next node: the sibling, or the sibling of the nearest run we are inside.
+        while (!c.next_sibling() && depth > 0) {
+            c = c.parent();
+            --depth;
+        }
+        c = c.next_sibling();
     }
-    return text;
+    return true;
 }
 
 // Folder part of a part name, with the trailing slash ("xl/workbook.xml" -> "xl/").
@@ -153,23 +173,35 @@ QString TargetOfType(const std::vector<Relationship>& rels, const QString& folde
 }
 
 // True for a number format code that shows dates or times: one of the letters d, m, y, h, s
-// outside quoted text, escapes and bracketed colours or conditions.
+// outside quoted text, escapes and bracketed colours or conditions. One pass over the code:
+// the position of the next ']' is found once and kept until the scan passes it.
 bool IsDateFormatCode(const QString& code)
 {
     bool quoted = false;
     int bracket = 0;
-    for (int i = 0; i < code.size(); ++i) {
+    qsizetype close = -1;   // next ']' at or after the scan position; code.size() for none
+    for (qsizetype i = 0; i < code.size(); ++i) {
         const QChar c = code[i];
         if (quoted) { if (c == u'"') quoted = false; continue; }
         if (c == u'"') { quoted = true; continue; }
         if (c == u'\\' || c == u'_' || c == u'*') { ++i; continue; }
         if (c == u'[') {
-            // [h], [mm], [ss]: elapsed times.
-            const int end = code.indexOf(u']', i);
-            const QString inner = end < 0 ? QString() : code.mid(i + 1, end - i - 1).toLower();
-            if (!inner.isEmpty() && inner.count(inner[0]) == inner.size() &&
-                (inner[0] == u'h' || inner[0] == u'm' || inner[0] == u's'))
-                return true;
+            if (close < i) {
+                close = code.indexOf(u']', i);
+                if (close < 0)
+                    close = code.size();
+            }
+            // [h], [mm], [ss]: elapsed times. The check stops at the first other letter.
+            if (close < code.size() && close > i + 1) {
+                const QChar first = code[i + 1].toLower();
+                if (first == u'h' || first == u'm' || first == u's') {
+                    qsizetype j = i + 2;
+                    while (j < close && code[j].toLower() == first)
+                        ++j;
+                    if (j == close)
+                        return true;
+                }
+            }
             ++bracket;
             continue;
         }
@@ -199,20 +231,18 @@ std::vector<bool> ReadDateStyles(zip_t* z, const QString& stylesPart)
     if (stylesPart.isEmpty() || LoadXmlPart(z, stylesPart, doc, SheetReadResult::Damaged) != SheetReadResult::Ok)
         return dates;
     const pugi::xml_node root = doc.document_element();
-    std::vector<std::pair<int, bool>> custom;
+    // Custom formats by id; a later format of the same id wins.
+    std::unordered_map<int, bool> custom;
     for (pugi::xml_node f : Child(root, "numFmts").children())
         if (f.type() == pugi::node_element && Is(f, "numFmt"))
-            custom.emplace_back(f.attribute("numFmtId").as_int(-1),
-                                IsDateFormatCode(QString::fromUtf8(f.attribute("formatCode").value())));
+            custom[f.attribute("numFmtId").as_int(-1)] =
+                IsDateFormatCode(QString::fromUtf8(f.attribute("formatCode").value()));
     for (pugi::xml_node xf : Child(root, "cellXfs").children()) {
         if (xf.type() != pugi::node_element || !Is(xf, "xf"))
             continue;
         const int id = xf.attribute("numFmtId").as_int(0);
-        bool date = IsBuiltInDateFormat(id);
-        for (const auto& [cid, isDate] : custom)
-            if (cid == id)
-                date = isDate;
-        dates.push_back(date);
+        const auto found = custom.find(id);
+        dates.push_back(found != custom.end() ? found->second : IsBuiltInDateFormat(id));
     }
     return dates;
 }
@@ -241,12 +271,11 @@ bool ParseCellRef(const char* ref, int& row, int& col)
     return true;
 }
 
-SheetValue CellValue(const pugi::xml_node& c, const std::vector<QString>& shared, const std::vector<bool>& dateStyles)
+// The value of a cell that is not an inline string.
+SheetValue CellNumberValue(const pugi::xml_node& c, std::string_view type, const std::vector<QString>& shared,
+                           const std::vector<bool>& dateStyles)
 {
-    const std::string_view type = c.attribute("t").value();
     const pugi::xml_node v = Child(c, "v");
-    if (type == "inlineStr")
-        return SheetValue::Str(RunText(Child(c, "is")));
     if (!v)
         return SheetValue();
     const char* text = v.text().get();
@@ -276,6 +305,22 @@ SheetValue CellValue(const pugi::xml_node& c, const std::vector<QString>& shared
         return d;
     }
     return SheetValue::Num(number);
+}
+
+// The value of a cell; false for an inline string whose runs nest too deep.
+bool CellValue(const pugi::xml_node& c, const std::vector<QString>& shared, const std::vector<bool>& dateStyles,
+               SheetValue& out)
+{
+    const std::string_view type = c.attribute("t").value();
+    if (type == "inlineStr") {
+        QString text;
+        if (!RunText(Child(c, "is"), text))
+            return false;
+        out = SheetValue::Str(std::move(text));
+        return true;
+    }
+    out = CellNumberValue(c, type, shared, dateStyles);
+    return true;
 }
 
 SheetReadResult ReadWorkbook(zip_t* z, SheetData& out)
@@ -311,8 +356,12 @@ SheetReadResult ReadWorkbook(zip_t* z, SheetData& out)
             return r;
         if (r == SheetReadResult::Ok)
             for (pugi::xml_node si : sdoc.document_element().children())
-                if (si.type() == pugi::node_element && Is(si, "si"))
-                    shared.push_back(RunText(si));
+                if (si.type() == pugi::node_element && Is(si, "si")) {
+                    QString text;
+                    if (!RunText(si, text))
+                        return SheetReadResult::Damaged;
+                    shared.push_back(std::move(text));
+                }
     }
     const std::vector<bool> dateStyles = ReadDateStyles(z, TargetOfType(rels, folder, "/styles"));
 
@@ -320,20 +369,29 @@ SheetReadResult ReadWorkbook(zip_t* z, SheetData& out)
     if (const SheetReadResult r = LoadXmlPart(z, sheetPart, sheet, SheetReadResult::Damaged); r != SheetReadResult::Ok)
         return r;
     SheetData data;
-    int rowNumber = 0;
+    // Row numbers from the file are counted in 64 bits and kept at most one past the last row we
+    // import, so counting on from any number cannot overflow; rows outside the sheet are left out.
+    long long rowNumber = 0;
     for (pugi::xml_node row : Child(sheet.document_element(), "sheetData").children()) {
         if (row.type() != pugi::node_element || !Is(row, "row"))
             continue;
-        rowNumber = row.attribute("r") ? row.attribute("r").as_int(rowNumber + 1) : rowNumber + 1;
+        rowNumber = row.attribute("r") ? row.attribute("r").as_llong(rowNumber + 1) : rowNumber + 1;
+        if (rowNumber < 1 || rowNumber > kMaxSheetRows) {
+            rowNumber = std::clamp<long long>(rowNumber, 0, kMaxSheetRows + 1LL);
+            continue;
+        }
         int colNumber = 0;
         for (pugi::xml_node c : row.children()) {
             if (c.type() != pugi::node_element || !Is(c, "c"))
                 continue;
-            int r = rowNumber, col = colNumber + 1;
+            int r = int(rowNumber), col = colNumber + 1;
             if (c.attribute("r") && !ParseCellRef(c.attribute("r").value(), r, col))
                 continue;
             colNumber = col;
-            data.Set(r, col, CellValue(c, shared, dateStyles));
+            SheetValue value;
+            if (!CellValue(c, shared, dateStyles, value))
+                return SheetReadResult::Damaged;
+            data.Set(r, col, std::move(value));
         }
     }
     data.CapUsedRange();
@@ -345,12 +403,16 @@ SheetReadResult ReadWorkbook(zip_t* z, SheetData& out)
 
 SheetReadResult ReadXlsxFile(const QString& path, SheetData& out)
 {
-    if (!QFile::exists(path))
+    // Only a regular file is read; the zip reader takes over the descriptor checked here.
+    const int fd = OpenRegularFileDescriptor(path);
+    if (fd < 0)
         return SheetReadResult::CannotOpen;
     int error = 0;
-    ZipPtr z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
-    if (!z)
+    ZipPtr z(zip_fdopen(fd, ZIP_RDONLY, &error));
+    if (!z) {
+        ::close(fd);
         return error == ZIP_ER_OPEN || error == ZIP_ER_READ ? SheetReadResult::CannotOpen : SheetReadResult::NotAWorkbook;
+    }
     return ReadWorkbook(z.get(), out);
 }
 

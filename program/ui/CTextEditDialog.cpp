@@ -2,6 +2,7 @@
 
 #include "platform/ini/LangText.h"
 #include "platform/rtf/TextCodec.h"
+#include "platform/sys/RegularFile.h"
 #include "platform/win/ui/DlgItem.h"
 #include "program/ProgramFolder.h"
 
@@ -58,10 +59,10 @@ int CTextEditDialog::LoadTextFile(const QString& path, const QString& name)
     m_path = path;
     m_name = name;
     m_text.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!vx::ReadRegularFile(path, bytes, vx::kMaxWholeMediaFileBytes))
         return 0;
-    m_text = vx::DecodeTextFile(file.readAll(), false);
+    m_text = vx::DecodeTextFile(bytes, false);
     return 1;
 }
 

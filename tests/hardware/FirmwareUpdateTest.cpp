@@ -9,6 +9,7 @@
 
 #include "devicelink/CWinpcap.h"
 #include "hardware/DeviceGlobals.h"
+#include "hardware/DeviceLink.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/WindowMessages.h"
 #include "platform/ini/LangText.h"
@@ -164,9 +165,12 @@ public:
     {
         CWinpcap* h = real.OPenCap(name, timeoutMs);
         if (h)
-            h->SetSleeper({&ShortPause, nullptr});
+            h->SetSleeper({pause, nullptr});
         return h;
     }
+    qn::Sleeper GetSleeper(CWinpcap* h) override { return real.GetSleeper(h); }
+    void SetSleeper(CWinpcap* h, qn::Sleeper s) override { real.SetSleeper(h, s); }
+    qn::PauseFn pause = &ShortPause;
     void CloseCap(CWinpcap* h) override { real.CloseCap(h); }
     bool SearchController(CWinpcap* h, uint8_t card, uint16_t out[2]) override { return real.SearchController(h, card, out); }
     bool SendHeartBeat(CWinpcap* h) override { return real.SendHeartBeat(h); }
@@ -521,6 +525,51 @@ TEST_F(FirmwareUpdateFakeTest, FailedBroadcastEndsTheUpdateBeforeAnyCard)
     EXPECT_TRUE(host_.enabled[FirmwareUpdateController::IDC_UPDATE]);
     for (const FakeCall& c : device_.Snapshot())
         EXPECT_NE(c.name, "HardUpdate");
+}
+
+// A fast update's first long pause that lasts until the test lets it go.
+std::atomic<bool> g_inLongPause{false};
+std::atomic<bool> g_endLongPause{false};
+bool HeldPause(void* user, int ms, const std::atomic<int>* cancel)
+{
+    if (ms < 15000)
+        return ShortPause(user, ms, cancel);
+    g_inLongPause = true;
+    for (int i = 0; i < 1000 && !g_endLongPause && !(cancel && cancel->load()); ++i)
+        std::this_thread::sleep_for(5ms);
+    g_inLongPause = false;
+    return !(cancel && cancel->load());
+}
+
+// During the fast update's long pauses the lock is free: the connection serves other commands
+// at once and stays the same connection (reopening leaves it as it is); the cards still get
+// the whole image.
+TEST_F(FirmwareUpdateTest, FastUpdateLetsTheLinkServeOthersDuringItsPauses)
+{
+    g_inLongPause = false;
+    g_endLongPause = false;
+    device_.pause = &HeldPause;
+    SearchAndChoose();
+    controller_->updateChoice = 1;
+    controller_->StartUpdate(true);
+    for (int i = 0; i < 1000 && !g_inLongPause; ++i)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(g_inLongPause);
+    const auto asked = std::chrono::steady_clock::now();
+    {
+        auto lock = ReopenConnection(device_, 100);
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 500ms);
+        CWinpcap* h = g_deviceHandle.load();
+        ASSERT_NE(h, nullptr);
+        EXPECT_TRUE(device_.SendHeartBeat(h));
+    }
+    CloseConnection(device_);
+    EXPECT_NE(g_deviceHandle.load(), nullptr);
+    g_endLongPause = true;
+    ASSERT_TRUE(host_.WaitForEnd());
+    for (uint8_t card : {1, 2, 3})
+        ExpectImage(card);
+    EXPECT_EQ(host_.statuses.back(), Text(1010));
 }
 
 } // namespace

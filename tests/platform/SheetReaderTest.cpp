@@ -5,6 +5,7 @@
 #include "platform/sheet/WorkbookReader.h"
 #include "tests/support/XlsxBuilder.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -120,6 +121,67 @@ TEST(SheetReader, RefusedFiles)
               SheetReadResult::NotAWorkbook);
     EXPECT_NE(ReadWorkbookFirstSheet(WriteTemp(dir, "cut.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0')), s),
               SheetReadResult::Ok);
+}
+
+// Small workbooks that once hung the reader, overflowed its stack or its row count: each is read
+// quickly or refused.
+TEST(SheetReader, HostileXlsxReadQuicklyOrRefused)
+{
+    // 50,000 runs, each inside the one before.
+    const QByteArray nested = QByteArray("<r>").repeated(50000) + "<t>x</t>" + QByteArray("</r>").repeated(50000);
+    QByteArray numFmts, xfs;
+    for (int i = 0; i < 100000; ++i) {
+        numFmts += "<numFmt numFmtId=\"" + QByteArray::number(164 + i) + "\" formatCode=\"0.0\"/>";
+        xfs += "<xf numFmtId=\"" + QByteArray::number(164 + i) + "\"/>";
+    }
+    const QByteArray cell = "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>2</v></c></row>";
+    const struct {
+        const char* name;
+        QByteArray xlsx;
+        SheetReadResult result;
+    } cases[] = {
+        {"nested shared-string runs", test::MakeXlsx({cell}, "<si>" + nested + "</si>"), SheetReadResult::Damaged},
+        {"nested inline runs", test::MakeXlsx({"<row><c t=\"inlineStr\"><is>" + nested + "</is></c></row>"}),
+         SheetReadResult::Damaged},
+        {"unclosed brackets in a format code",
+         test::MakeXlsx({cell}, {}, "<numFmts><numFmt numFmtId=\"164\" formatCode=\"" + QByteArray(1600000, '[') +
+                                        "\"/></numFmts><cellXfs><xf/><xf numFmtId=\"164\"/></cellXfs>"),
+         SheetReadResult::Ok},
+        {"many formats and styles",
+         test::MakeXlsx({cell}, {}, "<numFmts>" + numFmts + "</numFmts><cellXfs>" + xfs + "</cellXfs>"),
+         SheetReadResult::Ok},
+        {"row numbers at the int limit and past it",
+         test::MakeXlsx({"<row r=\"2147483647\"><c><v>1</v></c></row><row><c><v>2</v></c></row>"
+                         "<row r=\"9223372036854775807\"/><row><c><v>3</v></c></row>"
+                         "<row r=\"-5\"><c><v>4</v></c></row><row r=\"1\"><c><v>5</v></c></row>"}),
+         SheetReadResult::Ok},
+    };
+    for (const auto& c : cases) {
+        SheetData s;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(ReadXlsxBytes(c.xlsx, s), c.result) << c.name;
+        EXPECT_LT(timer.elapsed(), 1000) << c.name;
+        if (c.result == SheetReadResult::Ok) {
+            // Only the row inside the sheet's limits is read; the styled cell is a plain number.
+            EXPECT_EQ(s.LastRow(), 1) << c.name;
+            EXPECT_EQ(s.Value(1, 1).kind, SheetValueKind::Number) << c.name;
+        }
+    }
+}
+
+// Runs inside runs a few levels deep still give their text; [mm] in a long code is found.
+TEST(SheetReader, ShallowRunsAndLateElapsedFormat)
+{
+    const QByteArray styles = "<numFmts><numFmt numFmtId=\"170\" formatCode=\"[Red][[[0.0 [mm]\"/></numFmts>"
+                              "<cellXfs><xf/><xf numFmtId=\"170\"/></cellXfs>";
+    SheetData s;
+    ASSERT_EQ(ReadXlsxBytes(test::MakeXlsx({"<row><c t=\"s\"><v>0</v></c><c s=\"1\"><v>3</v></c></row>"},
+                                           "<si><r><t>a</t><r><t>b</t></r><t>c</t></r><t>d</t></si>", styles),
+                            s),
+              SheetReadResult::Ok);
+    EXPECT_EQ(s.Value(1, 1).text, QStringLiteral("abcd"));
+    EXPECT_EQ(s.Value(1, 2).kind, SheetValueKind::Date);
 }
 
 TEST(SheetReader, ValueTexts)

@@ -2,15 +2,29 @@
 // clock the test moves; page caches page by page; Flash and broken files fail to open.
 #include "hardware/HardwareGlobals.h"
 #include "playback/MediaItem.h"
+#include "playback/OutputPatterns.h"
 #include "playback/PakWriter.h"
+#include "playback/TextFileRender.h"
+#include "platform/sheet/WorkbookReader.h"
+#include "program/ProgramFolder.h"
+#include "program/RichEditFile.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/media/MediaClips.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vx;
 using namespace vx::testclips;
@@ -232,4 +246,50 @@ TEST_F(MediaItemTest, FlashAndBrokenFilesDoNotOpen)
                                    offline))
                 << c.kind << " " << c.path.toStdString();
         }
+}
+
+// Paths from a project that name no regular local file: a device that never ends, a FIFO no one
+// writes, a folder and a web address whose server accepts and never answers. Every media kind
+// and every reader of documents and tables refuses each at once, so the item is skipped.
+TEST_F(MediaItemTest, PathsThatAreNoRegularLocalFileAreRefusedAtOnce)
+{
+    const QString fifo = File("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = File("folder.gif");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // A server that takes connections (the kernel completes them) and never says a word.
+    const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), len), 0);
+    ASSERT_EQ(listen(server, 8), 0);
+    ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const QString url = QStringLiteral("http://127.0.0.1:%1/clip.mp4").arg(ntohs(addr.sin_port));
+
+    ProgramFolder programFolder(dir.path() + u'/');
+    programFolder.EnsureFolders();
+    for (const QString& path : {QStringLiteral("/dev/zero"), fifo, folder, url}) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int kind : {1, 3, 4}) {
+            CMediaItem item;
+            EXPECT_FALSE(item.Open(kind, &target, path, 8, 4, 0, 0, 10, 0, 0, kGrey, 0, 0))
+                << kind << " " << path.toStdString();
+        }
+        FileItem text;
+        text.FileName = path.toStdU16String();
+        EXPECT_EQ(RenderTextFileToPak(programFolder, QStringLiteral("11111111-1111-1111-1111-111111111111"), text,
+                                      8, 4, TextFileStyle{}),
+                  0);
+        QTextDocument doc;
+        EXPECT_EQ(LoadRichEditFromFile(doc, path), 0);
+        EXPECT_TRUE(LoadPictureScaled(path, 8, 4).isNull());
+        SheetData sheet;
+        EXPECT_EQ(ReadWorkbookFirstSheet(path, sheet), SheetReadResult::CannotOpen);
+        EXPECT_LT(timer.elapsed(), 1000) << path.toStdString();
+    }
+    close(server);
 }

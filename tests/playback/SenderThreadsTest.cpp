@@ -11,12 +11,20 @@
 #include "playback/RecordFile.h"
 #include "playback/SendRecordedFileThread.h"
 
+#include "hardware/WindowMessages.h"
+#include "platform/win/MessageWait.h"
+#include "platform/win/MessageWindow.h"
+#include "tests/support/QtApp.h"
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace vx {
 namespace {
@@ -332,7 +340,7 @@ protected:
     }
     QSize size{4, 2};
     std::vector<uint8_t> bits = std::vector<uint8_t>(4 * 2 * 3, 9);
-    int idle = 0;
+    std::atomic<int> idle{0};   // raised on the sender thread
 };
 
 TEST_F(RuntimeTest, BothWaysOfProducingFrames)
@@ -407,6 +415,29 @@ TEST_F(RuntimeTest, AStoppedRecordingIsNotComplete)
         EXPECT_TRUE(code == kSendRecordingFinished || code == kSendCancelled) << code;
     for (const auto& f : device.Calls("SendBmp"))
         EXPECT_EQ(f.show, 0);
+}
+
+// The sender's last word to the output window is posted: the window thread may be joining the
+// sender at that moment and would never answer a blocking send.
+TEST_F(RuntimeTest, TheIdleModeIsPostedNotSent)
+{
+    test::EnsureQtApp<QCoreApplication>();
+    std::vector<WPARAM> modes;
+    const HWND output = CreateMessageWindow([&](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
+        if (m == WM_SET_OUTPUT_MODE)
+            modes.push_back(w);
+        return 0;
+    });
+    const HWND saved = g_previewWnd;
+    g_previewWnd = output;
+    OutputFrameAccess a = DefaultOutputFrameAccess(nullptr, nullptr);
+    std::thread sender([&] { a.showIdle(); });
+    sender.join();   // this thread dispatches nothing while it waits
+    EXPECT_TRUE(modes.empty());
+    PumpMessages();
+    EXPECT_EQ(modes, std::vector<WPARAM>{3});
+    g_previewWnd = saved;
+    DestroyMessageWindow(output);
 }
 
 TEST_F(RuntimeTest, PublishedFramesReachTheOutputFrame)

@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <unistd.h>
 
 using namespace vx;
 using namespace vx::testclips;
@@ -297,4 +302,39 @@ TEST_F(VideoPlayerTest, TruncatedAndDamagedClipsPlayWhatTheyHold)
         clock.Advance(10000);
         EXPECT_TRUE(Eventually([&] { return p->IsFinished(); }));
     }
+}
+
+// A clip followed by gigabytes of nothing (a sparse file): after the last picture the decoder
+// thread searches the rest of the file for the next packet, a read that goes on for many
+// seconds. Stop does not wait for it: it interrupts the reads and returns at once.
+TEST_F(VideoPlayerTest, StopDuringALongReadReturnsPromptly)
+{
+    ClipSpec spec;
+    spec.codec = "mpeg1video";
+    spec.container = "mpeg";
+    spec.frames = 10;
+    const std::string path = Path("tail.mpg");
+    ASSERT_TRUE(WriteClip(path, spec));
+    ASSERT_EQ(truncate(path.c_str(), off_t(64) << 30), 0);
+    FakeClock clock;
+    auto p = Build("tail.mpg", 0, 25, 100, 20);
+    p->SetRange(0, 0);
+    p->Run();
+    clock.Advance(2000);
+    // Well into the search: the pictures are shown (the decoder keeps the last ones until the
+    // end), the end is not reached.
+    Surface s(100, 20);
+    EXPECT_TRUE(Eventually([&] {
+        p->GrabFrame(s, 100, 20);
+        return ReadIndex(s) >= 5;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(p->IsFinished());
+    QElapsedTimer stop;
+    stop.start();
+    p->StopGraph();
+    EXPECT_LT(stop.elapsed(), 1000);
+    stop.restart();
+    p->ReleaseGraph();
+    EXPECT_LT(stop.elapsed(), 1000);
 }

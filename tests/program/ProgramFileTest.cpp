@@ -486,3 +486,34 @@ TEST_F(FileFixture, RefusedFileIsKeptAsideBeforeItIsReplaced)
     ProgramTree reread(dir.Folder());
     EXPECT_TRUE(LoadProject(reread, path));
 }
+
+// A load that cannot put the embedded contents into UserData is refused whole, and the project
+// file, which still holds those contents, is never saved over.
+TEST_F(FileFixture, LoadThatCannotWriteItsContentsIsRefusedAndTheFileKept)
+{
+    const QString path = dir.Path(QStringLiteral("p.qnprj"));
+    ASSERT_TRUE(WriteBytes(path, Golden()));
+    // UserData cannot be written even by root: a plain file stands where the folder should be.
+    ASSERT_TRUE(QDir(dir.Path(QStringLiteral("UserData"))).removeRecursively());
+    ASSERT_TRUE(WriteBytes(dir.Path(QStringLiteral("UserData")), "not a folder"));
+    ProgramTree loaded(ProgramFolder(dir.Root()));
+    QString error;
+    EXPECT_FALSE(LoadProject(loaded, path, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("UserData"))) << error.toStdString();
+    EXPECT_EQ(loaded.ProgramCount(), 0);
+    loaded.AddProgram();
+    EXPECT_FALSE(SaveProject(loaded, path));
+    EXPECT_EQ(ReadBytes(path), Golden());
+    EXPECT_TRUE(QDir(dir.Root()).entryList({QStringLiteral("p.qnprj.*")}, QDir::Files).isEmpty());
+    // Another file is saved as usual; once UserData can be written the project loads whole.
+    EXPECT_TRUE(SaveProject(loaded, dir.Path(QStringLiteral("other.qnprj"))));
+    ASSERT_TRUE(QFile::remove(dir.Path(QStringLiteral("UserData"))));
+    ProgramTree again(dir.Folder());
+    ASSERT_TRUE(LoadProject(again, path));
+    EXPECT_EQ(ReadBytes(dir.Folder().ContentPath(QStringLiteral("11111111-1111-1111-1111-111111111111"), "txt")),
+              QByteArray("\xFF\xFE" "a\0b\0c\0", 8));
+    // No temporary file is left behind.
+    for (const QString& f : QDir(dir.Path(QStringLiteral("UserData"))).entryList(QDir::Files))
+        EXPECT_TRUE(f.endsWith(QLatin1String(".txt")) || f.endsWith(QLatin1String(".rtf")) ||
+                    f.endsWith(QLatin1String(".qng"))) << f.toStdString();
+}

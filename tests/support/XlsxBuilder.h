@@ -13,8 +13,8 @@
 
 namespace vx::test {
 
-// The zip of the parts, name -> content.
-inline QByteArray ZipParts(const std::map<std::string, QByteArray>& parts)
+// The zip of the parts, name -> content; `stored` leaves them uncompressed.
+inline QByteArray ZipParts(const std::map<std::string, QByteArray>& parts, bool stored = false)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -24,7 +24,9 @@ inline QByteArray ZipParts(const std::map<std::string, QByteArray>& parts)
     for (const auto& [name, content] : parts) {
         keep.push_back(content);
         zip_source_t* s = zip_source_buffer(z, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
-        zip_file_add(z, name.c_str(), s, ZIP_FL_OVERWRITE);
+        const zip_int64_t index = zip_file_add(z, name.c_str(), s, ZIP_FL_OVERWRITE);
+        if (stored && index >= 0)
+            zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
     }
     zip_source_keep(src);
     zip_close(z);

@@ -203,3 +203,54 @@ TEST_F(MainWindowTest, StartUpLoadsTheProjectFile)
     EXPECT_EQ(w.Model().ProgramCount(), 2);
     EXPECT_EQ(g_projectSaved, 1);
 }
+
+// A start project whose contents cannot be written into UserData is not loaded: the user is
+// told, and closing leaves the file as it was; a changed project is saved to a new file.
+TEST_F(MainWindowTest, StartProjectThatCannotWriteItsContentsIsNeverSavedOver)
+{
+    Start();
+    // A project with a text item whose content lives only in the project file.
+    Command(cmd::kSave);
+    const QString path = GetProjectPath();
+    window_->OnDestroy();
+    window_.reset();
+    QFile golden(QStringLiteral(VEXALO_SOURCE_DIR "/tests/program/data/golden.qnprj"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    const QByteArray project = golden.readAll();
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(project);
+    }
+    const QString userData = home_.Path() + QStringLiteral("/UserData");
+    ASSERT_TRUE(QDir(userData).removeRecursively());
+    {
+        QFile f(userData);   // a plain file: not even root can write into it
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto readProject = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const bool changed : {false, true}) {
+        window_ = std::make_unique<CVexaloDlg>(Parts());
+        window_->OnInitDialog();
+        EXPECT_TRUE(Prompted(1057));
+        EXPECT_EQ(window_->Model().ProgramCount(), 1);   // the empty project in its place
+        EXPECT_EQ(GetProjectPath(), path);
+        if (changed)
+            Command(cmd::kAddProgramButton);
+        SendMessage(window_->Handle(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(readProject(), project);
+        // Unchanged, nothing is saved and the next start tries the same file again; changed, the
+        // work goes to a new project file.
+        EXPECT_EQ(GetProjectPath() != path, changed);
+        if (changed) {
+            EXPECT_TRUE(QFileInfo::exists(GetProjectPath()));
+            EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".refused")));
+        }
+        window_->OnDestroy();
+        window_.reset();
+        prompts_.clear();
+    }
+}

@@ -1,13 +1,18 @@
 // A rebuild of the frame buffers while the live sender copies and sends: run under
 // ThreadSanitizer (scripts/test) as well as in the normal build. Every frame the sender hands
-// over must be whole and must be one that was presented at that size.
+// over must be whole and must be one that was presented at that size. The same for the
+// parameter block written while the sender reads it.
 #include "hardware/DeviceGlobals.h"
+#include "hardware/HardwareGlobals.h"
 #include "playback/LiveSender.h"
 #include "playback/OutputFrame.h"
 
 #include "../FrameLinkFake.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace vx;
 
@@ -64,5 +69,51 @@ TEST(RebuildWhileSending, EverySentFrameIsWholeAndPresented)
     g_deviceHandle = nullptr;
     g_controllerType = 0;
     EXPECT_EQ(badFrames, 0);
+    EXPECT_GT(link.Frames().size(), 0u);
+}
+
+// The send controller writes the parameter block under the device mutex while the live sender
+// sends; the sender reads the tile size under the same mutex, so every frame carries a tile
+// word that was written whole (both bytes of one write).
+TEST(ParamsWhileSending, TileWordIsReadUnderTheDeviceMutex)
+{
+    OutputFrame frame;
+    FakeFrameLink link;
+    std::atomic<int> torn{0};
+    link.check = [&](const SentFrame& s) {
+        if ((s.args.tileWord & 0xFF) != (s.args.tileWord >> 8))
+            ++torn;
+    };
+    g_deviceHandle = reinterpret_cast<CWinpcap*>(std::uintptr_t(0x1000));
+    g_controllerType = 1;
+    frame.Width = 16;
+    frame.Height = 8;
+    ASSERT_TRUE(RebuildFrameBuffers(frame));
+    LiveSenderThread sender(frame, link);
+    sender.Start();
+    // The controller's writes come from a thread of their own, in no step with the frames.
+    std::atomic<bool> writing{true};
+    std::thread controller([&] {
+        for (int i = 0; writing; ++i) {
+            std::lock_guard lock(g_deviceMutex);
+            const std::uint8_t tile = i % 2 ? 16 : 8;
+            g_screenParams.setU8(sp::kTileWidth, tile);
+            g_screenParams.setU8(sp::kTileHeight, tile);
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        const std::size_t before = link.Frames().size();
+        PresentFrame(frame, {});
+        QueueFrameForSend(frame);
+        if (i % 10 == 9) {
+            ASSERT_TRUE(link.WaitFor(before + 1));
+        }
+    }
+    writing = false;
+    controller.join();
+    sender.Stop();
+    g_deviceHandle = nullptr;
+    g_controllerType = 0;
+    EXPECT_EQ(torn, 0);
     EXPECT_GT(link.Frames().size(), 0u);
 }
