@@ -1,4 +1,5 @@
 #include "platform/gdi/TurnedColumns.h"
+#include "platform/simd/SimdLevel.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -120,11 +121,11 @@ void TurnedColumnDrawing::DrawNow(int x, Px* d, std::ptrdiff_t dStride, int heig
     c.source = nullptr;
 }
 
-void TurnedColumnDrawing::Draw(Px* d, std::ptrdiff_t dStride, int height, int sourceLength, SimdLevel level)
+void TurnedColumnDrawing::Draw(Px* d, std::ptrdiff_t dStride, int height, int sourceLength)
 {
     const int width = Width();
     TurnedColumn* const columns = columns_.data();
-    level = std::min(level, BestSimdLevel());
+    const SimdLevel level = ActiveSimdLevel();
     using BlockFn = void (*)(Px*, std::ptrdiff_t, const TurnedColumn*, int, int);
     BlockFn block = nullptr;
     int first = 0; // the strips of eight start here (less 8): on 32-byte boundaries if the rows keep them
