@@ -72,7 +72,7 @@ struct KeyOp {
 // Each channel of the blends below is x = o * a + u * (255 - a) + 128 in 16 bits, divided by
 // 255 with rounding as (x + (x >> 8)) >> 8, which equals (x * 257) >> 16: one high multiply.
 #ifdef VX_HAVE_AVX2_PATH
-// Sixteen pixels at a time, for processors that have AVX-512BW (checked at run time).
+// Sixteen pixels at a time, at the AVX-512 level (its BW part multiplies the 16-bit lanes).
 __attribute__((target("avx512bw"))) inline __m512i Blend16x32(__m512i u, __m512i o, __m512i va, __m512i via)
 {
     const __m512i x = _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(o, va), _mm512_mullo_epi16(u, via)),
@@ -95,7 +95,7 @@ __attribute__((target("avx512bw"))) int BlendSpanAvx512(Px* d, const Px* under, 
     return i;
 }
 
-// Eight pixels at a time, for processors that have AVX2.
+// Eight pixels at a time, at the AVX2 level.
 __attribute__((target("avx2"))) inline __m256i Blend16(__m256i u, __m256i o, __m256i va, __m256i via)
 {
     const __m256i x = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(o, va), _mm256_mullo_epi16(u, via)),
