@@ -3,6 +3,7 @@
 #include "hardware/DeviceGlobals.h"
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/IniFile.h"
+#include "platform/simd/SimdLevel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -129,16 +130,17 @@ __attribute__((target("ssse3"))) void PackRowSsse3(const std::uint32_t* src, std
     PackRowScalar(src, dst, width, x);
 }
 
-const bool g_haveSsse3 = __builtin_cpu_supports("ssse3");
 #endif
 
-void PackRow(const std::uint32_t* src, std::uint8_t* dst, int width)
+void PackRow(const std::uint32_t* src, std::uint8_t* dst, int width, SimdLevel level)
 {
 #ifdef VX_PACK_SSSE3
-    if (g_haveSsse3) {
+    if (level >= SimdLevel::Ssse3) {
         PackRowSsse3(src, dst, width);
         return;
     }
+#else
+    (void)level;
 #endif
     PackRowScalar(src, dst, width, 0);
 }
@@ -159,11 +161,12 @@ void CopyPictureToFrame(OutputFrame& f, const QImage& picture)
     const std::size_t stride = std::size_t(RowWidth(f.FrameWidth)) * 3;
     const int w = std::min(f.FrameWidth, picture.width());
     const int h = std::min(f.FrameHeight, picture.height());
+    const SimdLevel level = ActiveSimdLevel();
     for (int y = 0; y < f.FrameHeight; ++y) {
         std::uint8_t* row = f.FrameBits + std::size_t(f.FrameHeight - 1 - y) * stride;
         int done = 0;
         if (y < h) {
-            PackRow(reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y)), row, w);
+            PackRow(reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y)), row, w, level);
             done = w;
         }
         std::memset(row + std::size_t(done) * 3, 0, std::size_t(f.FrameWidth - done) * 3);

@@ -1,6 +1,6 @@
 #include "playback/ParticleSprite.h"
 
-#include "platform/gdi/Gather.h"
+#include "platform/simd/SimdLevel.h"
 
 #include <algorithm>
 #include <bit>
@@ -656,12 +656,6 @@ VX_AVX512 void DrawBatchesAvx512(const SpriteDraw* draws, int count, int width, 
     }
 }
 
-// The AVX-512 path also multiplies 16-bit lanes, which only AVX-512BW has.
-bool HasAvx512Bw()
-{
-    static const bool bw = __builtin_cpu_supports("avx512bw");
-    return bw;
-}
 #endif
 
 enum class Kernel { Plain, Spans, Avx2, Avx512 };
@@ -670,14 +664,14 @@ Kernel KernelFor(SpriteDrawPath path)
 {
     if (path == SpriteDrawPath::Plain)
         return Kernel::Plain;
-    if (path == SpriteDrawPath::Spans)
-        return Kernel::Spans;
 #ifdef VX_PARTICLE_AVX512
-    const SimdLevel level = BestSimdLevel();
-    if (path != SpriteDrawPath::Avx2 && level >= SimdLevel::Avx512 && HasAvx512Bw())
-        return Kernel::Avx512;
-    if (level >= SimdLevel::Avx2)
-        return Kernel::Avx2;
+    if (path == SpriteDrawPath::Best) {
+        const SimdLevel level = ActiveSimdLevel();
+        if (level >= SimdLevel::Avx512)
+            return Kernel::Avx512;
+        if (level >= SimdLevel::Avx2)
+            return Kernel::Avx2;
+    }
 #endif
     return Kernel::Spans;
 }

@@ -14,11 +14,10 @@ inline constexpr int kSpriteSize = 16;
 
 // How the sprites are drawn. All paths place the sprite alike, pick the same texels and blend
 // them alike, so they draw the same picture: Plain tests every pixel of the bounding box on its
-// own (the reference), Spans cuts each row to where the sprite lies, Avx2 blends eight pixels at
-// a time and Avx512 sixteen, a few rows at once for small sprites, placing sixteen sprites at
-// once. A path the processor lacks falls back to the next narrower one; Best is the widest the
-// processor has.
-enum class SpriteDrawPath { Plain, Spans, Avx2, Avx512, Best };
+// own (the reference), Spans cuts each row to where the sprite lies, and Best is the widest
+// vector path the active level allows: with AVX2 eight pixels at a time, with AVX-512 sixteen, a
+// few rows at once for small sprites, placing sixteen sprites at once; Spans without either.
+enum class SpriteDrawPath { Plain, Spans, Best };
 
 // The texels of a sprite picture, looked up once for many draws.
 struct SpriteTexels {

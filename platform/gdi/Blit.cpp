@@ -72,7 +72,7 @@ struct KeyOp {
 // Each channel of the blends below is x = o * a + u * (255 - a) + 128 in 16 bits, divided by
 // 255 with rounding as (x + (x >> 8)) >> 8, which equals (x * 257) >> 16: one high multiply.
 #ifdef VX_HAVE_AVX2_PATH
-// Sixteen pixels at a time, for processors that have AVX-512BW (checked at run time).
+// Sixteen pixels at a time, at the AVX-512 level (its BW part multiplies the 16-bit lanes).
 __attribute__((target("avx512bw"))) inline __m512i Blend16x32(__m512i u, __m512i o, __m512i va, __m512i via)
 {
     const __m512i x = _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(o, va), _mm512_mullo_epi16(u, via)),
@@ -95,7 +95,7 @@ __attribute__((target("avx512bw"))) int BlendSpanAvx512(Px* d, const Px* under, 
     return i;
 }
 
-// Eight pixels at a time, for processors that have AVX2.
+// Eight pixels at a time, at the AVX2 level.
 __attribute__((target("avx2"))) inline __m256i Blend16(__m256i u, __m256i o, __m256i va, __m256i via)
 {
     const __m256i x = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(o, va), _mm256_mullo_epi16(u, via)),
@@ -118,38 +118,38 @@ __attribute__((target("avx2"))) int BlendSpanAvx2(Px* d, const Px* under, const 
     }
     return i;
 }
-const bool kHasAvx2 = BestSimdLevel() >= SimdLevel::Avx2;
-const bool kHasAvx512 = __builtin_cpu_supports("avx512bw");
 #endif
 
-// d[i] = blend of over[i] onto under[i] (under may be d), eight or four pixels at a time where
-// the processor allows; the result is the same as BlendPixel's.
-void BlendSpan(Px* d, const Px* under, const Px* over, int n, Px a)
+// d[i] = blend of over[i] onto under[i] (under may be d), sixteen, eight or four pixels at a
+// time as the level allows; the result is the same as BlendPixel's.
+void BlendSpan(Px* d, const Px* under, const Px* over, int n, Px a, SimdLevel level)
 {
     int i = 0;
 #ifdef VX_HAVE_AVX2_PATH
     // Sixteen at a time over rows short enough to stay in the caches; on longer rows, read
     // from memory, the wider accesses (split between two cache lines wherever rows do not
     // start on one) were slower, as measured at 1920 pixels.
-    if (kHasAvx512 && n <= 1024)
+    if (level >= SimdLevel::Avx512 && n <= 1024)
         i = BlendSpanAvx512(d, under, over, n, a);
-    if (kHasAvx2)
+    if (level >= SimdLevel::Avx2)
         i += BlendSpanAvx2(d + i, under + i, over + i, n - i, a);
 #endif
 #ifdef __SSE2__
-    const __m128i va = _mm_set1_epi16(short(a)), via = _mm_set1_epi16(short(255 - a));
-    const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128(), divide = _mm_set1_epi16(257);
-    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-    auto blend8 = [&](__m128i u, __m128i o) {
-        const __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(o, va), _mm_mullo_epi16(u, via)), half);
-        return _mm_mulhi_epu16(x, divide);
-    };
-    for (; i + 4 <= n; i += 4) {
-        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i));
-        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + i));
-        const __m128i lo = blend8(_mm_unpacklo_epi8(u, zero), _mm_unpacklo_epi8(o, zero));
-        const __m128i hi = blend8(_mm_unpackhi_epi8(u, zero), _mm_unpackhi_epi8(o, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    if (level >= SimdLevel::Sse2) {
+        const __m128i va = _mm_set1_epi16(short(a)), via = _mm_set1_epi16(short(255 - a));
+        const __m128i half = _mm_set1_epi16(128), zero = _mm_setzero_si128(), divide = _mm_set1_epi16(257);
+        const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+        auto blend8 = [&](__m128i u, __m128i o) {
+            const __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(o, va), _mm_mullo_epi16(u, via)), half);
+            return _mm_mulhi_epu16(x, divide);
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i));
+            const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + i));
+            const __m128i lo = blend8(_mm_unpacklo_epi8(u, zero), _mm_unpacklo_epi8(o, zero));
+            const __m128i hi = blend8(_mm_unpackhi_epi8(u, zero), _mm_unpackhi_epi8(o, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+        }
     }
 #endif
     for (; i < n; ++i)
@@ -159,7 +159,8 @@ void BlendSpan(Px* d, const Px* under, const Px* over, int n, Px a)
 struct AlphaOp {
     static constexpr bool kPureCopy = false;
     Px a;
-    void Span(Px* d, const Px* s, int n) const { BlendSpan(d, d, s, n, a); }
+    SimdLevel level;
+    void Span(Px* d, const Px* s, int n) const { BlendSpan(d, d, s, n, a, level); }
     void Pixel(Px& d, Px s) const { d = BlendPixel(d, s, a); }
 };
 
@@ -307,7 +308,7 @@ void AlphaBlend(Surface& dst, int x, int y, int w, int h, const Surface& src, in
     if (alpha == 255)
         StretchCore(dst, x, y, w, h, src, sx, sy, sw, sh, CopyOp{});
     else if (alpha > 0)
-        StretchCore(dst, x, y, w, h, src, sx, sy, sw, sh, AlphaOp{Px(alpha)});
+        StretchCore(dst, x, y, w, h, src, sx, sy, sw, sh, AlphaOp{Px(alpha), ActiveSimdLevel()});
 }
 
 void AlphaBlendPair(Surface& dst, const Surface& under, const Surface& over, int alpha)
@@ -323,8 +324,10 @@ void AlphaBlendPair(Surface& dst, const Surface& under, const Surface& over, int
     const uchar* o = over.Image().constBits();
     const qsizetype ds = dst.Image().bytesPerLine(), us = under.Image().bytesPerLine(),
                     os = over.Image().bytesPerLine();
+    const SimdLevel level = ActiveSimdLevel();
     for (int y = 0; y < h; ++y, d += ds, u += us, o += os)
-        BlendSpan(reinterpret_cast<Px*>(d), reinterpret_cast<const Px*>(u), reinterpret_cast<const Px*>(o), w, a);
+        BlendSpan(reinterpret_cast<Px*>(d), reinterpret_cast<const Px*>(u), reinterpret_cast<const Px*>(o), w, a,
+                  level);
 }
 
 } // namespace vx

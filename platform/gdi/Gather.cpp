@@ -11,20 +11,29 @@ namespace {
 
 using Px = std::uint32_t;
 
-// One load per pixel, four pixels per store: the loads run independently.
-void GatherLoads(Px* d, const Px* s, const int* map, int n)
+// One load per pixel: the plain code.
+void GatherLoadsPlain(Px* d, const Px* s, const int* map, int n)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = s[map[i]];
+}
+
+// One load per pixel, four pixels per store (with SSE2): the loads run independently.
+inline void GatherLoads(Px* d, const Px* s, const int* map, int n, SimdLevel level)
 {
     int i = 0;
 #ifdef __SSE2__
-    for (; i + 4 <= n; i += 4) {
-        const __m128i p0 = _mm_cvtsi32_si128(int(s[map[i]])), p1 = _mm_cvtsi32_si128(int(s[map[i + 1]]));
-        const __m128i p2 = _mm_cvtsi32_si128(int(s[map[i + 2]])), p3 = _mm_cvtsi32_si128(int(s[map[i + 3]]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                         _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3)));
-    }
+    if (level >= SimdLevel::Sse2)
+        for (; i + 4 <= n; i += 4) {
+            const __m128i p0 = _mm_cvtsi32_si128(int(s[map[i]])), p1 = _mm_cvtsi32_si128(int(s[map[i + 1]]));
+            const __m128i p2 = _mm_cvtsi32_si128(int(s[map[i + 2]])), p3 = _mm_cvtsi32_si128(int(s[map[i + 3]]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                             _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3)));
+        }
+#else
+    (void)level;
 #endif
-    for (; i < n; ++i)
-        d[i] = s[map[i]];
+    GatherLoadsPlain(d + i, s, map + i, n - i);
 }
 
 // Groups of sixteen only over source rows of at most this many pixels (see GatherPlan::Prepare).
@@ -63,7 +72,7 @@ __attribute__((target("avx2"))) int GatherAvx2(Px* d, const Px* s, int sLen, con
                                              _mm256_set1_epi32(base));
         // Offsets compared unsigned, so a negative one counts as too far.
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(off, fifteen), fifteen)) != -1) {
-            GatherLoads(d + i, s, map + i, 8);
+            GatherLoads(d + i, s, map + i, 8, SimdLevel::Sse2);
             continue;
         }
         // Both windows every time: whether the second is needed varies too irregularly from
@@ -90,7 +99,7 @@ __attribute__((target("ssse3"))) int GatherSsse3(Px* d, const Px* s, int sLen, c
         const __m128i off = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i)),
                                           _mm_set1_epi32(base));
         if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi32(off, seven), _mm_cmplt_epi32(off, zero)))) {
-            GatherLoads(d + i, s, map + i, 4);
+            GatherLoads(d + i, s, map + i, 4, SimdLevel::Sse2);
             continue;
         }
         // Byte indices 4k .. 4k + 3 for a pixel at offset k (mod 4) of its four-pixel half.
@@ -186,7 +195,7 @@ __attribute__((target("avx2"))) inline void PlannedGroupsAvx2(Px* d, const Px* s
     for (int g = 0; g < groups; ++g) {
         const int st = start[g], at = GroupAt(g, 8, n);
         if (st < 0) {
-            GatherLoads(d + at, s, map + at, 8);
+            GatherLoads(d + at, s, map + at, 8, SimdLevel::Sse2);
             continue;
         }
         const __m256i off = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + 8 * g));
@@ -217,7 +226,7 @@ __attribute__((target("avx2"))) void PlannedRowsAvx2(Px* d, std::ptrdiff_t dStri
                 const int st = start[g], at = GroupAt(g, 8, n);
                 if (st < 0) {
                     for (int k = 0; k < m; ++k)
-                        GatherLoads(dr[k] + at, sr[k], map + at, 8);
+                        GatherLoads(dr[k] + at, sr[k], map + at, 8, SimdLevel::Sse2);
                     continue;
                 }
                 const __m256i off = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + 8 * g));
@@ -278,7 +287,7 @@ __attribute__((target("avx512f"))) void PlannedRowsAvx512(Px* d, std::ptrdiff_t 
                 const int st = start[g], at = GroupAt(g, 16, n);
                 if (st < 0) {
                     for (int k = 0; k < m; ++k)
-                        GatherLoads(dr[k] + at, sr[k], map + at, 16);
+                        GatherLoads(dr[k] + at, sr[k], map + at, 16, SimdLevel::Sse2);
                     continue;
                 }
                 const __m512i off = _mm512_loadu_si512(offsets + 16 * g);
@@ -295,7 +304,7 @@ __attribute__((target("avx512f"))) void PlannedRowsAvx512(Px* d, std::ptrdiff_t 
         for (int g = 0; g < groups; ++g) {
             const int st = start[g], at = GroupAt(g, 16, n);
             if (st < 0) {
-                GatherLoads(dr + at, sr, map + at, 16);
+                GatherLoads(dr + at, sr, map + at, 16, SimdLevel::Sse2);
                 continue;
             }
             const __m512i off = _mm512_loadu_si512(offsets + 16 * g);
@@ -353,14 +362,29 @@ __attribute__((target("avx2"))) int PrepareWindows(const int* map, int n, int sL
 }
 #endif
 
+// GatherRow at the given level.
+void GatherRowAt(Px* d, const Px* s, int sLen, const int* map, int n, SimdLevel level)
+{
+    int i = 0;
+#ifdef VX_GATHER_X86
+    if (level >= SimdLevel::Avx2)
+        i = GatherAvx2(d, s, sLen, map, n);
+    if (level >= SimdLevel::Ssse3)
+        i += GatherSsse3(d + i, s, sLen, map + i, n - i);
+#else
+    (void)sLen;
+#endif
+    GatherLoads(d + i, s, map + i, n - i, level);
+}
+
 } // namespace
 
-void GatherPlan::Prepare(const int* map, int n, int sLen, SimdLevel level)
+void GatherPlan::Prepare(const int* map, int n, int sLen)
 {
     map_ = map;
     n_ = n;
     sLen_ = sLen;
-    level_ = std::min(level, BestSimdLevel());
+    level_ = ActiveSimdLevel();
     groups_ = windows_ = 0;
     // Groups of sixteen where a row holds two or more and the source rows are short enough to
     // be read from the caches. Longer rows come from memory, where the wider loads (split
@@ -399,7 +423,7 @@ void GatherPlan::Rows(std::uint32_t* d, std::ptrdiff_t dStride, const std::uint3
     // pixel, without GatherRow's dispatch per row.
     if (n_ < 8 || allLoads_) {
         for (int k = 0; k < count; ++k)
-            GatherLoads(DestinationRow(d, dStride, k), SourceRow(s, sStride, rows, k), map_, n_);
+            GatherLoads(DestinationRow(d, dStride, k), SourceRow(s, sStride, rows, k), map_, n_, level_);
         return;
     }
 #ifdef VX_GATHER_X86
@@ -426,7 +450,7 @@ void GatherPlan::Rows(std::uint32_t* d, std::ptrdiff_t dStride, const std::uint3
     }
 #endif
     for (int k = 0; k < count; ++k)
-        GatherRow(DestinationRow(d, dStride, k), SourceRow(s, sStride, rows, k), sLen_, map_, n_, level_);
+        GatherRowAt(DestinationRow(d, dStride, k), SourceRow(s, sStride, rows, k), sLen_, map_, n_, level_);
 }
 
 void StretchMap(int* map, int origin, int len, int dlen, int i0, int n)
@@ -443,7 +467,7 @@ void StretchMap(int* map, int origin, int len, int dlen, int i0, int n)
         const std::uint64_t f = (std::uint64_t(aw) << 32) / std::uint64_t(dlen) + 1;
         std::uint64_t at = std::uint64_t(i0) * f;
 #ifdef VX_GATHER_X86
-        if (BestSimdLevel() >= SimdLevel::Avx2) {
+        if (ActiveSimdLevel() >= SimdLevel::Avx2) {
             const int done = FixedPointMapAvx2(map, origin, dir, at, f, n);
             map += done;
             n -= done;
@@ -472,38 +496,9 @@ void StretchMap(int* map, int origin, int len, int dlen, int i0, int n)
     }
 }
 
-SimdLevel BestSimdLevel()
-{
-#ifdef VX_GATHER_X86
-    static const SimdLevel best = __builtin_cpu_supports("avx512f") ? SimdLevel::Avx512
-                                  : __builtin_cpu_supports("avx2")  ? SimdLevel::Avx2
-                                  : __builtin_cpu_supports("ssse3") ? SimdLevel::Ssse3
-                                                                    : SimdLevel::Basic;
-    return best;
-#else
-    return SimdLevel::Basic;
-#endif
-}
-
-void GatherRow(std::uint32_t* d, const std::uint32_t* s, int sLen, const int* map, int n, SimdLevel level)
-{
-    int i = 0;
-#ifdef VX_GATHER_X86
-    level = std::min(level, BestSimdLevel());
-    if (level >= SimdLevel::Avx2)
-        i = GatherAvx2(d, s, sLen, map, n);
-    if (level >= SimdLevel::Ssse3)
-        i += GatherSsse3(d + i, s, sLen, map + i, n - i);
-#else
-    (void)sLen;
-    (void)level;
-#endif
-    GatherLoads(d + i, s, map + i, n - i);
-}
-
 void GatherRow(std::uint32_t* d, const std::uint32_t* s, int sLen, const int* map, int n)
 {
-    GatherRow(d, s, sLen, map, n, SimdLevel::Avx2);
+    GatherRowAt(d, s, sLen, map, n, ActiveSimdLevel());
 }
 
 } // namespace vx

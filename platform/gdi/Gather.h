@@ -1,9 +1,11 @@
 // Rows of a nearest-neighbour stretch: the column map of a stretch and the row gather that
 // draws through it. The gather moves sixteen, eight or four pixels per instruction (as the
-// processor allows) wherever a group of neighbouring output pixels comes from a short window
+// active level allows) wherever a group of neighbouring output pixels comes from a short window
 // of the source row, which is every enlargement and every reduction down to half width (a
 // prepared plan: down to a quarter); other groups take one load per pixel.
 #pragma once
+
+#include "platform/simd/SimdLevel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,17 +17,9 @@ namespace vx {
 // (backwards from origin when negative) onto dlen: map[k] = origin + (i0 + k) * len / dlen.
 void StretchMap(int* map, int origin, int len, int dlen, int i0, int n);
 
-// The instruction sets the gather can use, in increasing order. Every level gives the same
-// pixels; the processor is asked at run time which ones it has.
-enum class SimdLevel { Basic, Ssse3, Avx2, Avx512 };
-SimdLevel BestSimdLevel();
-
 // One row of a nearest-neighbour stretch: d[i] = s[map[i]] for i in [0, n). The source row
 // holds sLen pixels and every map entry lies in [0, sLen); the map may run either way.
 void GatherRow(std::uint32_t* d, const std::uint32_t* s, int sLen, const int* map, int n);
-// The same with the instruction set limited to level (clamped to what the processor has).
-void GatherRow(std::uint32_t* d, const std::uint32_t* s, int sLen, const int* map, int n,
-               SimdLevel level);
 
 // A column map prepared for many rows of one stretch: the window of each group of eight (or,
 // with AVX-512, sixteen) output pixels is found once instead of once per row. Preparing reuses the buffers of the
@@ -33,8 +27,9 @@ void GatherRow(std::uint32_t* d, const std::uint32_t* s, int sLen, const int* ma
 class GatherPlan {
 public:
     // Prepares map[0, n) over source rows of sLen pixels, as GatherRow takes them. The map is
-    // used in place and must outlive the rows drawn with the plan.
-    void Prepare(const int* map, int n, int sLen, SimdLevel level = SimdLevel::Avx512);
+    // used in place and must outlive the rows drawn with the plan. The rows are drawn at the
+    // level active when the plan was prepared.
+    void Prepare(const int* map, int n, int sLen);
     // d[i] = s[map[i]] for i in [0, n) of the prepared map.
     void Row(std::uint32_t* d, const std::uint32_t* s) const;
     // Row() for count destination rows, d + k * dStride taking source row s + rows[k] * sStride

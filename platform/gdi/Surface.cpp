@@ -1,4 +1,5 @@
 #include "platform/gdi/Surface.h"
+#include "platform/simd/SimdLevel.h"
 
 #include <algorithm>
 #ifdef __SSE2__
@@ -47,14 +48,19 @@ void Surface::FillRect(const Rect& r, COLORREF c)
     // One detach for the whole rectangle rather than one per row.
     const qsizetype stride = image_.bytesPerLine();
     uchar* row = image_.bits() + t * stride;
+#ifdef __SSE2__
+    const bool sse2 = ActiveSimdLevel() >= SimdLevel::Sse2;
+#endif
     for (int y = t; y < b; ++y, row += stride) {
         std::uint32_t* d = reinterpret_cast<std::uint32_t*>(row);
         int x = l;
 #ifdef __SSE2__
-        // Four pixels per store (the compiler leaves this loop scalar).
-        const __m128i v = _mm_set1_epi32(int(p));
-        for (; x + 4 <= rr; x += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
+        // Four pixels per store (the compiler leaves the plain loop scalar).
+        if (sse2) {
+            const __m128i v = _mm_set1_epi32(int(p));
+            for (; x + 4 <= rr; x += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
+        }
 #endif
         for (; x < rr; ++x)
             d[x] = p;

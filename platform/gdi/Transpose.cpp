@@ -1,4 +1,5 @@
 #include "platform/gdi/Transpose.h"
+#include "platform/simd/SimdLevel.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,13 +23,16 @@ void Transpose(Surface& dst, const Surface& src, int w, int h)
     // Tiles of 32 x 32 pixels: the 32 source and 32 destination lines of a tile (4 KB each)
     // stay in the first-level cache while the tile is turned four by four.
     constexpr int kTile = 32;
+#ifdef __SSE2__
+    const bool sse2 = ActiveSimdLevel() >= SimdLevel::Sse2;
+#endif
     for (int ty = 0; ty < h; ty += kTile) {
         const int yEnd = std::min(ty + kTile, h);
         for (int tx = 0; tx < w; tx += kTile) {
             const int xEnd = std::min(tx + kTile, w);
             int y = ty;
 #ifdef __SSE2__
-            for (; y + 4 <= yEnd; y += 4) {
+            for (; sse2 && y + 4 <= yEnd; y += 4) {
                 const Px* r = s + y * sStride;
                 int x = tx;
                 for (; x + 4 <= xEnd; x += 4) {

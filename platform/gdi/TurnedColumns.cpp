@@ -1,4 +1,5 @@
 #include "platform/gdi/TurnedColumns.h"
+#include "platform/simd/SimdLevel.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -120,17 +121,16 @@ void TurnedColumnDrawing::DrawNow(int x, Px* d, std::ptrdiff_t dStride, int heig
     c.source = nullptr;
 }
 
-void TurnedColumnDrawing::Draw(Px* d, std::ptrdiff_t dStride, int height, int sourceLength, SimdLevel level)
+void TurnedColumnDrawing::Draw(Px* d, std::ptrdiff_t dStride, int height, int sourceLength)
 {
     const int width = Width();
     TurnedColumn* const columns = columns_.data();
-    level = std::min(level, BestSimdLevel());
     using BlockFn = void (*)(Px*, std::ptrdiff_t, const TurnedColumn*, int, int);
     BlockFn block = nullptr;
     int first = 0; // the strips of eight start here (less 8): on 32-byte boundaries if the rows keep them
 #if defined(__x86_64__) || defined(__i386__)
     // Whole blocks need a window of sixteen pixels inside the source row.
-    if (level >= SimdLevel::Avx2 && sourceLength >= 16) {
+    if (ActiveSimdLevel() >= SimdLevel::Avx2 && sourceLength >= 16) {
         const bool lined =
             dStride * std::ptrdiff_t(sizeof(Px)) % 32 == 0 && reinterpret_cast<std::uintptr_t>(d) % 4 == 0;
         if (lined)

@@ -4,8 +4,6 @@
 // eight neighbouring columns are gathered and turned into eight rows in registers.
 #pragma once
 
-#include "platform/gdi/Gather.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,9 +34,7 @@ public:
     void DrawNow(int x, std::uint32_t* d, std::ptrdiff_t dStride, int height);
     // Draws the set columns into d (stride in pixels) over rows [0, height), then unsets them.
     // Each source row holds sourceLength pixels. Pixels no column covers keep what they had.
-    // level limits the instruction set (for tests).
-    void Draw(std::uint32_t* d, std::ptrdiff_t dStride, int height, int sourceLength,
-              SimdLevel level = SimdLevel::Avx512);
+    void Draw(std::uint32_t* d, std::ptrdiff_t dStride, int height, int sourceLength);
 
 private:
     std::vector<TurnedColumn> columns_;

@@ -185,19 +185,17 @@ TEST(GdiBlit, RowGatherIsTheSameOnEveryInstructionSet)
         std::vector<std::uint32_t> want(map.size());
         for (size_t k = 0; k < map.size(); ++k)
             want[k] = src[size_t(map[k])];
-        for (SimdLevel level : {SimdLevel::Basic, SimdLevel::Ssse3, SimdLevel::Avx2, SimdLevel::Avx512}) {
-            if (!SimdLevelRuns(level))
-                continue;
+        ForEachSimdLevel([&](SimdLevel level) {
             std::vector<std::uint32_t> got(map.size(), 0);
-            GatherRow(got.data(), src.data(), int(src.size()), map.data(), int(map.size()), level);
-            EXPECT_EQ(got, want) << what << " at level " << int(level);
+            GatherRow(got.data(), src.data(), int(src.size()), map.data(), int(map.size()));
+            EXPECT_EQ(got, want) << what << " at level " << SimdLevelName(level);
             // The same map prepared once and drawn twice (the second row over the first).
             GatherPlan plan;
-            plan.Prepare(map.data(), int(map.size()), int(src.size()), level);
+            plan.Prepare(map.data(), int(map.size()), int(src.size()));
             std::vector<std::uint32_t> planned(map.size(), 0);
             plan.Row(planned.data(), src.data());
             plan.Row(planned.data(), src.data());
-            EXPECT_EQ(planned, want) << what << " prepared at level " << int(level);
+            EXPECT_EQ(planned, want) << what << " prepared at level " << SimdLevelName(level);
             // Many rows in one call (blocks of rows and a part of one), each from its own row.
             const size_t n = map.size(), len = src.size();
             const int count = 37;
@@ -212,8 +210,8 @@ TEST(GdiBlit, RowGatherIsTheSameOnEveryInstructionSet)
             for (int k = 0; k < count; ++k)
                 for (size_t i = 0; i < n; ++i)
                     ASSERT_EQ(many[size_t(k) * n + i], sources[size_t(rows[size_t(k)]) * len + size_t(map[i])])
-                        << what << " in " << count << " rows at level " << int(level) << ", row " << k << " at " << i;
-        }
+                        << what << " in " << count << " rows at level " << SimdLevelName(level) << ", row " << k << " at " << i;
+        });
     };
     for (const Case& c : cases) {
         std::vector<std::uint32_t> src(size_t(c.srcLen));

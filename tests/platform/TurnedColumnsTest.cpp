@@ -24,9 +24,7 @@ TEST(GdiTurnedColumns, EveryColumnTakesItsRowsOnEveryInstructionSet)
     };
     std::mt19937 random(7);
     for (const Case& c : cases)
-        for (SimdLevel level : {SimdLevel::Basic, SimdLevel::Avx2, SimdLevel::Avx512}) {
-            if (!SimdLevelRuns(level))
-                continue;
+        ForEachSimdLevel([&](SimdLevel level) {
             const int stride = c.offset == 0 ? (c.width + 7) / 8 * 8 : c.width + 3;
             std::vector<std::uint32_t> source(size_t(c.width * c.sourceLength));
             for (auto& p : source)
@@ -51,7 +49,7 @@ TEST(GdiTurnedColumns, EveryColumnTakesItsRowsOnEveryInstructionSet)
                 want[size_t(x)] = {source.data() + x * c.sourceLength, top, step};
                 drawing[x] = want[size_t(x)];
             }
-            drawing.Draw(d, stride, c.height, c.sourceLength, level);
+            drawing.Draw(d, stride, c.height, c.sourceLength);
             for (int y = 0; y < c.height; ++y)
                 for (int x = 0; x < stride; ++x) {
                     std::uint32_t expected = 0xABCDEFu;
@@ -60,11 +58,11 @@ TEST(GdiTurnedColumns, EveryColumnTakesItsRowsOnEveryInstructionSet)
                         if (w.source && y >= w.top && y < c.height - w.top)
                             expected = w.source[(std::uint64_t(y - w.top) * w.step) >> 32];
                     }
-                    ASSERT_EQ(d[y * stride + x], expected) << c.width << "x" << c.height << " level " << int(level)
+                    ASSERT_EQ(d[y * stride + x], expected) << c.width << "x" << c.height << " level " << SimdLevelName(level)
                                                           << " at " << x << "," << y;
                 }
             // Drawing unsets the columns.
             for (int x = 0; x < c.width; ++x)
                 ASSERT_EQ(drawing[x].source, nullptr);
-        }
+        });
 }

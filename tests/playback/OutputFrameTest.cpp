@@ -7,10 +7,14 @@
 #include "playback/LiveSender.h"
 #include "playback/OutputFrame.h"
 
+#include "tests/platform/SimdLevels.h"
 #include "../platform/TempHome.h"
 #include "FrameLinkFake.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 using namespace vx;
 
@@ -123,6 +127,45 @@ TEST_F(OutputFrameTest, PresentWritesBottomRowFirstWithZeroPadding)
             for (int x = w; x < RowWidth(w); ++x)
                 for (int c = 0; c < 3; ++c)
                     EXPECT_EQ(FrameByte(*frame_, x, y, c), 0) << w;
+    }
+}
+
+// Packing a picture's rows into the frame's three bytes per pixel gives the same bytes at every
+// instruction-set level as the plain code: widths below, on and across the sixteen pixels of a
+// vector step, pictures narrower and wider than the frame.
+TEST_F(OutputFrameTest, PackingIsTheSameAtEveryInstructionSetLevel)
+{
+    struct Case {
+        int frameWidth, pictureWidth;
+    } cases[] = {{1, 1}, {5, 5}, {15, 15}, {16, 16}, {17, 17}, {33, 33}, {64, 64}, {101, 101}, {40, 23}, {23, 40}};
+    for (const Case& c : cases) {
+        const int h = 3;
+        Build(c.frameWidth, h);
+        QImage picture(c.pictureWidth, h, QImage::Format_RGB32);
+        std::uint32_t seed = std::uint32_t(c.frameWidth * 131 + c.pictureWidth);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < c.pictureWidth; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                reinterpret_cast<std::uint32_t*>(picture.scanLine(y))[x] = 0xFF000000u | seed >> 8;
+            }
+        std::vector<std::uint8_t> plain;
+        ForEachSimdLevel([&](SimdLevel level) {
+            std::memset(frame_->FrameBits, 0xAB, frame_->FrameBytes);
+            CopyPictureToFrame(*frame_, picture);
+            std::vector<std::uint8_t> got(frame_->FrameBits, frame_->FrameBits + frame_->FrameBytes);
+            if (level == SimdLevel::Basic)
+                plain = got;
+            else
+                EXPECT_EQ(got, plain) << c.frameWidth << " from " << c.pictureWidth << " at " << SimdLevelName(level);
+        });
+        // The plain code against the picture itself.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < c.frameWidth; ++x) {
+                const std::uint32_t p = x < c.pictureWidth ? std::uint32_t(picture.pixel(x, y)) : 0;
+                for (int ch = 0; ch < 3; ++ch)
+                    ASSERT_EQ(FrameByte(*frame_, x, y, ch), std::uint8_t(x < c.pictureWidth ? p >> (8 * ch) : 0))
+                        << c.frameWidth << " from " << c.pictureWidth << " at " << x << "," << y;
+            }
     }
 }
 

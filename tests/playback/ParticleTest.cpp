@@ -371,32 +371,31 @@ TEST(ParticleEmitter, FastPathsDrawLikeThePlainOne)
         DrawParticleSprites(out, draws, count, path);
         return out;
     };
-    std::vector<SpriteDrawPath> paths{SpriteDrawPath::Spans, SpriteDrawPath::Best};
-    if (SimdLevelRuns(SimdLevel::Avx2))
-        paths.push_back(SpriteDrawPath::Avx2);
-    if (SimdLevelRuns(SimdLevel::Avx512))
-        paths.push_back(SpriteDrawPath::Avx512);
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const SpriteDraw& c = cases[i];
-        const Surface plain = draw(&c, 1, SpriteDrawPath::Plain);
-        if (i < chosen) {
-            ASSERT_NE(plain.Image(), background.Image()) << c.half << " at " << c.degrees;
+    // Spans is plain code too; Best takes the widest vector path each level allows.
+    ForEachSimdLevel([&](SimdLevel level) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const SpriteDraw& c = cases[i];
+            const Surface plain = draw(&c, 1, SpriteDrawPath::Plain);
+            if (i < chosen) {
+                ASSERT_NE(plain.Image(), background.Image()) << c.half << " at " << c.degrees;
+            }
+            for (SpriteDrawPath path : {SpriteDrawPath::Spans, SpriteDrawPath::Best})
+                EXPECT_EQ(draw(&c, 1, path).Image(), plain.Image())
+                    << "path " << int(path) << " at " << SimdLevelName(level) << ": half " << c.half << " at ("
+                    << c.cx << ", " << c.cy << "), " << c.degrees << " degrees";
         }
-        for (SpriteDrawPath path : paths)
-            EXPECT_EQ(draw(&c, 1, path).Image(), plain.Image())
-                << "path " << int(path) << ": half " << c.half << " at (" << c.cx << ", " << c.cy << "), "
-                << c.degrees << " degrees";
-    }
-    // Lists of 37 (two batches of sixteen and a part), overlapping, some without texels.
-    for (std::size_t from = 0; from + 37 <= cases.size(); from += 37) {
-        std::vector<SpriteDraw> list(cases.begin() + std::ptrdiff_t(from), cases.begin() + std::ptrdiff_t(from + 37));
-        list[3].sprite = {};
-        list[20].sprite = {};
-        const Surface plain = draw(list.data(), int(list.size()), SpriteDrawPath::Plain);
-        for (SpriteDrawPath path : paths)
-            EXPECT_EQ(draw(list.data(), int(list.size()), path).Image(), plain.Image())
-                << "path " << int(path) << ", list from " << from;
-    }
+        // Lists of 37 (two batches of sixteen and a part), overlapping, some without texels.
+        for (std::size_t from = 0; from + 37 <= cases.size(); from += 37) {
+            std::vector<SpriteDraw> list(cases.begin() + std::ptrdiff_t(from),
+                                         cases.begin() + std::ptrdiff_t(from + 37));
+            list[3].sprite = {};
+            list[20].sprite = {};
+            const Surface plain = draw(list.data(), int(list.size()), SpriteDrawPath::Plain);
+            for (SpriteDrawPath path : {SpriteDrawPath::Spans, SpriteDrawPath::Best})
+                EXPECT_EQ(draw(list.data(), int(list.size()), path).Image(), plain.Image())
+                    << "path " << int(path) << " at " << SimdLevelName(level) << ", list from " << from;
+        }
+    });
 }
 
 TEST(ParticleEmitter, ParameterBlockRoundTrips)

@@ -2,6 +2,7 @@
 // per-pixel checks of the rectangle kinds against rules written out independently here, sample
 // points for the shaped kinds, the random blocks with a stubbed random source and the blinds.
 #include "playback/TransitionEffect.h"
+#include "tests/platform/SimdLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -516,14 +517,18 @@ TEST(TransitionEffect, ColumnKindsMatchTheirRulesOnLargerPictures)
 
 TEST(TransitionEffect, ColumnKindsFollowANewPictureThatChangesBetweenSteps)
 {
-    // Small pictures draw in place, then the banded and the turned drawings.
+    // Small pictures draw in place, then the banded and the turned drawings; at every
+    // instruction-set level, so the transposes, gathers and turned columns behind them run
+    // vector and plain.
     struct Case {
         int w, h, N;
     } cases[] = {{37, 22, 8}, {150, 60, 7}, {611, 433, 3}};
-    for (int kind : {45, 46, 47, 48})
-        for (const Case& c : cases) {
-            ExpectStepsMatchModel(kind, c.w, c.h, c.N, true);
-            if (HasFatalFailure())
-                return;
-        }
+    ForEachSimdLevel([&](SimdLevel level) {
+        for (int kind : {45, 46, 47, 48})
+            for (const Case& c : cases) {
+                ExpectStepsMatchModel(kind, c.w, c.h, c.N, true);
+                if (HasFatalFailure())
+                    FAIL() << "at " << SimdLevelName(level);
+            }
+    });
 }
