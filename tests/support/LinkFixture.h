@@ -1,4 +1,5 @@
-// A test whose device library connection talks to simulated cards (SimulatedCards.h).
+// A test whose device library connection talks to simulated cards (SimulatedCards.h). Its
+// suites are device tests (DeviceTestGuard.h): their names end in DeviceTest.
 #pragma once
 
 #include "tests/support/SimulatedCards.h"
@@ -7,7 +8,8 @@
 
 class LinkFixture : public ::testing::Test {
 protected:
-    // Five cards of the first family unless a test sets m_specs before SetUp.
+    // Five cards of the first family unless a test sets m_specs before SetUp. Skips the test
+    // without root; a derived SetUp returns when IsSkipped().
     void SetUp() override;
     void TearDown() override;
 
