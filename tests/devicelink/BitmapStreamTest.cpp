@@ -348,8 +348,7 @@ TEST_F(BitmapStreamDeviceTest, InputTheCardsCannotTakeIsRefusedWithoutSending)
             << c.name;
     }
     EXPECT_FALSE(QN_SendBmp(m_link, 0, 1, 1, nullptr, 64, 32, 32 | 16 << 8, nullptr, 0, 1, 12, nullptr));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(m_cards->TakeFrames().empty());
+    EXPECT_TRUE(FramesSentSoFar().empty());
 }
 
 TEST_F(BitmapStreamDeviceTest, LargeCascadeWithManyFillersLosesNoFrame)

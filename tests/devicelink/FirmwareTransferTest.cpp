@@ -100,7 +100,7 @@ TEST_F(FirmwareTransferDeviceTest, CancelSilentCardAndRefusedInput)
     rec.cancelValue = 50;
     EXPECT_EQ(QN_HardUpdate(m_link, 1, image.data(), 7 * 512, 0, &Recorder::On, &rec, &cancel), -2);
     EXPECT_EQ(rec.values, (std::vector<intptr_t>{1, 20, 30, 40, 50, -2}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    AwaitEverythingSent();
     EXPECT_EQ(m_cards->Card(0).firmwareBlocks, 3);
     EXPECT_EQ(m_cards->Card(0).firmwareEnds, 0);
 
@@ -128,8 +128,7 @@ TEST_F(FirmwareTransferDeviceTest, CancelSilentCardAndRefusedInput)
         EXPECT_EQ(refused.values, (std::vector<intptr_t>{-1, -1}));
     }
     EXPECT_EQ(QN_HardUpdate(m_link, 1, nullptr, 512, 0, nullptr, nullptr, nullptr), -1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(m_cards->TakeFrames().empty());
+    EXPECT_TRUE(FramesSentSoFar().empty());
 }
 
 // Cards with the third family's numbering so that a reply from the wrong card is told apart.
@@ -181,7 +180,7 @@ TEST_F(FirmwareTransferDeviceTest, FastUpdateAsksForItsPausesAndWritesEveryCard)
     Recorder stopped;
     EXPECT_EQ(QN_HardUpdateFast(m_link, image.data(), 1025, cards, 3, &Recorder::On, &stopped, &cancel), -2);
     EXPECT_EQ(stopped.values, (std::vector<intptr_t>{1, 20, -2}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    AwaitEverythingSent();
     EXPECT_EQ(m_cards->Card(0).firmwareStarts, 2);
     EXPECT_EQ(m_cards->Card(0).firmwareBlocks, 3);
 }
@@ -231,8 +230,7 @@ TEST_F(FirmwareTransferDeviceTest, HostileParameterFileLengthsAreRefused)
     m_cards->TakeFrames();
     EXPECT_FALSE(QN_SaveParamFileToController(m_link, cells.data(), 1, big.data(), int(big.size())));
     EXPECT_FALSE(QN_SaveParamFileToController(m_link, cells.data(), 1, big.data(), -1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(m_cards->TakeFrames().empty());
+    EXPECT_TRUE(FramesSentSoFar().empty());
 
     // A file larger than the caller's buffer.
     ASSERT_TRUE(QN_SaveParamFileToController(m_link, cells.data(), 1, big.data(), 100));

@@ -15,6 +15,13 @@ protected:
 
     static std::vector<CardCell> Cells(std::initializer_list<int> numbers) { return SimulatedCards::Cells(numbers); }
     std::vector<std::vector<uint8_t>> FramesWhenSeen(std::size_t count) { return m_sim.FramesWhenSeen(count); }
+    // Returns once everything the link sent so far has reached the cards: card 1 answers a
+    // search only after taking in what came before it. So "nothing more happened" needs no
+    // guessed wait.
+    void AwaitEverythingSent();
+    // The frames the cards have seen since the last take, after AwaitEverythingSent, without
+    // the search's own frames.
+    std::vector<std::vector<uint8_t>> FramesSentSoFar();
 
     std::vector<cardsim::CardSpec> m_specs = std::vector<cardsim::CardSpec>(5);
     // Generous enough for the simulated cards to answer on a loaded machine under the sanitizers.
