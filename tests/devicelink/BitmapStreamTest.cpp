@@ -252,7 +252,7 @@ TEST_F(BitmapStreamDeviceTest, LostSegmentIsSentAgainOrReported)
     m_cards->DropSegment(2, 6 + 1, -1);
     before = ShowCounts(l);
     EXPECT_FALSE(send(2, 1, &round, second));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    AwaitEverythingSent(8); // card 8 is outside the layout
     EXPECT_EQ(m_cards->Card(1).shows, before[2]);
     m_cards->ClearFaults();
 
@@ -269,7 +269,7 @@ TEST_F(BitmapStreamDeviceTest, LostSegmentIsSentAgainOrReported)
     EXPECT_EQ(appliedMid, appliedBefore + 1); // only the first full group
     EXPECT_FALSE(send(2, 1, &round, third));
     EXPECT_EQ(round, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    AwaitEverythingSent(8);
     EXPECT_EQ(m_cards->Card(0).groupsApplied, appliedMid);
     m_cards->ClearFaults();
 

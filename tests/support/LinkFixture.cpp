@@ -14,10 +14,10 @@ void LinkFixture::SetUp()
     m_link = m_sim.Link();
 }
 
-void LinkFixture::AwaitEverythingSent()
+void LinkFixture::AwaitEverythingSent(uint8_t card)
 {
     uint16_t out[2] = {};
-    EXPECT_TRUE(QN_SearchController(m_link, 1, out)) << "card 1 did not answer the search";
+    EXPECT_TRUE(QN_SearchController(m_link, card, out)) << "card " << int(card) << " did not answer the search";
 }
 
 std::vector<std::vector<uint8_t>> LinkFixture::FramesSentSoFar()

@@ -15,10 +15,10 @@ protected:
 
     static std::vector<CardCell> Cells(std::initializer_list<int> numbers) { return SimulatedCards::Cells(numbers); }
     std::vector<std::vector<uint8_t>> FramesWhenSeen(std::size_t count) { return m_sim.FramesWhenSeen(count); }
-    // Returns once everything the link sent so far has reached the cards: card 1 answers a
-    // search only after taking in what came before it. So "nothing more happened" needs no
-    // guessed wait.
-    void AwaitEverythingSent();
+    // Returns once everything the link sent so far has reached the cards: a card answers a
+    // search only after the cascade took in what came before it. So "nothing more happened"
+    // needs no guessed wait. The search is a poll: ask a card the test does not watch.
+    void AwaitEverythingSent(uint8_t card = 1);
     // The frames the cards have seen since the last take, after AwaitEverythingSent, without
     // the search's own frames.
     std::vector<std::vector<uint8_t>> FramesSentSoFar();
