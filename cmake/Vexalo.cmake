@@ -34,6 +34,9 @@ endfunction()
 #   One GoogleTest executable from the .cpp files of the current tests folder.
 #   GUI tests need widgets and are left out of the sanitizer build; they run on the
 #   offscreen platform. Tests get VEXALO_SOURCE_DIR to find fixtures in the source tree.
+#   Device tests (suites named ...DeviceTest, see tests/support/DeviceTestGuard.h: they need
+#   root for network namespaces) carry the label `device`, so that `ctest -LE device` runs
+#   everything else. CTest matches labels as patterns: no other label may contain "device".
 function(vx_test name)
   cmake_parse_arguments(VX "GUI" "" "DEPS" ${ARGN})
   if(VX_GUI AND VX_SANITIZE)
@@ -52,8 +55,18 @@ function(vx_test name)
   target_compile_definitions(${name} PRIVATE
     VEXALO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VEXALO_PROGRAM_DIR="${VX_PROGRAM_DIR}"
     VEXALO_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${name})
+  # Each test carries its program's name as a label (scripts/test and scripts/gallery pick
+  # programs by it), and the device tests also the label "device". CTest matches labels as
+  # patterns, so a program whose name holds "device" gives its other tests no label: a
+  # developer's `ctest -LE device` must keep them.
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(NOT name MATCHES "device")
+    list(APPEND properties LABELS ${name})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*DeviceTest.*"
+    PROPERTIES ${properties})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "*DeviceTest.*"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "device;${name}")
 endfunction()
 
 # vx_fuzz(<name> <source> DEPS <targets...> [RUNS <n>])

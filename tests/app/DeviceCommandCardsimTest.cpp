@@ -1,6 +1,7 @@
 // The device commands end to end: the real device library over a veth pair to simulated cards.
 #include "app/DeviceCommand.h"
 #include "devicelink/QuendoDll.h"
+#include "tests/support/DeviceTestGuard.h"
 #include "tests/support/SimulatedCards.h"
 
 #include "DeviceTestSupport.h"
@@ -9,12 +10,13 @@
 
 namespace {
 
-class DeviceCommandCardsimTest : public DeviceTest {
+class DeviceCommandDeviceTest : public LiveSetUpTest {
 protected:
     void SetUp() override
     {
-        DeviceTest::SetUp();
+        LiveSetUpTest::SetUp();
         g_deviceHandle = nullptr;
+        DEVICE_TEST_NEEDS_ROOT();
         std::string error;
         ASSERT_TRUE(sim_.Start(std::vector<cardsim::CardSpec>(2), 200, &error)) << error;
         g_deviceHandle = sim_.TakeLink();
@@ -29,7 +31,7 @@ protected:
     {
         QN_CloseCap(g_deviceHandle.exchange(nullptr));
         sim_.Stop();
-        DeviceTest::TearDown();
+        LiveSetUpTest::TearDown();
     }
     LRESULT Push(int code)
     {
@@ -47,7 +49,7 @@ protected:
     SimulatedCards sim_;
 };
 
-TEST_F(DeviceCommandCardsimTest, EveryCodeReachesTheCards)
+TEST_F(DeviceCommandDeviceTest, EveryCodeReachesTheCards)
 {
     // 0: the parameter block, as the live block holds it after the command (the wire carries
     // the scan data width in place of the card data width).
@@ -92,7 +94,7 @@ TEST_F(DeviceCommandCardsimTest, EveryCodeReachesTheCards)
     EXPECT_EQ(results[0].ok, 1);
 }
 
-TEST_F(DeviceCommandCardsimTest, ACardThatDoesNotAnswerFailsTheCommand)
+TEST_F(DeviceCommandDeviceTest, ACardThatDoesNotAnswerFailsTheCommand)
 {
     sim_.Cards().InjectFault(2, 0xFE, 0x01, cardsim::Fault::Silent, 10);
     EXPECT_EQ(Push(kDeviceScreenParams), 0);

@@ -10,11 +10,11 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class DeviceCommandTest : public DeviceTest {
+class DeviceCommandTest : public LiveSetUpTest {
 protected:
     void SetUp() override
     {
-        DeviceTest::SetUp();
+        LiveSetUpTest::SetUp();
         ScreenParams& p = g_screenParams;
         p.setU16(vx::sp::kCardDataWidth, 256);
         p.setU16(vx::sp::kCardDataHeight, 64);
@@ -29,7 +29,7 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(DeviceMutexFree()) << "every command lets go of the device mutex";
-        DeviceTest::TearDown();
+        LiveSetUpTest::TearDown();
     }
     void ExpectReport(int key, LPARAM ok)
     {

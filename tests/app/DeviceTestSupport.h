@@ -25,7 +25,7 @@ struct DeviceResult {
     bool mutexFree = false;
 };
 
-class DeviceTest : public ::testing::Test {
+class LiveSetUpTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureCoreApplication(); }
     void SetUp() override

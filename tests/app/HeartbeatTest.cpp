@@ -10,11 +10,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class HeartbeatTest : public DeviceTest {
+class HeartbeatTest : public LiveSetUpTest {
 protected:
     void SetUp() override
     {
-        DeviceTest::SetUp();
+        LiveSetUpTest::SetUp();
         api.during = [this](const FakeCall& c) {
             std::lock_guard<std::mutex> lock(m_);
             times_.push_back(Clock::now());

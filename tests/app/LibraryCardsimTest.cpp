@@ -7,6 +7,7 @@
 #include "hardware/ModuleLibrary.h"
 #include "hardware/WiringFile.h"
 #include "hardware/WiringLibrary.h"
+#include "tests/support/DeviceTestGuard.h"
 #include "tests/support/SimulatedCards.h"
 
 #include "DeviceTestSupport.h"
@@ -19,12 +20,13 @@ namespace sp = vx::sp;
 
 namespace {
 
-class LibraryCardsimTest : public DeviceTest {
+class LibraryDeviceTest : public LiveSetUpTest {
 protected:
     void SetUp() override
     {
-        DeviceTest::SetUp();
+        LiveSetUpTest::SetUp();
         g_deviceHandle = nullptr;
+        DEVICE_TEST_NEEDS_ROOT();
         std::string error;
         // Cards of the third family take the whole 8192-byte table.
         ASSERT_TRUE(sim_.Start(std::vector<cardsim::CardSpec>(2, cardsim::CardSpec{0x40}), 200, &error)) << error;
@@ -42,7 +44,7 @@ protected:
         QN_CloseCap(g_deviceHandle.exchange(nullptr));
         sim_.Stop();
         home_.reset();
-        DeviceTest::TearDown();
+        LiveSetUpTest::TearDown();
     }
     // The wiring table as the wiring-table frames carried it, block index -> 512 bytes.
     std::map<int, std::vector<uint8_t>> WiringFrames()
@@ -70,7 +72,7 @@ protected:
 
 } // namespace
 
-TEST_F(LibraryCardsimTest, ALoadedWiringReachesTheCards)
+TEST_F(LibraryDeviceTest, ALoadedWiringReachesTheCards)
 {
     ScreenParams figures{};
     figures.setU8(sp::kModuleWidth, 64);
@@ -83,7 +85,7 @@ TEST_F(LibraryCardsimTest, ALoadedWiringReachesTheCards)
     ExpectTableOnTheWire();
 }
 
-TEST_F(LibraryCardsimTest, ALoadedModuleReachesTheCards)
+TEST_F(LibraryDeviceTest, ALoadedModuleReachesTheCards)
 {
     ScreenParams block = g_screenParams;
     block.setU8(sp::kDriverChip, 10);

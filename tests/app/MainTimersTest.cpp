@@ -7,7 +7,7 @@
 
 namespace {
 
-class FrameRateTimerTest : public DeviceTest {};
+class FrameRateTimerTest : public LiveSetUpTest {};
 
 TEST_F(FrameRateTimerTest, ShowsSentAndConfiguredRatesAndClearsTheCount)
 {
@@ -37,11 +37,11 @@ BrightnessScheduleEntry Entry(int sh, int sm, int eh, int em, int brightness)
 
 QDateTime At(int h, int m, int s) { return QDateTime(QDate(2024, 1, 29), QTime(h, m, s)); }
 
-class ScheduleTimerTest : public DeviceTest {
+class ScheduleTimerTest : public LiveSetUpTest {
 protected:
     void SetUp() override
     {
-        DeviceTest::SetUp();
+        LiveSetUpTest::SetUp();
         g_brightnessSchedule = {Entry(9, 30, 10, 30, 100)};
         g_defaultBrightness = 20;
         g_scheduleActiveIndex = -1;
@@ -49,7 +49,7 @@ protected:
     void TearDown() override
     {
         g_brightnessSchedule.clear();
-        DeviceTest::TearDown();
+        LiveSetUpTest::TearDown();
     }
     // Ticks and returns the brightness of each send made by it.
     std::vector<int> Tick(const QDateTime& t)

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "tests/support/DeviceTestGuard.h"
 #include "tools/cardsim/CardSim.h"
 #include "tools/cardsim/NetnsPair.h"
 
@@ -83,17 +84,24 @@ private:
     int m_fd = -1;
 };
 
-class CardSimTest : public ::testing::Test {
+class CardSimDeviceTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        DEVICE_TEST_NEEDS_ROOT();
+        m_pair = std::make_unique<cardsim::NetnsPair>();
+        m_inHost = std::make_unique<cardsim::NetnsPair::Enter>(m_pair->HostNetnsPath());
+        m_port = std::make_unique<RawPort>(m_pair->HostInterface());
+    }
     void Start(std::vector<cardsim::CardSpec> specs)
     {
         m_cards = std::make_unique<cardsim::Cascade>(std::move(specs));
         std::string error;
-        ASSERT_TRUE(m_cards->Start(m_pair.CardInterface(), m_pair.CardNetnsPath(), &error)) << error;
+        ASSERT_TRUE(m_cards->Start(m_pair->CardInterface(), m_pair->CardNetnsPath(), &error)) << error;
     }
-    cardsim::NetnsPair m_pair;
-    cardsim::NetnsPair::Enter m_inHost{m_pair.HostNetnsPath()};
-    RawPort m_port{m_pair.HostInterface()};
+    std::unique_ptr<cardsim::NetnsPair> m_pair;
+    std::unique_ptr<cardsim::NetnsPair::Enter> m_inHost;
+    std::unique_ptr<RawPort> m_port;
     std::unique_ptr<cardsim::Cascade> m_cards;
 };
 
@@ -101,11 +109,11 @@ int Number(const Frame& f) { return f[14 + 15] >= 32 && f[14 + 15] <= 254 ? f[14
 
 } // namespace
 
-TEST_F(CardSimTest, RepliesCarryNumberTypeVariantAndVersionByFamily)
+TEST_F(CardSimDeviceTest, RepliesCarryNumberTypeVariantAndVersionByFamily)
 {
     Start({{0x10, 0x07, 0x1234}, {0x50, 0x08, 0x5678}});
-    m_port.Command(1, 0xF4, 0x0C, 0);
-    auto r = m_port.Reply();
+    m_port->Command(1, 0xF4, 0x0C, 0);
+    auto r = m_port->Reply();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->size(), 60u);
     EXPECT_EQ((*r)[14 + 3], 1);
@@ -113,39 +121,39 @@ TEST_F(CardSimTest, RepliesCarryNumberTypeVariantAndVersionByFamily)
     EXPECT_EQ((*r)[14 + 15], 0x10);
     EXPECT_EQ((*r)[14 + 16], 0x07);
 
-    m_port.Command(2, 0xF4, 0x0C, 0);
-    r = m_port.Reply();
+    m_port->Command(2, 0xF4, 0x0C, 0);
+    r = m_port->Reply();
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)[14 + 2], 2) << "third family: number in byte 2";
     EXPECT_NE((*r)[14 + 3], 2);
 }
 
-TEST_F(CardSimTest, CascadeTableRenumbersAndBroadcastPollsAnswerInCascadeOrder)
+TEST_F(CardSimDeviceTest, CascadeTableRenumbersAndBroadcastPollsAnswerInCascadeOrder)
 {
     Start(std::vector<cardsim::CardSpec>(3));
     std::vector<uint8_t> table(256, 0);
     table[0] = 7;
     table[1] = 0; // no number: answers nothing
     table[2] = 3;
-    m_port.Command(0, 0xF4, 0x08, 0, table);
-    EXPECT_FALSE(m_port.Reply(100)) << "the cascade table is not answered";
+    m_port->Command(0, 0xF4, 0x08, 0, table);
+    EXPECT_FALSE(m_port->Reply(100)) << "the cascade table is not answered";
 
-    m_port.Command(0, 0xF4, 0x0C, 0);
-    auto a = m_port.Reply();
-    auto b = m_port.Reply();
+    m_port->Command(0, 0xF4, 0x0C, 0);
+    auto a = m_port->Reply();
+    auto b = m_port->Reply();
     ASSERT_TRUE(a && b);
     EXPECT_EQ(Number(*a), 7);
     EXPECT_EQ(Number(*b), 3);
-    EXPECT_FALSE(m_port.Reply(100));
+    EXPECT_FALSE(m_port->Reply(100));
 
-    m_port.Command(0, 0xF4, 0x0C, 0, {3}); // byte 10 names the card that answers
-    a = m_port.Reply();
+    m_port->Command(0, 0xF4, 0x0C, 0, {3}); // byte 10 names the card that answers
+    a = m_port->Reply();
     ASSERT_TRUE(a);
     EXPECT_EQ(Number(*a), 3);
-    EXPECT_FALSE(m_port.Reply(100));
+    EXPECT_FALSE(m_port->Reply(100));
 }
 
-TEST_F(CardSimTest, StoredParameterFileBlocksAreReadBackInLongReplies)
+TEST_F(CardSimDeviceTest, StoredParameterFileBlocksAreReadBackInLongReplies)
 {
     Start(std::vector<cardsim::CardSpec>(1));
     std::vector<uint8_t> write(2 + 512);
@@ -153,54 +161,54 @@ TEST_F(CardSimTest, StoredParameterFileBlocksAreReadBackInLongReplies)
     write[1] = 32; // block count
     for (int i = 0; i < 512; ++i)
         write[2 + std::size_t(i)] = uint8_t(i ^ 0x5A);
-    m_port.Command(1, 0xF4, 0x0D, 0x47, write);
-    ASSERT_TRUE(m_port.Reply());
+    m_port->Command(1, 0xF4, 0x0D, 0x47, write);
+    ASSERT_TRUE(m_port->Reply());
 
-    m_port.Command(1, 0xF4, 0x0D, 0x74, {5, 32});
-    auto r = m_port.Reply();
+    m_port->Command(1, 0xF4, 0x0D, 0x74, {5, 32});
+    auto r = m_port->Reply();
     ASSERT_TRUE(r);
     ASSERT_GE(r->size(), 600u);
     EXPECT_TRUE(std::equal(write.begin() + 2, write.end(), r->begin() + 14 + 78));
 
-    m_port.Command(1, 0xF4, 0x0D, 0x74, {0, 32});
-    r = m_port.Reply();
+    m_port->Command(1, 0xF4, 0x0D, 0x74, {0, 32});
+    r = m_port->Reply();
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)[14 + 78], 0xFF) << "an empty store reads as 0xFF";
 }
 
-TEST_F(CardSimTest, FaultsApplyToTheirCommandCountTimes)
+TEST_F(CardSimDeviceTest, FaultsApplyToTheirCommandCountTimes)
 {
     Start(std::vector<cardsim::CardSpec>(2));
     std::vector<uint8_t> block(256, 0x33);
     m_cards->InjectFault(1, 0xFE, 0x01, cardsim::Fault::Silent, 1);
-    m_port.Command(1, 0xFE, 0x01, 0, block);
-    EXPECT_FALSE(m_port.Reply(100));
+    m_port->Command(1, 0xFE, 0x01, 0, block);
+    EXPECT_FALSE(m_port->Reply(100));
     EXPECT_EQ(m_cards->Card(0).paramsWrites, 0) << "a lost command is not stored";
-    m_port.Command(1, 0xFE, 0x01, 0, block);
-    EXPECT_TRUE(m_port.Reply());
+    m_port->Command(1, 0xFE, 0x01, 0, block);
+    EXPECT_TRUE(m_port->Reply());
     EXPECT_EQ(m_cards->Card(0).params[0], 0x33);
 
     m_cards->InjectFault(2, 0xF4, 0x0C, cardsim::Fault::Runt, 1);
-    m_port.Command(2, 0xF4, 0x0C, 0);
-    auto r = m_port.Reply();
+    m_port->Command(2, 0xF4, 0x0C, 0);
+    auto r = m_port->Reply();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->size(), 24u);
 
     m_cards->InjectFault(2, 0xF4, 0x0C, cardsim::Fault::Late, 1, 250);
-    m_port.Command(2, 0xF4, 0x0C, 0);
-    EXPECT_FALSE(m_port.Reply(150));
-    EXPECT_TRUE(m_port.Reply(400));
+    m_port->Command(2, 0xF4, 0x0C, 0);
+    EXPECT_FALSE(m_port->Reply(150));
+    EXPECT_TRUE(m_port->Reply(400));
 
     m_cards->InjectFault(2, 0xF4, 0x0C, cardsim::Fault::Stale, 1, 50);
-    m_port.Command(2, 0xF4, 0x0C, 0);
-    EXPECT_TRUE(m_port.Reply());
-    EXPECT_TRUE(m_port.Reply()) << "the copy";
+    m_port->Command(2, 0xF4, 0x0C, 0);
+    EXPECT_TRUE(m_port->Reply());
+    EXPECT_TRUE(m_port->Reply()) << "the copy";
 }
 
-TEST_F(CardSimTest, CommandLineProgramAnswersUntilTerminated)
+TEST_F(CardSimDeviceTest, CommandLineProgramAnswersUntilTerminated)
 {
     const std::string program = CARDSIM_PROGRAM;
-    std::vector<std::string> args = {program, "--interface", m_pair.CardInterface(), "--netns", m_pair.CardNetns(),
+    std::vector<std::string> args = {program, "--interface", m_pair->CardInterface(), "--netns", m_pair->CardNetns(),
                                      "--cards", "2", "--type", "0x40"};
     std::vector<char*> argv;
     for (auto& a : args)
@@ -211,8 +219,8 @@ TEST_F(CardSimTest, CommandLineProgramAnswersUntilTerminated)
 
     std::optional<Frame> r;
     for (int i = 0; i < 50 && !r; ++i) { // until the program is up
-        m_port.Command(2, 0xF4, 0x0C, 0);
-        r = m_port.Reply(100);
+        m_port->Command(2, 0xF4, 0x0C, 0);
+        r = m_port->Reply(100);
     }
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)[14 + 2], 2);
@@ -254,7 +262,7 @@ Frame GoodSegment()
 
 } // namespace
 
-TEST_F(CardSimTest, SegmentFramesAreTakenInOnlyWhenTheirHeaderAddsUp)
+TEST_F(CardSimDeviceTest, SegmentFramesAreTakenInOnlyWhenTheirHeaderAddsUp)
 {
     Start({cardsim::CardSpec{}});
     struct Case {
@@ -269,12 +277,12 @@ TEST_F(CardSimTest, SegmentFramesAreTakenInOnlyWhenTheirHeaderAddsUp)
     for (const Case& c : broken) {
         Frame f = GoodSegment();
         f[14 + c.at] = c.value;
-        m_port.Raw(f);
+        m_port->Raw(f);
     }
     Frame runt = GoodSegment();
     runt.resize(59);
-    m_port.Raw(runt);
-    m_port.Raw(GoodSegment());
+    m_port->Raw(runt);
+    m_port->Raw(GoodSegment());
     for (int i = 0; i < 100 && m_cards->Card(0).segments == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const cardsim::CardState card = m_cards->Card(0);

@@ -8,7 +8,7 @@
 
 namespace {
 
-class BadInputTest : public LinkFixture {
+class BadInputDeviceTest : public LinkFixture {
 protected:
     void SetUp() override
     {
@@ -27,7 +27,7 @@ void Sleep(int ms)
 
 } // namespace
 
-TEST_F(BadInputTest, RuntReplyIsNotAnAnswer)
+TEST_F(BadInputDeviceTest, RuntReplyIsNotAnAnswer)
 {
     m_cards->InjectFault(1, 0xFE, 0x01, cardsim::Fault::Runt, 1);
     EXPECT_FALSE(QN_SetScreenParaById(m_link, 1, &m_block, false));
@@ -36,7 +36,7 @@ TEST_F(BadInputTest, RuntReplyIsNotAnAnswer)
     EXPECT_FALSE(QN_SearchController(m_link, 2, out));
 }
 
-TEST_F(BadInputTest, HeartbeatAnswersNeverCountForALaterSend)
+TEST_F(BadInputDeviceTest, HeartbeatAnswersNeverCountForALaterSend)
 {
     // All three cards answer the heartbeat; those answers are waiting when the next send starts.
     ASSERT_TRUE(QN_SendHeartBeat(m_link));
@@ -51,7 +51,7 @@ TEST_F(BadInputTest, HeartbeatAnswersNeverCountForALaterSend)
     EXPECT_FALSE(QN_SetScreenPara(m_link, cells.data(), 1, &m_block, false, false));
 }
 
-TEST_F(BadInputTest, StaleCopyOfAnEarlierAnswerIsNotTaken)
+TEST_F(BadInputDeviceTest, StaleCopyOfAnEarlierAnswerIsNotTaken)
 {
     m_cards->InjectFault(1, 0xFE, 0x01, cardsim::Fault::Stale, 1, 30);
     EXPECT_TRUE(QN_SetScreenParaById(m_link, 1, &m_block, false));
@@ -60,7 +60,7 @@ TEST_F(BadInputTest, StaleCopyOfAnEarlierAnswerIsNotTaken)
     EXPECT_FALSE(QN_SetScreenParaById(m_link, 1, &m_block, false));
 }
 
-TEST_F(BadInputTest, LateAnswerFailsTheSend)
+TEST_F(BadInputDeviceTest, LateAnswerFailsTheSend)
 {
     m_cards->InjectFault(1, 0xFE, 0x01, cardsim::Fault::Late, 1, 3 * m_timeoutMs);
     const auto start = std::chrono::steady_clock::now();
@@ -69,7 +69,7 @@ TEST_F(BadInputTest, LateAnswerFailsTheSend)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(m_timeoutMs * 8 / 10));
 }
 
-TEST_F(BadInputTest, ThirdFamilyAnswerFromAnotherCardFailsFirstFamilyPasses)
+TEST_F(BadInputDeviceTest, ThirdFamilyAnswerFromAnotherCardFailsFirstFamilyPasses)
 {
     const auto second = Cells({2});
     m_cards->InjectFault(2, 0xFE, 0x01, cardsim::Fault::WrongCard, 1);
@@ -81,7 +81,7 @@ TEST_F(BadInputTest, ThirdFamilyAnswerFromAnotherCardFailsFirstFamilyPasses)
     EXPECT_TRUE(QN_SetScreenPara(m_link, first.data(), 1, &m_block, false, false));
 }
 
-TEST_F(BadInputTest, SendDataRefusesBadArgumentsAndStaysWithinTheReplyBuffer)
+TEST_F(BadInputDeviceTest, SendDataRefusesBadArgumentsAndStaysWithinTheReplyBuffer)
 {
     uint8_t poll[73] = {0, 0, 1, 2, 0x69, 0, 0, 0xF4, 0x0C, 0};
     int length = 0;
@@ -106,7 +106,7 @@ TEST_F(BadInputTest, SendDataRefusesBadArgumentsAndStaysWithinTheReplyBuffer)
     EXPECT_EQ(length, 60);
 }
 
-TEST_F(BadInputTest, SendsWithoutRepliesReportAFailedSend)
+TEST_F(BadInputDeviceTest, SendsWithoutRepliesReportAFailedSend)
 {
     ASSERT_TRUE(cardsim::RunIp({"-n", m_sim.Pair().HostNetns(), "link", "set", m_sim.Pair().HostInterface(), "down"}));
     EXPECT_FALSE(QN_SendHeartBeat(m_link));

@@ -44,7 +44,7 @@ struct Layout {
 
 } // namespace
 
-class BitmapStreamTest : public LinkFixture {
+class BitmapStreamDeviceTest : public LinkFixture {
 protected:
     void SetUp() override
     {
@@ -118,7 +118,7 @@ protected:
     }
 };
 
-TEST_F(BitmapStreamTest, EveryCardShowsItsPartOfThePicture)
+TEST_F(BitmapStreamDeviceTest, EveryCardShowsItsPartOfThePicture)
 {
     const std::vector<Layout> layouts = {
         {"one 128x64 card", 128, 64, 32, 16, {{1, 0, 0, 128, 64}}},
@@ -144,7 +144,7 @@ TEST_F(BitmapStreamTest, EveryCardShowsItsPartOfThePicture)
     }
 }
 
-TEST_F(BitmapStreamTest, FramesCarryMarkersRunningNumbersAndFillers)
+TEST_F(BitmapStreamDeviceTest, FramesCarryMarkersRunningNumbersAndFillers)
 {
     // Two 64x32 cards, 32x16 tiles: C = R = 2, S = 2, 8 rounds in two groups.
     const Layout l{"", 128, 32, 32, 16, {{2, 64, 0, 64, 32}, {1, 0, 0, 64, 32}}};
@@ -209,7 +209,7 @@ TEST_F(BitmapStreamTest, FramesCarryMarkersRunningNumbersAndFillers)
     }
 }
 
-TEST_F(BitmapStreamTest, FastSendBmp2WithoutShowFlagStillDeliversTheLastGroup)
+TEST_F(BitmapStreamDeviceTest, FastSendBmp2WithoutShowFlagStillDeliversTheLastGroup)
 {
     // Six rounds: a full group and a closing group of two.
     SetTileSize(32, 8);
@@ -223,7 +223,7 @@ TEST_F(BitmapStreamTest, FastSendBmp2WithoutShowFlagStillDeliversTheLastGroup)
     EXPECT_EQ(round, 0);
 }
 
-TEST_F(BitmapStreamTest, LostSegmentIsSentAgainOrReported)
+TEST_F(BitmapStreamDeviceTest, LostSegmentIsSentAgainOrReported)
 {
     // 32x8 tiles (one segment each), one card 64x24: 6 rounds per picture.
     SetTileSize(32, 8);
@@ -252,7 +252,7 @@ TEST_F(BitmapStreamTest, LostSegmentIsSentAgainOrReported)
     m_cards->DropSegment(2, 6 + 1, -1);
     before = ShowCounts(l);
     EXPECT_FALSE(send(2, 1, &round, second));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    AwaitEverythingSent(8); // card 8 is outside the layout
     EXPECT_EQ(m_cards->Card(1).shows, before[2]);
     m_cards->ClearFaults();
 
@@ -269,7 +269,7 @@ TEST_F(BitmapStreamTest, LostSegmentIsSentAgainOrReported)
     EXPECT_EQ(appliedMid, appliedBefore + 1); // only the first full group
     EXPECT_FALSE(send(2, 1, &round, third));
     EXPECT_EQ(round, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    AwaitEverythingSent(8);
     EXPECT_EQ(m_cards->Card(0).groupsApplied, appliedMid);
     m_cards->ClearFaults();
 
@@ -279,7 +279,7 @@ TEST_F(BitmapStreamTest, LostSegmentIsSentAgainOrReported)
     ExpectShown(first, l, before, "after the failed group");
 }
 
-TEST_F(BitmapStreamTest, SilentCardDoesNotHoldEveryLiveFrame)
+TEST_F(BitmapStreamDeviceTest, SilentCardDoesNotHoldEveryLiveFrame)
 {
     SetTileSize(32, 16);
     const Layout l{"", 64, 32, 32, 16, {{1, 0, 0, 64, 32}, {2, 64, 0, 64, 32}}};
@@ -297,7 +297,7 @@ TEST_F(BitmapStreamTest, SilentCardDoesNotHoldEveryLiveFrame)
     EXPECT_EQ(ReplyTimeoutOf(m_link), 60000);
 }
 
-TEST_F(BitmapStreamTest, ThirdFamilyLeavesTheCallersTimeout)
+TEST_F(BitmapStreamDeviceTest, ThirdFamilyLeavesTheCallersTimeout)
 {
     SetTileSize(32, 16);
     const Layout l{"", 64, 32, 32, 16, {{1, 0, 0, 64, 32}}};
@@ -314,7 +314,7 @@ TEST_F(BitmapStreamTest, ThirdFamilyLeavesTheCallersTimeout)
     EXPECT_EQ(ReplyTimeoutOf(m_link), 30);
 }
 
-TEST_F(BitmapStreamTest, InputTheCardsCannotTakeIsRefusedWithoutSending)
+TEST_F(BitmapStreamDeviceTest, InputTheCardsCannotTakeIsRefusedWithoutSending)
 {
     const SourcePicture src(512, 64);
     struct Case {
@@ -348,11 +348,10 @@ TEST_F(BitmapStreamTest, InputTheCardsCannotTakeIsRefusedWithoutSending)
             << c.name;
     }
     EXPECT_FALSE(QN_SendBmp(m_link, 0, 1, 1, nullptr, 64, 32, 32 | 16 << 8, nullptr, 0, 1, 12, nullptr));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(m_cards->TakeFrames().empty());
+    EXPECT_TRUE(FramesSentSoFar().empty());
 }
 
-TEST_F(BitmapStreamTest, LargeCascadeWithManyFillersLosesNoFrame)
+TEST_F(BitmapStreamDeviceTest, LargeCascadeWithManyFillersLosesNoFrame)
 {
     // 40 cards, 8 fillers each, four rounds: the group needs more than the default queue holds.
     cardsim::CardSpec eightHigh;

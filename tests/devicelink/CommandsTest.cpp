@@ -38,9 +38,9 @@ std::vector<uint8_t> PatternTable()
 
 } // namespace
 
-using CommandsTest = LinkFixture;
+using CommandsDeviceTest = LinkFixture;
 
-TEST_F(CommandsTest, ParameterBlockReachesEveryNumberedCellAndSkipsEmptyOnes)
+TEST_F(CommandsDeviceTest, ParameterBlockReachesEveryNumberedCellAndSkipsEmptyOnes)
 {
     const ScreenParams block = PatternBlock();
     int writes = 0;
@@ -63,7 +63,7 @@ TEST_F(CommandsTest, ParameterBlockReachesEveryNumberedCellAndSkipsEmptyOnes)
     EXPECT_EQ(m_cards->Card(0).paramsWrites, 2);
 }
 
-TEST_F(CommandsTest, ShortFormCarriesTwoBytes)
+TEST_F(CommandsDeviceTest, ShortFormCarriesTwoBytes)
 {
     ScreenParams block = PatternBlock();
     block.bytes[80] = 0x30;
@@ -76,7 +76,7 @@ TEST_F(CommandsTest, ShortFormCarriesTwoBytes)
     EXPECT_EQ(c.paramsWrites, 0);
 }
 
-TEST_F(CommandsTest, SilentCardStopsTheSendAndLaterCardsGetNothing)
+TEST_F(CommandsDeviceTest, SilentCardStopsTheSendAndLaterCardsGetNothing)
 {
     const ScreenParams block = PatternBlock();
     m_cards->InjectFault(2, 0xFE, 0x01, cardsim::Fault::Silent, 1);
@@ -86,7 +86,7 @@ TEST_F(CommandsTest, SilentCardStopsTheSendAndLaterCardsGetNothing)
     EXPECT_EQ(m_cards->Card(2).paramsWrites, 0);
 }
 
-TEST_F(CommandsTest, SetScreenPara2RetriesEachCardUpToThreeTimes)
+TEST_F(CommandsDeviceTest, SetScreenPara2RetriesEachCardUpToThreeTimes)
 {
     const ScreenParams block = PatternBlock();
     const uint8_t numbers[] = {4, 0, 5};
@@ -99,7 +99,7 @@ TEST_F(CommandsTest, SetScreenPara2RetriesEachCardUpToThreeTimes)
     EXPECT_FALSE(QN_SetScreenPara2(m_link, numbers, 3, &block, false));
 }
 
-TEST_F(CommandsTest, SetScreenParaByIdReportsWhetherAReplyCame)
+TEST_F(CommandsDeviceTest, SetScreenParaByIdReportsWhetherAReplyCame)
 {
     const ScreenParams block = PatternBlock();
     EXPECT_TRUE(QN_SetScreenParaById(m_link, 3, &block, true));
@@ -107,7 +107,7 @@ TEST_F(CommandsTest, SetScreenParaByIdReportsWhetherAReplyCame)
     EXPECT_FALSE(QN_SetScreenParaById(m_link, 9, &block, true));
 }
 
-TEST_F(CommandsTest, WiringTableGoesInEightOrSixteenBlocksByCardType)
+TEST_F(CommandsDeviceTest, WiringTableGoesInEightOrSixteenBlocksByCardType)
 {
     const std::vector<uint8_t> table = PatternTable();
     struct Case {
@@ -127,7 +127,7 @@ TEST_F(CommandsTest, WiringTableGoesInEightOrSixteenBlocksByCardType)
     }
 }
 
-TEST_F(CommandsTest, WiringBlockWhoseFirstCopyIsLostIsSentAgain)
+TEST_F(CommandsDeviceTest, WiringBlockWhoseFirstCopyIsLostIsSentAgain)
 {
     const std::vector<uint8_t> table = PatternTable();
     m_cards->InjectFault(2, 0xFD, 0x02, cardsim::Fault::Silent, 1);

@@ -66,9 +66,9 @@ TEST(DeviceLinkExports, NullAndUnknownArgumentsAreRefused)
     EXPECT_EQ(block[13], 0x5A);
 }
 
-using ConnectionTest = LinkFixture;
+using ConnectionDeviceTest = LinkFixture;
 
-TEST_F(ConnectionTest, ListsOnlyEthernetAdaptersWithEmptyDescriptions)
+TEST_F(ConnectionDeviceTest, ListsOnlyEthernetAdaptersWithEmptyDescriptions)
 {
     AdapterInfo info[kQnMaxAdapters];
     std::memset(info, 0xCC, sizeof info);
@@ -85,7 +85,7 @@ TEST_F(ConnectionTest, ListsOnlyEthernetAdaptersWithEmptyDescriptions)
         ASSERT_EQ(ex[0].name[i], 0) << "name field is zero-filled";
 }
 
-TEST_F(ConnectionTest, WritesNoMoreRecordsThanTheDocumentedCapacity)
+TEST_F(ConnectionDeviceTest, WritesNoMoreRecordsThanTheDocumentedCapacity)
 {
     for (int i = 0; i < 6; ++i)
         ASSERT_TRUE(cardsim::RunIp({"-n", m_sim.Pair().HostNetns(), "link", "add", "xa" + std::to_string(i), "type", "veth",
@@ -101,7 +101,7 @@ TEST_F(ConnectionTest, WritesNoMoreRecordsThanTheDocumentedCapacity)
     EXPECT_EQ(uint8_t(ex[kQnMaxAdapters].name[0]), 0xCC);
 }
 
-TEST_F(ConnectionTest, OpensAnAdapterNamedInOtherLetterCase)
+TEST_F(ConnectionDeviceTest, OpensAnAdapterNamedInOtherLetterCase)
 {
     std::string upper = m_sim.Pair().HostInterface();
     for (char& c : upper)

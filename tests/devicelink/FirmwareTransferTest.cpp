@@ -51,7 +51,7 @@ struct FakeSleeper {
 
 } // namespace
 
-class FirmwareTransferTest : public LinkFixture {
+class FirmwareTransferDeviceTest : public LinkFixture {
 protected:
     cardsim::CardState CardWhen(uint8_t number, int ends)
     {
@@ -62,7 +62,7 @@ protected:
     }
 };
 
-TEST_F(FirmwareTransferTest, ImageArrivesWithProgressPerBlock)
+TEST_F(FirmwareTransferDeviceTest, ImageArrivesWithProgressPerBlock)
 {
     struct Case {
         int dataSize;
@@ -90,7 +90,7 @@ TEST_F(FirmwareTransferTest, ImageArrivesWithProgressPerBlock)
     }
 }
 
-TEST_F(FirmwareTransferTest, CancelSilentCardAndRefusedInput)
+TEST_F(FirmwareTransferDeviceTest, CancelSilentCardAndRefusedInput)
 {
     const auto image = Image(7 * 512);
     // Cancel set after block 3 (progress 50): nothing more is sent.
@@ -100,7 +100,7 @@ TEST_F(FirmwareTransferTest, CancelSilentCardAndRefusedInput)
     rec.cancelValue = 50;
     EXPECT_EQ(QN_HardUpdate(m_link, 1, image.data(), 7 * 512, 0, &Recorder::On, &rec, &cancel), -2);
     EXPECT_EQ(rec.values, (std::vector<intptr_t>{1, 20, 30, 40, 50, -2}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    AwaitEverythingSent();
     EXPECT_EQ(m_cards->Card(0).firmwareBlocks, 3);
     EXPECT_EQ(m_cards->Card(0).firmwareEnds, 0);
 
@@ -128,20 +128,19 @@ TEST_F(FirmwareTransferTest, CancelSilentCardAndRefusedInput)
         EXPECT_EQ(refused.values, (std::vector<intptr_t>{-1, -1}));
     }
     EXPECT_EQ(QN_HardUpdate(m_link, 1, nullptr, 512, 0, nullptr, nullptr, nullptr), -1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(m_cards->TakeFrames().empty());
+    EXPECT_TRUE(FramesSentSoFar().empty());
 }
 
 // Cards with the third family's numbering so that a reply from the wrong card is told apart.
-class FirmwareThirdFamilyTest : public FirmwareTransferTest {
+class FirmwareThirdFamilyDeviceTest : public FirmwareTransferDeviceTest {
     void SetUp() override
     {
         m_specs = std::vector<cardsim::CardSpec>(3, cardsim::CardSpec{40});
-        FirmwareTransferTest::SetUp();
+        FirmwareTransferDeviceTest::SetUp();
     }
 };
 
-TEST_F(FirmwareThirdFamilyTest, StartAnsweredByAnotherCardFails)
+TEST_F(FirmwareThirdFamilyDeviceTest, StartAnsweredByAnotherCardFails)
 {
     const auto image = Image(1024);
     m_cards->InjectFault(2, 0xF4, 0x0B, cardsim::Fault::WrongCard, 1);
@@ -150,7 +149,7 @@ TEST_F(FirmwareThirdFamilyTest, StartAnsweredByAnotherCardFails)
     EXPECT_EQ(rec.values, (std::vector<intptr_t>{1, -1}));
 }
 
-TEST_F(FirmwareTransferTest, FastUpdateAsksForItsPausesAndWritesEveryCard)
+TEST_F(FirmwareTransferDeviceTest, FastUpdateAsksForItsPausesAndWritesEveryCard)
 {
     FakeSleeper sleeper;
     SetSleeper(m_link, {&FakeSleeper::Pause, &sleeper});
@@ -181,12 +180,12 @@ TEST_F(FirmwareTransferTest, FastUpdateAsksForItsPausesAndWritesEveryCard)
     Recorder stopped;
     EXPECT_EQ(QN_HardUpdateFast(m_link, image.data(), 1025, cards, 3, &Recorder::On, &stopped, &cancel), -2);
     EXPECT_EQ(stopped.values, (std::vector<intptr_t>{1, 20, -2}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    AwaitEverythingSent();
     EXPECT_EQ(m_cards->Card(0).firmwareStarts, 2);
     EXPECT_EQ(m_cards->Card(0).firmwareBlocks, 3);
 }
 
-TEST_F(FirmwareTransferTest, RealPauseEndsWhenCancelled)
+TEST_F(FirmwareTransferDeviceTest, RealPauseEndsWhenCancelled)
 {
     std::atomic<int> cancel{0};
     std::thread canceller([&] {
@@ -200,7 +199,7 @@ TEST_F(FirmwareTransferTest, RealPauseEndsWhenCancelled)
 
 // --- Stored parameter file -------------------------------------------------------------------
 
-TEST_F(FirmwareTransferTest, ParameterFileRoundTrip)
+TEST_F(FirmwareTransferDeviceTest, ParameterFileRoundTrip)
 {
     std::vector<uint8_t> out(16383, 0xEE);
     int length = int(out.size());
@@ -224,15 +223,14 @@ TEST_F(FirmwareTransferTest, ParameterFileRoundTrip)
     }
 }
 
-TEST_F(FirmwareTransferTest, HostileParameterFileLengthsAreRefused)
+TEST_F(FirmwareTransferDeviceTest, HostileParameterFileLengthsAreRefused)
 {
     const auto cells = Cells({1});
     std::vector<uint8_t> big(kQnMaxParamFile + 1, 1);
     m_cards->TakeFrames();
     EXPECT_FALSE(QN_SaveParamFileToController(m_link, cells.data(), 1, big.data(), int(big.size())));
     EXPECT_FALSE(QN_SaveParamFileToController(m_link, cells.data(), 1, big.data(), -1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(m_cards->TakeFrames().empty());
+    EXPECT_TRUE(FramesSentSoFar().empty());
 
     // A file larger than the caller's buffer.
     ASSERT_TRUE(QN_SaveParamFileToController(m_link, cells.data(), 1, big.data(), 100));

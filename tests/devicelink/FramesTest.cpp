@@ -43,9 +43,9 @@ bool IsPoll(const Frame& f, uint8_t card)
 
 } // namespace
 
-using FramesTest = LinkFixture;
+using FramesDeviceTest = LinkFixture;
 
-TEST_F(FramesTest, ShortPayloadIsPaddedToSixtyBytesAndLongOneCutAt1514)
+TEST_F(FramesDeviceTest, ShortPayloadIsPaddedToSixtyBytesAndLongOneCutAt1514)
 {
     struct Case {
         int length;
@@ -70,7 +70,7 @@ TEST_F(FramesTest, ShortPayloadIsPaddedToSixtyBytesAndLongOneCutAt1514)
     }
 }
 
-TEST_F(FramesTest, HeartbeatIsOnePollToAllCardsWithFourFillers)
+TEST_F(FramesDeviceTest, HeartbeatIsOnePollToAllCardsWithFourFillers)
 {
     ASSERT_TRUE(QN_SendHeartBeat(m_link));
     const auto frames = FramesWhenSeen(5);
@@ -80,7 +80,7 @@ TEST_F(FramesTest, HeartbeatIsOnePollToAllCardsWithFourFillers)
         EXPECT_TRUE(IsFiller(frames[std::size_t(i)], 1200)) << i;
 }
 
-TEST_F(FramesTest, BroadcastGoesThreeTimesAndLeavesTenPollsForTheHeartbeat)
+TEST_F(FramesDeviceTest, BroadcastGoesThreeTimesAndLeavesTenPollsForTheHeartbeat)
 {
     ScreenParams block{};
     for (int i = 0; i < 260; ++i)
@@ -102,7 +102,7 @@ TEST_F(FramesTest, BroadcastGoesThreeTimesAndLeavesTenPollsForTheHeartbeat)
     }
 }
 
-TEST_F(FramesTest, ShortFormBroadcastCarriesTheNoSignalAndRecordingBytes)
+TEST_F(FramesDeviceTest, ShortFormBroadcastCarriesTheNoSignalAndRecordingBytes)
 {
     ScreenParams block{};
     block.bytes[80] = 0x31;
@@ -119,7 +119,7 @@ TEST_F(FramesTest, ShortFormBroadcastCarriesTheNoSignalAndRecordingBytes)
     }
 }
 
-TEST_F(FramesTest, InitUplinkSendsThreeIdenticalCascadeFramesNumberingPositions)
+TEST_F(FramesDeviceTest, InitUplinkSendsThreeIdenticalCascadeFramesNumberingPositions)
 {
     for (bool apply : {false, true}) {
         ASSERT_TRUE(QN_InitUplink(m_link, apply));

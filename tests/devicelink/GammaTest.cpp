@@ -19,12 +19,14 @@ std::array<uint8_t, 512> ExpectedTable(uint8_t card, int colour, int bits, float
     return t;
 }
 
-class GammaTest : public LinkFixture {
+class GammaDeviceTest : public LinkFixture {
 protected:
     void SetUp() override
     {
         m_specs = {{0x10, 0, 1}, {0x40, 0, 2}, {0x10, 0, 3}};
         LinkFixture::SetUp();
+        if (IsSkipped())
+            return;
         QN_InitScreenPara(&m_block);
         m_block.setF32(248, 2.2f);
         m_block.setF32(252, 2.5f);
@@ -39,7 +41,7 @@ protected:
 
 } // namespace
 
-TEST_F(GammaTest, EachColourReachesEveryCardAndTheModeByteFollowsApply)
+TEST_F(GammaDeviceTest, EachColourReachesEveryCardAndTheModeByteFollowsApply)
 {
     const auto cells = Cells({1, 0, 3});
     for (int colour = 0; colour < 3; ++colour) {
@@ -57,7 +59,7 @@ TEST_F(GammaTest, EachColourReachesEveryCardAndTheModeByteFollowsApply)
     EXPECT_EQ(m_cards->Card(0).gamma[0], ExpectedTable(1, 0, 16, 2.4f, true));
 }
 
-TEST_F(GammaTest, SilentCardFailsTheGammaSend)
+TEST_F(GammaDeviceTest, SilentCardFailsTheGammaSend)
 {
     m_cards->InjectFault(3, 0xF9, 0x06, cardsim::Fault::Silent, 1);
     const auto cells = Cells({3, 1});
@@ -65,7 +67,7 @@ TEST_F(GammaTest, SilentCardFailsTheGammaSend)
     EXPECT_EQ(m_cards->Card(0).gammaWrites[1], 0) << "cards after the failure get nothing";
 }
 
-TEST_F(GammaTest, SetAllSendsThreeGammaTablesAndTheWiringAppliedToEveryCard)
+TEST_F(GammaDeviceTest, SetAllSendsThreeGammaTablesAndTheWiringAppliedToEveryCard)
 {
     for (const bool pwm : {false, true}) {
         m_block.setU8(35, pwm ? 3 : 0);
@@ -86,7 +88,7 @@ TEST_F(GammaTest, SetAllSendsThreeGammaTablesAndTheWiringAppliedToEveryCard)
     }
 }
 
-TEST_F(GammaTest, SetAllResendsALostGammaFrameOnceButNotAWrongAnswer)
+TEST_F(GammaDeviceTest, SetAllResendsALostGammaFrameOnceButNotAWrongAnswer)
 {
     const auto cells = Cells({2});
     // A successful call ends with a heartbeat that card 2 answers. Replies carry no sequence

@@ -3,6 +3,7 @@
 // started with more is cut back to it, and the opened socket does not pass to children.
 #include "devicelink/PcapLayer.h"
 #include "platform/privilege/LinkPrivilege.h"
+#include "tests/support/DeviceTestGuard.h"
 #include "tools/cardsim/NetnsPair.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 namespace {
@@ -75,31 +77,32 @@ int OpenWithoutLastingPrivilege(const std::string& adapter)
     return (flags & FD_CLOEXEC) ? 0 : 4;
 }
 
-class LinkPrivilegeTest : public ::testing::Test {
+class LinkPrivilegeDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (geteuid() != 0)
-            GTEST_SKIP() << "needs root to become another user with chosen capabilities";
+        // Root also becomes another user with chosen capabilities.
+        DEVICE_TEST_NEEDS_ROOT();
+        pair_ = std::make_unique<cardsim::NetnsPair>();
     }
-    cardsim::NetnsPair pair_;
+    std::unique_ptr<cardsim::NetnsPair> pair_;
 };
 
-TEST_F(LinkPrivilegeTest, RawCapabilityPermittedOnlyOpensTheAdapterAndStaysLowered)
+TEST_F(LinkPrivilegeDeviceTest, RawCapabilityPermittedOnlyOpensTheAdapterAndStaysLowered)
 {
-    const std::string adapter = pair_.HostInterface();
-    EXPECT_EQ(RunUnprivileged(pair_.HostNetnsPath(), {CAP_NET_RAW}, {},
+    const std::string adapter = pair_->HostInterface();
+    EXPECT_EQ(RunUnprivileged(pair_->HostNetnsPath(), {CAP_NET_RAW}, {},
                               [&] { return OpenWithoutLastingPrivilege(adapter); }),
               0);
     // Without the capability the open fails (so the raise above is what opened it).
-    EXPECT_EQ(RunUnprivileged(pair_.HostNetnsPath(), {}, {}, [&] { return OpenWithoutLastingPrivilege(adapter); }),
+    EXPECT_EQ(RunUnprivileged(pair_->HostNetnsPath(), {}, {}, [&] { return OpenWithoutLastingPrivilege(adapter); }),
               2);
 }
 
-TEST_F(LinkPrivilegeTest, StartUpCutsAWiderGrantBackToRawPermittedOnly)
+TEST_F(LinkPrivilegeDeviceTest, StartUpCutsAWiderGrantBackToRawPermittedOnly)
 {
-    const std::string adapter = pair_.HostInterface();
-    const int status = RunUnprivileged(pair_.HostNetnsPath(), {CAP_NET_RAW, CAP_NET_ADMIN, CAP_SYS_ADMIN},
+    const std::string adapter = pair_->HostInterface();
+    const int status = RunUnprivileged(pair_->HostNetnsPath(), {CAP_NET_RAW, CAP_NET_ADMIN, CAP_SYS_ADMIN},
                                        {CAP_NET_RAW, CAP_NET_ADMIN}, [&] {
                                            if (!vxpriv::KeepOnlyRawLinkPermitted())
                                                return 10;
@@ -112,7 +115,7 @@ TEST_F(LinkPrivilegeTest, StartUpCutsAWiderGrantBackToRawPermittedOnly)
     EXPECT_EQ(status, 0);
 }
 
-TEST_F(LinkPrivilegeTest, ScopeRaisesOnlyWhatWasLoweredAndLeavesRootAsItIs)
+TEST_F(LinkPrivilegeDeviceTest, ScopeRaisesOnlyWhatWasLoweredAndLeavesRootAsItIs)
 {
     {
         vxpriv::RawLinkScope scope;
@@ -122,7 +125,7 @@ TEST_F(LinkPrivilegeTest, ScopeRaisesOnlyWhatWasLoweredAndLeavesRootAsItIs)
     EXPECT_TRUE(vxpriv::KeepOnlyRawLinkPermitted());
     EXPECT_TRUE(Has(CAP_SYS_ADMIN, CAP_EFFECTIVE)); // a root process keeps what root has
 
-    const int status = RunUnprivileged(pair_.HostNetnsPath(), {CAP_NET_RAW}, {}, [] {
+    const int status = RunUnprivileged(pair_->HostNetnsPath(), {CAP_NET_RAW}, {}, [] {
         int code = 0;
         {
             vxpriv::RawLinkScope scope;

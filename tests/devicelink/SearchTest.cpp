@@ -5,7 +5,7 @@
 
 namespace {
 
-class SearchTest : public LinkFixture {
+class SearchDeviceTest : public LinkFixture {
 protected:
     void SetUp() override
     {
@@ -29,7 +29,7 @@ protected:
 
 } // namespace
 
-TEST_F(SearchTest, FindsCardsOneToFiveWithTheirVersionAndTypeWords)
+TEST_F(SearchDeviceTest, FindsCardsOneToFiveWithTheirVersionAndTypeWords)
 {
     EXPECT_EQ(Found(1, 8), (std::vector<int>{1, 2, 3, 4, 5}));
     for (int card = 1; card <= 5; ++card) {
@@ -44,7 +44,7 @@ TEST_F(SearchTest, FindsCardsOneToFiveWithTheirVersionAndTypeWords)
     }
 }
 
-TEST_F(SearchTest, CascadeTableNumbersTheCardsWithAGapAtThree)
+TEST_F(SearchDeviceTest, CascadeTableNumbersTheCardsWithAGapAtThree)
 {
     const auto cells = Cells({1, 2, 4, 5, 6});
     ASSERT_TRUE(QN_SetUplink(m_link, cells.data(), int(cells.size()), false));
@@ -56,7 +56,7 @@ TEST_F(SearchTest, CascadeTableNumbersTheCardsWithAGapAtThree)
     EXPECT_EQ(Found(1, 8), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
-TEST_F(SearchTest, AnAbsentCardCostsThreeTimeOutsAndLeavesOutUntouched)
+TEST_F(SearchDeviceTest, AnAbsentCardCostsThreeTimeOutsAndLeavesOutUntouched)
 {
     uint16_t out[2] = {0xAAAA, 0xBBBB};
     uint32_t packed = 0x12345678;
@@ -75,7 +75,7 @@ TEST_F(SearchTest, AnAbsentCardCostsThreeTimeOutsAndLeavesOutUntouched)
     EXPECT_EQ(packed, 0u);
 }
 
-TEST_F(SearchTest, AnswerFromAnotherCardIsRetriedThreeTimesInAll)
+TEST_F(SearchDeviceTest, AnswerFromAnotherCardIsRetriedThreeTimesInAll)
 {
     // Card 1 (first family, number in byte 3) answers as another card once: the second try finds it.
     m_cards->InjectFault(1, 0xF4, 0x0C, cardsim::Fault::WrongCard, 1);
@@ -91,7 +91,7 @@ TEST_F(SearchTest, AnswerFromAnotherCardIsRetriedThreeTimesInAll)
     EXPECT_EQ(m_cards->Card(1).polls, 3);
 }
 
-TEST_F(SearchTest, NoiseAroundTheAnswerIsIgnored)
+TEST_F(SearchDeviceTest, NoiseAroundTheAnswerIsIgnored)
 {
     m_cards->InjectFault(4, 0xF4, 0x0C, cardsim::Fault::Noise, 1);
     uint16_t out[2] = {};

@@ -1,5 +1,6 @@
 // A send queue transmitted into a full socket buffer: the sender sleeps until there is room.
 #include "devicelink/PcapLayer.h"
+#include "tests/support/DeviceTestGuard.h"
 #include "tools/cardsim/NetnsPair.h"
 
 #include <gtest/gtest.h>
@@ -74,8 +75,9 @@ private:
     std::thread thread_;
 };
 
-TEST(SendQueueTest, AFullSocketBufferIsWaitedOutAsleepAndNoFrameIsLost)
+TEST(SendQueueDeviceTest, AFullSocketBufferIsWaitedOutAsleepAndNoFrameIsLost)
 {
+    DEVICE_TEST_NEEDS_ROOT();
     cardsim::NetnsPair pair;
     // A slow queue on the sending adapter (4 Mbit/s) and a small socket buffer, so the buffer
     // fills long before the queue is out.

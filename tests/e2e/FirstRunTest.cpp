@@ -9,6 +9,7 @@
 #include "program/ProgramTree.h"
 #include "playback/PageRenderer.h"
 #include "tools/cardsim/CardSim.h"
+#include "tests/support/DeviceTestGuard.h"
 #include "tools/cardsim/NetnsPair.h"
 
 #include <QDir>
@@ -79,7 +80,7 @@ bool CopyTree(const QString& from, const QString& to)
     return true;
 }
 
-class FirstRunTest : public ::testing::Test {
+class FirstRunDeviceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -95,6 +96,7 @@ protected:
     {
         if (!app_)
             GTEST_SKIP() << "needs an X server (the test runs under xvfb-run)";
+        DEVICE_TEST_NEEDS_ROOT();
         ASSERT_TRUE(home_.isValid());
         ASSERT_TRUE(runtime_.isValid());
         pair_ = std::make_unique<cardsim::NetnsPair>();
@@ -311,11 +313,11 @@ protected:
     std::unique_ptr<QProcess> vexalo_;
 };
 
-QGuiApplication* FirstRunTest::app_ = nullptr;
+QGuiApplication* FirstRunDeviceTest::app_ = nullptr;
 
 } // namespace
 
-TEST_F(FirstRunTest, OpensTheExampleAndKeepsTheLinkToTheCards)
+TEST_F(FirstRunDeviceTest, OpensTheExampleAndKeepsTheLinkToTheCards)
 {
     const QString main = StartVexalo();
     ASSERT_FALSE(main.isEmpty()) << "no main window appeared";
@@ -358,7 +360,7 @@ TEST_F(FirstRunTest, OpensTheExampleAndKeepsTheLinkToTheCards)
     EXPECT_EQ(vexalo_->state(), QProcess::Running);
 }
 
-TEST_F(FirstRunTest, PlaysTheExampleOntoTheSimulatedScreen)
+TEST_F(FirstRunDeviceTest, PlaysTheExampleOntoTheSimulatedScreen)
 {
     const QString main = StartVexalo();
     ASSERT_FALSE(main.isEmpty()) << "no main window appeared";
@@ -428,7 +430,7 @@ TEST_F(FirstRunTest, PlaysTheExampleOntoTheSimulatedScreen)
 // renders the same offline every time, so the stored frames can be checked exactly: the
 // scrolling line moves by its step from each frame to the next, and the picture area holds the
 // example's picture pixel for pixel once its entrance effect is over.
-TEST_F(FirstRunTest, SendsTheProgramIntoTheCards)
+TEST_F(FirstRunDeviceTest, SendsTheProgramIntoTheCards)
 {
     const QString project = home_.filePath("project/Example.qnprj");
     // The play time the send will compute, from a scratch copy of the project without the two

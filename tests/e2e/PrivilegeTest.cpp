@@ -6,6 +6,7 @@
 // in secure mode with no plugin folder of the environment searched, and the single-instance
 // lock in the user's own private folder.
 #include "hardware/ScreenParamFile.h"
+#include "tests/support/DeviceTestGuard.h"
 #include "tools/cardsim/NetnsPair.h"
 
 #include <QByteArray>
@@ -31,6 +32,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -177,12 +179,13 @@ unsigned long long AtSecure(pid_t pid)
     return ~0ull;
 }
 
-class PrivilegeTest : public ::testing::Test {
+class PrivilegeDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (geteuid() != 0)
-            GTEST_SKIP() << "needs root: grants a file capability and starts the program as another user";
+        // Root also grants the file capability and starts the program as another user.
+        DEVICE_TEST_NEEDS_ROOT();
+        pair_ = std::make_unique<cardsim::NetnsPair>();
         ASSERT_TRUE(exeDir_.isValid() && home_.isValid() && tmp_.isValid() && planted_.isValid());
         lockFolderWasThere_ = QFileInfo::exists(QString::fromLatin1(kLockFolder));
         // In secure mode the loader finds the program's libraries only by the full path in the
@@ -231,7 +234,7 @@ protected:
         QFile settings(home_.filePath("Setting.cfg"));
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write("[CONFIG]\r\nCurrentConfigFile=" + home_.filePath("config/screen.pm").toLocal8Bit() +
-                       "\r\nNetName=" + QByteArray::fromStdString(pair_.HostInterface()) +
+                       "\r\nNetName=" + QByteArray::fromStdString(pair_->HostInterface()) +
                        "\r\n[LED]\r\nLeft=0\r\nTop=0\r\nWidth=128\r\nHeight=128\r\n");
         settings.close();
         ASSERT_TRUE(ChownTree(home_.path()));
@@ -280,7 +283,7 @@ protected:
         log_ = tmp_.filePath("vexalo.log");
         const int out = ::open(QFile::encodeName(log_).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(out, 0);
-        const std::string netns = pair_.HostNetnsPath();
+        const std::string netns = pair_->HostNetnsPath();
         const std::vector<std::string> dirs = {VEXALO_PROGRAM_DIR, exeDir_.path().toStdString()};
         pid_ = fork();
         if (pid_ == 0) {
@@ -327,7 +330,7 @@ protected:
         return true;
     }
 
-    cardsim::NetnsPair pair_;
+    std::unique_ptr<cardsim::NetnsPair> pair_;
     QTemporaryDir exeDir_{QStringLiteral(VEXALO_TEST_BIN_DIR "/privilege-XXXXXX")};
     QTemporaryDir home_, tmp_, planted_; // tmp_ holds the program's output
     QTemporaryDir holdDir_;
@@ -338,7 +341,7 @@ protected:
     bool lockFolderWasThere_ = true;
 };
 
-TEST_F(PrivilegeTest, StagedProgramHoldsRawLinkPermittedOnlyAndItsSocketsCloseOnExec)
+TEST_F(PrivilegeDeviceTest, StagedProgramHoldsRawLinkPermittedOnlyAndItsSocketsCloseOnExec)
 {
     Start();
     const auto sockets = WaitForAdapter();

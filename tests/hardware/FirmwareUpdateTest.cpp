@@ -225,9 +225,9 @@ public:
     }
 };
 
-class FirmwareUpdateTest : public LinkFixture {
+class FirmwareUpdateDeviceTest : public LinkFixture {
 protected:
-    FirmwareUpdateTest()
+    FirmwareUpdateDeviceTest()
     {
         // Three K2 Vara cards; card 2 already runs the file's version 2.5-A.
         m_specs = {cardsim::CardSpec{}, cardsim::CardSpec{}, cardsim::CardSpec{}};
@@ -238,7 +238,7 @@ protected:
     {
         UseSourceTexts(2);
         LinkFixture::SetUp();
-        if (HasFatalFailure())
+        if (HasFatalFailure() || IsSkipped())
             return;
         std::strncpy(g_netName, m_sim.HostInterface().c_str(), sizeof g_netName - 1);
         g_deviceHandle = m_sim.TakeLink();
@@ -292,7 +292,7 @@ protected:
     uint8_t savedNoSignal_ = 0;
 };
 
-TEST_F(FirmwareUpdateTest, NormalUpdateSkipsCardsOnTheFileVersionAndSendsTheImageIntact)
+TEST_F(FirmwareUpdateDeviceTest, NormalUpdateSkipsCardsOnTheFileVersionAndSendsTheImageIntact)
 {
     SearchAndChoose();
     controller_->StartUpdate(false);
@@ -314,7 +314,7 @@ TEST_F(FirmwareUpdateTest, NormalUpdateSkipsCardsOnTheFileVersionAndSendsTheImag
     EXPECT_NE(g_deviceHandle.load(), nullptr);
 }
 
-TEST_F(FirmwareUpdateTest, FastUpdateOfAllCardsReachesEveryCard)
+TEST_F(FirmwareUpdateDeviceTest, FastUpdateOfAllCardsReachesEveryCard)
 {
     SearchAndChoose();
     controller_->updateChoice = 1;
@@ -327,7 +327,7 @@ TEST_F(FirmwareUpdateTest, FastUpdateOfAllCardsReachesEveryCard)
     EXPECT_EQ(host_.statuses.back(), Text(1010));
 }
 
-TEST_F(FirmwareUpdateTest, SilentCardFailsWithItsTextAndTheNextCardIsStillUpdated)
+TEST_F(FirmwareUpdateDeviceTest, SilentCardFailsWithItsTextAndTheNextCardIsStillUpdated)
 {
     SearchAndChoose();
     m_cards->InjectFault(2, 0xF4, 0x0B, cardsim::Fault::Silent, 1000);
@@ -342,7 +342,7 @@ TEST_F(FirmwareUpdateTest, SilentCardFailsWithItsTextAndTheNextCardIsStillUpdate
     EXPECT_EQ(host_.statuses.back(), Text(1010));
 }
 
-TEST_F(FirmwareUpdateTest, CancelWhileATransferRunsStopsItAndMarksTheRestCancelled)
+TEST_F(FirmwareUpdateDeviceTest, CancelWhileATransferRunsStopsItAndMarksTheRestCancelled)
 {
     path_ = WriteFirmware(dir_, 40 * 512, &data_);
     SearchAndChoose();
@@ -368,7 +368,7 @@ TEST_F(FirmwareUpdateTest, CancelWhileATransferRunsStopsItAndMarksTheRestCancell
     EXPECT_EQ(m_cards->Card(1).firmwareStarts, 0);
 }
 
-TEST_F(FirmwareUpdateTest, ClosingWhileATransferRunsEndsTheWorker)
+TEST_F(FirmwareUpdateDeviceTest, ClosingWhileATransferRunsEndsTheWorker)
 {
     SearchAndChoose();
     m_cards->InjectFault(1, 0xF4, 0x0B, cardsim::Fault::Late, 1000, 100);

@@ -159,7 +159,10 @@ TEST_F(GifImageTest, LivePlaysPausesAndResumes)
     clock.Advance(100);
     ASSERT_TRUE(Eventually([&] { return g.ShownFrame() == 0; }));
     clock.Advance(599);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The thread reads the clock twice a turn and, had the stay ended, stops reading within
+    // three: four reads later it has seen the time and not ended.
+    const std::int64_t reads = clock.Reads();
+    ASSERT_TRUE(Eventually([&] { return g.IsFinished() || clock.Reads() >= reads + 4; }));
     EXPECT_FALSE(g.IsFinished());
     clock.Advance(1);
     EXPECT_TRUE(Eventually([&] { return g.IsFinished(); }));

@@ -12,6 +12,7 @@
 #include "playback/RecordAndSendThread.h"
 #include "playback/SendController.h"
 #include "playback/SendRecordedFileThread.h"
+#include "tests/support/DeviceTestGuard.h"
 #include "tests/support/SimulatedCards.h"
 
 #include <QTemporaryDir>
@@ -130,12 +131,13 @@ public:
     void Wait(unsigned, bool) override {}
 };
 
-class SendCardsimTest : public test::SendTest {
+class SendDeviceTest : public test::SendTest {
 protected:
     void SetUp() override
     {
         SendTest::SetUp();
         g_deviceHandle = nullptr;
+        DEVICE_TEST_NEEDS_ROOT();
         std::string error;
         ASSERT_TRUE(sim_.Start(std::vector<cardsim::CardSpec>(2), 200, &error)) << error;
         std::snprintf(g_netName, sizeof g_netName, "%s", sim_.HostInterface().c_str());
@@ -214,7 +216,7 @@ protected:
     std::unique_ptr<ObservedDevice> device_;
 };
 
-TEST_F(SendCardsimTest, ThreeFrameProgramStoredFrameByFrame)
+TEST_F(SendDeviceTest, ThreeFrameProgramStoredFrameByFrame)
 {
     OutputStandIn host;
     RecordAndSendThread sender(RealEnv(), Frames(3));
@@ -253,7 +255,7 @@ TEST_F(SendCardsimTest, ThreeFrameProgramStoredFrameByFrame)
     ExpectStoredProgram(3);
 }
 
-TEST_F(SendCardsimTest, LostSegmentRepeatsItsGroupAndTheFrameIsStoredWhole)
+TEST_F(SendDeviceTest, LostSegmentRepeatsItsGroupAndTheFrameIsStoredWhole)
 {
     g_sending = 1;
     // The first card loses the second segment of frame 2 once: (frame 1 x 2 rows + 0) x 1
@@ -266,7 +268,7 @@ TEST_F(SendCardsimTest, LostSegmentRepeatsItsGroupAndTheFrameIsStoredWhole)
     ExpectStoredProgram(3);
 }
 
-TEST_F(SendCardsimTest, RealTimeRecordingSentFromTheFile)
+TEST_F(SendDeviceTest, RealTimeRecordingSentFromTheFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Temp.pgm");
@@ -300,7 +302,7 @@ TEST_F(SendCardsimTest, RealTimeRecordingSentFromTheFile)
     ExpectStoredProgram(4);
 }
 
-TEST_F(SendCardsimTest, SilentCardFailsTheSend)
+TEST_F(SendDeviceTest, SilentCardFailsTheSend)
 {
     g_sending = 1;
     // The second card never answers the polls that take in a frame.
@@ -327,7 +329,7 @@ TEST_F(SendCardsimTest, SilentCardFailsTheSend)
     EXPECT_EQ(host.status[kStatusState], LoadLangText(g_langText, "DIALOG_SENDPROGRAM", 1014));
 }
 
-TEST_F(SendCardsimTest, StopEndsAfterTheFrameInFlight)
+TEST_F(SendDeviceTest, StopEndsAfterTheFrameInFlight)
 {
     g_sending = 1;
     RecordAndSendThread(RealEnv(), Frames(10, [](int k) {

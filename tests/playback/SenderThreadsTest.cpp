@@ -304,11 +304,17 @@ TEST_F(FileSenderTest, StopAndAbort)
     g_sending = 1;
     test::PostLog log;
     SenderEnv env = Env();
-    env.sleepMs = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    std::atomic<int> naps{0};
+    env.sleepMs = [&](int) {
+        ++naps;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
     env.post = [&](int code, int v) { log.Add(code, v); };
     SendRecordedFileThread waiting(env);
     waiting.Start(path, kW, kH, 100);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 5000 && naps < 2; ++i) // waiting for frames: it naps between looks
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(naps.load(), 2);
     waiting.Abort();
     EXPECT_TRUE(log.Codes().empty());
     EXPECT_FALSE(test::DeviceMutexHeldByOther());

@@ -73,48 +73,44 @@ TEST_F(Office, FillsTheGridFromTheFirstSheet)
     EXPECT_EQ(grid.Model().GetColumnCount(), 2);
 }
 
-TEST_F(Office, UnreadableWorkbookLeavesTheGridAndSaysSo)
-{
-    CGridCtrl grid;
-    grid.Model().SetRowCount(3);
-    grid.Model().SetColumnCount(2);
-    grid.Model().SetItemText(2, 1, QStringLiteral("kept"));
-    QString shown;
-    QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->close();
-        }
-    });
-    EXPECT_EQ(Call(Write("bad.xlsx", "PK\x03\x04 not really"), grid), 0);
-    EXPECT_EQ(shown, QStringLiteral("Error!Creat Excel Application Server Faile!"));
-    EXPECT_EQ(grid.Model().GetRowCount(), 3);
-    EXPECT_EQ(grid.Model().GetItemText(2, 1), QStringLiteral("kept"));
-    EXPECT_EQ(fill(nullptr, &grid), 0);
-}
-
-TEST_F(Office, AWorkbookTooLargeToImportSaysSo)
+TEST_F(Office, AWorkbookItCannotImportLeavesTheGridAndSaysWhy)
 {
     // A sheet part bigger than the reader takes (blank space between two rows compresses to
-    // almost nothing in the file): the grid is left, with the message of its own.
+    // almost nothing in the file) has a message of its own.
     const QByteArray rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" +
                             QByteArray(int(kMaxXlsxPartBytes) + 1024, ' ') +
                             "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>";
-    const QString path = Write("huge.xlsx", test::MakeXlsx({rows}));
+    const struct {
+        const char* name;
+        QString path;
+        QString message;
+    } cases[] = {
+        {"unreadable", Write("bad.xlsx", "PK\x03\x04 not really"),
+         QStringLiteral("Error!Creat Excel Application Server Faile!")},
+        {"too large", Write("huge.xlsx", test::MakeXlsx({rows})),
+         QStringLiteral("Error!The worksheet is too large for the table!")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGridCtrl grid;
+        grid.Model().SetRowCount(3);
+        grid.Model().SetColumnCount(2);
+        grid.Model().SetItemText(2, 1, QStringLiteral("kept"));
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->close();
+            }
+        });
+        EXPECT_EQ(Call(c.path, grid), 0);
+        EXPECT_EQ(shown, c.message);
+        EXPECT_EQ(grid.Model().GetRowCount(), 3);
+        EXPECT_EQ(grid.Model().GetItemText(2, 1), QStringLiteral("kept"));
+    }
+    // No path at all: refused without a message.
     CGridCtrl grid;
-    grid.Model().SetRowCount(3);
-    grid.Model().SetColumnCount(2);
-    grid.Model().SetItemText(2, 1, QStringLiteral("kept"));
-    QString shown;
-    QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->close();
-        }
-    });
-    EXPECT_EQ(Call(path, grid), 0);
-    EXPECT_EQ(shown, QStringLiteral("Error!The worksheet is too large for the table!"));
-    EXPECT_EQ(grid.Model().GetItemText(2, 1), QStringLiteral("kept"));
+    EXPECT_EQ(fill(nullptr, &grid), 0);
 }
 
 } // namespace

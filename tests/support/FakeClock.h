@@ -11,7 +11,12 @@
 namespace vx::testclips {
 
 inline std::atomic<std::int64_t> g_fakeNow{0};
-inline std::int64_t FakeNow() { return g_fakeNow.load(); }
+inline std::atomic<std::int64_t> g_fakeReads{0};
+inline std::int64_t FakeNow()
+{
+    ++g_fakeReads; // counted before the read: a read counted after an Advance sees it
+    return g_fakeNow.load();
+}
 
 // Installs itself as the media tick source for its lifetime, starting at 1000 ms.
 struct FakeClock {
@@ -23,6 +28,8 @@ struct FakeClock {
     ~FakeClock() { SetMediaTickSource(nullptr); }
     void Advance(std::int64_t ms) { g_fakeNow += ms; }
     std::int64_t Now() const { return g_fakeNow.load(); }
+    // How often the clock has been read: a thread that polls it has looked again.
+    std::int64_t Reads() const { return g_fakeReads.load(); }
 };
 
 // Polls the condition until it holds; the limit only stops a broken test from hanging.

@@ -1,6 +1,7 @@
 // Simulated receiving cards on a veth pair: the cards answer in one network namespace, the
 // calling thread works in the other (so adapter listings see only the veth), and a device
-// library connection to them is open. Needs root (CI runs as root).
+// library connection to them is open. Needs root: its users are device tests, whose SetUp
+// starts with DEVICE_TEST_NEEDS_ROOT() (DeviceTestGuard.h).
 #pragma once
 
 #include "devicelink/QuendoDll.h"

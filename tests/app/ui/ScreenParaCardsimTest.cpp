@@ -16,6 +16,7 @@
 #include "platform/win/MessageWait.h"
 #include "platform/win/ui/DlgItem.h"
 #include "tests/support/AppBootstrap.h"
+#include "tests/support/DeviceTestGuard.h"
 #include "tests/support/SimulatedCards.h"
 #include "tests/support/ui/GuiBootstrap.h"
 
@@ -42,11 +43,12 @@ protected:
     int RunStorePrompt() override { return kStoreChoiceAll; }
 };
 
-class ScreenParaCardsimTest : public ::testing::Test {
+class ScreenParaDeviceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureGuiApplication(); }
     void SetUp() override
     {
+        DEVICE_TEST_NEEDS_ROOT();
         UseSourceTexts();
         home_ = std::make_unique<TestProgramHome>();
         std::string error;
@@ -93,6 +95,8 @@ protected:
     }
     void TearDown() override
     {
+        if (IsSkipped())
+            return;
         QN_CloseCap(g_deviceHandle.exchange(nullptr));
         sim_.Stop();
         FreeCardLayout(g_cardLayout);
@@ -106,7 +110,7 @@ protected:
     QStringList messages;
 };
 
-TEST_F(ScreenParaCardsimTest, SearchFindsTheCardsAndStoringOnCloseReachesThem)
+TEST_F(ScreenParaDeviceTest, SearchFindsTheCardsAndStoringOnCloseReachesThem)
 {
     auto d = std::make_unique<StoringScreenParaDlg>(links, ScreenParaPages{}, ParamFilePanel::FileDialogs{});
     d->show();

@@ -441,7 +441,9 @@ TEST_F(SmartSetDialogTest, GainMovesArePushedOnceAfterThePause)
     EXPECT_EQ(g_screenParams.u16(sp::kBrightnessGain), 700);
     EXPECT_EQ(GetDlgItem<QLabel>(wizard->ModulePage(), CModuleSetDialog::IDC_GAIN_VALUE)->text(), "70.0%");
     EXPECT_TRUE(pushes.empty());
-    QTest::qWait(400);
+    // The pause's timer is single-shot and nothing starts it again: the first push is all.
+    for (int i = 0; i < 1000 && pushes.empty(); ++i)
+        QTest::qWait(5);
     EXPECT_EQ(pushes, (Pushes{{0, false, 255}}));
 }
 

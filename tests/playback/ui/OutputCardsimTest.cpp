@@ -3,6 +3,7 @@
 #include "PreviewTestSupport.h"
 
 #include "devicelink/QuendoDll.h"
+#include "tests/support/DeviceTestGuard.h"
 #include "tools/cardsim/CardSim.h"
 #include "tools/cardsim/NetnsPair.h"
 
@@ -13,11 +14,12 @@ using namespace vx;
 
 namespace {
 
-class OutputCardsimTest : public PreviewTest {
+class OutputDeviceTest : public PreviewTest {
 protected:
     void SetUp() override
     {
         PreviewTest::SetUp();
+        DEVICE_TEST_NEEDS_ROOT();
         pair_ = std::make_unique<cardsim::NetnsPair>();
         cards_ = std::make_unique<cardsim::Cascade>(std::vector<cardsim::CardSpec>(2));
         std::string error;
@@ -53,7 +55,7 @@ protected:
 
 } // namespace
 
-TEST_F(OutputCardsimTest, ADrawnFrameArrivesPixelExact)
+TEST_F(OutputDeviceTest, ADrawnFrameArrivesPixelExact)
 {
     for (const int type : {1, 2}) {
         window_ = std::make_unique<CPreviewDialog>(settings_.Bind(), FakePlayers(log_), QuendoFrameLink());
