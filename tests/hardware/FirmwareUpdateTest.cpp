@@ -544,7 +544,7 @@ bool HeldPause(void* user, int ms, const std::atomic<int>* cancel)
 // During the fast update's long pauses the lock is free: the connection serves other commands
 // at once and stays the same connection (reopening leaves it as it is); the cards still get
 // the whole image.
-TEST_F(FirmwareUpdateTest, FastUpdateLetsTheLinkServeOthersDuringItsPauses)
+TEST_F(FirmwareUpdateDeviceTest, FastUpdateLetsTheLinkServeOthersDuringItsPauses)
 {
     g_inLongPause = false;
     g_endLongPause = false;
