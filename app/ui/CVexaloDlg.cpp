@@ -2,6 +2,7 @@
 
 #include "app/LanguageChoice.h"
 #include "app/MainIds.h"
+#include "hardware/OutputWindowMessages.h"
 #include "program/SoftwareSettings.h"
 #include "app/StartupSteps.h"
 #include "app/ui/Artwork.h"

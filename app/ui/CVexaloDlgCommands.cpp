@@ -5,6 +5,7 @@
 #include "app/ExternalTools.h"
 #include "app/LanguageChoice.h"
 #include "hardware/DeviceGlobals.h"
+#include "hardware/OutputWindowMessages.h"
 #include "program/SoftwareSettings.h"
 #include "app/MainIds.h"
 #include "app/StartupSteps.h"
@@ -314,7 +315,7 @@ LRESULT CVexaloDlg::OnPlay()
         return 0;
     }
     SetMainHeight(kCompactHeight);
-    SendToOutput(WM_SET_OUTPUT_MODE, 4, 0);
+    SendToOutput(WM_SET_OUTPUT_MODE, vx::OUTPUT_PLAY_ALL, 0);
     SetControlState(false, true, true);
     m_mainToolBar->EnableButton(cmd::kHeightToggle, false);
     m_playing = true;
@@ -334,7 +335,7 @@ void CVexaloDlg::OnPause()
 void CVexaloDlg::OnStop()
 {
     SelectRoot();
-    SendToOutput(WM_SET_OUTPUT_MODE, 3, 0);
+    SendToOutput(WM_SET_OUTPUT_MODE, vx::OUTPUT_IDLE, 0);
     SetMainHeight(kFullHeight);
     m_paused = false;
     SetControlState(true, false, false);
@@ -540,7 +541,7 @@ void CVexaloDlg::OnTestDialog(ModalDialog dialog)
     int none = 0;
     RunDialog(dialog, none);
     CaptureResume(wasOn);
-    SendToOutput(WM_SET_OUTPUT_MODE, 3, 0);
+    SendToOutput(WM_SET_OUTPUT_MODE, vx::OUTPUT_IDLE, 0);
     SendToOutput(WM_OUTPUT_BUSY, 0, 0);
 }
 

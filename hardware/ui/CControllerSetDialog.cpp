@@ -2,7 +2,8 @@
 
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/SetupDialogMessages.h"
 #include "platform/win/ui/DialogKeys.h"
 #include "platform/ini/LangText.h"
 #include "platform/sys/TickCount.h"

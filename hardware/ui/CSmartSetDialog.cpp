@@ -3,7 +3,8 @@
 #include "hardware/DeviceGlobals.h"
 #include "hardware/FrameGlobals.h"
 #include "hardware/HardwareGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/SetupDialogMessages.h"
 #include "hardware/ui/CModuleSetDialog.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/ui/DlgItem.h"
@@ -98,7 +99,7 @@ CSmartSetDialog::~CSmartSetDialog()
     }
     if (m_links.toScreenPara)
         m_links.toScreenPara(WM_RELOAD_PAGES, 0, 0);
-    SendOutput(WM_SHOW_SETUP_PATTERN, 0);
+    SendOutput(WM_SHOW_SETUP_PATTERN, vx::SETUP_IDLE_PATTERN);
 }
 
 QWidget* CSmartSetDialog::Page(int step) const

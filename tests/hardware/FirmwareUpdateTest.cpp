@@ -10,7 +10,7 @@
 #include "devicelink/CWinpcap.h"
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
 #include "platform/ini/LangText.h"
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/FakeDeviceApi.h"

@@ -3,9 +3,11 @@
 // menu and painting.
 #include "PreviewTestSupport.h"
 
+#include "hardware/MainWindowMessages.h"
 #include "platform/ini/LangText.h"
 #include "playback/AreaEditing.h"
 #include "playback/AreaFrames.h"
+#include "program/PanelMessages.h"
 #include "program/ProgramTree.h"
 
 #include <QDir>
@@ -540,8 +542,8 @@ TEST_F(PreviewTest, ContextMenuByPlaceAndState)
     EXPECT_EQ(main_.messages.size(), 1u);
     WaitWithMessages(10);
     ASSERT_EQ(main_.messages.size(), 2u);
-    EXPECT_EQ(main_.messages[0].wParam, main_cmd::kStop);
-    EXPECT_EQ(main_.messages[1].wParam, main_cmd::kPlay);
+    EXPECT_EQ(main_.messages[0].wParam, cmd::kStop);
+    EXPECT_EQ(main_.messages[1].wParam, cmd::kPlay);
     Send(WM_COMMAND, preview_cmd::kLockPosition, 0);
     EXPECT_EQ(g_outputPositionLocked, 1);
 }
@@ -697,6 +699,6 @@ TEST_F(PreviewTest, CaptureRegionDragShowsTheFrameAndRestoresTheMode)
     w.OnLButtonDown(MK_LBUTTON, 50, 50);
     w.OnLButtonUp(0, 50, 50);
     ASSERT_EQ(main_.messages.size(), 2u);
-    EXPECT_EQ(main_.messages[0].wParam, main_cmd::kStop);
-    EXPECT_EQ(main_.messages[1].wParam, main_cmd::kPlay);
+    EXPECT_EQ(main_.messages[0].wParam, cmd::kStop);
+    EXPECT_EQ(main_.messages[1].wParam, cmd::kPlay);
 }
