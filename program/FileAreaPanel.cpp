@@ -347,7 +347,7 @@ void FileAreaPanel::AddItem()
         it.InTime = 5;
         it.DelayTime = 50;
         it.OutTime = 0;
-        it.FileType = 5;
+        it.FileType = MEDIA_TEXT;
         // The item is kept only with its content file.
         if (!WriteFileBytes(folder_.ContentPath(it.Guid.q(), "txt"), Utf16TextFileBytes(it.FileName.q()))) {
             failed();
@@ -371,7 +371,7 @@ void FileAreaPanel::AddItem()
         it.DelayTime = 50;
         it.OutTime = 0;
         it.Playtime = 55;
-        it.FileType = 6;
+        it.FileType = MEDIA_RTF;
         QByteArray rtf = RichTextFileBytes(folder_.RichTextTemplatePath(), it.FileName.q());
         if (rtf.isEmpty())
             rtf = DefaultRichTextBytes(it.FileName.q());
