@@ -304,7 +304,7 @@ TEST_F(FirmwareUpdateTest, NormalUpdateSkipsCardsOnTheFileVersionAndSendsTheImag
     EXPECT_EQ(host_.rowHistory[2][1], QStringLiteral("1%"));
     EXPECT_EQ(host_.statuses.back(), Text(1010));
     EXPECT_TRUE(host_.enabled[FirmwareUpdateController::IDC_UPDATE]);
-    EXPECT_EQ(host_.outputModes, (std::vector<std::pair<WPARAM, LPARAM>>{{9, 0}, {9, 1}}));
+    EXPECT_EQ(host_.outputModes, (std::vector<std::pair<WPARAM, LPARAM>>{{OUTPUT_NOTICE, 0}, {OUTPUT_NOTICE, 1}}));
     controller_->EndWorker(); // the worker's last broadcast restores the no-signal byte
     EXPECT_EQ(g_screenParams.u8(sp::kNoSignal), savedNoSignal_);
     EXPECT_NE(g_deviceHandle.load(), nullptr);
@@ -357,7 +357,7 @@ TEST_F(FirmwareUpdateTest, CancelWhileATransferRunsStopsItAndMarksTheRestCancell
     for (int row : {0, 1, 2})
         EXPECT_EQ(host_.rowStatus[row], Text(1008)) << row;
     EXPECT_EQ(host_.statuses.back(), Text(1010));
-    EXPECT_EQ(host_.outputModes.back(), (std::pair<WPARAM, LPARAM>{3, 0}));
+    EXPECT_EQ(host_.outputModes.back(), (std::pair<WPARAM, LPARAM>{OUTPUT_IDLE, 0}));
     std::this_thread::sleep_for(150ms);
     EXPECT_EQ(m_cards->Card(0).firmwareEnds, 0);
     EXPECT_LT(m_cards->Card(0).firmwareBlocks, 40);
@@ -516,7 +516,7 @@ TEST_F(FirmwareUpdateFakeTest, FailedBroadcastEndsTheUpdateBeforeAnyCard)
     ASSERT_TRUE(host_.WaitForEnd());
     controller_.EndWorker();
     EXPECT_EQ(host_.statuses.back(), Text(1009));
-    EXPECT_EQ(host_.outputModes.back(), (std::pair<WPARAM, LPARAM>{3, 0}));
+    EXPECT_EQ(host_.outputModes.back(), (std::pair<WPARAM, LPARAM>{OUTPUT_IDLE, 0}));
     EXPECT_EQ(g_screenParams.u8(sp::kNoSignal), 48);
     EXPECT_TRUE(host_.enabled[FirmwareUpdateController::IDC_UPDATE]);
     for (const FakeCall& c : device_.Snapshot())

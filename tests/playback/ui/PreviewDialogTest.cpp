@@ -159,7 +159,7 @@ TEST_F(PreviewTest, PointTestAnimatesOnTimerOne)
     Open(0, 0, 64, 32);
     CardsAcross(1, 1, 64, 32);
     g_screenParams.setU8(sp::kScanLines, 1); // two scan bands
-    Send(WM_SHOW_SETUP_PATTERN, 0, 0);
+    Send(WM_SHOW_SETUP_PATTERN, SETUP_IDLE_PATTERN, 0);
     const COLORREF before = Pixel(60, 0);
     PointTestParams p{16, 8, 0, 3};
     Send(WM_SHOW_SETUP_PATTERN, SETUP_POINT_TEST, reinterpret_cast<LPARAM>(&p));
@@ -181,7 +181,7 @@ TEST_F(PreviewTest, PointTestAnimatesOnTimerOne)
     EXPECT_EQ(Pixel(63, 2), 0xFFFFFFu);
     EXPECT_EQ(Pixel(63, 3), dark);
     // Another pattern stops the animation.
-    Send(WM_SHOW_SETUP_PATTERN, 2, 0);
+    Send(WM_SHOW_SETUP_PATTERN, SETUP_WHITE, 0);
     Tick(kTimerPointTest);
     EXPECT_EQ(Pixel(63, 3), 0xFFFFFFu);
 }
