@@ -81,7 +81,6 @@ int AreaTypeOfCommand(UINT command);
 
 // Controls of the main window.
 namespace ctl {
-inline constexpr int kToolbarFrame = 1002;
 inline constexpr int kTree = 1003;
 inline constexpr int kAreaFrame = 1064;
 inline constexpr int kWelcomePicture = 1065;

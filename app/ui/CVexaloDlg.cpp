@@ -154,7 +154,7 @@ void CVexaloDlg::BuildCentralArea()
     m_toolbarFrame->setFrameShape(QFrame::StyledPanel);
     left->addWidget(m_toolbarFrame);
     m_tree = new QTreeWidget(central);
-    m_tree->setObjectName(QStringLiteral("1003"));
+    m_tree->setObjectName(QString::number(ctl::kTree));
     m_tree->setHeaderHidden(true);
     m_tree->setIconSize(QSize(24, 24));
     m_tree->setFixedWidth(kPanelOrigin.x() - 12);
@@ -169,11 +169,11 @@ void CVexaloDlg::BuildCentralArea()
     m_panelHost->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     row->addWidget(m_panelHost, 1);
     m_welcome = new QLabel(m_panelHost);
-    m_welcome->setObjectName(QStringLiteral("1065"));
+    m_welcome->setObjectName(QString::number(ctl::kWelcomePicture));
     m_welcome->setGeometry(4, 4, 528, 420);
     m_welcome->setScaledContents(true);
     m_areaFrame = new QGroupBox(m_panelHost);
-    m_areaFrame->setObjectName(QStringLiteral("1064"));
+    m_areaFrame->setObjectName(QString::number(ctl::kAreaFrame));
     m_areaFrame->setGeometry(0, 0, 538, 436);
     m_areaFrame->hide();
     setCentralWidget(central);
@@ -217,8 +217,8 @@ bool CVexaloDlg::OnInitDialog()
     SetWelcomePicture();
     CreateWorkingFolders();
     g_mainWnd = hwnd_;
-    SetTimer(hwnd_, kTimerStatus, 1000);
-    SetTimer(hwnd_, kTimerHeartbeat, 100);
+    SetTimer(hwnd_, kTimerStatus, kFrameRateTimerMs);
+    SetTimer(hwnd_, kTimerHeartbeat, kHeartbeatTimerMs);
     FreeCardLayout(g_cardLayout);
     SetIdentityWiringTable(g_wiringTable);
     LoadStartScreenParams();

@@ -1,5 +1,6 @@
 // Command dispatch of the main window: the menus, the toolbars, the commands other windows
 // send, and the window's private messages.
+#include "app/MainTimers.h"
 #include "app/ui/CVexaloDlg.h"
 
 #include "app/ExternalTools.h"
@@ -54,7 +55,7 @@ LRESULT CVexaloDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ENABLE_HEARTBEAT:
         if (wParam == 1)
-            SetTimer(hwnd_, kTimerHeartbeat, 100);
+            SetTimer(hwnd_, kTimerHeartbeat, kHeartbeatTimerMs);
         else
             KillTimer(hwnd_, kTimerHeartbeat);
         return 0;
