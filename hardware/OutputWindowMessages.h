@@ -8,13 +8,13 @@
 inline constexpr UINT WM_ALIGN_AREA = WM_USER + 6;         // wParam an AreaAlignCode
 inline constexpr UINT WM_SHOW_SETUP_PATTERN = WM_USER + 9; // wParam a SetupPattern, lParam its argument
 inline constexpr UINT WM_SHOW_CARD_LAYOUT = WM_USER + 10;
-inline constexpr UINT WM_OUTPUT_GEOMETRY = WM_USER + 13;   // wParam 0 from the settings, 1 from g_outputFrame
+inline constexpr UINT WM_OUTPUT_GEOMETRY = WM_USER + 13;   // wParam an OutputGeometrySource
 inline constexpr UINT WM_SET_OUTPUT_MODE = WM_USER + 14;   // wParam an OutputMode, lParam per mode
 inline constexpr UINT WM_ENABLE_REFRESH = WM_USER + 15;    // wParam 1 on, else off
 inline constexpr UINT WM_SET_CAPTURE = WM_USER + 24;       // wParam 1 on, else off
 inline constexpr UINT WM_PAUSE_PLAYBACK = WM_USER + 25;    // wParam 1 pause, 0 resume
 inline constexpr UINT WM_OUTPUT_BUSY = WM_USER + 26;       // wParam non-zero busy, 0 free
-inline constexpr UINT WM_OUTPUT_TIMERS = WM_USER + 28;     // wParam 0 hold, 1 restart, else stop
+inline constexpr UINT WM_OUTPUT_TIMERS = WM_USER + 28;     // wParam an OutputTimers
 
 namespace vx {
 
@@ -39,6 +39,20 @@ enum OutputMode : int {
 
 // The lParam of OUTPUT_PLAY_AREA: play the selected area without a chosen item.
 inline constexpr LPARAM kNoItemChosen = -2;
+
+// OutputGeometrySource: the wParam of WM_OUTPUT_GEOMETRY, where the output's rectangle comes from.
+enum OutputGeometrySource : int {
+    GEOMETRY_FROM_SETTINGS = 0, // section LED of Setting.cfg: the window moves and resizes
+    GEOMETRY_FROM_FRAME = 1,    // the size stored in g_outputFrame: the window keeps its place
+};
+
+// OutputTimers: the wParam of WM_OUTPUT_TIMERS, which of the output window's timers run. The
+// playback timer stops and starts only in the playing modes (1, 2 and 4).
+enum OutputTimers : int {
+    OUTPUT_TIMERS_REFRESH_ONLY = 0, // playback held, the refresh timer runs
+    OUTPUT_TIMERS_ALL = 1,          // both run again; outside the playing modes the idle picture
+    OUTPUT_TIMERS_NONE = 2,         // any other value too: both stopped
+};
 
 // SetupPattern: the wParam of WM_SHOW_SETUP_PATTERN. The lParam: for 1 the state (0 white,
 // 1 black), for 3 the colour (0 red, 1 green, 2 blue, 3 black), for 5 the lit rows less one,

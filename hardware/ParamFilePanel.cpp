@@ -79,7 +79,7 @@ void ParamFilePanel::ApplyLoadedSize(int width, int height)
         return;
     WriteIniInt(kLed, kWidth, width, kSettingFile);
     WriteIniInt(kLed, kHeight, height, kSettingFile);
-    m_links.Output(WM_OUTPUT_GEOMETRY, 0, 0);
+    m_links.Output(WM_OUTPUT_GEOMETRY, vx::GEOMETRY_FROM_SETTINGS, 0);
     m_links.Main(WM_SCREEN_SIZE, WPARAM(width), LPARAM(height));
 }
 

@@ -249,7 +249,7 @@ bool CVexaloDlg::OnInitDialog()
     } else if (m_previewDlg) {
         m_previewDlg->SetShown(true);
     }
-    SendToOutput(WM_OUTPUT_GEOMETRY, 0, 0);
+    SendToOutput(WM_OUTPUT_GEOMETRY, vx::GEOMETRY_FROM_SETTINGS, 0);
     SendToOutput(WM_ENABLE_REFRESH, 1, 0);
     ApplyStartCaptureMode();
     activateWindow();

@@ -505,7 +505,7 @@ void CVexaloDlg::OnScreenParameters()
     const bool wasOn = CapturePause();
     int none = 0;
     RunDialog(ModalDialog::ScreenPara, none);
-    SendToOutput(WM_OUTPUT_TIMERS, 1, 0);
+    SendToOutput(WM_OUTPUT_TIMERS, vx::OUTPUT_TIMERS_ALL, 0);
     CaptureResume(wasOn);
     SendToOutput(WM_ENABLE_REFRESH, 1, 0);
     UpdateLinkDisplay();

@@ -213,9 +213,9 @@ void CPreviewDialog::LoadOutputGeometry()
 
 LRESULT CPreviewDialog::OnOutputGeometry(WPARAM code)
 {
-    if (code == 0) {
+    if (code == GEOMETRY_FROM_SETTINGS) {
         LoadOutputGeometry();
-    } else if (code == 1) {
+    } else if (code == GEOMETRY_FROM_FRAME) {
         const int w = ClampOutputSide(g_outputFrame.Width), h = ClampOutputSide(g_outputFrame.Height);
         resize(w, h);
         g_outputFrame.Width = w;
@@ -286,7 +286,7 @@ LRESULT CPreviewDialog::OnPausePlayback(WPARAM pause)
 LRESULT CPreviewDialog::OnOutputTimers(WPARAM code)
 {
     const bool playing = PlayingMode(Mode_);
-    if (code == 1) {
+    if (code == OUTPUT_TIMERS_ALL) {
         // A paused program stays paused: only WM_PAUSE_PLAYBACK 0 resumes it.
         if (playing) {
             if (!Paused_)
@@ -301,7 +301,7 @@ LRESULT CPreviewDialog::OnOutputTimers(WPARAM code)
         StopPlaybackTimer();
         WaitWithMessages(30);
     }
-    if (code == 0)
+    if (code == OUTPUT_TIMERS_REFRESH_ONLY)
         SetTimer(hwnd_, kTimerRefresh, 33);
     else
         KillTimer(hwnd_, kTimerRefresh);
