@@ -27,7 +27,9 @@ enum OutputMode : int {
     OUTPUT_STOP = 0,
     OUTPUT_PLAY_AREA = 1,          // lParam the item to start from; kNoItemChosen for none
     OUTPUT_PROGRAM_BACKGROUND = 2, // the selected program's background with its area frames
-    OUTPUT_IDLE = 3,               // the idle picture (not queued); ends a recorded file's send
+    // The idle picture (not queued for sending); a recorded file's sender still running when no
+    // send is in progress ends.
+    OUTPUT_IDLE = 3,
     OUTPUT_PLAY_ALL = 4,           // lParam 0 play, non-zero play and record
     OUTPUT_TEST_COLOUR = 5,        // lParam a ColourTestParams*
     OUTPUT_GREY_RAMP = 6,          // lParam the channel mask: 1 red, 2 green, 4 blue
