@@ -2,7 +2,7 @@
 // private messages and the message-box answers the commands look at.
 #pragma once
 
-#include "hardware/WindowMessages.h"
+#include "hardware/MainWindowMessages.h"
 #include "platform/win/WinTypes.h"
 
 namespace cmd {
@@ -53,7 +53,7 @@ inline constexpr UINT kLang9 = 33026;
 inline constexpr UINT kHelpTopics = 32798;
 inline constexpr UINT kCheckUpdates = 33010;
 inline constexpr UINT kAbout = 32799;
-// Main toolbar (with kOutputWindow, kPlay, kPause and kStop of hardware/WindowMessages.h)
+// Main toolbar (with kOutputWindow, kPlay, kPause and kStop of hardware/MainWindowMessages.h)
 inline constexpr UINT kHeightToggle = 32775;
 inline constexpr UINT kSend = 32784;
 inline constexpr UINT kDeviceLink = 32915;
@@ -81,7 +81,6 @@ int AreaTypeOfCommand(UINT command);
 
 // Controls of the main window.
 namespace ctl {
-inline constexpr int kToolbarFrame = 1002;
 inline constexpr int kTree = 1003;
 inline constexpr int kAreaFrame = 1064;
 inline constexpr int kWelcomePicture = 1065;
@@ -93,8 +92,8 @@ inline constexpr UINT_PTR kTimerStatus = 1;     // 1000 ms: frame rate
 inline constexpr UINT_PTR kTimerHeartbeat = 2;  // 100 ms: heartbeat request
 inline constexpr UINT_PTR kTimerSchedule = 101; // 1500 ms: brightness schedule
 
-// Private messages of the main window's own (the ones other subsystems exchange with it are in
-// hardware/WindowMessages.h).
+// Private messages of the main window's own (the ones other windows send it are in
+// hardware/MainWindowMessages.h).
 inline constexpr UINT WM_TRAY_NOTIFY = WM_USER + 100;
 inline constexpr UINT WM_EXIT_FOR_UPDATE = WM_USER + 101;
 // Messages to the updater.

@@ -21,11 +21,9 @@
 
 class HeartbeatThread;
 
-inline constexpr UINT kFrameRateTimerId = 1;
+// Periods of the main window's timers (their ids are in app/MainIds.h).
 inline constexpr UINT kFrameRateTimerMs = 1000;
-inline constexpr UINT kHeartbeatTimerId = 2;
 inline constexpr UINT kHeartbeatTimerMs = 100;
-inline constexpr UINT kScheduleTimerId = 101;
 inline constexpr UINT kScheduleTimerMs = 1500;
 
 // What timer 1 shows: while playing the window title, otherwise the second field of the status bar.

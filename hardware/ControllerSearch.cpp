@@ -5,7 +5,8 @@
 #include "hardware/DeviceLink.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/ScreenParaGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/SetupDialogMessages.h"
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/LangText.h"
@@ -82,14 +83,14 @@ bool ControllerSearch::Begin(bool haveAdapter)
 {
     std::memset(g_searchAdapterName, 0, sizeof g_searchAdapterName);
     g_foundCardCount = 0;
-    m_links.Output(WM_OUTPUT_TIMERS, 2, 0);
+    m_links.Output(WM_OUTPUT_TIMERS, vx::OUTPUT_TIMERS_NONE, 0);
     if (g_deviceHandle.load())
         CloseConnection(*m_links.api);
     if (haveAdapter)
         return true;
     Line(Text(1018));
     m_links.Message(Text(1018), QString(), MB_OK);
-    m_links.Output(WM_OUTPUT_TIMERS, 1, 0);
+    m_links.Output(WM_OUTPUT_TIMERS, vx::OUTPUT_TIMERS_ALL, 0);
     return false;
 }
 
@@ -206,7 +207,7 @@ void ControllerSearch::SearchCurrent(const std::vector<AdapterInfo>& adapters, i
     if (!h) {
         Line(Text(1020));
         m_links.Message(Text(1020), QString::fromLatin1(kLedVexaloSearchCaption), MB_OK | MB_ICONERROR);
-        m_links.Output(WM_OUTPUT_TIMERS, 1, 0);
+        m_links.Output(WM_OUTPUT_TIMERS, vx::OUTPUT_TIMERS_ALL, 0);
         return;
     }
     Report(1019);
@@ -219,7 +220,7 @@ void ControllerSearch::SearchCurrent(const std::vector<AdapterInfo>& adapters, i
         FinishAnswered(outcome, adapter, chosen);
     StoreFamily(outcome);
     Report(1030);
-    m_links.Output(WM_OUTPUT_TIMERS, 1, 0);
+    m_links.Output(WM_OUTPUT_TIMERS, vx::OUTPUT_TIMERS_ALL, 0);
 }
 
 void ControllerSearch::SearchAll(const std::vector<AdapterInfo>& adapters, const QStringList& entries)
@@ -250,5 +251,5 @@ void ControllerSearch::SearchAll(const std::vector<AdapterInfo>& adapters, const
     Line(Text(1030));
     if (!answered)
         NoAnswerLines();
-    m_links.Output(WM_OUTPUT_TIMERS, 1, 0);
+    m_links.Output(WM_OUTPUT_TIMERS, vx::OUTPUT_TIMERS_ALL, 0);
 }

@@ -13,6 +13,8 @@
 //   them.
 #pragma once
 
+#include "hardware/MainWindowMessages.h"   // WM_DEVICE_COMMAND
+#include "hardware/SetupDialogMessages.h" // WM_DEVICE_RESULT
 #include "platform/win/WinTypes.h"
 
 #include <atomic>
@@ -52,12 +54,3 @@ extern std::atomic<int> g_sentFrameCount;
 // commands report their results to it; a message sent while it is null goes nowhere.
 extern HWND g_screenParaWnd;
 
-// Sent to the main window to push the live set-up to the cards (synchronously, from the
-// user-interface thread). wParam: 0 screen parameters, 1 gamma tables, 2 wiring table,
-// 3 uplink initialisation, 4 everything stored in the cards; lParam: for code 2 a pointer to an
-// 8192-byte wiring table, or 0 for g_wiringTable. Result 1 done, 0 failed or no device link.
-inline constexpr UINT WM_DEVICE_COMMAND = WM_USER + 8;
-
-// Sent to g_screenParaWnd with the outcome of a device command. wParam: a `const QString*`
-// holding the result text, valid only during the call; lParam: 1 done, 0 failed.
-inline constexpr UINT WM_DEVICE_RESULT = WM_USER + 16;

@@ -2,7 +2,6 @@
 
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
-#include "hardware/WindowMessages.h"
 #include "platform/ini/LangText.h"
 #include "platform/sys/ControllerModel.h"
 
@@ -213,7 +212,7 @@ void FirmwareUpdateController::StartUpdate(bool fast)
     for (int id : {IDC_UPDATE, IDC_FAST_UPDATE, IDC_SEARCH})
         host_.EnableButton(id, false);
     host_.SetStatus(Text(1022));
-    host_.ToOutput(WM_SET_OUTPUT_MODE, 9, 0);
+    host_.ToOutput(WM_SET_OUTPUT_MODE, OUTPUT_NOTICE, 0);
 
     for (int attempt = 0; attempt < 2 && !worker_.joinable(); ++attempt) {
         try {
@@ -368,7 +367,7 @@ void FirmwareUpdateController::SetRows(int row, const QString& text)
     }
 }
 
-void FirmwareUpdateController::Ended(int statusKey, WPARAM outputMode, LPARAM outputArg)
+void FirmwareUpdateController::Ended(int statusKey, OutputMode outputMode, LPARAM outputArg)
 {
     host_.SetStatus(Text(statusKey));
     running_ = 0;
@@ -387,10 +386,10 @@ void FirmwareUpdateController::OnProgress(int row, int value)
         SetRows(row, Text(1008));
         return;
     case fwp::kFinished:
-        Ended(1010, 9, 1);
+        Ended(1010, OUTPUT_NOTICE, 1);
         return;
     case fwp::kBroadcastFailed:
-        Ended(1009, 3, 0);
+        Ended(1009, OUTPUT_IDLE, 0);
         return;
     default:
         break;
@@ -414,7 +413,7 @@ void FirmwareUpdateController::Cancel()
         host_.Wait(1);
     if (worker_.joinable())
         worker_.join();
-    host_.ToOutput(WM_SET_OUTPUT_MODE, 3, 0);
+    host_.ToOutput(WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0);
 }
 
 void FirmwareUpdateController::EndWorker()

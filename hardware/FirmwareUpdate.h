@@ -7,6 +7,7 @@
 
 #include "hardware/DeviceApi.h"
 #include "hardware/FirmwareImage.h"
+#include "hardware/OutputWindowMessages.h"
 #include "platform/win/WinTypes.h"
 
 #include <QString>
@@ -103,7 +104,7 @@ private:
     QString Text(int key) const;
     bool Skipped(const FirmwareCardEntry& e) const;
     void SetRows(int row, const QString& text);
-    void Ended(int statusKey, WPARAM outputMode, LPARAM outputArg);
+    void Ended(int statusKey, OutputMode outputMode, LPARAM outputArg);
     // Opens the adapter again with the reply time-out, under g_deviceMutex.
     void Reopen(int replyTimeoutMs);
     // Sets byte 80 to "show the last frame" and broadcasts the block; restores it on failure.

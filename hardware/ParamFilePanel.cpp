@@ -5,7 +5,9 @@
 #include "hardware/ScreenParaGlobals.h"
 #include "hardware/ScreenParaStore.h"
 #include "hardware/ScreenParamFile.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/MainWindowMessages.h"
+#include "hardware/SetupDialogMessages.h"
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/LangText.h"
@@ -77,7 +79,7 @@ void ParamFilePanel::ApplyLoadedSize(int width, int height)
         return;
     WriteIniInt(kLed, kWidth, width, kSettingFile);
     WriteIniInt(kLed, kHeight, height, kSettingFile);
-    m_links.Output(WM_OUTPUT_GEOMETRY, 0, 0);
+    m_links.Output(WM_OUTPUT_GEOMETRY, vx::GEOMETRY_FROM_SETTINGS, 0);
     m_links.Main(WM_SCREEN_SIZE, WPARAM(width), LPARAM(height));
 }
 

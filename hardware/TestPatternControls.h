@@ -4,6 +4,7 @@
 // pressed states and numbers into their controls; tests pass a recording host.
 #pragma once
 
+#include "hardware/OutputWindowMessages.h"
 #include "hardware/TestPatterns.h"
 #include "platform/win/WinTypes.h"
 

@@ -1,42 +1,10 @@
-// The output window's modes and set-up patterns, and the records the test and set-up dialogs
-// fill and hand to the output window by address (WM_SET_OUTPUT_MODE 5 and 7, WM_SHOW_SETUP_PATTERN
-// 6). The dialog keeps its record alive while the output window shows it; the point test's record
-// is read afresh on every tick.
+// The records the test and set-up dialogs fill and hand to the output window by address
+// (OUTPUT_TEST_COLOUR and OUTPUT_TEST_GRID, SETUP_POINT_TEST; hardware/OutputWindowMessages.h).
+// The dialog keeps its record alive while the output window shows it; the point test's record is
+// read afresh on every tick.
 #pragma once
 
 #include <cstdint>
-
-namespace vx {
-
-// OutputMode: the wParam of WM_SET_OUTPUT_MODE.
-enum OutputMode : int {
-    OUTPUT_STOP = 0,
-    OUTPUT_PLAY_AREA = 1,
-    OUTPUT_PROGRAM_BACKGROUND = 2,
-    OUTPUT_IDLE = 3,
-    OUTPUT_PLAY_ALL = 4,
-    OUTPUT_TEST_COLOUR = 5,
-    OUTPUT_GREY_RAMP = 6,
-    OUTPUT_TEST_GRID = 7,
-    OUTPUT_SEND_BACKGROUND = 8,
-    OUTPUT_NOTICE = 9,
-    OUTPUT_RECORD_AND_SEND = 10,
-};
-
-// SetupPattern: the wParam of WM_SHOW_SETUP_PATTERN. The lParam: for 1 the state (0 white,
-// 1 black), for 3 the colour (0 red, 1 green, 2 blue, 3 black), for 5 the lit rows less one,
-// for 6 the point test's record.
-enum SetupPattern : int {
-    SETUP_IDLE_PATTERN = 0,
-    SETUP_WHITE_OR_BLACK = 1,
-    SETUP_WHITE = 2,
-    SETUP_COLOUR = 3,
-    SETUP_CARD_EDGES = 4,
-    SETUP_ROWS = 5,
-    SETUP_POINT_TEST = 6,
-};
-
-} // namespace vx
 
 // A frame in one colour: channel 1 red, 2 green, 3 blue, 4 grey; the low byte of the level.
 struct ColourTestParams {

@@ -2,6 +2,7 @@
 
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
+#include "hardware/OutputWindowMessages.h"
 #include "hardware/ScreenCalc.h"
 #include "hardware/TestPatterns.h"
 

@@ -3,6 +3,7 @@
 // output window only feeds them mouse positions.
 #pragma once
 
+#include "hardware/OutputWindowMessages.h"
 #include "program/Records.h"
 
 #include <vector>
@@ -56,24 +57,6 @@ struct DragPoint {
 // border (WaterBorderWidth) and at least one pixel wide and high. `last` is the reference point
 // and is updated.
 void DragArea(AreaRecord& area, int hitKind, int x, int y, DragPoint& last, int clientWidth, int clientHeight);
-
-// AreaAlignCode: the wParam of WM_ALIGN_AREA.
-enum AreaAlignCode : int {
-    ALIGN_CENTRE_H = 0,
-    ALIGN_CENTRE_V = 1,
-    ALIGN_TOP = 2,
-    ALIGN_BOTTOM = 3,
-    ALIGN_LEFT = 4,
-    ALIGN_RIGHT = 5,
-    ALIGN_CENTRE = 6,
-    ALIGN_FULL_SCREEN = 7,
-    ALIGN_FULL_WIDTH = 8,
-    ALIGN_HALF_WIDTH = 9,
-    ALIGN_QUARTER_WIDTH = 10,
-    ALIGN_FULL_HEIGHT = 11,
-    ALIGN_HALF_HEIGHT = 12,
-    ALIGN_QUARTER_HEIGHT = 13,
-};
 
 // Moves (codes 0..6) or sizes (7..13) the area on a screen of screenWidth x screenHeight;
 // false (nothing changed) for any other code.

@@ -1,6 +1,7 @@
 #include "playback/AreaPlayer.h"
 
 #include "platform/gdi/Blit.h"
+#include "platform/sys/MediaKind.h"
 #include "program/Records.h"
 
 namespace vx {
@@ -10,7 +11,6 @@ namespace {
 // The empty ground of text pictures rendered for areas with a background.
 constexpr COLORREF kTextKey = 0x010101;
 constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr int kVideoKind = 1;
 // Cycle lengths of the areas that show time.
 constexpr std::uint32_t kClockCycleMs = 5000;
 constexpr std::uint32_t kTimerCycleMs = 1000;
@@ -219,7 +219,7 @@ void CAreaPlayer::ComposeOnto(Surface& target, const Rect& r, Surface& scratch, 
     case AREA_FILE:
         // A styled text file shows the style's picture; the page stays untouched in AreaDC.
         ComposePicture(target, r, TextStyle ? TextDC : AreaDC, Width, Height,
-                       a.IsTransparent != 0 && currentKind_ != kVideoKind, a.BackColor, a.AlphaValue,
+                       a.IsTransparent != 0 && currentKind_ != MEDIA_VIDEO, a.BackColor, a.AlphaValue,
                        nullptr, scratch);
         break;
     case AREA_CLOCK:
@@ -298,7 +298,7 @@ void CAreaPlayer::CloseItem()
     CurrentItem.reset();
     Scroll.reset();
     TextStyle.reset();
-    currentKind_ = -1;
+    currentKind_ = MEDIA_UNKNOWN;
 }
 
 bool CAreaPlayer::OpenItem(int index)
@@ -325,7 +325,7 @@ bool CAreaPlayer::OpenItem(int index)
     };
     // Page caches of rendered text and tables, by the item's Guid.
     auto openPages = [&](const auto& it, COLORREF colour) {
-        m.Kind = 0;
+        m.Kind = MEDIA_PAK;
         m.Path = cachePath(it);
         SetTimes(it, m);
         m.Colour = colour;
@@ -371,15 +371,15 @@ bool CAreaPlayer::OpenItem(int index)
         const FileItem& it = (*a.FileItems())[size_t(index)];
         if (it.FileType < 0)
             return false;
-        m.Kind = it.FileType <= 4 ? it.FileType : 0;
-        m.Path = it.FileType >= 5 && it.FileType <= 7 ? cachePath(it) : it.FileName.q();
+        m.Kind = it.FileType <= MEDIA_PICTURE ? it.FileType : MEDIA_PAK;
+        m.Path = it.FileType >= MEDIA_TEXT && it.FileType <= MEDIA_WORD ? cachePath(it) : it.FileName.q();
         SetTimes(it, m);
         m.Colour = a.BackColor;
         m.StartOffset = it.VedioStartTime;
         if (!openMedia())
             return false;
         currentKind_ = m.Kind;
-        wantStyle = it.FileType == 5 && it.ColorStyle > 0;
+        wantStyle = it.FileType == MEDIA_TEXT && it.ColorStyle > 0;
         // The page is drawn once per stay: the style paints from it into a picture of its own
         // each frame, so moving and switching fills keep moving.
         if (wantStyle && TextDC.IsNull() && !TextDC.Create(Width, Height))

@@ -3,6 +3,7 @@
 #include "hardware/HardwareGlobals.h"
 #include "platform/gdi/Blit.h"
 #include "platform/media/MediaClock.h"
+#include "platform/sys/MediaKind.h"
 #include "playback/GifImage.h"
 #include "playback/PakReader.h"
 #include "playback/Pictures.h"
@@ -38,12 +39,12 @@ bool CMediaItem::Open(int kind, Surface* targetDC, const QString& path, int widt
     Color = color;
     WorkDC.Fill(color);
     switch (kind) {
-    case 0:
+    case MEDIA_PAK:
         Pak = std::make_unique<CPakReader>();
         if (!Pak->Open(path) || !Pak->OpenPages(delayTime, Fps, offline))
             return false;
         break;
-    case 1: {
+    case MEDIA_VIDEO: {
         Video = std::make_unique<CVideoPlayer>();
         Video->GrabberMode = offline ? 1 : 0;
         Video->FrameRate = Fps;
@@ -53,18 +54,18 @@ bool CMediaItem::Open(int kind, Surface* targetDC, const QString& path, int widt
         Video->SetRange(start, std::int64_t(delayTime + startOffset) * 1000000);
         break;
     }
-    case 2:
+    case MEDIA_FLASH:
         Swf = std::make_unique<CSwf>();
         if (!Swf->Open(path, width, height, -1))
             return false;
         Swf->SetStay(delayTime);
         break;
-    case 3:
+    case MEDIA_GIF:
         Gif = std::make_unique<CGifImage>();
         if (!Gif->Load(path, &WorkDC, width, height, 0, color))
             return false;
         break;
-    case 4:
+    case MEDIA_PICTURE:
         Picture = std::make_unique<CPictures>();
         if (!Picture->Load(path, width, height))
             return false;
@@ -99,23 +100,23 @@ bool CMediaItem::StartTransition(int time, int style)
 void CMediaItem::ShowFirst(Surface& dst)
 {
     switch (Kind) {
-    case 0:
+    case MEDIA_PAK:
         Pak->DrawNextPage(dst, Width, Height);
         break;
-    case 1:
+    case MEDIA_VIDEO:
         if (&dst == &WorkDC && !Video->IsFinished())
             Video->GrabFrame(WorkDC, Width, Height);
         Video->Run();
         break;
-    case 2:
+    case MEDIA_FLASH:
         if (&dst == &WorkDC)
             Swf->Capture(WorkDC);
         else
             Swf->Play();
         break;
-    case 3: // the first frame is in WorkDC since the load
+    case MEDIA_GIF: // the first frame is in WorkDC since the load
         break;
-    case 4:
+    case MEDIA_PICTURE:
         Picture->Draw(Width, Height, dst);
         break;
     default:
@@ -126,16 +127,16 @@ void CMediaItem::ShowFirst(Surface& dst)
 void CMediaItem::EndEntry()
 {
     switch (Kind) {
-    case 0:
+    case MEDIA_PAK:
         BitBlt(*TargetDC, 0, 0, Width, Height, WorkDC, 0, 0);
         break;
-    case 1:
+    case MEDIA_VIDEO:
         Video->Run();
         break;
-    case 2:
+    case MEDIA_FLASH:
         Swf->Play();
         break;
-    case 4:
+    case MEDIA_PICTURE:
         Picture->Draw(Width, Height, *TargetDC);
         break;
     default:
@@ -146,16 +147,16 @@ void CMediaItem::EndEntry()
 void CMediaItem::StartStay()
 {
     switch (Kind) {
-    case 0:
+    case MEDIA_PAK:
         Pak->FrameCount = 0;
         if (!Offline)
             Pak->StartTick = MediaTickCount();
         break;
-    case 3:
+    case MEDIA_GIF:
         Gif->SetStay(DelayTime, Offline, Fps);
         Gif->Start();
         break;
-    case 4:
+    case MEDIA_PICTURE:
         Picture->FrameCount = 0;
         Picture->SetStay(DelayTime, Offline, Fps);
         break;
@@ -167,7 +168,7 @@ void CMediaItem::StartStay()
 bool CMediaItem::StayOver()
 {
     switch (Kind) {
-    case 0:
+    case MEDIA_PAK:
         if (Offline) {
             if (++Pak->FrameCount > Pak->StayFrames) {
                 Pak->FrameCount = 0;
@@ -176,22 +177,22 @@ bool CMediaItem::StayOver()
             return false;
         }
         return MediaTickCount() - Pak->StartTick >= Pak->StayMs;
-    case 1:
+    case MEDIA_VIDEO:
         if (Video->IsFinished())
             return true;
         Video->GrabFrame(*TargetDC, Width, Height);
         return false;
-    case 2:
+    case MEDIA_FLASH:
         if (Swf->IsFinished())
             return true;
         Swf->Capture(*TargetDC);
         return false;
-    case 3:
+    case MEDIA_GIF:
         if (Gif->IsFinished())
             return true;
         Gif->DrawFrame(Height, Width, *TargetDC, 0, 0);
         return false;
-    case 4:
+    case MEDIA_PICTURE:
         if (Offline)
             return ++Picture->FrameCount > Picture->StayFrames;
         return MediaTickCount() - Picture->StartTick >= Picture->StayMs;
@@ -202,7 +203,7 @@ bool CMediaItem::StayOver()
 
 bool CMediaItem::NextPage()
 {
-    if (Kind == 0 && Pak->PagesRead != Pak->Header().pageCount) {
+    if (Kind == MEDIA_PAK && Pak->PagesRead != Pak->Header().pageCount) {
         State = 0;
         return true;
     }
@@ -217,7 +218,7 @@ int CMediaItem::NextFrame()
     for (;;) {
         switch (State) {
         case 0:
-            if (Kind == 0 && Pak->PagesRead >= Pak->Header().pageCount) {
+            if (Kind == MEDIA_PAK && Pak->PagesRead >= Pak->Header().pageCount) {
                 done_ = true;
                 return 0;
             }
@@ -235,7 +236,7 @@ int CMediaItem::NextFrame()
             }
             continue;
         case 1:
-            if (Kind == 1 && !Video->IsFinished())
+            if (Kind == MEDIA_VIDEO && !Video->IsFinished())
                 Video->GrabFrame(WorkDC, Width, Height);
             if (Transition->Step())
                 return 1;
@@ -279,20 +280,20 @@ void CMediaItem::Pause()
         return;
     const std::int64_t now = MediaTickCount();
     switch (Kind) {
-    case 0:
+    case MEDIA_PAK:
         if (!Offline)
             Pak->StayMs += int(Pak->StartTick - now);
         break;
-    case 1:
+    case MEDIA_VIDEO:
         Video->PauseGraph();
         break;
-    case 2:
+    case MEDIA_FLASH:
         Swf->StayMs += Swf->StartTick - now;
         break;
-    case 3:
+    case MEDIA_GIF:
         Gif->Pause();
         break;
-    case 4:
+    case MEDIA_PICTURE:
         if (!Offline)
             Picture->StayMs += Picture->StartTick - now;
         break;
@@ -307,21 +308,21 @@ void CMediaItem::Resume()
         return;
     const std::int64_t now = MediaTickCount();
     switch (Kind) {
-    case 0:
+    case MEDIA_PAK:
         if (!Offline)
             Pak->StartTick = now;
         break;
-    case 1:
+    case MEDIA_VIDEO:
         Video->Run();
         break;
-    case 2:
+    case MEDIA_FLASH:
         Swf->StartTick = now;
         Swf->Play();
         break;
-    case 3:
+    case MEDIA_GIF:
         Gif->Resume();
         break;
-    case 4:
+    case MEDIA_PICTURE:
         if (!Offline)
             Picture->StartTick = now;
         break;

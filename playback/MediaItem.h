@@ -28,9 +28,10 @@ public:
     CMediaItem(const CMediaItem&) = delete;
     CMediaItem& operator=(const CMediaItem&) = delete;
 
-    // kind is the MediaKind (0 page cache, 1 video or audio, 2 Flash, 3 GIF, 4 picture);
-    // startOffset (tenths of a second) applies to videos. False when the media cannot be opened;
-    // the caller then destroys the item. The frame rate is the screen's (g_screenParams).
+    // kind is a MediaKind: MEDIA_PAK, MEDIA_VIDEO (video or audio), MEDIA_FLASH, MEDIA_GIF or
+    // MEDIA_PICTURE; startOffset (tenths of a second) applies to videos. False when the media
+    // cannot be opened; the caller then destroys the item. The frame rate is the screen's
+    // (g_screenParams).
     bool Open(int kind, Surface* targetDC, const QString& path, int width, int height,
               int inStyle, int inTime, int delayTime, int outStyle, int outTime, COLORREF color,
               int startOffset, int offline);

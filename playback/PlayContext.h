@@ -29,8 +29,8 @@ public:
     virtual void Resume() {}
 };
 
-// What opening a media item takes (kinds: 0 page cache, 1 video or audio, 2 Flash, 3 GIF,
-// 4 picture). Times in tenths of a second; startOffset is where a video starts.
+// What opening a media item takes (Kind a MediaKind, MEDIA_PAK to MEDIA_PICTURE). Times in
+// tenths of a second; startOffset is where a video starts.
 struct MediaOpenArgs {
     int Kind = 0;
     Surface* Target = nullptr;

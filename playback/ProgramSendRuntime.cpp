@@ -3,7 +3,7 @@
 #include "hardware/DeviceGlobals.h"
 #include "hardware/FrameGlobals.h"
 #include "hardware/HardwareGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
 #include "platform/win/MessageWindow.h"
 #include "playback/OutputFrame.h"
 #include "program/EditGlobals.h"
@@ -37,7 +37,7 @@ OutputFrameAccess DefaultOutputFrameAccess(std::function<void()> repaint, Offlin
             repaint();
     };
     // Posted: the window thread may be joining the sender that asks.
-    a.showIdle = [] { PostMessage(g_previewWnd, WM_SET_OUTPUT_MODE, 3, 0); };
+    a.showIdle = [] { PostMessage(g_previewWnd, WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0); };
     a.makePlayer = std::move(makePlayer);
     a.fps = [] { return int(g_screenParams.u8(vx::sp::kFps)); };
     a.controllerMemory = [] { return g_controllerMemory.load(); };

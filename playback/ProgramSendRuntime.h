@@ -26,7 +26,7 @@ struct OutputFrameAccess {
     // Copies a rendered frame into the output picture and the frame buffer under the frame
     // mutex, and repaints the output window when `preview`; called from the sender thread.
     std::function<void(const Surface& picture, bool preview)> publish;
-    // Posts the output window WM_SET_OUTPUT_MODE 3 (from the sender thread, after "done").
+    // Posts the output window WM_SET_OUTPUT_MODE OUTPUT_IDLE (from the sender thread, after "done").
     std::function<void()> showIdle;
     // The play list rendered offline into a surface.
     OfflinePlayerFactory makePlayer;
@@ -36,7 +36,7 @@ struct OutputFrameAccess {
 };
 
 // The access of the running program: the output frame g_outputFrame (a published frame goes into
-// MemDC and the frame buffer under g_frameMutex), WM_SET_OUTPUT_MODE 3 to g_previewWnd, the live
+// MemDC and the frame buffer under g_frameMutex), WM_SET_OUTPUT_MODE OUTPUT_IDLE to g_previewWnd, the live
 // block's frame rate and g_controllerMemory. `repaint` asks the output window to paint (from any
 // thread); `makePlayer` renders the play list offline.
 OutputFrameAccess DefaultOutputFrameAccess(std::function<void()> repaint, OfflinePlayerFactory makePlayer);

@@ -3,7 +3,8 @@
 #include "hardware/DeviceGlobals.h"
 #include "hardware/DeviceLink.h"
 #include "hardware/HardwareGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/MainWindowMessages.h"
 #include "platform/ini/LangText.h"
 #include "playback/SendState.h"
 
@@ -75,7 +76,7 @@ void SendController::OnSend()
     if (g_sending.load() == 1) {
         g_sending = 0;
         host_.ToOutput(WM_ENABLE_REFRESH, 1, 0);
-        host_.ToOutput(WM_SET_OUTPUT_MODE, 3, 0);
+        host_.ToOutput(WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0);
         host_.ToMain(WM_ENABLE_HEARTBEAT, 1, 0);
         host_.SetButtonText(Text(1011));
         host_.SetStatus(kStatusState, Text(1015));
@@ -116,7 +117,7 @@ void SendController::PrepareControllers()
     sendMode_ = content_.hasFlash() ? kSendRealTime : kSendFrameByFrame;
     host_.ShowSendMode(sendMode_);
 
-    host_.ToOutput(WM_SET_OUTPUT_MODE, 8, 0);
+    host_.ToOutput(WM_SET_OUTPUT_MODE, OUTPUT_SEND_BACKGROUND, 0);
     host_.Wait(10, true);
     host_.ToOutput(WM_ENABLE_REFRESH, 0, 0);
     host_.ToMain(WM_ENABLE_HEARTBEAT, 0, 0);
@@ -172,16 +173,16 @@ void SendController::PrepareControllers()
     preparing_ = false;
     host_.EnableButton(true);
     if (sendMode_ == kSendFrameByFrame)
-        host_.ToOutput(WM_SET_OUTPUT_MODE, 10, 0);
+        host_.ToOutput(WM_SET_OUTPUT_MODE, OUTPUT_RECORD_AND_SEND, 0);
     else
-        host_.ToOutput(WM_SET_OUTPUT_MODE, 4, 1);
+        host_.ToOutput(WM_SET_OUTPUT_MODE, OUTPUT_PLAY_ALL, 1);
 }
 
 void SendController::PrepareFailed()
 {
     ScreenParams& p = g_screenParams;
     host_.SetStatus(kStatusState, Text(1014));
-    host_.ToOutput(WM_SET_OUTPUT_MODE, 3, 0);
+    host_.ToOutput(WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0);
     host_.ToMain(WM_ENABLE_HEARTBEAT, 1, 0);
     {
         auto lock = ReopenConnection(api_, kNormalReplyTimeoutMs);
@@ -247,7 +248,7 @@ void SendController::OnSendProgress(int code, int value)
         Broadcast();
         host_.ToOutput(WM_ENABLE_REFRESH, 1, 0);
         FinishIdle(1013);
-        host_.ToOutput(WM_SET_OUTPUT_MODE, 3, 0);
+        host_.ToOutput(WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0);
         host_.SetButtonText(Text(1011));
         g_sending = 0;
         RestoreSendLayout();
@@ -266,7 +267,7 @@ void SendController::OnSendProgress(int code, int value)
         host_.ToOutput(WM_ENABLE_REFRESH, 1, 0);
         host_.SetButtonText(Text(1011));
         FinishIdle(1014);
-        host_.ToOutput(WM_SET_OUTPUT_MODE, 3, 0);
+        host_.ToOutput(WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0);
         RestoreSendLayout();
         return;
     case kSendCancelled:
@@ -275,7 +276,7 @@ void SendController::OnSendProgress(int code, int value)
         host_.ToMain(WM_ENABLE_HEARTBEAT, 1, 0);
         Broadcast();
         host_.ToOutput(WM_ENABLE_REFRESH, 1, 0);
-        host_.ToOutput(WM_SET_OUTPUT_MODE, 3, 0);
+        host_.ToOutput(WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0);
         FinishIdle(1015);
         RestoreSendLayout();
         return;
@@ -286,7 +287,7 @@ void SendController::OnSendProgress(int code, int value)
         }
         return;
     case kSendRecordingFinished:
-        host_.ToOutput(WM_SET_OUTPUT_MODE, 3, 0);
+        host_.ToOutput(WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0);
         return;
     case kSendRemaining:
         host_.SetStatus(kStatusRemaining, LoadLangText(g_langText, kCheckSection, 1011) + RemainingText(value));

@@ -4,24 +4,14 @@
 // the frame budget of a recording).
 #pragma once
 
-#include "platform/wire/ScreenParams.h"
 #include "platform/win/WinTypes.h"
+#include "platform/wire/ScreenParams.h"
+#include "playback/SendDialogMessages.h"
 
 #include <atomic>
 #include <cstdint>
 
 namespace vx {
-
-// wParam of WM_SEND_PROGRESS, posted to g_sendProgramWnd.
-enum SendProgressCode : int {
-    kSendDone = 0,              // the last frame was stored
-    kSendNoDevice = 1,          // no connection was open before a frame
-    kSendFailed = 2,            // a frame was not accepted (or could not be produced)
-    kSendCancelled = 3,         // the thread saw g_sending 0
-    kSendPercent = 4,           // lParam 0..99
-    kSendRecordingFinished = 5, // end of the play list in real-time mode
-    kSendRemaining = 6,         // lParam: estimated seconds still to go
-};
 
 // 1 from the moment the controllers are ready until the send ends; written by the send dialog
 // only, read by the sender threads between frames.

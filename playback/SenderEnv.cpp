@@ -1,7 +1,7 @@
 #include "playback/SenderEnv.h"
 
 #include "hardware/DeviceGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "playback/SendDialogMessages.h"
 #include "platform/sys/TickCount.h"
 #include "platform/win/MessageWindow.h"
 

@@ -1,6 +1,8 @@
 #include "program/AreaSetPanel.h"
 
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/MainWindowMessages.h"
+#include "program/PanelMessages.h"
 #include "platform/sys/AppDir.h"
 #include "platform/win/MessageWindow.h"
 #include "program/EditGlobals.h"
@@ -91,7 +93,7 @@ void AreaSetPanel::LookChanged()
             SendMessage(g_fileAreaWnd, WM_RENDER_ITEM, 0, 0);
         break;
     case AREA_CLOCK:
-        SendOutput(1, -2);
+        SendOutput(OUTPUT_PLAY_AREA, kNoItemChosen);
         break;
     default:
         break;
@@ -104,7 +106,7 @@ void AreaSetPanel::GeometryChanged()
     if (!a)
         return;
     if (a->Type == AREA_MIRROR)
-        SendOutput(1, -2);
+        SendOutput(OUTPUT_PLAY_AREA, kNoItemChosen);
     else
         LookChanged();
 }

@@ -1,6 +1,6 @@
 #include "program/ClockAreaPanel.h"
 
-#include "hardware/WindowMessages.h"
+#include "program/PanelMessages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +52,7 @@ void ClockAreaPanel::ApplyStyle()
         controls_.commonEnabled = type != 2;
         controls_.page = type;
     }
-    SendOutput(1, -2);
+    SendOutput(OUTPUT_PLAY_AREA, kNoItemChosen);
 }
 
 void ClockAreaPanel::SetShowType(int index)
@@ -72,7 +72,7 @@ void ClockAreaPanel::SetSwfClockIndex(int index)
     if (!r)
         return;
     r->SwfClockIndex = index;
-    SendOutput(1, -2);
+    SendOutput(OUTPUT_PLAY_AREA, kNoItemChosen);
     Modified();
 }
 

@@ -1,6 +1,6 @@
 #include "program/EffectPanel.h"
 
-#include "hardware/WindowMessages.h"
+#include "program/PanelMessages.h"
 #include "platform/sys/MediaKind.h"
 #include "platform/win/MessageWindow.h"
 #include "program/EditGlobals.h"

@@ -1,6 +1,6 @@
 #include "program/FileAreaPanel.h"
 
-#include "hardware/WindowMessages.h"
+#include "program/PanelMessages.h"
 #include "platform/ini/LangText.h"
 #include "platform/sys/Guid.h"
 #include "platform/sys/MediaKind.h"
@@ -119,7 +119,7 @@ HWND FileAreaPanel::OutputWnd() const
     return a && a->Screen ? reinterpret_cast<HWND>(a->Screen->OutputWnd) : nullptr;
 }
 
-void FileAreaPanel::SendOutput(WPARAM mode, LPARAM item) const
+void FileAreaPanel::SendOutput(OutputMode mode, LPARAM item) const
 {
     if (HWND out = OutputWnd())
         SendMessage(out, WM_SET_OUTPUT_MODE, mode, item);
@@ -289,7 +289,7 @@ void FileAreaPanel::SelectRow(int row)
         } else {
             controls_.attributeMode = 0;
             Changed();
-            SendOutput(1, s);
+            SendOutput(OUTPUT_PLAY_AREA, s);
         }
         break;
     }
@@ -347,7 +347,7 @@ void FileAreaPanel::AddItem()
         it.InTime = 5;
         it.DelayTime = 50;
         it.OutTime = 0;
-        it.FileType = 5;
+        it.FileType = MEDIA_TEXT;
         // The item is kept only with its content file.
         if (!WriteFileBytes(folder_.ContentPath(it.Guid.q(), "txt"), Utf16TextFileBytes(it.FileName.q()))) {
             failed();
@@ -371,7 +371,7 @@ void FileAreaPanel::AddItem()
         it.DelayTime = 50;
         it.OutTime = 0;
         it.Playtime = 55;
-        it.FileType = 6;
+        it.FileType = MEDIA_RTF;
         QByteArray rtf = RichTextFileBytes(folder_.RichTextTemplatePath(), it.FileName.q());
         if (rtf.isEmpty())
             rtf = DefaultRichTextBytes(it.FileName.q());
@@ -567,7 +567,7 @@ void FileAreaPanel::DeleteItem()
     AreaRecord* a = Area();
     if (!a || s < 0 || s >= ItemCount())
         return;
-    SendOutput(1, -2);
+    SendOutput(OUTPUT_PLAY_AREA, kNoItemChosen);
     DeleteItemFiles(*a, s);
     std::visit(
         [s](auto& c) {
@@ -595,7 +595,7 @@ void FileAreaPanel::ClearItems()
         services_.messageBox(Text(1018), LoadLangText(g_langText, QStringLiteral("DIALOG_VEXALO"), 1021),
                              MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
         return;
-    SendOutput(1, -2);
+    SendOutput(OUTPUT_PLAY_AREA, kNoItemChosen);
     const int n = ItemCount();
     for (int i = 0; i < n; ++i)
         DeleteItemFiles(*a, i);
@@ -630,7 +630,7 @@ void FileAreaPanel::MoveItemUp()
     // The effect panel and the preview follow the item to its new place.
     if (g_effectWnd)
         SendMessage(g_effectWnd, WM_REFRESH_PANEL, WPARAM(curItem_), 0);
-    SendOutput(1, curItem_);
+    SendOutput(OUTPUT_PLAY_AREA, curItem_);
     Modified();
     Changed();
 }
@@ -651,7 +651,7 @@ void FileAreaPanel::MoveItemDown()
     selected_ = curItem_ = s + 1;
     if (g_effectWnd)
         SendMessage(g_effectWnd, WM_REFRESH_PANEL, WPARAM(curItem_), 0);
-    SendOutput(1, curItem_);
+    SendOutput(OUTPUT_PLAY_AREA, curItem_);
     Modified();
     Changed();
 }
@@ -770,7 +770,7 @@ void FileAreaPanel::ReRender()
 
 void FileAreaPanel::RestartPreview()
 {
-    SendOutput(1, selected_);
+    SendOutput(OUTPUT_PLAY_AREA, selected_);
 }
 
 void FileAreaPanel::SetFontName(const QString& face)
@@ -922,13 +922,13 @@ void FileAreaPanel::OnRenderTextItem(WPARAM wParam)
     if (!a || s < 0 || s >= ItemCount() || a->Type != AREA_SINGLE_LINE_TEXT)
         return;
     auto& it = (*a->SingleLineItems())[size_t(s)];
-    SendOutput(0, 0);
+    SendOutput(OUTPUT_STOP, 0);
     if (IPageRenderer* r = services_.renderer) {
         const Colour key = AreaKeyColour(*a);
         if (wParam != 1 || r->IsPakStale(it.Guid.q(), a->Width(), a->Height(), key, it.IsLeftMove))
             RenderItemPages(it, *a, *r);
     }
-    SendOutput(1, s);
+    SendOutput(OUTPUT_PLAY_AREA, s);
 }
 
 void FileAreaPanel::RenderRichTextItem(bool force)
@@ -938,7 +938,7 @@ void FileAreaPanel::RenderRichTextItem(bool force)
     if (!a || s < 0 || s >= ItemCount() || a->Type != AREA_MULTI_TEXT)
         return;
     auto& it = (*a->MultiTextItems())[size_t(s)];
-    SendOutput(0, 0);
+    SendOutput(OUTPUT_STOP, 0);
     if (IPageRenderer* r = services_.renderer) {
         const Colour key = AreaKeyColour(*a);
         const QString guid = it.Guid.q();
@@ -947,7 +947,7 @@ void FileAreaPanel::RenderRichTextItem(bool force)
                                                a->Height(), it.IsVertical, key, it.WordStyle, it.StyleColor,
                                                it.ColorStyle, it.RotateValue);
     }
-    SendOutput(1, s);
+    SendOutput(OUTPUT_PLAY_AREA, s);
 }
 
 void FileAreaPanel::RenderFileItem(bool force)
@@ -957,7 +957,7 @@ void FileAreaPanel::RenderFileItem(bool force)
     if (!a || s < 0 || s >= ItemCount() || a->Type != AREA_FILE)
         return;
     auto& it = (*a->FileItems())[size_t(s)];
-    SendOutput(0, 0);
+    SendOutput(OUTPUT_STOP, 0);
     IPageRenderer* r = services_.renderer;
     const QString guid = it.Guid.q();
     const int w = a->Width(), h = a->Height();
@@ -974,7 +974,7 @@ void FileAreaPanel::RenderFileItem(bool force)
                                                it.WordStyle, it.StyleColor, it.ColorStyle, 0);
         }
     }
-    SendOutput(1, s);
+    SendOutput(OUTPUT_PLAY_AREA, s);
 }
 
 void FileAreaPanel::OnRenderGridItem(WPARAM wParam)
@@ -984,11 +984,11 @@ void FileAreaPanel::OnRenderGridItem(WPARAM wParam)
     if (!a || s < 0 || s >= ItemCount() || a->Type != AREA_GRID)
         return;
     auto& it = (*a->GridItems())[size_t(s)];
-    SendOutput(0, 0);
+    SendOutput(OUTPUT_STOP, 0);
     if (IPageRenderer* r = services_.renderer)
         if (wParam != 1 || r->IsPakStale(it.Guid.q(), a->Width(), a->Height(), 0, 0))
             it.PageCount = r->RenderTableToPages(it, a->Width(), a->Height());
-    SendOutput(1, s);
+    SendOutput(OUTPUT_PLAY_AREA, s);
 }
 
 void FileAreaPanel::OnRenderItem()

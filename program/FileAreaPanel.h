@@ -5,6 +5,7 @@
 // a Qt view shows its rows and controls.
 #pragma once
 
+#include "hardware/OutputWindowMessages.h"
 #include "platform/win/WinTypes.h"
 #include "program/PanelServices.h"
 #include "program/ProgramFolder.h"
@@ -89,7 +90,7 @@ public:
 private:
     AreaRecord* Area() const;
     HWND OutputWnd() const;
-    void SendOutput(WPARAM mode, LPARAM item) const;
+    void SendOutput(OutputMode mode, LPARAM item) const;
     void Changed();
     void Modified();
     void LoadAttributes(const SingleLineTextItem* line, const FileItem* file);

@@ -1,6 +1,7 @@
 #include "program/MirrorAreaPanel.h"
 
-#include "hardware/WindowMessages.h"
+#include "hardware/MainWindowMessages.h"
+#include "program/PanelMessages.h"
 #include "platform/win/MessageWindow.h"
 #include "program/EditGlobals.h"
 
@@ -63,7 +64,7 @@ void MirrorAreaPanel::SetMirrorType(int index)
         return;
     r->MirrorType = index;
     ShowGroup(index);
-    SendOutput(1, -2);
+    SendOutput(OUTPUT_PLAY_AREA, kNoItemChosen);
     Modified();
     Changed();
 }
@@ -75,7 +76,7 @@ void MirrorAreaPanel::SelectSource(int index)
         return;
     controls_.sourceSelected = index;
     r->MirrorAreaNo = sources_[size_t(index)]->ID;
-    SendOutput(1, -2);
+    SendOutput(OUTPUT_PLAY_AREA, kNoItemChosen);
     Modified();
 }
 

@@ -1,5 +1,7 @@
 #include "program/ModelWalks.h"
 
+#include "platform/sys/MediaKind.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -100,17 +102,17 @@ void RebuildTextPages(const PlayList& list, IPageRenderer& r, const ProgramFolde
             } else if (auto* items = area->FileItems()) {
                 const Colour back = area->BackColor;
                 for (auto& it : *items) {
-                    if (it.FileType < 5 || it.FileType > 7)
+                    if (it.FileType < MEDIA_TEXT || it.FileType > MEDIA_WORD)
                         continue;
                     const QString guid = it.Guid.q();
                     if (!r.IsPakStale(guid, w, h, back, 0))
                         continue;
-                    if (it.FileType == 5) {
+                    if (it.FileType == MEDIA_TEXT) {
                         it.PageCount = r.RenderTextFileToPak(guid, it, w, h, MakeTextFileStyle(it, back));
                         continue;
                     }
                     QString rtf = it.FileName.q();
-                    if (it.FileType == 7) {
+                    if (it.FileType == MEDIA_WORD) {
                         // Whatever the conversion gives, the pages come from the converted file.
                         rtf = RtfContentPath(folder, guid);
                         r.ConvertWordToRtf(it.FileName.q(), rtf);
@@ -169,7 +171,7 @@ int32_t ComputePlayTimes(const PlayList& list, int fps)
             } else if (auto* items = a->FileItems()) {
                 for (auto& it : *items) {
                     int64_t t = PageTime(it);
-                    if (it.FileType >= 5 && it.FileType <= 7)
+                    if (it.FileType >= MEDIA_TEXT && it.FileType <= MEDIA_WORD)
                         t *= it.PageCount;
                     it.Playtime = Saturate(t);
                     areaTime = Add(areaTime, it.Playtime);
@@ -234,7 +236,7 @@ int HasFlashContent(const PlayList& list)
                 return 1;
             if (auto* items = a->FileItems())
                 for (const auto& it : *items)
-                    if (it.FileType == 2)
+                    if (it.FileType == MEDIA_FLASH)
                         return 1;
         }
     }
@@ -260,7 +262,7 @@ void RenderFileAreaTextItems(const PlayList& list, IPageRenderer& r)
         for (AreaRecord* a : entry.Areas)
             if (auto* items = a->FileItems())
                 for (auto& it : *items)
-                    if (it.FileType == 5)
+                    if (it.FileType == MEDIA_TEXT)
                         RenderItemPages(it, *a, r);
 }
 

@@ -1,6 +1,5 @@
 #include "program/PanelBase.h"
 
-#include "hardware/WindowMessages.h"
 #include "platform/win/MessageWindow.h"
 #include "program/EditGlobals.h"
 
@@ -21,7 +20,7 @@ HWND PanelBase::OutputOf(const ScreenRecord* screen)
     return screen ? reinterpret_cast<HWND>(screen->OutputWnd) : nullptr;
 }
 
-void PanelBase::SendOutput(WPARAM mode, LPARAM item)
+void PanelBase::SendOutput(OutputMode mode, LPARAM item)
 {
     const AreaRecord* a = CurrentArea();
     if (HWND out = OutputOf(a ? a->Screen : nullptr))

@@ -2,6 +2,7 @@
 // of its screen, and a handler the view is told through after every change it must show.
 #pragma once
 
+#include "hardware/OutputWindowMessages.h"
 #include "platform/win/WinTypes.h"
 #include "program/PanelServices.h"
 #include "program/Records.h"
@@ -27,7 +28,7 @@ protected:
     // The output window of the screen of `screen`.
     static HWND OutputOf(const ScreenRecord* screen);
     // WM_SET_OUTPUT_MODE to the output window of the current area's screen.
-    static void SendOutput(WPARAM mode, LPARAM item);
+    static void SendOutput(OutputMode mode, LPARAM item);
     static void Modified();
     void Changed()
     {

@@ -1,6 +1,8 @@
 #include "program/ProgramPagePanel.h"
 
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/MainWindowMessages.h"
+#include "program/PanelMessages.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWindow.h"
 #include "program/EditGlobals.h"
@@ -45,7 +47,7 @@ void ProgramPagePanel::ShowBackground()
 {
     const ProgramRecord* p = CurrentProgram();
     if (HWND out = OutputOf(p ? p->Screen : nullptr))
-        SendMessage(out, WM_SET_OUTPUT_MODE, 2, 0);
+        SendMessage(out, WM_SET_OUTPUT_MODE, OUTPUT_PROGRAM_BACKGROUND, 0);
 }
 
 void ProgramPagePanel::SetName(const QString& name)

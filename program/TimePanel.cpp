@@ -1,6 +1,6 @@
 #include "program/TimePanel.h"
 
-#include "hardware/WindowMessages.h"
+#include "program/PanelMessages.h"
 #include "platform/ini/LangText.h"
 
 #include <QRegularExpression>

@@ -2,6 +2,7 @@
 
 #include "app/LanguageChoice.h"
 #include "app/MainIds.h"
+#include "hardware/OutputWindowMessages.h"
 #include "program/SoftwareSettings.h"
 #include "app/StartupSteps.h"
 #include "app/ui/Artwork.h"
@@ -175,7 +176,7 @@ void CVexaloDlg::BuildCentralArea()
     m_toolbarFrame->setFrameShape(QFrame::StyledPanel);
     left->addWidget(m_toolbarFrame);
     m_tree = new QTreeWidget(central);
-    m_tree->setObjectName(QStringLiteral("1003"));
+    m_tree->setObjectName(QString::number(ctl::kTree));
     m_tree->setHeaderHidden(true);
     m_tree->setIconSize(QSize(24, 24));
     m_tree->setFixedWidth(kPanelOrigin.x() - 12);
@@ -190,11 +191,11 @@ void CVexaloDlg::BuildCentralArea()
     m_panelHost->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     row->addWidget(m_panelHost, 1);
     m_welcome = new QLabel(m_panelHost);
-    m_welcome->setObjectName(QStringLiteral("1065"));
+    m_welcome->setObjectName(QString::number(ctl::kWelcomePicture));
     m_welcome->setGeometry(4, 4, 528, 420);
     m_welcome->setScaledContents(true);
     m_areaFrame = new QGroupBox(m_panelHost);
-    m_areaFrame->setObjectName(QStringLiteral("1064"));
+    m_areaFrame->setObjectName(QString::number(ctl::kAreaFrame));
     m_areaFrame->setGeometry(0, 0, 538, 436);
     m_areaFrame->hide();
     setCentralWidget(central);
@@ -239,8 +240,8 @@ bool CVexaloDlg::OnInitDialog()
     SetWelcomePicture();
     CreateWorkingFolders();
     g_mainWnd = hwnd_;
-    SetTimer(hwnd_, kTimerStatus, 1000);
-    SetTimer(hwnd_, kTimerHeartbeat, 100);
+    SetTimer(hwnd_, kTimerStatus, kFrameRateTimerMs);
+    SetTimer(hwnd_, kTimerHeartbeat, kHeartbeatTimerMs);
     FreeCardLayout(g_cardLayout);
     SetIdentityWiringTable(g_wiringTable);
     LoadStartScreenParams();
@@ -271,7 +272,7 @@ bool CVexaloDlg::OnInitDialog()
     } else if (m_previewDlg) {
         m_previewDlg->SetShown(true);
     }
-    SendToOutput(WM_OUTPUT_GEOMETRY, 0, 0);
+    SendToOutput(WM_OUTPUT_GEOMETRY, vx::GEOMETRY_FROM_SETTINGS, 0);
     SendToOutput(WM_ENABLE_REFRESH, 1, 0);
     ApplyStartCaptureMode();
     activateWindow();

@@ -1,10 +1,12 @@
 // Command dispatch of the main window: the menus, the toolbars, the commands other windows
 // send, and the window's private messages.
+#include "app/MainTimers.h"
 #include "app/ui/CVexaloDlg.h"
 
 #include "app/ExternalTools.h"
 #include "app/LanguageChoice.h"
 #include "hardware/DeviceGlobals.h"
+#include "hardware/OutputWindowMessages.h"
 #include "program/SoftwareSettings.h"
 #include "app/MainIds.h"
 #include "app/StartupSteps.h"
@@ -53,7 +55,7 @@ LRESULT CVexaloDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ENABLE_HEARTBEAT:
         if (wParam == 1)
-            SetTimer(hwnd_, kTimerHeartbeat, 100);
+            SetTimer(hwnd_, kTimerHeartbeat, kHeartbeatTimerMs);
         else
             KillTimer(hwnd_, kTimerHeartbeat);
         return 0;
@@ -314,7 +316,7 @@ LRESULT CVexaloDlg::OnPlay()
         return 0;
     }
     SetMainHeight(kCompactHeight);
-    SendToOutput(WM_SET_OUTPUT_MODE, 4, 0);
+    SendToOutput(WM_SET_OUTPUT_MODE, vx::OUTPUT_PLAY_ALL, 0);
     SetControlState(false, true, true);
     m_mainToolBar->EnableButton(cmd::kHeightToggle, false);
     m_playing = true;
@@ -334,7 +336,7 @@ void CVexaloDlg::OnPause()
 void CVexaloDlg::OnStop()
 {
     SelectRoot();
-    SendToOutput(WM_SET_OUTPUT_MODE, 3, 0);
+    SendToOutput(WM_SET_OUTPUT_MODE, vx::OUTPUT_IDLE, 0);
     SetMainHeight(m_fullHeight);
     m_paused = false;
     SetControlState(true, false, false);
@@ -505,7 +507,7 @@ void CVexaloDlg::OnScreenParameters()
     const bool wasOn = CapturePause();
     int none = 0;
     RunDialog(ModalDialog::ScreenPara, none);
-    SendToOutput(WM_OUTPUT_TIMERS, 1, 0);
+    SendToOutput(WM_OUTPUT_TIMERS, vx::OUTPUT_TIMERS_ALL, 0);
     CaptureResume(wasOn);
     SendToOutput(WM_ENABLE_REFRESH, 1, 0);
     UpdateLinkDisplay();
@@ -542,7 +544,7 @@ void CVexaloDlg::OnTestDialog(ModalDialog dialog)
     int none = 0;
     RunDialog(dialog, none);
     CaptureResume(wasOn);
-    SendToOutput(WM_SET_OUTPUT_MODE, 3, 0);
+    SendToOutput(WM_SET_OUTPUT_MODE, vx::OUTPUT_IDLE, 0);
     SendToOutput(WM_OUTPUT_BUSY, 0, 0);
 }
 

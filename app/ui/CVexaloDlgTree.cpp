@@ -6,6 +6,7 @@
 #include "app/StartupSteps.h"
 #include "app/ui/Artwork.h"
 #include "hardware/HardwareGlobals.h"
+#include "hardware/OutputWindowMessages.h"
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/LangText.h"
 #include "platform/sys/FileUtil.h"
@@ -14,6 +15,7 @@
 #include "platform/win/MessageWindow.h"
 #include "program/EditGlobals.h"
 #include "program/ModelWalks.h"
+#include "program/PanelMessages.h"
 #include "program/ProgramFile.h"
 
 #include <QCursor>
@@ -180,7 +182,7 @@ void CVexaloDlg::OnTreeSelChanged()
     g_currentAreas.clear();
     switch (node->Kind()) {
     case vx::NODE_SCREEN:
-        SendMessage(output, WM_SET_OUTPUT_MODE, 3, 0);
+        SendMessage(output, WM_SET_OUTPUT_MODE, vx::OUTPUT_IDLE, 0);
         break;
     case vx::NODE_PROGRAM: {
         vx::PlayEntry entry;
@@ -194,13 +196,13 @@ void CVexaloDlg::OnTreeSelChanged()
         entry.Program->StopType = 0;
         vx::ComputePlayTimes(vx::PlayList{entry}, g_screenParams.u8(vx::sp::kFps));
         entry.Program->StopType = stopType;
-        SendMessage(output, WM_SET_OUTPUT_MODE, 2, 0);
+        SendMessage(output, WM_SET_OUTPUT_MODE, vx::OUTPUT_PROGRAM_BACKGROUND, 0);
         break;
     }
     case vx::NODE_AREA:
         g_currentAreas.push_back(node->Area());
         if (vx::IsKnownAreaType(node->Area()->Type))
-            SendMessage(output, WM_SET_OUTPUT_MODE, 1, -2);
+            SendMessage(output, WM_SET_OUTPUT_MODE, vx::OUTPUT_PLAY_AREA, vx::kNoItemChosen);
         break;
     }
     ShowPanelsForNode(node);

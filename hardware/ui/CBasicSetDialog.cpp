@@ -3,7 +3,8 @@
 #include "hardware/BasicSetValues.h"
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/MainWindowMessages.h"
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/LangText.h"
@@ -257,7 +258,7 @@ void CBasicSetDialog::OnApplyWindowRect()
     WriteIniInt(kLed, kTop, int(m_top), kSettingFile);
     WriteIniInt(kLed, kWidth, int(m_width), kSettingFile);
     WriteIniInt(kLed, kHeight, int(m_height), kSettingFile);
-    m_links.Output(WM_OUTPUT_GEOMETRY, 0, 0);
+    m_links.Output(WM_OUTPUT_GEOMETRY, vx::GEOMETRY_FROM_SETTINGS, 0);
     m_links.Main(WM_SCREEN_SIZE, WPARAM(m_width), LPARAM(m_height));
 }
 

@@ -2,7 +2,8 @@
 
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/SetupDialogMessages.h"
 #include "platform/win/ui/DialogKeys.h"
 #include "platform/ini/LangText.h"
 #include "platform/sys/TickCount.h"
@@ -407,7 +408,7 @@ void CControllerSetDialog::OnSmartSet()
         if (m_links.runWizard)
             m_links.runWizard();
         if (m_links.toOutput)
-            m_links.toOutput(WM_OUTPUT_TIMERS, 1, 0);
+            m_links.toOutput(WM_OUTPUT_TIMERS, vx::OUTPUT_TIMERS_ALL, 0);
     } else if (choice == 1) {
         if (!m_links.runModuleLibrary || !m_links.runModuleLibrary())
             return;

@@ -1,6 +1,6 @@
 #include "hardware/ui/CHardUpdateDialog.h"
 
-#include "hardware/WindowMessages.h"
+#include "hardware/SetupDialogMessages.h"
 #include "hardware/ui/CFpgaDialog.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWait.h"

@@ -2,7 +2,7 @@
 
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/SetupDialogMessages.h"
 #include "hardware/ui/CRegisterSetDialog.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/ui/MessageBox.h"

@@ -4,7 +4,8 @@
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/ScreenParaStore.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/SetupDialogMessages.h"
 #include "hardware/ui/CBasicSetDialog.h"
 #include "hardware/ui/CSaveSetDialog.h"
 #include "hardware/ui/CTipsDialog.h"
@@ -155,16 +156,16 @@ void CScreenParaDlg::OnTabChange(int index)
     const Page& page = m_pages[std::size_t(index)];
     switch (page.kind) {
     case Tab::Adapter:
-        m_links.Output(WM_OUTPUT_TIMERS, 1, 0);
+        m_links.Output(WM_OUTPUT_TIMERS, vx::OUTPUT_TIMERS_ALL, 0);
         break;
     case Tab::Cascade:
         // The cascade picture stays on the output window while the page shows.
-        m_links.Output(WM_OUTPUT_TIMERS, 2, 0);
+        m_links.Output(WM_OUTPUT_TIMERS, vx::OUTPUT_TIMERS_NONE, 0);
         page.hosted->PageShown();
         break;
     case Tab::Controller:
         page.hosted->PageShown();
-        m_links.Output(WM_OUTPUT_TIMERS, 1, 0);
+        m_links.Output(WM_OUTPUT_TIMERS, vx::OUTPUT_TIMERS_ALL, 0);
         break;
     }
 }

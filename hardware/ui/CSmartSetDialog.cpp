@@ -3,7 +3,8 @@
 #include "hardware/DeviceGlobals.h"
 #include "hardware/FrameGlobals.h"
 #include "hardware/HardwareGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/SetupDialogMessages.h"
 #include "hardware/ui/CModuleSetDialog.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/ui/DlgItem.h"
@@ -94,11 +95,11 @@ CSmartSetDialog::~CSmartSetDialog()
     if (g_outputFrameWidth.load() != m_frameWidth || g_outputFrameHeight.load() != m_frameHeight) {
         g_outputFrameWidth = m_frameWidth;
         g_outputFrameHeight = m_frameHeight;
-        SendOutput(WM_OUTPUT_GEOMETRY, 1);
+        SendOutput(WM_OUTPUT_GEOMETRY, vx::GEOMETRY_FROM_FRAME);
     }
     if (m_links.toScreenPara)
         m_links.toScreenPara(WM_RELOAD_PAGES, 0, 0);
-    SendOutput(WM_SHOW_SETUP_PATTERN, 0);
+    SendOutput(WM_SHOW_SETUP_PATTERN, vx::SETUP_IDLE_PATTERN);
 }
 
 QWidget* CSmartSetDialog::Page(int step) const
@@ -179,11 +180,11 @@ bool CSmartSetDialog::LeaveForward()
             Message(check, 1006, MB_ICONINFORMATION);
             return false;
         }
-        SendOutput(WM_OUTPUT_TIMERS, 0);
+        SendOutput(WM_OUTPUT_TIMERS, vx::OUTPUT_TIMERS_REFRESH_ONLY);
         m_modulePage->ApplyModuleToCards();
         g_outputFrameWidth = vx::WidenedFrameWidth(g_screenParams, m_frameWidth);
         if (g_outputFrameWidth.load() != m_frameWidth || g_outputFrameHeight.load() != m_frameHeight)
-            SendOutput(WM_OUTPUT_GEOMETRY, 1);
+            SendOutput(WM_OUTPUT_GEOMETRY, vx::GEOMETRY_FROM_FRAME);
         if (g_screenParams.u8(sp::kRegularWiring) == 1)
             Push(2, 0);
         else
@@ -291,13 +292,13 @@ void CSmartSetDialog::OnBack()
     m_finish->hide();
     Page(m_step)->show();
     if (m_step == vx::kStepModule) {
-        SendOutput(WM_OUTPUT_TIMERS, 1);
+        SendOutput(WM_OUTPUT_TIMERS, vx::OUTPUT_TIMERS_ALL);
         m_modulePage->FillModulePage();
         m_modulePage->RestoreCardWidths();
         if (g_outputFrameWidth.load() != m_frameWidth || g_outputFrameHeight.load() != m_frameHeight) {
             g_outputFrameWidth = m_frameWidth;
             g_outputFrameHeight = m_frameHeight;
-            SendOutput(WM_OUTPUT_GEOMETRY, 1);
+            SendOutput(WM_OUTPUT_GEOMETRY, vx::GEOMETRY_FROM_FRAME);
         }
         Push(0);
         m_finish->show();

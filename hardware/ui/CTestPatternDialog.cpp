@@ -1,6 +1,6 @@
 #include "hardware/ui/CTestPatternDialog.h"
 
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ui/DlgItem.h"

@@ -4,7 +4,7 @@
 #include "hardware/DeviceGlobals.h"
 #include "hardware/FrameGlobals.h"
 #include "hardware/HardwareGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
 #include "platform/win/ui/DialogKeys.h"
 #include "platform/gdi/Colorref.h"
 #include "platform/gdi/Draw.h"

@@ -1,7 +1,7 @@
 #include "hardware/ui/CWizardTestPage.h"
 
 #include "hardware/DeviceGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ui/DialogKeys.h"

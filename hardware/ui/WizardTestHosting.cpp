@@ -2,7 +2,7 @@
 
 #include "hardware/DeviceGlobals.h"
 #include "hardware/SmartSetSteps.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
 #include "hardware/ui/CDaSetDialog.h"
 #include "hardware/ui/CHeightSetDialog.h"
 #include "hardware/ui/COeSetDialog.h"

@@ -1,7 +1,9 @@
 #include "playback/ui/CPreviewDialog.h"
 
 #include "hardware/HardwareGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/MainWindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "program/PanelMessages.h"
 #include "platform/gdi/Draw.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWait.h"
@@ -211,9 +213,9 @@ void CPreviewDialog::LoadOutputGeometry()
 
 LRESULT CPreviewDialog::OnOutputGeometry(WPARAM code)
 {
-    if (code == 0) {
+    if (code == GEOMETRY_FROM_SETTINGS) {
         LoadOutputGeometry();
-    } else if (code == 1) {
+    } else if (code == GEOMETRY_FROM_FRAME) {
         const int w = ClampOutputSide(g_outputFrame.Width), h = ClampOutputSide(g_outputFrame.Height);
         resize(w, h);
         g_outputFrame.Width = w;
@@ -284,7 +286,7 @@ LRESULT CPreviewDialog::OnPausePlayback(WPARAM pause)
 LRESULT CPreviewDialog::OnOutputTimers(WPARAM code)
 {
     const bool playing = PlayingMode(Mode_);
-    if (code == 1) {
+    if (code == OUTPUT_TIMERS_ALL) {
         // A paused program stays paused: only WM_PAUSE_PLAYBACK 0 resumes it.
         if (playing) {
             if (!Paused_)
@@ -299,7 +301,7 @@ LRESULT CPreviewDialog::OnOutputTimers(WPARAM code)
         StopPlaybackTimer();
         WaitWithMessages(30);
     }
-    if (code == 0)
+    if (code == OUTPUT_TIMERS_REFRESH_ONLY)
         SetTimer(hwnd_, kTimerRefresh, 33);
     else
         KillTimer(hwnd_, kTimerRefresh);
@@ -785,8 +787,8 @@ void CPreviewDialog::OnLButtonUp(int flags, int x, int y)
         if (SavedMode_ != OUTPUT_PLAY_ALL) {
             SendMessage(hwnd_, WM_SET_OUTPUT_MODE, WPARAM(SavedMode_), AreaArg_);
         } else if (Paused_) {
-            SendMessage(g_mainWnd, WM_COMMAND, main_cmd::kStop, 0);
-            SendMessage(g_mainWnd, WM_COMMAND, main_cmd::kPlay, 0);
+            SendMessage(g_mainWnd, WM_COMMAND, cmd::kStop, 0);
+            SendMessage(g_mainWnd, WM_COMMAND, cmd::kPlay, 0);
         } else {
             SendMessage(hwnd_, WM_SET_OUTPUT_MODE, OUTPUT_PLAY_ALL, 0);
         }
@@ -812,7 +814,7 @@ void CPreviewDialog::RequestAreaRender()
     case AREA_MIRROR:
     case AREA_TIME:
         if (area->Screen)
-            SendMessage(reinterpret_cast<HWND>(area->Screen->OutputWnd), WM_SET_OUTPUT_MODE, OUTPUT_PLAY_AREA, -2);
+            SendMessage(reinterpret_cast<HWND>(area->Screen->OutputWnd), WM_SET_OUTPUT_MODE, OUTPUT_PLAY_AREA, kNoItemChosen);
         break;
     default:
         break;
@@ -909,16 +911,16 @@ void CPreviewDialog::OnCommand(UINT command)
     }
     switch (command) {
     case kHide:
-        SendMessage(g_mainWnd, WM_COMMAND, main_cmd::kHideOutput, 0);
+        SendMessage(g_mainWnd, WM_COMMAND, cmd::kOutputWindow, 0);
         break;
     case kPlay:
-        PostMessage(g_mainWnd, WM_COMMAND, main_cmd::kPlay, 0);
+        PostMessage(g_mainWnd, WM_COMMAND, cmd::kPlay, 0);
         break;
     case kPause:
-        SendMessage(g_mainWnd, WM_COMMAND, main_cmd::kPause, 0);
+        SendMessage(g_mainWnd, WM_COMMAND, cmd::kPause, 0);
         break;
     case kStop:
-        SendMessage(g_mainWnd, WM_COMMAND, main_cmd::kStop, 0);
+        SendMessage(g_mainWnd, WM_COMMAND, cmd::kStop, 0);
         break;
     case kLockPosition:
         g_outputPositionLocked = !g_outputPositionLocked;

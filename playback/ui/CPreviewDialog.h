@@ -48,14 +48,6 @@ inline constexpr UINT kStop = 32962;
 inline constexpr UINT kLockPosition = 32971;
 } // namespace preview_cmd
 
-// The main window's commands the output window gives it (WM_COMMAND).
-namespace main_cmd {
-inline constexpr UINT kHideOutput = 32780; // sent
-inline constexpr UINT kPlay = 32781;       // posted
-inline constexpr UINT kPause = 32782;      // sent
-inline constexpr UINT kStop = 32783;       // sent
-} // namespace main_cmd
-
 // Key flags of the mouse messages.
 inline constexpr int MK_LBUTTON = 0x1;
 inline constexpr int MK_RBUTTON = 0x2;

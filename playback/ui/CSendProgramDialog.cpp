@@ -1,6 +1,6 @@
 #include "playback/ui/CSendProgramDialog.h"
 
-#include "hardware/WindowMessages.h"
+#include "playback/SendDialogMessages.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"

@@ -1,5 +1,6 @@
 #include "program/ui/CAreaSetDialog.h"
 
+#include "hardware/OutputWindowMessages.h"
 #include "platform/win/ui/CColorPicker.h"
 #include "platform/win/ui/DlgItem.h"
 
@@ -23,9 +24,13 @@ const QString kSection = QStringLiteral("DIALOG_AREASET");
 struct AlignButton {
     int id, tip, code;
 };
-const AlignButton kAlign[] = {{1025, 1012, 2}, {1011, 1013, 3}, {1012, 1014, 4}, {1013, 1015, 5}, {1015, 1016, 7},
-                              {1017, 1009, 0}, {1016, 1010, 1}, {1014, 1011, 6}, {1018, 1017, 8}, {1019, 1018, 9},
-                              {1020, 1019, 10}, {1021, 1020, 11}, {1022, 1021, 12}, {1023, 1022, 13}};
+const AlignButton kAlign[] = {
+    {1025, 1012, vx::ALIGN_TOP},         {1011, 1013, vx::ALIGN_BOTTOM},      {1012, 1014, vx::ALIGN_LEFT},
+    {1013, 1015, vx::ALIGN_RIGHT},       {1015, 1016, vx::ALIGN_FULL_SCREEN}, {1017, 1009, vx::ALIGN_CENTRE_H},
+    {1016, 1010, vx::ALIGN_CENTRE_V},    {1014, 1011, vx::ALIGN_CENTRE},      {1018, 1017, vx::ALIGN_FULL_WIDTH},
+    {1019, 1018, vx::ALIGN_HALF_WIDTH},  {1020, 1019, vx::ALIGN_QUARTER_WIDTH}, {1021, 1020, vx::ALIGN_FULL_HEIGHT},
+    {1022, 1021, vx::ALIGN_HALF_HEIGHT}, {1023, 1022, vx::ALIGN_QUARTER_HEIGHT},
+};
 const char* kAlignGlyph[5] = {"▲", "▼", "◀", "▶", "■"};
 
 // A particle picture with its mask colour made transparent; empty when the file does not load.

@@ -1,6 +1,6 @@
 #include "program/ui/CGridEditDialog.h"
 
-#include "hardware/WindowMessages.h"
+#include "program/PanelMessages.h"
 #include "platform/grid/ui/CGridCtrl.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWindow.h"

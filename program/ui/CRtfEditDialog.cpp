@@ -1,6 +1,6 @@
 #include "program/ui/CRtfEditDialog.h"
 
-#include "hardware/WindowMessages.h"
+#include "program/PanelMessages.h"
 #include "platform/ini/LangText.h"
 #include "platform/rtf/RtfModel.h"
 #include "platform/rtf/RtfTextDocument.h"

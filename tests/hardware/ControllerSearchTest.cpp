@@ -3,7 +3,8 @@
 // and that the device mutex is never held while messages are dispatched.
 #include "hardware/ControllerSearch.h"
 
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/SetupDialogMessages.h"
 #include "platform/sys/ControllerModel.h"
 
 #include "ScreenParaTestSupport.h"

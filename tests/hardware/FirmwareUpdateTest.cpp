@@ -11,7 +11,7 @@
 #include "hardware/DeviceGlobals.h"
 #include "hardware/DeviceLink.h"
 #include "hardware/HardwareGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
 #include "platform/ini/LangText.h"
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/FakeDeviceApi.h"
@@ -308,7 +308,7 @@ TEST_F(FirmwareUpdateDeviceTest, NormalUpdateSkipsCardsOnTheFileVersionAndSendsT
     EXPECT_EQ(host_.rowHistory[2][1], QStringLiteral("1%"));
     EXPECT_EQ(host_.statuses.back(), Text(1010));
     EXPECT_TRUE(host_.enabled[FirmwareUpdateController::IDC_UPDATE]);
-    EXPECT_EQ(host_.outputModes, (std::vector<std::pair<WPARAM, LPARAM>>{{9, 0}, {9, 1}}));
+    EXPECT_EQ(host_.outputModes, (std::vector<std::pair<WPARAM, LPARAM>>{{OUTPUT_NOTICE, 0}, {OUTPUT_NOTICE, 1}}));
     controller_->EndWorker(); // the worker's last broadcast restores the no-signal byte
     EXPECT_EQ(g_screenParams.u8(sp::kNoSignal), savedNoSignal_);
     EXPECT_NE(g_deviceHandle.load(), nullptr);
@@ -361,7 +361,7 @@ TEST_F(FirmwareUpdateDeviceTest, CancelWhileATransferRunsStopsItAndMarksTheRestC
     for (int row : {0, 1, 2})
         EXPECT_EQ(host_.rowStatus[row], Text(1008)) << row;
     EXPECT_EQ(host_.statuses.back(), Text(1010));
-    EXPECT_EQ(host_.outputModes.back(), (std::pair<WPARAM, LPARAM>{3, 0}));
+    EXPECT_EQ(host_.outputModes.back(), (std::pair<WPARAM, LPARAM>{OUTPUT_IDLE, 0}));
     std::this_thread::sleep_for(150ms);
     EXPECT_EQ(m_cards->Card(0).firmwareEnds, 0);
     EXPECT_LT(m_cards->Card(0).firmwareBlocks, 40);
@@ -520,7 +520,7 @@ TEST_F(FirmwareUpdateFakeTest, FailedBroadcastEndsTheUpdateBeforeAnyCard)
     ASSERT_TRUE(host_.WaitForEnd());
     controller_.EndWorker();
     EXPECT_EQ(host_.statuses.back(), Text(1009));
-    EXPECT_EQ(host_.outputModes.back(), (std::pair<WPARAM, LPARAM>{3, 0}));
+    EXPECT_EQ(host_.outputModes.back(), (std::pair<WPARAM, LPARAM>{OUTPUT_IDLE, 0}));
     EXPECT_EQ(g_screenParams.u8(sp::kNoSignal), 48);
     EXPECT_TRUE(host_.enabled[FirmwareUpdateController::IDC_UPDATE]);
     for (const FakeCall& c : device_.Snapshot())

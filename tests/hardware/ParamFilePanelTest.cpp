@@ -5,7 +5,9 @@
 
 #include "hardware/ScreenParaStore.h"
 #include "hardware/ScreenParamFile.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/MainWindowMessages.h"
+#include "hardware/SetupDialogMessages.h"
 #include "platform/sys/AppDir.h"
 
 #include "ScreenParaTestSupport.h"

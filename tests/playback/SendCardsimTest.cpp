@@ -7,7 +7,7 @@
 #include "SendFakes.h"
 
 #include "devicelink/QuendoDll.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
 #include "playback/RealTimeRecorder.h"
 #include "playback/RecordAndSendThread.h"
 #include "playback/SendController.h"

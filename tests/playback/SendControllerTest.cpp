@@ -3,7 +3,8 @@
 // codes, the limit check, and the guards against a second start while preparing.
 #include "SendFakes.h"
 
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/MainWindowMessages.h"
 #include "playback/SendController.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "playback/RecordFile.h"
 #include "playback/SendRecordedFileThread.h"
 
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
 #include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"
 #include "tests/support/QtApp.h"
@@ -441,7 +441,7 @@ TEST_F(RuntimeTest, TheIdleModeIsPostedNotSent)
     sender.join();   // this thread dispatches nothing while it waits
     EXPECT_TRUE(modes.empty());
     PumpMessages();
-    EXPECT_EQ(modes, std::vector<WPARAM>{3});
+    EXPECT_EQ(modes, std::vector<WPARAM>{WPARAM(OUTPUT_IDLE)});
     g_previewWnd = saved;
     DestroyMessageWindow(output);
 }

@@ -7,7 +7,9 @@
 
 #include "tests/support/QtApp.h"
 
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/MainWindowMessages.h"
+#include "program/PanelMessages.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWindow.h"
 #include "program/EditGlobals.h"

@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, PlayGating)
     // Nothing to play (the program has no areas): message 1032, nothing sent.
     Command(cmd::kPlay);
     EXPECT_TRUE(Prompted(1032));
-    EXPECT_FALSE(log_->Has(WM_SET_OUTPUT_MODE, 4));
+    EXPECT_FALSE(log_->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_PLAY_ALL));
 
     // A mirror of an area that is in another program: warning A, result 1, no playing.
     prompts_.clear();
@@ -72,7 +72,7 @@ TEST_F(MainWindowTest, PlayGating)
     mirror->Area()->Mirror()->MirrorType = 2;
     EXPECT_EQ(Command(cmd::kPlay), 0);
     EXPECT_TRUE(prompts_.empty());
-    EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, 4));
+    EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_PLAY_ALL));
     EXPECT_TRUE(w.m_playing);
     EXPECT_EQ(w.MainHeight(), kCompactHeight);
     EXPECT_FALSE(w.MainToolBar()->ButtonOfCommand(cmd::kPlay)->isEnabled());
@@ -100,7 +100,7 @@ TEST_F(MainWindowTest, PlayGating)
     EXPECT_FALSE(w.m_paused);
     EXPECT_FALSE(w.m_playing);
     EXPECT_EQ(w.MainHeight(), kFullHeight);
-    EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, 3));
+    EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_IDLE));
     EXPECT_FALSE(w.MenuItem(cmd::kMenuStop)->isEnabled());
     EXPECT_EQ(w.windowTitle(), QString::fromLatin1(kMainTitle));
 }
@@ -216,7 +216,7 @@ TEST_F(MainWindowTest, TestDialogsPauseCaptureAndNeedALink)
     // The capture mode is back on before the idle picture is asked for.
     std::vector<UINT> order;
     for (const MSG& m : log_->messages)
-        if (m.message == WM_SET_CAPTURE || (m.message == WM_SET_OUTPUT_MODE && m.wParam == 3))
+        if (m.message == WM_SET_CAPTURE || (m.message == WM_SET_OUTPUT_MODE && m.wParam == vx::OUTPUT_IDLE))
             order.push_back(m.message);
     EXPECT_EQ(order.back(), WM_SET_OUTPUT_MODE);
     EXPECT_TRUE(log_->Has(WM_SET_CAPTURE, 1));
@@ -359,7 +359,7 @@ TEST_F(MainWindowTest, OpenBranches)
     EXPECT_EQ(w.Model().ProgramCount(), 2);
     EXPECT_EQ(w.Tree()->topLevelItem(0)->childCount(), 2);
     EXPECT_EQ(g_projectSaved, 1);
-    EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, 3));
+    EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_IDLE));
 }
 
 TEST_F(MainWindowTest, LanguageSwitch)

@@ -4,6 +4,8 @@
 
 #include "hardware/DeviceGlobals.h"
 #include "app/MainIds.h"
+#include "hardware/OutputWindowMessages.h"
+#include "program/PanelMessages.h"
 #include "program/SoftwareSettings.h"
 #include "app/ui/CVexaloDlg.h"
 #include "platform/ini/ConfigFile.h"

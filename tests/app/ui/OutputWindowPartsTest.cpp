@@ -2,9 +2,12 @@
 // reading the main window's capture mode and software settings.
 #include "MainWindowFixture.h"
 
+#include "platform/gdi/Colorref.h"
 #include "playback/OutputFrame.h"
+#include "playback/OutputPatterns.h"
 #include "playback/PlayContext.h"
 #include "playback/SendController.h"
+#include "playback/ui/CPreviewDialog.h"
 #include "program/PanelServices.h"
 
 #include <stdexcept>
@@ -67,4 +70,48 @@ TEST_F(MainWindowTest, EveryHookOfTheProgramIsBound)
     partial.endProcess = nullptr;
     EXPECT_EQ(UnboundParts(partial).front(), "endProcess");
     EXPECT_THROW(CVexaloDlg window(std::move(partial)), std::invalid_argument);
+}
+
+// Stop asks the real output window for its idle picture. The output mode named "stop" would only
+// halt the frame callback and leave the program's last frame standing on the screen.
+TEST_F(MainWindowTest, StopShowsTheIdlePictureInsteadOfTheLastFrame)
+{
+    Setting("LED", "Width", "64");
+    Setting("LED", "Height", "32");
+    MainWindowParts parts = Parts();
+    parts.createOutputWindow = DefaultMainWindowParts().createOutputWindow;
+    CVexaloDlg& w = Start(std::move(parts));
+    vx::CPreviewDialog* output = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = dynamic_cast<vx::CPreviewDialog*>(top); d && d->Handle() == w.OutputWindow()->Handle())
+            output = d;
+    ASSERT_NE(output, nullptr);
+    vx::Surface& picture = vx::g_outputFrame.MemDC;
+    ASSERT_EQ(picture.Width(), 64);
+
+    // A program on a red ground with one small text area, played frame by frame.
+    vx::TreeNode* program = w.Model().ProgramAt(0);
+    program->Program()->BackColor = 0x0000FF;
+    program->Program()->StopType = 1; // plays for PlayTime seconds
+    program->Program()->PlayTime = 60;
+    vx::AreaRecord& area = *w.Model().AddArea(program, 1)->Area();
+    area.Left = area.Top = 0;
+    area.Right = area.Bottom = 8;
+    auto& items = *area.SingleLineItems();
+    items[0].IsLeftMove = 0;
+    items[0].PageCount = 1;
+    ASSERT_EQ(Command(cmd::kPlay), 0);
+    EXPECT_EQ(output->Mode(), vx::OUTPUT_PLAY_ALL);
+    SendMessage(output->Handle(), WM_TIMER, vx::kTimerPlayback, 0);
+    ASSERT_EQ(picture.GetPixel(40, 20), 0x0000FFu);
+
+    Command(cmd::kStop);
+    EXPECT_EQ(output->Mode(), vx::OUTPUT_IDLE);
+    EXPECT_EQ(output->FrameCallback(), vx::CPreviewDialog::FrameCallbackKind::None);
+    const QImage& tile = vx::IdlePatternTile();
+    for (const QPoint p : {QPoint(0, 0), QPoint(40, 20), QPoint(63, 31)})
+        EXPECT_EQ(picture.GetPixel(p.x(), p.y()),
+                  vx::PixelToColorref(tile.pixel(p.x() % tile.width(), p.y() % tile.height())))
+            << p.x() << "," << p.y();
+    EXPECT_FALSE(w.m_playing);
 }

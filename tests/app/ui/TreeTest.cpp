@@ -84,7 +84,7 @@ TEST_F(TreeTest, AddEachAreaTypeWithItsPanels)
         EXPECT_TRUE(w.Panel(PanelKind::Program)->Widget()->isHidden());
         EXPECT_FALSE(w.AreaFrame()->isHidden());
         EXPECT_TRUE(w.WelcomePictureControl()->isHidden());
-        EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, 1));
+        EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_PLAY_AREA));
         const auto firstRefresh = std::find_if(events_->begin(), events_->end(),
                                                [](const std::string& e) { return e.rfind("refresh", 0) == 0; });
         ASSERT_NE(firstRefresh, events_->end());
@@ -112,7 +112,7 @@ TEST_F(TreeTest, SelectingAProgramComputesItsTimesWithoutMarkingAnEdit)
     EXPECT_EQ(program->Program()->RealTime, 50);
     EXPECT_EQ(g_currentAreas.size(), 1u);
     EXPECT_EQ(g_projectSaved, 1);
-    EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, 2));
+    EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_PROGRAM_BACKGROUND));
     EXPECT_EQ(*events_, (std::vector<std::string>{"output " + std::to_string(WM_SET_OUTPUT_MODE - WM_USER) + " 2",
                                                   "refresh 2 1"}));
 }

@@ -6,7 +6,8 @@
 
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/SetupDialogMessages.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"

@@ -7,7 +7,7 @@
 
 #include "hardware/DeviceGlobals.h"
 #include "hardware/FirmwareImage.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/SetupDialogMessages.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ui/CListCtrlEx.h"

@@ -5,7 +5,9 @@
 #include "hardware/ui/CScreenParaDlg.h"
 
 #include "hardware/ScreenCalc.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/MainWindowMessages.h"
+#include "hardware/SetupDialogMessages.h"
 #include "hardware/ui/CBasicSetDialog.h"
 #include "hardware/ui/CSaveSetDialog.h"
 #include "hardware/ui/CControllerSetDialog.h"

@@ -1,6 +1,6 @@
 // The three test-pattern dialogs on the offscreen platform, with a message window standing in
 // for the output window: what each control sends, the timers' ticks and the texts.
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
 #include "hardware/ui/CGrayTestDialog.h"
 #include "hardware/ui/CGridTestDialog.h"
 #include "hardware/ui/CStepTestDialog.h"

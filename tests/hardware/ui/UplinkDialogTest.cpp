@@ -8,7 +8,7 @@
 #include "hardware/DeviceGlobals.h"
 #include "hardware/FrameGlobals.h"
 #include "hardware/HardwareGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
 #include "platform/grid/ui/CGridCtrl.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWindow.h"

@@ -10,7 +10,7 @@
 
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ui/DlgItem.h"

@@ -3,9 +3,11 @@
 // menu and painting.
 #include "PreviewTestSupport.h"
 
+#include "hardware/MainWindowMessages.h"
 #include "platform/ini/LangText.h"
 #include "playback/AreaEditing.h"
 #include "playback/AreaFrames.h"
+#include "program/PanelMessages.h"
 #include "program/ProgramTree.h"
 
 #include <QDir>
@@ -157,7 +159,7 @@ TEST_F(PreviewTest, PointTestAnimatesOnTimerOne)
     Open(0, 0, 64, 32);
     CardsAcross(1, 1, 64, 32);
     g_screenParams.setU8(sp::kScanLines, 1); // two scan bands
-    Send(WM_SHOW_SETUP_PATTERN, 0, 0);
+    Send(WM_SHOW_SETUP_PATTERN, SETUP_IDLE_PATTERN, 0);
     const COLORREF before = Pixel(60, 0);
     PointTestParams p{16, 8, 0, 3};
     Send(WM_SHOW_SETUP_PATTERN, SETUP_POINT_TEST, reinterpret_cast<LPARAM>(&p));
@@ -179,7 +181,7 @@ TEST_F(PreviewTest, PointTestAnimatesOnTimerOne)
     EXPECT_EQ(Pixel(63, 2), 0xFFFFFFu);
     EXPECT_EQ(Pixel(63, 3), dark);
     // Another pattern stops the animation.
-    Send(WM_SHOW_SETUP_PATTERN, 2, 0);
+    Send(WM_SHOW_SETUP_PATTERN, SETUP_WHITE, 0);
     Tick(kTimerPointTest);
     EXPECT_EQ(Pixel(63, 3), 0xFFFFFFu);
 }
@@ -540,8 +542,8 @@ TEST_F(PreviewTest, ContextMenuByPlaceAndState)
     EXPECT_EQ(main_.messages.size(), 1u);
     WaitWithMessages(10);
     ASSERT_EQ(main_.messages.size(), 2u);
-    EXPECT_EQ(main_.messages[0].wParam, main_cmd::kStop);
-    EXPECT_EQ(main_.messages[1].wParam, main_cmd::kPlay);
+    EXPECT_EQ(main_.messages[0].wParam, cmd::kStop);
+    EXPECT_EQ(main_.messages[1].wParam, cmd::kPlay);
     Send(WM_COMMAND, preview_cmd::kLockPosition, 0);
     EXPECT_EQ(g_outputPositionLocked, 1);
 }
@@ -697,6 +699,6 @@ TEST_F(PreviewTest, CaptureRegionDragShowsTheFrameAndRestoresTheMode)
     w.OnLButtonDown(MK_LBUTTON, 50, 50);
     w.OnLButtonUp(0, 50, 50);
     ASSERT_EQ(main_.messages.size(), 2u);
-    EXPECT_EQ(main_.messages[0].wParam, main_cmd::kStop);
-    EXPECT_EQ(main_.messages[1].wParam, main_cmd::kPlay);
+    EXPECT_EQ(main_.messages[0].wParam, cmd::kStop);
+    EXPECT_EQ(main_.messages[1].wParam, cmd::kPlay);
 }

@@ -4,7 +4,7 @@
 
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/LangText.h"

@@ -2,7 +2,8 @@
 // progress posted by a sender thread reaching the controls, and closing refused while sending.
 #include "../SendFakes.h"
 
-#include "hardware/WindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "playback/SendDialogMessages.h"
 #include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ui/DlgItem.h"

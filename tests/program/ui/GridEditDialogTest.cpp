@@ -1,7 +1,7 @@
 // The table editor on the offscreen platform: what it loads, which commands write the item's
 // table file, what the formatting controls do, and files it must not overwrite.
 #include "tests/support/QtApp.h"
-#include "hardware/WindowMessages.h"
+#include "program/PanelMessages.h"
 #include "platform/grid/GridCaptions.h"
 #include "platform/grid/ui/CGridCtrl.h"
 #include "platform/ini/LangText.h"

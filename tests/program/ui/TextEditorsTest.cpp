@@ -1,6 +1,6 @@
 // The two text editors on the offscreen platform, driven with QTest: loading, editing,
 // formatting, saving, closing and the preview request.
-#include "hardware/WindowMessages.h"
+#include "program/PanelMessages.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfTextDocument.h"
 #include "platform/win/MessageWindow.h"
