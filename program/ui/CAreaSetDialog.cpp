@@ -172,6 +172,7 @@ void CAreaSetDialog::ApplyTexts()
     SetText(1049, QStringLiteral("PUBLIC"), 1006);
     FillCombo(1044, kSection, 1101, 1113);
     auto* modes = GetDlgItem<QComboBox>(this, 1397);
+    modes->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     const int mode = modes->currentIndex();
     modes->clear();
     modes->addItem(Text(kSection, 1023));
