@@ -12,9 +12,14 @@
 #include "hardware/ui/CGridTestDialog.h"
 #include "hardware/ui/CGuideSelectDialog.h"
 #include "hardware/ui/CHardUpdateDialog.h"
+#include "hardware/ui/CModuleSelectDialog.h"
 #include "hardware/ui/CModuleSetDialog.h"
 #include "hardware/ui/CReadBackDialog.h"
 #include "hardware/ui/CRegisterSetDialog.h"
+#include "hardware/ui/CRoverodSetDialog.h"
+#include "hardware/ui/CRuleZXDialog.h"
+#include "hardware/ui/CSaveModuleInfoDialog.h"
+#include "hardware/ui/CSaveToUserdefinedDialog.h"
 #include "hardware/ui/CScreenParaDlg.h"
 #include "hardware/ui/CSmartSetDialog.h"
 #include "hardware/ui/CStepTestDialog.h"
@@ -33,6 +38,8 @@
 #include "program/ui/CTextEditDialog.h"
 #include "selguide/ui/Form1.h"
 #include "tests/support/FakeDeviceApi.h"
+
+#include <QListWidget>
 
 
 namespace {
@@ -60,11 +67,22 @@ std::vector<QWidget*> WizardPages(QWidget* wizard)
 {
     std::vector<QWidget*> pages;
     for (QWidget* w : wizard->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (dynamic_cast<CModuleSetDialog*>(w) || dynamic_cast<CWizardTestPage*>(w))
+        if (dynamic_cast<CModuleSetDialog*>(w) || dynamic_cast<CWizardTestPage*>(w) ||
+            dynamic_cast<CRoverodSetDialog*>(w))
             pages.push_back(w);
     return pages;
 }
 
+// Prompts that answer at once: nothing is asked of anyone.
+LibraryPrompts QuietPrompts()
+{
+    LibraryPrompts prompts;
+    prompts.message = [](QWidget*, const QString&, const QString&, int) { return int(IDOK); };
+    prompts.openFile = [](QWidget*, const QString&) { return QString(); };
+    prompts.saveFile = [](QWidget*, const QString&) { return QString(); };
+    prompts.chooseFolder = [](QWidget*) { return QString(); };
+    return prompts;
+}
 
 } // namespace
 
@@ -113,6 +131,21 @@ const std::vector<GalleryWindow>& GalleryWindows()
                  pages[i]->setVisible(i == view);
          }},
         {"chip-registers", Plain<CRegisterSetDialog>()},
+        // The module library and the wiring chooser the controller page opens, and the prompts of
+        // the module export and the wiring editor.
+        {"module-library", [] { return std::make_unique<CModuleSelectDialog>(QuietPrompts()); },
+         [](QWidget*) { return 2; },
+         [](QWidget* w, int view) {
+             // Without and with a module's description.
+             auto* list = w->findChild<QListWidget*>();
+             if (view == 1 && list && list->count() > 0) {
+                 list->setCurrentRow(list->count() - 1);
+                 static_cast<CModuleSelectDialog*>(w)->OnSelectionChange();
+             }
+         }},
+        {"wiring-choice", [] { return std::make_unique<CRuleZXDialog>(QuietPrompts()); }},
+        {"module-description", Plain<CSaveModuleInfoDialog>()},
+        {"wiring-name", [] { return std::make_unique<CSaveToUserdefinedDialog>(QuietPrompts()); }},
         // The editors the item list opens.
         {"text-editor", Plain<CTextEditDialog>()},
         {"rich-text-editor", Plain<CRtfEditDialog>()},
