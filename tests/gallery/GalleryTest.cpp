@@ -7,6 +7,7 @@
 #include "GalleryWindows.h"
 #include "LayoutCheck.h"
 
+#include "app/LanguageChoice.h"
 #include "app/MainIds.h"
 #include "app/ui/CVexaloDlg.h"
 #include "app/ui/EditorPanels.h"
@@ -111,7 +112,10 @@ public:
         settings.close();
         g_langText = CLangText();
         g_langText.SetLanguage(language.number);
+        // The windows face the way the program lays them out for the language.
+        QApplication::setLayoutDirection(language.pseudo ? Qt::LeftToRight : LanguageLayoutDirection(language.number));
     }
+    ~LanguageHome() { QApplication::setLayoutDirection(Qt::LeftToRight); }
 
 private:
     TestProgramHome home_;

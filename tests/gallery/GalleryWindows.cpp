@@ -161,7 +161,13 @@ const std::vector<GalleryWindow>& GalleryWindows()
              return std::make_unique<CColorPalette>(&owner, 0x0000FF);
          }},
         // SelectionGuide.
-        {"selection-guide", Plain<Form1>()},
+        // Its texts are its own, in every language left to right.
+        {"selection-guide",
+         [] {
+             auto form = std::make_unique<Form1>();
+             form->setLayoutDirection(Qt::LeftToRight);
+             return form;
+         }},
     };
     return windows;
 }
