@@ -41,6 +41,8 @@
 
 #include <QListWidget>
 
+#include <algorithm>
+
 
 namespace {
 
@@ -136,11 +138,21 @@ const std::vector<GalleryWindow>& GalleryWindows()
         {"module-library", [] { return std::make_unique<CModuleSelectDialog>(QuietPrompts()); },
          [](QWidget*) { return 2; },
          [](QWidget* w, int view) {
-             // Without and with a module's description.
+             // The folders, then a module with its description: down the last folder of each
+             // level to the first module.
+             auto* dialog = static_cast<CModuleSelectDialog*>(w);
              auto* list = w->findChild<QListWidget*>();
-             if (view == 1 && list && list->count() > 0) {
-                 list->setCurrentRow(list->count() - 1);
-                 static_cast<CModuleSelectDialog*>(w)->OnSelectionChange();
+             for (int depth = 0; view == 1 && list && depth < 6; ++depth) {
+                 const auto& entries = dialog->Library().Entries();
+                 const auto module = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.IsModule(); });
+                 if (module != entries.end()) {
+                     list->setCurrentRow(int(module - entries.begin()));
+                     dialog->OnSelectionChange();
+                     break;
+                 }
+                 if (entries.empty())
+                     break;
+                 dialog->OnDoubleClick(int(entries.size()) - 1);
              }
          }},
         {"wiring-choice", [] { return std::make_unique<CRuleZXDialog>(QuietPrompts()); }},
