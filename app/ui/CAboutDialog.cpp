@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -32,13 +33,19 @@ CAboutDialog::CAboutDialog(QWidget* parent)
     auto* version = new QLabel(QStringLiteral("V3.0.3"), this);
     auto* line = SetDlgCtrlId(new QLabel(LoadLangText(g_langText, kSection, IDC_LINE), this), IDC_LINE);
     auto* ok = SetDlgCtrlId(new QPushButton(QStringLiteral("OK"), this), IDOK);
-    name->setGeometry(12, h + 10, 150, 20);
-    version->setGeometry(12, h + 32, 150, 20);
     // The line below the name wraps where a language needs more than the picture's width.
     line->setWordWrap(true);
     const int lineHeight = std::max(20, line->heightForWidth(w - 24));
-    line->setGeometry(12, h + 54, w - 24, lineHeight);
-    ok->setGeometry(w - 92, h + 16, 80, 28);
+    // Right to left the places are mirrored: the name on the right, OK on the left.
+    const auto place = [this, w](QWidget* widget, const QRect& r) {
+        widget->setGeometry(QStyle::visualRect(layoutDirection(), QRect(0, 0, w, r.bottom() + 1), r));
+    };
+    for (QLabel* latin : {name, version})
+        latin->setAlignment(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter));
+    place(name, QRect(12, h + 10, 150, 20));
+    place(version, QRect(12, h + 32, 150, 20));
+    place(line, QRect(12, h + 54, w - 24, lineHeight));
+    place(ok, QRect(w - 92, h + 16, 80, 28));
     ok->setDefault(true);
     setFixedSize(w, h + 64 + lineHeight);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -561,7 +561,11 @@ void CVexaloDlg::PlacePanels()
     const int needed = bottom - kPanelOrigin.y() + (specBottom < bottom ? 4 : 0);
     const int fullHeight = kFullHeight + std::max(0, needed - room);
     const int treeGrowth = m_tree->width() - (kPanelOrigin.x() - 12);
-    const int width = kWindowWidth + treeGrowth + std::max(0, right - specRight);
+    // Never narrower than the tree, the area frame and the panels beside it with the margins.
+    const auto* row = static_cast<const QBoxLayout*>(centralWidget()->layout());
+    const int hostContent = std::max(m_areaFrame->width(), right - kPanelOrigin.x());
+    const int width = std::max(kWindowWidth + treeGrowth + std::max(0, right - specRight),
+                               margins.left() + m_tree->width() + row->spacing() + hostContent + margins.right());
     // The window only grows: a panel that shows more rows for one record keeps its room.
     const bool full = m_mainHeight == m_fullHeight;
     m_fullHeight = std::max(m_fullHeight, fullHeight);

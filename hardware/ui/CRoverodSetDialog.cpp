@@ -14,6 +14,7 @@
 #include "platform/win/ui/DialogKeys.h"
 #include "platform/win/ui/DlgItem.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -204,8 +206,13 @@ void CRoverodSetDialog::PaintGrid()
     bold.weight = 700;
     for (int r = 0; r < m.GetRowCount(); ++r)
         m.SetRowHeight(r, kCellHeight);
+    // The corner (in the row phase the first two columns together) as wide as its text.
+    QFont boldFont = m_grid->font();
+    boldFont.setBold(true);
+    const int corner = std::max(2 * kCellWidth,
+                                QFontMetrics(boldFont).horizontalAdvance(Text(rows ? 1013 : 1017)) + 10);
     for (int c = 0; c < m.GetColumnCount(); ++c)
-        m.SetColumnWidth(c, c == 0 && !rows ? 2 * kCellWidth : kCellWidth);
+        m.SetColumnWidth(c, c == 0 ? corner - (rows ? kCellWidth : 0) : kCellWidth);
     for (int r = 0; r < m.GetRowCount(); ++r)
         for (int c = 0; c < m.GetColumnCount(); ++c) {
             QString text;

@@ -371,6 +371,7 @@ void CSmartSetDialog::paintEvent(QPaintEvent* event)
     QDialog::paintEvent(event);
     QPainter painter(this);
     painter.setPen(QColor(86, 184, 225));
-    const int y = height() - 60;
+    // Between the pages and the wizard's buttons.
+    const int y = m_finish->geometry().top() - 9;
     painter.drawLine(3, y, width() - 3, y);
 }

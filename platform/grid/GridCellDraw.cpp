@@ -11,9 +11,10 @@ QRect GridTextRect(const QRect& cell)
     return cell.adjusted(kGridCellMargin, 0, -kGridCellMargin, 0);
 }
 
-QRectF GridCenteredLayout(const QRect& t)
+QRectF GridCenteredLayout(const QRect& t, Qt::LayoutDirection direction)
 {
-    return QRectF(t.left() - 6, t.top(), t.width() + 14, t.height());
+    const int reachLeft = direction == Qt::RightToLeft ? 8 : 6;
+    return QRectF(t.left() - reachLeft, t.top(), t.width() + 14, t.height());
 }
 
 bool DrawGridCell(QPainter& p, const GridModel& grid, int row, int col, const QRect& rect,
@@ -45,7 +46,7 @@ bool DrawGridCell(QPainter& p, const GridModel& grid, int row, int col, const QR
     const QFont font = MakeFont(cell.font);
     const QRect textRect = GridTextRect(rect);
     if (cell.format & DT_VCENTER) {
-        DrawLayoutText(p, GridCenteredLayout(textRect), cell.text, font, text, cell.format);
+        DrawLayoutText(p, GridCenteredLayout(textRect, p.layoutDirection()), cell.text, font, text, cell.format);
     } else if (!cell.text.isEmpty()) {
         int flags = Qt::TextWordWrap | Qt::AlignTop;
         flags |= (cell.format & DT_CENTER) ? Qt::AlignHCenter : (cell.format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;

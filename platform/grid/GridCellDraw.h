@@ -8,6 +8,7 @@
 
 #include <QRect>
 #include <QRectF>
+#include <Qt>
 
 class QPainter;
 
@@ -25,8 +26,8 @@ struct GridCellState {
 // The text rectangle of a cell drawn into `cell`.
 QRect GridTextRect(const QRect& cell);
 // The layout rectangle of a vertically centred text: 6 pixels further left and 14 wider than
-// the text rectangle, as tall.
-QRectF GridCenteredLayout(const QRect& textRect);
+// the text rectangle, as tall; right to left mirrored (6 further right, reaching 8 past the left).
+QRectF GridCenteredLayout(const QRect& textRect, Qt::LayoutDirection direction = Qt::LeftToRight);
 
 // Draws cell (row, col) into `rect` (for the top-left cell of a merged range, the rectangle of
 // the whole range). Returns true; a covered cell returns at once without drawing.

@@ -118,6 +118,7 @@ CAreaSetDialog::CAreaSetDialog(vx::PanelServices& services, QWidget* parent)
     r->addWidget(Label(1049));
     auto* particles = Combo(1050);
     particles->addItems({QStringLiteral("无"), "1", "2", "3", "4"});
+    particles->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     r->addWidget(particles);
     auto* pictures = Combo(1464);
     pictures->setIconSize(QSize(16, 16));
@@ -176,7 +177,11 @@ void CAreaSetDialog::ApplyTexts()
         SetText(l[0], kSection, l[1]);
     SetText(1049, QStringLiteral("PUBLIC"), 1006);
     FillCombo(1044, kSection, 1101, 1113);
+    // No particle border reads as no border does.
+    if (const QString none = Text(kSection, 1101); !none.isEmpty())
+        GetDlgItem<QComboBox>(this, 1050)->setItemText(0, none);
     auto* modes = GetDlgItem<QComboBox>(this, 1397);
+    modes->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     const int mode = modes->currentIndex();
     modes->clear();
     modes->addItem(Text(kSection, 1023));

@@ -96,6 +96,8 @@ void CPanelView::FillCombo(int id, const QString& section, int first, int last)
     if (!c)
         return;
     const QSignalBlocker block(c);
+    // Its width follows its texts, also when the language changes while it is shown.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     const int index = c->currentIndex();
     c->clear();
     for (int k = first; k <= last; ++k)

@@ -7,9 +7,11 @@
 #include "GalleryWindows.h"
 #include "LayoutCheck.h"
 
+#include "app/LanguageChoice.h"
 #include "app/MainIds.h"
 #include "app/ui/CVexaloDlg.h"
 #include "app/ui/EditorPanels.h"
+#include "app/ui/MainWindowParts.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ui/DlgItem.h"
@@ -110,7 +112,10 @@ public:
         settings.close();
         g_langText = CLangText();
         g_langText.SetLanguage(language.number);
+        // The windows face the way the program lays them out for the language.
+        QApplication::setLayoutDirection(language.pseudo ? Qt::LeftToRight : LanguageLayoutDirection(language.number));
     }
+    ~LanguageHome() { QApplication::setLayoutDirection(Qt::LeftToRight); }
 
 private:
     TestProgramHome home_;
@@ -200,12 +205,8 @@ TEST_P(Gallery, DialogsAreReadable)
 TEST_P(Gallery, MainWindowAndPanelsAreReadable)
 {
     g_softwareSettings = SoftwareSettings();
-    vx::PanelServices services;
-    services.messageBox = [](const QString&, const QString&, int) { return int(IDOK); };
-    MainWindowParts parts;
-    parts.createPanel = [&services](PanelKind kind, QWidget* parent) {
-        return CreateEditorPanel(kind, parent, services, vx::ProgramFolder());
-    };
+    // The program's own parts, with prompts that answer at once and an end that ends nothing.
+    MainWindowParts parts = DefaultMainWindowParts();
     parts.prompts.messageBox = [](QWidget*, const QString&, const QString&, int) { return int(IDOK); };
     parts.prompts.openFile = [](QWidget*, const QString&) { return QString(); };
     parts.prompts.saveFile = [](QWidget*, const QString&, const QString&) { return QString(); };

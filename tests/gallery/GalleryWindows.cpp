@@ -12,9 +12,14 @@
 #include "hardware/ui/CGridTestDialog.h"
 #include "hardware/ui/CGuideSelectDialog.h"
 #include "hardware/ui/CHardUpdateDialog.h"
+#include "hardware/ui/CModuleSelectDialog.h"
 #include "hardware/ui/CModuleSetDialog.h"
 #include "hardware/ui/CReadBackDialog.h"
 #include "hardware/ui/CRegisterSetDialog.h"
+#include "hardware/ui/CRoverodSetDialog.h"
+#include "hardware/ui/CRuleZXDialog.h"
+#include "hardware/ui/CSaveModuleInfoDialog.h"
+#include "hardware/ui/CSaveToUserdefinedDialog.h"
 #include "hardware/ui/CScreenParaDlg.h"
 #include "hardware/ui/CSmartSetDialog.h"
 #include "hardware/ui/CStepTestDialog.h"
@@ -33,6 +38,10 @@
 #include "program/ui/CTextEditDialog.h"
 #include "selguide/ui/Form1.h"
 #include "tests/support/FakeDeviceApi.h"
+
+#include <QListWidget>
+
+#include <algorithm>
 
 
 namespace {
@@ -60,11 +69,22 @@ std::vector<QWidget*> WizardPages(QWidget* wizard)
 {
     std::vector<QWidget*> pages;
     for (QWidget* w : wizard->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (dynamic_cast<CModuleSetDialog*>(w) || dynamic_cast<CWizardTestPage*>(w))
+        if (dynamic_cast<CModuleSetDialog*>(w) || dynamic_cast<CWizardTestPage*>(w) ||
+            dynamic_cast<CRoverodSetDialog*>(w))
             pages.push_back(w);
     return pages;
 }
 
+// Prompts that answer at once: nothing is asked of anyone.
+LibraryPrompts QuietPrompts()
+{
+    LibraryPrompts prompts;
+    prompts.message = [](QWidget*, const QString&, const QString&, int) { return int(IDOK); };
+    prompts.openFile = [](QWidget*, const QString&) { return QString(); };
+    prompts.saveFile = [](QWidget*, const QString&) { return QString(); };
+    prompts.chooseFolder = [](QWidget*) { return QString(); };
+    return prompts;
+}
 
 } // namespace
 
@@ -113,6 +133,31 @@ const std::vector<GalleryWindow>& GalleryWindows()
                  pages[i]->setVisible(i == view);
          }},
         {"chip-registers", Plain<CRegisterSetDialog>()},
+        // The module library and the wiring chooser the controller page opens, and the prompts of
+        // the module export and the wiring editor.
+        {"module-library", [] { return std::make_unique<CModuleSelectDialog>(QuietPrompts()); },
+         [](QWidget*) { return 2; },
+         [](QWidget* w, int view) {
+             // The folders, then a module with its description: down the last folder of each
+             // level to the first module.
+             auto* dialog = static_cast<CModuleSelectDialog*>(w);
+             auto* list = w->findChild<QListWidget*>();
+             for (int depth = 0; view == 1 && list && depth < 6; ++depth) {
+                 const auto& entries = dialog->Library().Entries();
+                 const auto module = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.IsModule(); });
+                 if (module != entries.end()) {
+                     list->setCurrentRow(int(module - entries.begin()));
+                     dialog->OnSelectionChange();
+                     break;
+                 }
+                 if (entries.empty())
+                     break;
+                 dialog->OnDoubleClick(int(entries.size()) - 1);
+             }
+         }},
+        {"wiring-choice", [] { return std::make_unique<CRuleZXDialog>(QuietPrompts()); }},
+        {"module-description", Plain<CSaveModuleInfoDialog>()},
+        {"wiring-name", [] { return std::make_unique<CSaveToUserdefinedDialog>(QuietPrompts()); }},
         // The editors the item list opens.
         {"text-editor", Plain<CTextEditDialog>()},
         {"rich-text-editor", Plain<CRtfEditDialog>()},
@@ -128,7 +173,13 @@ const std::vector<GalleryWindow>& GalleryWindows()
              return std::make_unique<CColorPalette>(&owner, 0x0000FF);
          }},
         // SelectionGuide.
-        {"selection-guide", Plain<Form1>()},
+        // Its texts are its own, in every language left to right.
+        {"selection-guide",
+         [] {
+             auto form = std::make_unique<Form1>();
+             form->setLayoutDirection(Qt::LeftToRight);
+             return form;
+         }},
     };
     return windows;
 }

@@ -2,6 +2,7 @@
 // out past the cell's margins, and the view takes sizes and spans from the model.
 #include "tests/support/QtApp.h"
 #include "platform/grid/GridCaptions.h"
+#include "platform/gdi/Draw.h"
 #include "platform/grid/GridCellDraw.h"
 #include "platform/grid/ui/CGridCtrl.h"
 
@@ -28,7 +29,8 @@ QRect InkBox(const QImage& img)
 }
 
 // One data cell with the given text and format on a black background, drawn into `rect`.
-QImage DrawOne(const QString& text, unsigned format, const QRect& rect, GridModel* grid = nullptr)
+QImage DrawOne(const QString& text, unsigned format, const QRect& rect, GridModel* grid = nullptr,
+               Qt::LayoutDirection direction = Qt::LeftToRight)
 {
     test::EnsureQtApp<QApplication>();
     GridModel local;
@@ -46,6 +48,7 @@ QImage DrawOne(const QString& text, unsigned format, const QRect& rect, GridMode
     QImage img(rect.right() + 40, rect.bottom() + 20, QImage::Format_RGB32);
     img.fill(kGround);
     QPainter p(&img);
+    p.setLayoutDirection(direction);
     EXPECT_TRUE(DrawGridCell(p, g, 1, 1, rect));
     return img;
 }
@@ -89,6 +92,18 @@ TEST(GridCellDraw, RightAlignedCentredTextReachesPastTheCell)
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_GT(ink.right(), cell.right());              // beyond the cell's right edge
     EXPECT_LE(ink.right(), GridTextRect(cell).right() + 8);
+}
+
+TEST(GridCellDraw, RightToLeftCentredTextIsTheMirrorOfLeftToRight)
+{
+    // A leading text sits as far from the cell's right edge, right to left, as it sits from
+    // its left edge left to right.
+    const QRect cell(20, 10, 40, 24);
+    const QRect ltr = InkBox(DrawOne(QStringLiteral("10"), DT_VCENTER | DT_LEFT, cell));
+    const QRect rtl = InkBox(DrawOne(QStringLiteral("10"), DT_VCENTER | DT_LEFT, cell, nullptr, Qt::RightToLeft));
+    ASSERT_FALSE(ltr.isEmpty());
+    ASSERT_FALSE(rtl.isEmpty());
+    EXPECT_NEAR(cell.right() - rtl.right(), ltr.left() - cell.left(), 1);
 }
 
 TEST(GridCellDraw, PlainTextBreaksWordsFromTheTop)
