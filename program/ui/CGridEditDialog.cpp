@@ -238,11 +238,9 @@ void CGridEditDialog::BuildControls()
 
 void CGridEditDialog::ApplyTexts()
 {
-    // The line width's label keeps its own text where the language file has none for it.
-    const std::pair<int, int> labels[] = {{1001, 1420}, {1002, 1326}, {1003, 1423},
-                                          {1004, 1323}, {1005, 1324}, {1024, 1327}};
+    const std::pair<int, int> labels[] = {{1001, 1420}, {1002, 1326}, {1003, 1423}, {1004, 1323}, {1005, 1324}};
     for (auto [key, id] : labels)
-        if (auto* l = GetDlgItem<QLabel>(this, id); l && (id != 1327 || !LoadLangText(g_langText, kSection, key).isEmpty()))
+        if (auto* l = GetDlgItem<QLabel>(this, id))
             l->setText(LoadLangText(g_langText, kSection, key));
     const std::pair<QToolButton*, int> tips[] = {{bold_, 1019}, {italic_, 1020}, {underline_, 1021}, {left_, 1022},
                                                  {centre_, 1023}, {right_, 1024}, {top_, 1026}, {middle_, 1025}};
