@@ -92,9 +92,6 @@ CModuleSetDialog::CModuleSetDialog(SmartSetPageLinks links, QWidget* parent)
     auto* decoder = combo(IDC_DECODER);
     for (const char* d : kDecoders)
         decoder->addItem(QString::fromUtf8(d));
-    // No decoder in the language's words, where the language file has them.
-    if (const QString none = Text(1029); !none.isEmpty())
-        decoder->setItemText(0, none);
     ++row;
 
     label(IDC_GAIN_LABEL, LoadLangText(g_langText, "PUBLIC", 1008));
