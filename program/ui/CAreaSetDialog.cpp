@@ -177,9 +177,6 @@ void CAreaSetDialog::ApplyTexts()
         SetText(l[0], kSection, l[1]);
     SetText(1049, QStringLiteral("PUBLIC"), 1006);
     FillCombo(1044, kSection, 1101, 1113);
-    // No particle border reads as no border does.
-    if (const QString none = Text(kSection, 1101); !none.isEmpty())
-        GetDlgItem<QComboBox>(this, 1050)->setItemText(0, none);
     auto* modes = GetDlgItem<QComboBox>(this, 1397);
     modes->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     const int mode = modes->currentIndex();
