@@ -3,8 +3,8 @@
 #pragma once
 
 #include "hardware/HardwareGlobals.h"
-#include "playback/PakWriter.h"
-#include "playback/PlayContext.h"
+#include "playback/players/PlayContext.h"
+#include "playback/render/PakWriter.h"
 #include "program/Records.h"
 
 #include <QImage>

@@ -7,9 +7,9 @@
 //   frame of the same second (the gate alone).
 #include "bench/CopyBaseline.h"
 #include "hardware/HardwareGlobals.h"
-#include "playback/ClockImage.h"
-#include "playback/ParticleBorder.h"
 #include "platform/gdi/Blit.h"
+#include "playback/decor/ClockImage.h"
+#include "playback/decor/ParticleBorder.h"
 
 #include <QBuffer>
 #include <QDir>

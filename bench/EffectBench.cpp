@@ -4,8 +4,8 @@
 #include "bench/AllocationCounter.h"
 #include "bench/CopyBaseline.h"
 #include "platform/gdi/Blit.h"
-#include "playback/AreaBorder.h"
-#include "playback/TransitionEffect.h"
+#include "playback/decor/AreaBorder.h"
+#include "playback/decor/TransitionEffect.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,13 +13,13 @@
 //                           limits the frame rate
 //   cores_busy              CPU time of both threads / wall time (goal: at most 1)
 //   frame_mutex_hold_us     time g_frameMutex is held per frame (composing and presenting)
+#include "bench/SimulatedLink.h"
 #include "devicelink/QuendoDll.h"
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "platform/gdi/Blit.h"
-#include "playback/LiveSender.h"
-#include "playback/OutputFrame.h"
-#include "bench/SimulatedLink.h"
+#include "playback/output/LiveSender.h"
+#include "playback/output/OutputFrame.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // ratio to a plain memcpy of the same 24-bit frame measured in the same run ("vs_memcpy"; the
 // goal is at most 3), with the heap allocations per frame ("allocs_per_frame"; the goal is 0).
 #include "bench/AllocationCounter.h"
-#include "playback/OutputFrame.h"
+#include "playback/output/OutputFrame.h"
 
 #include <benchmark/benchmark.h>
 

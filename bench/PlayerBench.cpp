@@ -10,11 +10,11 @@
 //                       draw their face anew once per second of the time shown, which
 //                       allocates, so runs with clocks show a small fraction)
 #include "bench/AllocationCounter.h"
-#include "hardware/HardwareGlobals.h"
-#include "playback/PagePlayer.h"
-#include "playback/PakWriter.h"
 #include "bench/BenchProgram.h"
-#include "playback/ProgramSequencer.h"
+#include "hardware/HardwareGlobals.h"
+#include "playback/players/PagePlayer.h"
+#include "playback/players/ProgramSequencer.h"
+#include "playback/render/PakWriter.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -11,13 +11,13 @@
 //   render_us_per_frame   time to compose one frame of the four areas
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchProgram.h"
+#include "bench/SimulatedLink.h"
 #include "devicelink/QuendoDll.h"
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
-#include "bench/BenchProgram.h"
-#include "playback/ProgramSequencer.h"
-#include "playback/RecordAndSendThread.h"
-#include "bench/SimulatedLink.h"
+#include "playback/players/ProgramSequencer.h"
+#include "playback/send/RecordAndSendThread.h"
 
 #include <QTemporaryDir>
 

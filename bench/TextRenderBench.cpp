@@ -1,12 +1,12 @@
 // Text into page caches: a 20,000-character text file into 512 x 256 pages and a 50-page RTF
 // document, as pages per second; and RenderTextLineToPak on a 2,000-character scrolling line as
 // a ratio to writing the same pages with CPakWriter alone ("vs_pak_writer", goal <= 5).
-#include "playback/PakWriter.h"
-#include "playback/RtfPageRender.h"
-#include "playback/TextFileRender.h"
-#include "playback/TextLineRender.h"
+#include "playback/render/PakWriter.h"
+#include "playback/render/RtfPageRender.h"
+#include "playback/render/TextFileRender.h"
+#include "playback/render/TextLineRender.h"
+#include "program/PageRendererInterface.h"
 #include "program/ProgramFolder.h"
-#include "program/PageRenderer.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 // ("allocs_per_frame", "ffmpeg_allocs_per_frame") on the threads that call into FFmpeg (the
 // benchmark's and the player's decoder thread), not on FFmpeg's own decoding threads, whose
 // work is the same either way: the player adds none of its own.
-#include "playback/VideoPlayer.h"
+#include "playback/content/VideoPlayer.h"
 #include "tests/support/media/MediaClips.h"
 
 extern "C" {

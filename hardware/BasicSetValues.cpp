@@ -1,6 +1,6 @@
 #include "hardware/BasicSetValues.h"
 
-#include "hardware/ScreenParaGlobals.h"
+#include "hardware/ScreenParamDialogState.h"
 
 namespace sp = vx::sp;
 

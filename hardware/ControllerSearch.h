@@ -12,7 +12,7 @@
 // across a wait that dispatches messages or a message box.
 #pragma once
 
-#include "hardware/ScreenParaLinks.h"
+#include "hardware/ScreenParamDialogLinks.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // into a new file, and reading back the parameter file a card keeps in its memory.
 #pragma once
 
-#include "hardware/ScreenParaLinks.h"
+#include "hardware/ScreenParamDialogLinks.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,13 +1,13 @@
 #include "program/FileAreaPanel.h"
 
-#include "program/PanelMessages.h"
 #include "platform/ini/LangText.h"
 #include "platform/sys/Guid.h"
 #include "platform/sys/MediaKind.h"
 #include "platform/win/MessageWindow.h"
 #include "program/EditGlobals.h"
 #include "program/ModelWalks.h"
-#include "program/PageRenderer.h"
+#include "program/PageRendererInterface.h"
+#include "program/PanelMessages.h"
 #include "program/RtfEditRules.h"
 #include "program/TableFile.h"
 

@@ -2,7 +2,7 @@
 // again where stale, play times, and the checks before a send.
 #pragma once
 
-#include "program/PageRenderer.h"
+#include "program/PageRendererInterface.h"
 #include "program/ProgramFolder.h"
 #include "program/Records.h"
 

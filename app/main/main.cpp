@@ -1,11 +1,11 @@
 // Vexalo: the LED screen control program.
-#include "program/SoftwareSettings.h"
 #include "app/ui/CVexaloApp.h"
-#include "playback/VideoPlayer.h"
 #include "platform/gdi/FontAliases.h"
 #include "platform/privilege/LinkPrivilege.h"
 #include "platform/privilege/SecureEnvironment.h"
 #include "platform/sys/AppDir.h"
+#include "playback/content/VideoPlayer.h"
+#include "program/SoftwareSettings.h"
 
 #include <QApplication>
 #include <QStyleFactory>

@@ -9,7 +9,7 @@
 #include "hardware/BrightnessSchedule.h"
 #include "hardware/DeviceGlobals.h"
 #include "hardware/DeviceLink.h"
-#include "hardware/ScreenParaGlobals.h"
+#include "hardware/ScreenParamDialogState.h"
 #include "platform/win/MessageWindow.h"
 
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "hardware/ui/CControllerSetDialog.h"
 #include "hardware/ui/CSmartSetDialog.h"
 #include "platform/win/WinTypes.h"
-#include "playback/OutputWindowParts.h"
+#include "playback/output/OutputWindowParts.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "hardware/ControllerSearch.h"
-#include "hardware/ScreenParaLinks.h"
+#include "hardware/ScreenParamDialogLinks.h"
 
 #include <QWidget>
 

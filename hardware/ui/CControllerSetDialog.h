@@ -8,7 +8,7 @@
 #pragma once
 
 #include "hardware/ControllerPage.h"
-#include "hardware/ui/ScreenParaPages.h"
+#include "hardware/ui/ScreenParamDialogPages.h"
 #include "platform/win/WinTypes.h"
 
 #include <QWidget>

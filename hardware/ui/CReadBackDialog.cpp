@@ -1,6 +1,6 @@
 #include "hardware/ui/CReadBackDialog.h"
 
-#include "hardware/ScreenParaGlobals.h"
+#include "hardware/ScreenParamDialogState.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/ui/DlgItem.h"
 

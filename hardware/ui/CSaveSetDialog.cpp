@@ -1,7 +1,7 @@
 #include "hardware/ui/CSaveSetDialog.h"
 
 #include "hardware/DeviceGlobals.h"
-#include "hardware/ScreenParaGlobals.h"
+#include "hardware/ScreenParamDialogState.h"
 #include "hardware/ui/CReadBackDialog.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/ui/DlgItem.h"

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "hardware/ParamFilePanel.h"
-#include "hardware/ScreenParaLinks.h"
-#include "hardware/ui/ScreenParaPages.h"
+#include "hardware/ScreenParamDialogLinks.h"
+#include "hardware/ui/ScreenParamDialogPages.h"
 
 #include <QDialog>
 

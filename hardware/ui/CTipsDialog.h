@@ -2,7 +2,7 @@
 // cascade numbering, nothing, or stay. Enter and Esc end nothing; the close box means stay.
 #pragma once
 
-#include "hardware/ScreenParaStore.h"
+#include "hardware/ScreenParamDialogStore.h"
 
 #include <QDialog>
 

@@ -10,7 +10,7 @@
 
 #include "hardware/CascadeGrid.h"
 #include "hardware/CascadeRefresh.h"
-#include "hardware/ui/ScreenParaPages.h"
+#include "hardware/ui/ScreenParamDialogPages.h"
 
 #include <QWidget>
 

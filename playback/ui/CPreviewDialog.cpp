@@ -3,16 +3,16 @@
 #include "hardware/HardwareGlobals.h"
 #include "hardware/MainWindowMessages.h"
 #include "hardware/OutputWindowMessages.h"
-#include "program/PanelMessages.h"
 #include "platform/gdi/Draw.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"
-#include "playback/AreaEditing.h"
-#include "playback/AreaFrames.h"
-#include "playback/DesktopCapture.h"
-#include "playback/OutputFrame.h"
+#include "playback/output/AreaEditing.h"
+#include "playback/output/AreaFrames.h"
+#include "playback/output/DesktopCapture.h"
+#include "playback/output/OutputFrame.h"
 #include "program/EditGlobals.h"
+#include "program/PanelMessages.h"
 
 #include <QBitmap>
 #include <QCloseEvent>

@@ -6,10 +6,10 @@
 // The mouse edits the area rectangles shown in modes 1 and 2 and drags the window itself.
 #pragma once
 
-#include "playback/LiveSender.h"
-#include "playback/OutputPatterns.h"
-#include "playback/OutputWindowParts.h"
 #include "platform/win/WinTypes.h"
+#include "playback/output/LiveSender.h"
+#include "playback/output/OutputPatterns.h"
+#include "playback/output/OutputWindowParts.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,11 +1,11 @@
 #include "playback/ui/CSendProgramDialog.h"
 
-#include "playback/SendDialogMessages.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ui/DlgItem.h"
-#include "playback/SendState.h"
+#include "playback/send/SendDialogMessages.h"
+#include "playback/send/SendState.h"
 #include "program/EditGlobals.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 // main windows by SendMessage.
 #pragma once
 
-#include "playback/SendController.h"
+#include "playback/send/SendController.h"
 
 #include <QDialog>
 

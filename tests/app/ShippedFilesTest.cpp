@@ -4,11 +4,12 @@
 //
 // To add a file: append a row in ShippedFiles() with the path as the code makes it and a check
 // that reads it the way the program does (an empty result means the file is fine).
+#include "app/ExternalTools.h"
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/ModulePage.h"
 #include "hardware/ParamFilePanel.h"
-#include "hardware/ScreenParaGlobals.h"
+#include "hardware/ScreenParamDialogState.h"
 #include "hardware/ScreenParamFile.h"
 #include "platform/gdi/FontAliases.h"
 #include "platform/gdi/Surface.h"
@@ -19,11 +20,10 @@
 #include "platform/sys/AppDir.h"
 #include "platform/sys/FileTypes.h"
 #include "platform/wire/ScreenParams.h"
-#include "playback/BackgroundAnimation.h"
-#include "playback/ParticleBorder.h"
+#include "playback/decor/BackgroundAnimation.h"
+#include "playback/decor/ParticleBorder.h"
 #include "program/AreaSetPanel.h"
 #include "program/ProgramFolder.h"
-#include "app/ExternalTools.h"
 #include "tests/support/QtApp.h"
 
 #include <gtest/gtest.h>

@@ -4,12 +4,12 @@
 // test drives the program only from outside, through the window system (xdotool), and looks
 // at what reached the cards.
 #include "hardware/ScreenParamFile.h"
+#include "playback/render/PageRenderer.h"
 #include "program/ModelWalks.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramTree.h"
-#include "playback/PageRenderer.h"
-#include "tools/cardsim/CardSim.h"
 #include "tests/support/DeviceTestGuard.h"
+#include "tools/cardsim/CardSim.h"
 #include "tools/cardsim/NetnsPair.h"
 
 #include <QDir>

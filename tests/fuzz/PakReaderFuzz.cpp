@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the page cache reader in both reading modes and all directions.
-#include "playback/PakReader.h"
+#include "playback/render/PakReader.h"
 
 #include <cstddef>
 #include <cstdint>

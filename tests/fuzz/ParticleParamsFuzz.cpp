@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to an emitter as its parameter file (any length, any float values,
 // infinities and NaNs included), then runs and draws it for a few seconds of frames.
-#include "playback/ParticleEmitter.h"
+#include "playback/decor/ParticleEmitter.h"
 
 #include <QImage>
 

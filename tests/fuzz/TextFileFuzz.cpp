@@ -1,7 +1,7 @@
 // Text files from outside (text items of file areas, single-line texts): decoding with and
 // without a byte-order mark, the single-line joining and the split into characters.
 #include "platform/rtf/TextCodec.h"
-#include "playback/TextLineRender.h"
+#include "playback/render/TextLineRender.h"
 
 #include <QByteArray>
 

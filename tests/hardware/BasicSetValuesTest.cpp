@@ -2,7 +2,7 @@
 // and on a refill, the adapter names and the family of a type code.
 #include "hardware/BasicSetValues.h"
 
-#include "hardware/ScreenParaGlobals.h"
+#include "hardware/ScreenParamDialogState.h"
 
 #include <gtest/gtest.h>
 

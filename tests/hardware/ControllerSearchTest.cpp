@@ -7,7 +7,7 @@
 #include "hardware/SetupDialogMessages.h"
 #include "platform/sys/ControllerModel.h"
 
-#include "ScreenParaTestSupport.h"
+#include "ScreenParamDialogTestSupport.h"
 
 #include <map>
 

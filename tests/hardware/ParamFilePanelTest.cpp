@@ -3,14 +3,14 @@
 // file, the live set-up or a file of the operator's choice.
 #include "hardware/ParamFilePanel.h"
 
-#include "hardware/ScreenParaStore.h"
-#include "hardware/ScreenParamFile.h"
-#include "hardware/OutputWindowMessages.h"
 #include "hardware/MainWindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/ScreenParamDialogStore.h"
+#include "hardware/ScreenParamFile.h"
 #include "hardware/SetupDialogMessages.h"
 #include "platform/sys/AppDir.h"
 
-#include "ScreenParaTestSupport.h"
+#include "ScreenParamDialogTestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Area borders: strip sizes, tile patterns, clockwise motion and where each style draws.
-#include "playback/AreaBorder.h"
+#include "playback/decor/AreaBorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Area editing on the output window: the hit test, one mouse step of a resize or move, and
 // the alignment codes.
-#include "playback/AreaEditing.h"
+#include "playback/output/AreaEditing.h"
 
 #include <gtest/gtest.h>
 

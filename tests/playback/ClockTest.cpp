@@ -1,9 +1,9 @@
 // Clock drawing: dial marks and hands, the time offsets, the redraw gate, the 5-second cycle,
 // the digital texts in their formats and the lunar texts of the shown date. Texts are checked
 // as built; drawing them is covered by the GUI tests.
-#include "playback/ClockDial.h"
-#include "playback/ClockImage.h"
-#include "playback/ClockText.h"
+#include "playback/decor/ClockDial.h"
+#include "playback/decor/ClockImage.h"
+#include "playback/decor/ClockText.h"
 
 #include "platform/ini/LangText.h"
 

@@ -1,8 +1,8 @@
 // Area backgrounds and text colour styles: gradient endpoints, the BackMode files, style speeds
 // against the frame rate, whole-second colour changes, and the keyed apply of the letters.
-#include "playback/BackgroundAnimation.h"
-#include "playback/ColorStyleFill.h"
-#include "playback/Gradients.h"
+#include "playback/decor/BackgroundAnimation.h"
+#include "playback/decor/ColorStyleFill.h"
+#include "playback/decor/Gradients.h"
 
 #include "tests/platform/TempHome.h"
 

@@ -1,6 +1,6 @@
 // Countdown text: the unit texts, the parts absorbing the units not shown, the rounding of the
 // span, spans beyond 68 years, and the one-second cycle.
-#include "playback/CountdownText.h"
+#include "playback/decor/CountdownText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "hardware/DeviceGlobals.h"
-#include "playback/LiveSender.h"
+#include "playback/output/LiveSender.h"
 
 #include <atomic>
 #include <condition_variable>

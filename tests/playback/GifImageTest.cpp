@@ -1,7 +1,7 @@
 // Animated GIFs: offline frame choice by the GIF's own delays, the frame table, long stays,
 // drawing over a fill colour or tiled, and live play on a clock the test moves.
-#include "playback/BackgroundAnimation.h"
-#include "playback/GifImage.h"
+#include "playback/content/GifImage.h"
+#include "playback/decor/BackgroundAnimation.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/media/MediaClips.h"
 

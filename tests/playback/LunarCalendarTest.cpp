@@ -1,6 +1,6 @@
 // The clock's lunar calendar table (generated from python3-lunardate) checked day by day
 // against the other Debian source of the calendar, liblunar-date, and the texts of known dates.
-#include "playback/LunarCalendar.h"
+#include "playback/decor/LunarCalendar.h"
 
 #include <lunar-date/lunar-date.h>
 

@@ -1,11 +1,11 @@
 // Media items: the entry, stay and exit of every kind, offline by frame count and live on a
 // clock the test moves; page caches page by page; Flash and broken files fail to open.
 #include "hardware/HardwareGlobals.h"
-#include "playback/MediaItem.h"
-#include "playback/OutputPatterns.h"
-#include "playback/PakWriter.h"
-#include "playback/TextFileRender.h"
 #include "platform/sheet/WorkbookReader.h"
+#include "playback/output/OutputPatterns.h"
+#include "playback/players/MediaItem.h"
+#include "playback/render/PakWriter.h"
+#include "playback/render/TextFileRender.h"
 #include "program/ProgramFolder.h"
 #include "program/RichEditFile.h"
 #include "tests/support/FakeClock.h"

@@ -4,12 +4,12 @@
 #include "hardware/HardwareGlobals.h"
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/IniFile.h"
-#include "playback/LiveSender.h"
-#include "playback/OutputFrame.h"
+#include "playback/output/LiveSender.h"
+#include "playback/output/OutputFrame.h"
 
-#include "tests/platform/SimdLevels.h"
 #include "../platform/TempHome.h"
 #include "FrameLinkFake.h"
+#include "tests/platform/SimdLevels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Page caches: exact bytes, round trips through the writer and reader, the staleness test and
 // the reader's refusal of corrupt files.
-#include "playback/PakFile.h"
-#include "playback/PakReader.h"
-#include "playback/PakWriter.h"
+#include "playback/render/PakFile.h"
+#include "playback/render/PakReader.h"
+#include "playback/render/PakWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Particle borders: emission rates and lap speeds from the area size, the shared generator,
 // the path around the area with its corners, the 500 cap, the emitter's life, the parameter
 // files (short ones included), the tinted sprites and a drawn frame.
-#include "playback/ParticleBorder.h"
+#include "playback/decor/ParticleBorder.h"
 
 #include "hardware/HardwareGlobals.h"
 

@@ -2,8 +2,8 @@
 // exactly the frame rate, and a full disk ending the recording as failed.
 #include "SendFakes.h"
 
-#include "playback/RealTimeRecorder.h"
-#include "playback/RecordFile.h"
+#include "playback/send/RealTimeRecorder.h"
+#include "playback/send/RecordFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

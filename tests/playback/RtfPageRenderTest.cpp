@@ -4,8 +4,8 @@
 
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfTextDocument.h"
-#include "playback/PakFile.h"
-#include "playback/RtfPageRender.h"
+#include "playback/render/PakFile.h"
+#include "playback/render/RtfPageRender.h"
 #include "program/RichEditFile.h"
 
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
 // Scrolling text: every frame compared with a model of the moving tape, in all four directions,
 // at fractional, whole and page-crossing speeds, with and without continuation; time and count
 // limits; unreadable caches.
-#include "playback/PakWriter.h"
-#include "playback/ScrollingText.h"
+#include "playback/players/ScrollingText.h"
+#include "playback/render/PakWriter.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -8,10 +8,10 @@
 
 #include "devicelink/QuendoDll.h"
 #include "hardware/OutputWindowMessages.h"
-#include "playback/RealTimeRecorder.h"
-#include "playback/RecordAndSendThread.h"
-#include "playback/SendController.h"
-#include "playback/SendRecordedFileThread.h"
+#include "playback/send/RealTimeRecorder.h"
+#include "playback/send/RecordAndSendThread.h"
+#include "playback/send/SendController.h"
+#include "playback/send/SendRecordedFileThread.h"
 #include "tests/support/DeviceTestGuard.h"
 #include "tests/support/SimulatedCards.h"
 

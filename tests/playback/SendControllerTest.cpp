@@ -3,9 +3,9 @@
 // codes, the limit check, and the guards against a second start while preparing.
 #include "SendFakes.h"
 
-#include "hardware/OutputWindowMessages.h"
 #include "hardware/MainWindowMessages.h"
-#include "playback/SendController.h"
+#include "hardware/OutputWindowMessages.h"
+#include "playback/send/SendController.h"
 
 #include <gtest/gtest.h>
 

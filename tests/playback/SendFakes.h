@@ -6,7 +6,7 @@
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "platform/ini/LangText.h"
-#include "playback/SenderEnv.h"
+#include "playback/send/SenderEnv.h"
 #include "tests/support/FakeDeviceApi.h"
 
 #include <gtest/gtest.h>

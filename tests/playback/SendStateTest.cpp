@@ -1,8 +1,8 @@
 // The small calculations of a program send: reply time-outs, percent, remaining
 // time, and the frame limit of a recording agreeing with the dialog's limit.
 #include "hardware/ScreenCalc.h"
-#include "playback/SendController.h"
-#include "playback/SendState.h"
+#include "playback/send/SendController.h"
+#include "playback/send/SendState.h"
 
 #include <gtest/gtest.h>
 

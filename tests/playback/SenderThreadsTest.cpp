@@ -3,13 +3,13 @@
 // send ends (done, no device, rejected, cancelled, time-outs, failed recording, abort).
 #include "SendFakes.h"
 
-#include "playback/OfflinePlayer.h"
-#include "playback/OutputFrame.h"
+#include "playback/output/OutputFrame.h"
+#include "playback/send/OfflinePlayer.h"
+#include "playback/send/ProgramSendRuntime.h"
+#include "playback/send/RecordAndSendThread.h"
+#include "playback/send/RecordFile.h"
+#include "playback/send/SendRecordedFileThread.h"
 #include "program/EditGlobals.h"
-#include "playback/ProgramSendRuntime.h"
-#include "playback/RecordAndSendThread.h"
-#include "playback/RecordFile.h"
-#include "playback/SendRecordedFileThread.h"
 
 #include "hardware/OutputWindowMessages.h"
 #include "platform/win/MessageWait.h"

@@ -1,11 +1,11 @@
 // Table pages: which rows land on which page, columns cut at the page's width, merged ranges
 // across a page break, and the caches of empty, foreign and caption tables.
+#include "playback/render/TableRender.h"
 #include "tests/support/QtApp.h"
-#include "playback/TableRender.h"
 
-#include "platform/wire/ByteOrder.h"
 #include "platform/sys/FileUtil.h"
-#include "playback/PakFile.h"
+#include "platform/wire/ByteOrder.h"
+#include "playback/render/PakFile.h"
 
 #include <QDir>
 #include <QGuiApplication>

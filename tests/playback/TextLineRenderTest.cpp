@@ -2,9 +2,9 @@
 // widths, then whole caches rendered with real fonts (sizes, keys, rotations, effects).
 #include "TextTestSupport.h"
 
-#include "playback/TextFileRender.h"
-#include "playback/TextLineRender.h"
-#include "playback/TextStyle.h"
+#include "playback/render/TextFileRender.h"
+#include "playback/render/TextLineRender.h"
+#include "playback/render/TextStyle.h"
 #include "program/ProgramFolder.h"
 
 #include <QFontMetrics>

@@ -2,7 +2,7 @@
 // temporary directory, and reading page caches back into surfaces.
 #pragma once
 
-#include "playback/PakFile.h"
+#include "playback/render/PakFile.h"
 #include "program/ProgramFolder.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // Transition effects: step counts, kind selection, every kind ending on the new picture, exact
 // per-pixel checks of the rectangle kinds against rules written out independently here, sample
 // points for the shaped kinds, the random blocks with a stubbed random source and the blinds.
-#include "playback/TransitionEffect.h"
+#include "playback/decor/TransitionEffect.h"
 #include "tests/platform/SimdLevels.h"
 
 #include <gtest/gtest.h>

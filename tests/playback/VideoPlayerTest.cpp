@@ -1,6 +1,6 @@
 // Video playback over clips made here whose frames show their own index: offline frame choice,
 // ranges, odd sizes, the duration probe, live play on a clock the test moves, and broken files.
-#include "playback/VideoPlayer.h"
+#include "playback/content/VideoPlayer.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/media/MediaClips.h"
 

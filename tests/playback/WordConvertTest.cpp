@@ -4,8 +4,8 @@
 
 #include "platform/ini/LangText.h"
 #include "platform/rtf/RtfReader.h"
-#include "playback/PageRenderer.h"
-#include "playback/WordConvert.h"
+#include "playback/render/PageRenderer.h"
+#include "playback/render/WordConvert.h"
 
 #include <QDir>
 #include <QProcess>

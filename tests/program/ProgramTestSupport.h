@@ -1,7 +1,7 @@
 // A private program folder per test, so tests run in parallel without sharing files.
 #pragma once
 
-#include "program/PageRenderer.h"
+#include "program/PageRendererInterface.h"
 #include "program/ProgramTree.h"
 
 #include <QByteArray>

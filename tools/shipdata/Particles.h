@@ -3,7 +3,7 @@
 // the panel's cyan mask colour) and the emitter parameter files (<n>.p).
 #pragma once
 
-#include "playback/ParticleEmitter.h"
+#include "playback/decor/ParticleEmitter.h"
 
 #include <QImage>
 

@@ -3,10 +3,10 @@
 #include "MainWindowFixture.h"
 
 #include "platform/gdi/Colorref.h"
-#include "playback/OutputFrame.h"
-#include "playback/OutputPatterns.h"
-#include "playback/PlayContext.h"
-#include "playback/SendController.h"
+#include "playback/output/OutputFrame.h"
+#include "playback/output/OutputPatterns.h"
+#include "playback/players/PlayContext.h"
+#include "playback/send/SendController.h"
 #include "playback/ui/CPreviewDialog.h"
 #include "program/PanelServices.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/ui/MainWindowParts.h"
 #include "hardware/HardwareGlobals.h"
-#include "hardware/ScreenParaStore.h"
+#include "hardware/ScreenParamDialogStore.h"
 #include "hardware/ui/CControllerSetDialog.h"
 #include "hardware/ui/CGuideSelectDialog.h"
 #include "hardware/ui/CModuleSelectDialog.h"

@@ -4,18 +4,18 @@
 // the store prompt itself.
 #include "hardware/ui/CScreenParaDlg.h"
 
-#include "hardware/ScreenCalc.h"
-#include "hardware/OutputWindowMessages.h"
 #include "hardware/MainWindowMessages.h"
+#include "hardware/OutputWindowMessages.h"
+#include "hardware/ScreenCalc.h"
 #include "hardware/SetupDialogMessages.h"
 #include "hardware/ui/CBasicSetDialog.h"
-#include "hardware/ui/CSaveSetDialog.h"
 #include "hardware/ui/CControllerSetDialog.h"
+#include "hardware/ui/CSaveSetDialog.h"
 #include "hardware/ui/CTipsDialog.h"
 #include "hardware/ui/CUplinkDialog.h"
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ui/DlgItem.h"
-#include "tests/hardware/ScreenParaTestSupport.h"
+#include "tests/hardware/ScreenParamDialogTestSupport.h"
 #include "tests/support/ui/GuiBootstrap.h"
 
 #include <QApplication>

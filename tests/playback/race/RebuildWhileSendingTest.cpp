@@ -4,8 +4,8 @@
 // parameter block written while the sender reads it.
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
-#include "playback/LiveSender.h"
-#include "playback/OutputFrame.h"
+#include "playback/output/LiveSender.h"
+#include "playback/output/OutputFrame.h"
 
 #include "../FrameLinkFake.h"
 

@@ -1,7 +1,7 @@
 // The texts of clock and timer areas drawn with real fonts: where the digital clock, the dial's
 // date lines and the countdown put their texts, each in its own colour.
-#include "playback/ClockImage.h"
-#include "playback/CountdownText.h"
+#include "playback/decor/ClockImage.h"
+#include "playback/decor/CountdownText.h"
 
 #include "tests/support/QtApp.h"
 

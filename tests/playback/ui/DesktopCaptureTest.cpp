@@ -3,7 +3,7 @@
 // window, and the frame is queued.
 #include "PreviewTestSupport.h"
 
-#include "playback/DesktopCapture.h"
+#include "playback/output/DesktopCapture.h"
 
 #include <QGuiApplication>
 #include <QWidget>

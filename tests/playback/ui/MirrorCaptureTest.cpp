@@ -2,7 +2,7 @@
 // the window is found by its title, shown where it lies, looked for again once it has gone,
 // and black while no window has that title.
 #include "platform/win/ForeignWindows.h"
-#include "playback/AreaPlayer.h"
+#include "playback/players/AreaPlayer.h"
 #include "program/Records.h"
 
 #include <QApplication>

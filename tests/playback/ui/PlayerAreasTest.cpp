@@ -1,8 +1,8 @@
 // Clock and timer areas played by the page player with the real clock and countdown drawing:
 // where their pictures land, what a transparent area keys out, and their cycles offline.
 #include "hardware/HardwareGlobals.h"
-#include "playback/AreaPlayer.h"
-#include "playback/PagePlayer.h"
+#include "playback/players/AreaPlayer.h"
+#include "playback/players/PagePlayer.h"
 #include "program/Records.h"
 #include "tests/playback/PlayerTestSupport.h"
 

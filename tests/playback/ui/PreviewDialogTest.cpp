@@ -5,8 +5,8 @@
 
 #include "hardware/MainWindowMessages.h"
 #include "platform/ini/LangText.h"
-#include "playback/AreaEditing.h"
-#include "playback/AreaFrames.h"
+#include "playback/output/AreaEditing.h"
+#include "playback/output/AreaFrames.h"
 #include "program/PanelMessages.h"
 #include "program/ProgramTree.h"
 

@@ -10,7 +10,7 @@
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"
-#include "playback/OutputFrame.h"
+#include "playback/output/OutputFrame.h"
 #include "playback/ui/CPreviewDialog.h"
 #include "program/EditGlobals.h"
 

@@ -3,10 +3,10 @@
 #include "../SendFakes.h"
 
 #include "hardware/OutputWindowMessages.h"
-#include "playback/SendDialogMessages.h"
 #include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ui/DlgItem.h"
+#include "playback/send/SendDialogMessages.h"
 #include "playback/ui/CSendProgramDialog.h"
 #include "program/EditGlobals.h"
 #include "tests/support/QtApp.h"

@@ -1,6 +1,6 @@
 // Sound of playing files in a process with an application object: played on the default
 // output device when there is one, silently when there is none; either way to its end.
-#include "playback/VideoPlayer.h"
+#include "playback/content/VideoPlayer.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/media/MediaClips.h"
 #include "tests/support/QtApp.h"

@@ -1,0 +1,88 @@
+// Plays one area of a program: each frame it draws the area's current content into its own
+// picture, composes that picture onto the target at the area's rectangle (opaque, keyed on a
+// colour, alpha-blended, over the area's background) and draws the border and particles on top.
+// It reports when the area has finished a cycle: the last item shown, or the fixed cycle of a
+// clock (5 s), a timer (1 s) or a screen mirror (5 s) over.
+#pragma once
+
+#include "platform/gdi/Surface.h"
+#include "playback/decor/AreaBorder.h"
+#include "playback/players/PlayContext.h"
+#include "playback/players/ScrollingText.h"
+
+#include <memory>
+
+namespace vx {
+
+struct AreaRecord;
+
+class CAreaPlayer {
+public:
+    // itemSelector: -2 static preview, -1 all items, n >= 0 only item n.
+    CAreaPlayer(AreaRecord* area, int itemSelector, Surface* composeDC, const PlayContext& context);
+    ~CAreaPlayer();
+    CAreaPlayer(const CAreaPlayer&) = delete;
+    CAreaPlayer& operator=(const CAreaPlayer&) = delete;
+
+    // Draws one frame into the target: 1 while the area goes on, 0 when it has finished a cycle
+    // (nothing composed then, except by a mirror of an area). Call Restart after a 0.
+    int Draw();
+    // Starts a new cycle.
+    void Restart();
+    // Copies what a mirror of a window or rectangle shows into target (width x height): 1 while
+    // the cycle is at most 5000 ms old.
+    int CaptureMirrorFrame(int width, int height, Surface& target);
+
+    // The open media item, for pause and resume; null when none.
+    IAreaItem* CurrentMedia() const { return CurrentItem.get(); }
+    AreaRecord* Area() const { return area_; }
+
+    // The area this mirror shows (mirrors of another area); set by the page player.
+    CAreaPlayer* SourcePlayer = nullptr;
+
+    int ItemSelector = -1;
+    int PlayedCount = 0;
+    int ItemTotal = -1;
+    int ItemIndex = -1;
+    int Width = 0, Height = 0;
+    int Alive = 1;
+    std::unique_ptr<IAreaItem> CurrentItem;
+    std::unique_ptr<IAreaFace> Clock;       // clock and timer areas
+    std::unique_ptr<ITextStyle> TextStyle;
+    std::unique_ptr<CScrollingText> Scroll;
+    CAreaBorder Border;
+    std::unique_ptr<IAreaBackground> Background;
+    std::unique_ptr<IParticles> Particles;
+    Surface AreaDC, ScratchDC, TextDC;
+    COLORREF AreaBrush = 0;
+    Surface* ComposeDC = nullptr;
+    int Offline = 0;
+
+private:
+    int DrawItems();
+    int DrawFace(std::uint32_t cycleMs);
+    int DrawCapture();
+    int DrawAreaMirror();
+    // Composes this area's current picture onto target at r by this area's rule, with scratch
+    // (the size of r) as the work surface. Only text, rich text and file areas when mirrored.
+    void ComposeOnto(Surface& target, const Rect& r, Surface& scratch, bool forMirror);
+    void DrawDecor();
+    Rect AreaRect() const;
+
+    int ItemCount() const;
+    bool OpenItem(int index);
+    void CloseItem();
+    // Opens the item at ItemIndex, skipping (and counting as played) those that fail; false
+    // when the cycle ends that way.
+    bool OpenFromIndex();
+    int NextItemFrame();
+
+    AreaRecord* area_;
+    PlayContext context_;
+    CycleClock cycle_;
+    int type_ = 0;
+    bool usable_ = false;
+    int currentKind_ = -1;   // media kind of the open file item
+};
+
+} // namespace vx

@@ -1,0 +1,58 @@
+#include "playback/players/LivePlayers.h"
+
+#include "playback/players/AreaPlayer.h"
+#include "playback/players/ProgramSequencer.h"
+#include "program/EditGlobals.h"
+#include "program/ModelWalks.h"
+
+namespace vx {
+
+namespace {
+
+class LiveSequencer final : public IOutputSequencer {
+public:
+    explicit LiveSequencer(Surface& target) { sequencer_.Start(0, &target, &g_playList); }
+    int NextFrame() override { return sequencer_.NextFrame(); }
+    void Pause() override
+    {
+        if (CPagePlayer* page = sequencer_.CurrentPage())
+            page->Pause();
+    }
+    void Resume() override
+    {
+        if (CPagePlayer* page = sequencer_.CurrentPage())
+            page->Resume();
+    }
+
+private:
+    CProgramSequencer sequencer_;
+};
+
+class LiveAreaPlayer final : public IOutputAreaPlayer {
+public:
+    LiveAreaPlayer(AreaRecord& area, int itemSelector, Surface& target)
+        : player_(&area, itemSelector, &target, DefaultPlayContext(0, ScreenFrameRate()))
+    {
+    }
+    int Draw() override { return player_.Draw(); }
+    void SetAlive(bool alive) override { player_.Alive = alive ? 1 : 0; }
+
+private:
+    CAreaPlayer player_;
+};
+
+} // namespace
+
+void BindLivePlayers(OutputPlayers& players, IPageRenderer& renderer)
+{
+    players.startSequencer = [](Surface& target) -> std::unique_ptr<IOutputSequencer> {
+        return std::make_unique<LiveSequencer>(target);
+    };
+    players.makeAreaPlayer = [](AreaRecord& area, int itemSelector,
+                                Surface& target) -> std::unique_ptr<IOutputAreaPlayer> {
+        return std::make_unique<LiveAreaPlayer>(area, itemSelector, target);
+    };
+    players.renderFileAreaTextItems = [&renderer] { RenderFileAreaTextItems(g_playList, renderer); };
+}
+
+} // namespace vx

@@ -1,0 +1,279 @@
+#include "playback/players/PlayContext.h"
+
+#include "hardware/HardwareGlobals.h"
+#include "platform/gdi/Blit.h"
+#include "platform/ini/ConfigFile.h"
+#include "platform/ini/IniFile.h"
+#include "platform/win/ForeignWindows.h"
+#include "playback/content/Pictures.h"
+#include "playback/content/VideoPlayer.h"
+#include "playback/decor/BackgroundAnimation.h"
+#include "playback/decor/ClockImage.h"
+#include "playback/decor/ColorStyleFill.h"
+#include "playback/decor/CountdownText.h"
+#include "playback/decor/FrameRate.h"
+#include "playback/decor/ParticleBorder.h"
+#include "playback/output/DesktopCapture.h"
+#include "playback/output/OutputFrame.h"
+#include "playback/players/MediaItem.h"
+#include "playback/render/PakFile.h"
+#include "program/Records.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace vx {
+
+namespace {
+
+// A media item of the area.
+class MediaItemContent final : public IAreaItem {
+public:
+    bool Open(const MediaOpenArgs& a, const PlayTiming& t)
+    {
+        return item_.Open(a.Kind, a.Target, a.Path, a.Width, a.Height, a.InStyle, a.InTime,
+                          a.DelayTime, a.OutStyle, a.OutTime, a.Colour, a.StartOffset, t.Offline);
+    }
+    int NextFrame() override { return item_.NextFrame(); }
+    void Pause() override { item_.Pause(); }
+    void Resume() override { item_.Resume(); }
+
+private:
+    CMediaItem item_;
+};
+
+// Background music through a video player in its own-renderer mode, with no picture.
+class VideoMusic final : public IMusic {
+public:
+    bool Play(const QString& path) override
+    {
+        player_.GrabberMode = 0;
+        player_.FrameRate = 0;
+        if (!player_.CreateGraph() || player_.BuildGraph(path, 32, 32) != 0)
+            return false;
+        player_.SetRange(0, 0);
+        return player_.Run() != 0;
+    }
+    int NextEvent() override
+    {
+        const int e = player_.NextEvent();
+        return e < 0 ? 0 : e;
+    }
+
+private:
+    CVideoPlayer player_;
+};
+
+bool LoadPictureFile(const QString& path, int width, int height, Surface& out)
+{
+    CPictures picture;
+    if (!picture.Load(path, width, height))
+        return false;
+    out = std::move(picture.PictureDC);
+    return !out.IsNull();
+}
+
+class ColorStyleContent final : public ITextStyle {
+public:
+    bool Init(const TextStyleArgs& a, const PlayTiming& t)
+    {
+        ItemColors colours;
+        std::copy(std::begin(a.Colors), std::end(a.Colors), colours.begin());
+        return fill_.Init(colours, a.Height, a.ItemDC, a.Width, a.KeyColor, a.ColorStyle, t.Fps,
+                          t.Offline);
+    }
+    int Apply(Surface& target) override { return fill_.Apply(target); }
+
+private:
+    CColorStyleFill fill_;
+};
+
+class BackgroundContent final : public IAreaBackground {
+public:
+    bool Init(const AreaRecord& a, int w, int h, const PlayTiming& t)
+    {
+        return animation_.Init(a.BackMode, a.BackColor, t.Fps, t.Offline, a.BackColor2, h, w);
+    }
+    int DrawFrame(int height, Surface& target, int x, int y, int width) override
+    {
+        return animation_.DrawFrame(height, target, x, y, width);
+    }
+
+private:
+    CBackgroundAnimation animation_;
+};
+
+class ParticleContent final : public IParticles {
+public:
+    bool Init(const AreaRecord& a)
+    {
+        return particles_.Init(a, a.ParticleValue, a.ParticlePicIndex, a.ParticleColor);
+    }
+    int Step(Surface& target) override { return particles_.Step(target); }
+
+private:
+    CParticleBorder particles_;
+};
+
+// The clock draws itself; its cycle is kept by the area player, so the clock's own report of
+// it is not used.
+class ClockFace final : public IAreaFace {
+public:
+    ClockFace(const AreaRecord& a, int w, int h)
+    {
+        clock_.CurrentTick = MediaTickCount;
+        clock_.Init(w, h, a.BackColor, a.Clock());
+    }
+    void Draw(Surface& dc) override { clock_.Draw(dc); }
+    void Restart() override { clock_.StartTick = MediaTickCount(); }
+
+private:
+    CClockImage clock_;
+};
+
+class CountdownFace final : public IAreaFace {
+public:
+    CountdownFace(const AreaRecord& a, int w, int h)
+    {
+        state_.Width = w;
+        state_.Height = h;
+        state_.BackColor = a.BackColor;
+        state_.Time = a.Time();
+        state_.CurrentTick = MediaTickCount;
+        state_.StartTick = MediaTickCount();
+    }
+    void Draw(Surface& dc) override { DrawCountdownText(state_, dc); }
+    void Restart() override { state_.StartTick = MediaTickCount(); }
+
+private:
+    CountdownState state_;
+};
+template <class Content>
+std::unique_ptr<Content> Built(std::unique_ptr<Content> c, bool ok)
+{
+    return ok ? std::move(c) : nullptr;
+}
+
+// The desktop picture of a rectangle, stretched over the whole target; black where nothing
+// can be read.
+void GrabInto(const QRect& r, Surface& target)
+{
+    target.Fill(0);
+    Surface shot;
+    shot.Image() = GrabDesktop(r);
+    if (!shot.IsNull())
+        StretchBlt(target, 0, 0, target.Width(), target.Height(), shot, 0, 0, shot.Width(), shot.Height());
+}
+
+// The pointer over a mirrored rectangle (its edges included), drawn where it lies in the
+// picture; nothing for a rectangle without width or height.
+void DrawPointer(const QRect& r, QPoint cursor, Surface& target)
+{
+    const int w = r.width(), h = r.height();
+    if (w <= 0 || h <= 0 || cursor.x() < r.left() || cursor.y() < r.top() ||
+        cursor.x() > r.left() + w || cursor.y() > r.top() + h)
+        return;
+    // The arrow's hot spot is its tip, at (0, 0) of the arrow.
+    const int x = int(std::int64_t(cursor.x() - r.left()) * target.Width() / w);
+    const int y = int(std::int64_t(cursor.y() - r.top()) * target.Height() / h);
+    DrawCursorIntoSurface(target, x, y);
+}
+
+// A mirror of a window shows the part of the desktop the window covers (what is visible
+// there); a window that has gone is looked for again by its title. A mirror of a rectangle
+// shows that rectangle of the desktop.
+void CaptureScreen(MirrorRecord& m, Surface& target, bool showPointer)
+{
+    QRect r;
+    if (m.MirrorType == 1) {
+        if (!IsDesktopWindow(std::uint32_t(m.hWnd)) && !m.WindowText.empty())
+            m.hWnd = std::int32_t(FindDesktopWindow(m.WindowText.q()));
+        if (m.hWnd == 0 || !DesktopWindowRect(std::uint32_t(m.hWnd), &r)) {
+            target.Fill(0);
+            return;
+        }
+    } else {
+        r = QRect(m.Left, m.Top, m.Right - m.Left, m.Bottom - m.Top);
+    }
+    GrabInto(r, target);
+    if (showPointer && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        DrawPointer(r, QCursor::pos(), target);
+}
+
+} // namespace
+
+std::vector<std::string> UnboundHooks(const PlayContext& c)
+{
+    std::vector<std::string> missing;
+    auto check = [&](bool bound, const char* name) {
+        if (!bound)
+            missing.emplace_back(name);
+    };
+    check(bool(c.OpenMedia), "OpenMedia");
+    check(bool(c.MakeTextStyle), "MakeTextStyle");
+    check(bool(c.MakeBackground), "MakeBackground");
+    check(bool(c.MakeParticles), "MakeParticles");
+    check(bool(c.MakeClock), "MakeClock");
+    check(bool(c.MakeCountdown), "MakeCountdown");
+    check(bool(c.MakeMusic), "MakeMusic");
+    check(bool(c.LoadPicture), "LoadPicture");
+    check(bool(c.CaptureScreen), "CaptureScreen");
+    check(bool(c.CachePath), "CachePath");
+    return missing;
+}
+
+int ScreenFrameRate()
+{
+    const int fps = g_screenParams.u8(sp::kFps);
+    return fps > 0 ? fps : kUnsetFrameRate;
+}
+
+PlayContext DefaultPlayContext(int offline, int fps)
+{
+    PlayContext ctx;
+    ctx.Timing.Offline = offline;
+    ctx.Timing.Fps = fps > 0 ? fps : 25;
+    ctx.LoadPicture = LoadPictureFile;
+    const bool showPointer =
+        ReadIniIntDefault("SOFTWARESETTING", "IsShowMirrorAreaMouse", 1, kSettingFile) != 0;
+    ctx.CaptureScreen = [showPointer](MirrorRecord& m, Surface& target) {
+        CaptureScreen(m, target, showPointer);
+    };
+    ctx.CachePath = PakPathForName;
+    ctx.MakeTextStyle = [](const TextStyleArgs& a, const PlayTiming& t) -> std::unique_ptr<ITextStyle> {
+        auto c = std::make_unique<ColorStyleContent>();
+        const bool ok = c->Init(a, t);
+        return Built(std::move(c), ok);
+    };
+    ctx.MakeBackground = [](const AreaRecord& a, int w, int h,
+                            const PlayTiming& t) -> std::unique_ptr<IAreaBackground> {
+        auto c = std::make_unique<BackgroundContent>();
+        const bool ok = c->Init(a, w, h, t);
+        return Built(std::move(c), ok);
+    };
+    ctx.MakeParticles = [](const AreaRecord& a) -> std::unique_ptr<IParticles> {
+        auto c = std::make_unique<ParticleContent>();
+        const bool ok = c->Init(a);
+        return Built(std::move(c), ok);
+    };
+    ctx.MakeClock = [](const AreaRecord& a, int w, int h, const PlayTiming&) -> std::unique_ptr<IAreaFace> {
+        if (!a.Clock())
+            return nullptr;
+        return std::make_unique<ClockFace>(a, w, h);
+    };
+    ctx.MakeCountdown = [](const AreaRecord& a, int w, int h,
+                           const PlayTiming&) -> std::unique_ptr<IAreaFace> {
+        if (!a.Time())
+            return nullptr;
+        return std::make_unique<CountdownFace>(a, w, h);
+    };
+    ctx.OpenMedia = [](const MediaOpenArgs& a, const PlayTiming& t) -> std::unique_ptr<IAreaItem> {
+        auto c = std::make_unique<MediaItemContent>();
+        const bool ok = c->Open(a, t);
+        return Built(std::move(c), ok);
+    };
+    ctx.MakeMusic = []() -> std::unique_ptr<IMusic> { return std::make_unique<VideoMusic>(); };
+    return ctx;
+}
+
+} // namespace vx

@@ -1,0 +1,90 @@
+#include "playback/send/RecordFile.h"
+
+#include "platform/sys/AppDir.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vx {
+
+QString RecordFilePath()
+{
+    return ResolveProgramPath(QStringLiteral("Temp.pgm"));
+}
+
+bool RecordFileWriter::Create(const QString& path)
+{
+    Close();
+    failed_ = false;
+    error_.clear();
+    fd_ = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        error_ = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool RecordFileWriter::Append(const std::uint8_t* frame, std::size_t bytes)
+{
+    if (fd_ < 0 || failed_)
+        return false;
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = ::write(fd_, frame + done, bytes - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error_ = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+            failed_ = true;
+            return false;
+        }
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+bool RecordFileWriter::Close()
+{
+    if (fd_ < 0)
+        return !failed_;
+    const bool ok = ::close(fd_) == 0 && !failed_;
+    fd_ = -1;
+    return ok;
+}
+
+bool RecordFileReader::Open(const QString& path)
+{
+    Close();
+    fd_ = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    return fd_ >= 0;
+}
+
+bool RecordFileReader::ReadFrame(int n, std::uint8_t* out, std::size_t frameBytes)
+{
+    if (fd_ < 0 || n < 1)
+        return false;
+    const off_t base = off_t(RecordFrameOffset(n, frameBytes));
+    std::size_t done = 0;
+    while (done < frameBytes) {
+        const ssize_t r = ::pread(fd_, out + done, frameBytes - done, base + off_t(done));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        done += std::size_t(r);
+    }
+    return true;
+}
+
+void RecordFileReader::Close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+} // namespace vx
