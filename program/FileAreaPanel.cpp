@@ -2,6 +2,7 @@
 
 #include "program/PanelMessages.h"
 #include "platform/ini/LangText.h"
+#include "platform/sys/FileUtil.h"
 #include "platform/sys/Guid.h"
 #include "platform/sys/MediaKind.h"
 #include "platform/win/MessageWindow.h"
@@ -12,7 +13,6 @@
 #include "program/TableFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -84,15 +84,6 @@ void CopyFont(D& d, const S& s)
     d.UnderLine = s.UnderLine;
     d.Italic = s.Italic;
     d.FontColor = s.FontColor;
-}
-
-bool WriteFileBytes(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(bytes);
-    return f.commit();
 }
 
 void RemoveIfPresent(const QString& path)
@@ -349,7 +340,7 @@ void FileAreaPanel::AddItem()
         it.OutTime = 0;
         it.FileType = MEDIA_TEXT;
         // The item is kept only with its content file.
-        if (!WriteFileBytes(folder_.ContentPath(it.Guid.q(), "txt"), Utf16TextFileBytes(it.FileName.q()))) {
+        if (!WriteFileAtomic(folder_.ContentPath(it.Guid.q(), "txt"), Utf16TextFileBytes(it.FileName.q()))) {
             failed();
             return;
         }
@@ -375,7 +366,7 @@ void FileAreaPanel::AddItem()
         QByteArray rtf = RichTextFileBytes(folder_.RichTextTemplatePath(), it.FileName.q());
         if (rtf.isEmpty())
             rtf = DefaultRichTextBytes(it.FileName.q());
-        if (!WriteFileBytes(folder_.ContentPath(it.Guid.q(), "rtf"), rtf)) {
+        if (!WriteFileAtomic(folder_.ContentPath(it.Guid.q(), "rtf"), rtf)) {
             failed();
             return;
         }
