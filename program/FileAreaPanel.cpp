@@ -51,28 +51,13 @@ Colour* ColourField(T& item, int which)
     return which >= 0 && which < 6 ? fields[which] : nullptr;
 }
 
-template <class D, class S>
-void CopyEffects(D& d, const S& s)
-{
-    d.InStyle = s.InStyle;
-    d.DelayStyle = s.DelayStyle;
-    d.OutStyle = s.OutStyle;
-    d.InTime = s.InTime;
-    d.DelayTime = s.DelayTime;
-    d.OutTime = s.OutTime;
-}
+void CopyEffects(TransitionFields& d, const TransitionFields& s) { d = s; }
 
 template <class D, class S>
 void CopyColourStyle(D& d, const S& s)
 {
-    d.ColorStyle = s.ColorStyle;
+    static_cast<ColourStyleFields&>(d) = s;
     d.StyleColor = s.StyleColor;
-    d.Color1 = s.Color1;
-    d.Color2 = s.Color2;
-    d.Color3 = s.Color3;
-    d.Color4 = s.Color4;
-    d.Color5 = s.Color5;
-    d.Color6 = s.Color6;
 }
 
 template <class D, class S>
