@@ -38,8 +38,10 @@ unsigned SetModuleWidth(ScreenParams& params, unsigned width, unsigned extractio
 unsigned SetGroupHeight(ScreenParams& params, unsigned height);                      // 1..128
 unsigned SetExtraction(ScreenParams& params, unsigned extraction, unsigned width);   // 0..128
 
-// A polarity list (byte 5 or 6): choice 1 low active, 2 high active. Unknown (0) stores 1 and
-// returns false: nothing is pushed.
+// A polarity list (byte 5 or 6): choice 1 low active (byte 0), 2 high active (byte 1). Unknown
+// (0) stores 1 and returns false: nothing is pushed. The wizard's polarity answers go through here
+// as well.
+enum PolarityChoice : int { kPolarityUnknown = 0, kPolarityLowActive = 1, kPolarityHighActive = 2 };
 bool SetPolarity(ScreenParams& params, std::size_t offset, int choice);
 
 // The scan list: choice k > 0 gives byte 9 := k - 1; unknown gives 15 on controller type 1, else

@@ -12,11 +12,11 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/LangText.h"
 #include "platform/sys/AppDir.h"
+#include "platform/sys/FileUtil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <mutex>
 #include <vector>
@@ -178,9 +178,7 @@ int ParamFilePanel::ReadBackToTempFile(int card)
     }
     const QString temp = TempParamFilePath();
     QDir().mkpath(QFileInfo(temp).absolutePath());
-    QSaveFile file(temp);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(buffer.data()), length) != length || !file.commit()) {
+    if (!WriteFileAtomic(temp, QByteArray(reinterpret_cast<const char*>(buffer.data()), length))) {
         m_links.Message(Text("D2EDE", 1009), LedVexalo(), MB_OK | MB_ICONERROR);
         return kReadBackNoTemp;
     }
@@ -211,7 +209,7 @@ void ParamFilePanel::SaveToFile(int card, const QDateTime& now)
     QFile source(TempParamFilePath());
     if (!source.open(QIODevice::ReadOnly))
         return;
-    QSaveFile target(ResolveProgramPath(WithPmExtension(chosen)));
-    if (target.open(QIODevice::WriteOnly) && target.write(source.readAll()) == source.size())
-        target.commit();
+    const QByteArray data = source.readAll();
+    if (data.size() == source.size())
+        WriteFileAtomic(ResolveProgramPath(WithPmExtension(chosen)), data);
 }

@@ -1,7 +1,6 @@
 #include "hardware/ScreenParamFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include "devicelink/ParamDerivation.h"
 #include "hardware/HardwareGlobals.h"
+#include "platform/sys/FileUtil.h"
 
 namespace {
 
@@ -205,12 +205,8 @@ int SaveScreenParamFile(const std::filesystem::path& path, const ScreenParams* p
         return 0;
     const std::vector<uint8_t> bytes =
         SerializeScreenParamFile(*params, *layout, g_wiringTable, g_wiringTableSize, g_wiringName, width, height);
-    QSaveFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())) {
-        file.cancelWriting();
-        return 0;
-    }
-    return file.commit() ? 1 : 0;
+    return WriteFileAtomic(QFile::decodeName(path.c_str()),
+                           QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())))
+               ? 1
+               : 0;
 }

@@ -146,13 +146,5 @@ void ApplyColourOrder(ScreenParams& params, const std::array<int, 4>& colours)
         params.setU8(sp::kColourMap + i, static_cast<uint8_t>(colours[i]));
 }
 
-bool ApplyOePolarityAnswer(ScreenParams& params, int answer)
-{
-    if (answer == 1)
-        params.setU8(sp::kOePolarity, 1);
-    else if (answer == 2)
-        params.setU8(sp::kOePolarity, 0);
-    return answer != 0;
-}
 
 } // namespace vx

@@ -76,8 +76,5 @@ int WidenedFrameWidth(const ScreenParams& params, int keptWidth);
 // colour test step (byte 13) cleared.
 void ApplyColourOrder(ScreenParams& params, const std::array<int, 4>& colours);
 
-// The output-enable answer: 1 (state 1 brighter) sets byte 5 to 1, 2 (darker) to 0. Returns false
-// for 0 (no change seen), which the wizard refuses.
-bool ApplyOePolarityAnswer(ScreenParams& params, int answer);
 
 } // namespace vx

@@ -2,6 +2,7 @@
 
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
+#include "hardware/ModulePage.h"
 #include "hardware/OutputWindowMessages.h"
 #include "hardware/ScreenCalc.h"
 #include "hardware/TestPatterns.h"
@@ -16,14 +17,6 @@ namespace {
 
 constexpr int kParamsCommand = 0;
 
-void SetPolarity(std::size_t offset, int answer)
-{
-    if (answer == kAnswerFirst)
-        g_screenParams.setU8(offset, 1);
-    else if (answer == kAnswerSecond)
-        g_screenParams.setU8(offset, 0);
-}
-
 // The spin of the count edits: the up arrow (delta +1) lowers the value.
 unsigned Spun(unsigned value, int delta, unsigned maximum)
 {
@@ -36,48 +29,42 @@ unsigned Spun(unsigned value, int delta, unsigned maximum)
 
 } // namespace
 
-void DaTest::StartTest()
+bool ApplyPolarityAnswer(ScreenParams& params, std::size_t offset, int answer)
+{
+    if (answer != kAnswerFirst && answer != kAnswerSecond)
+        return false;
+    // The first answer (state 1 white, or brighter) means high active.
+    SetPolarity(params, offset, answer == kAnswerFirst ? kPolarityHighActive : kPolarityLowActive);
+    return true;
+}
+
+PolarityTest::PolarityTest(WizardTestLinks& links, Byte byte) : links_(links), byte_(byte) {}
+
+void PolarityTest::StartTest()
 {
     links_.deviceCommand(kParamsCommand);
-    links_.showPattern(SETUP_WHITE_OR_BLACK, state);
+    links_.showPattern(byte_ == Byte::Data ? SETUP_WHITE_OR_BLACK : SETUP_WHITE, state);
 }
 
-void DaTest::ClickState(int newState, bool visible)
-{
-    state = newState;
-    if (visible)
-        links_.showPattern(SETUP_WHITE_OR_BLACK, state);
-}
-
-void DaTest::Tick(bool visible) { ClickState(state == 0 ? 1 : 0, visible); }
-
-void DaTest::SetAnswer(int newAnswer)
-{
-    answer = newAnswer;
-    SetPolarity(sp::kDataPolarity, answer);
-}
-
-void OeTest::StartTest()
-{
-    links_.deviceCommand(kParamsCommand);
-    links_.showPattern(SETUP_WHITE, state);
-}
-
-void OeTest::ClickState(int newState, bool visible)
+void PolarityTest::ClickState(int newState, bool visible)
 {
     state = newState;
     if (!visible)
         return;
+    if (byte_ == Byte::Data) {
+        links_.showPattern(SETUP_WHITE_OR_BLACK, state);
+        return;
+    }
     g_screenParams.setU8(sp::kOePolarity, state == 0 ? 1 : 0);
     links_.deviceCommand(kParamsCommand);
 }
 
-void OeTest::Tick(bool visible) { ClickState(state == 0 ? 1 : 0, visible); }
+void PolarityTest::Tick(bool visible) { ClickState(state == 0 ? 1 : 0, visible); }
 
-void OeTest::SetAnswer(int newAnswer)
+void PolarityTest::SetAnswer(int newAnswer)
 {
     answer = newAnswer;
-    SetPolarity(sp::kOePolarity, answer);
+    ApplyPolarityAnswer(g_screenParams, byte_ == Byte::Data ? sp::kDataPolarity : sp::kOePolarity, answer);
 }
 
 QString OeTest::EfficiencyText()

@@ -5,8 +5,11 @@
 // whether the page is on view (a hidden page only keeps its state).
 #pragma once
 
+#include "platform/wire/ScreenParams.h"
+
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -26,16 +29,27 @@ inline constexpr unsigned kWizardSwitchMs = 4000;
 // Answers of the two polarity pages.
 enum PolarityAnswer : int { kAnswerNoChange = 0, kAnswerFirst = 1, kAnswerSecond = 2 };
 
-// Step 2: data polarity (byte 6). The picture alternates white and black.
-class DaTest {
+// A polarity page's answer into the byte at `offset` (5 or 6): the first answer makes it 1, the
+// second 0; no change leaves it and gives false, which the wizard refuses.
+bool ApplyPolarityAnswer(ScreenParams& params, std::size_t offset, int answer);
+
+// Steps 2 and 3, the two polarity pages: two states flipped by hand or by the timer, and the
+// operator's answer written into the page's polarity byte.
+class PolarityTest {
 public:
-    explicit DaTest(WizardTestLinks& links) : links_(links) {}
+    // Which byte the page finds: data (byte 6), whose states are two pictures, or output enable
+    // (byte 5), whose states are two values of the byte under one white picture.
+    enum class Byte { Data, OutputEnable };
+    PolarityTest(WizardTestLinks& links, Byte byte);
+
+    // Pushes the block and shows the page's picture.
     void StartTest();
-    // State radio `state` (0 or 1) clicked.
+    // State radio `state` (0 or 1) clicked. On view the data page shows the state's picture;
+    // the output-enable page sets byte 5 (state 0: 1, state 1: 0) and pushes the block.
     void ClickState(int state, bool visible);
-    // Timer: the state flips; on view the pattern follows.
+    // Timer: the state flips, as a click.
     void Tick(bool visible);
-    // Answer radio: 1 sets byte 6 to 1, 2 to 0, 0 leaves it.
+    // Answer radio: see ApplyPolarityAnswer.
     void SetAnswer(int answer);
     // The status text's key for the answer (1010, 1011, 1012).
     int StatusKey() const { return 1010 + answer; }
@@ -46,28 +60,21 @@ public:
 
 private:
     WizardTestLinks& links_;
+    Byte byte_;
+};
+
+// Step 2: data polarity (byte 6). The picture alternates white and black.
+class DaTest : public PolarityTest {
+public:
+    explicit DaTest(WizardTestLinks& links) : PolarityTest(links, Byte::Data) {}
 };
 
 // Step 3: output-enable polarity (byte 5). The picture stays white; the states differ in byte 5.
-class OeTest {
+class OeTest : public PolarityTest {
 public:
-    explicit OeTest(WizardTestLinks& links) : links_(links) {}
-    void StartTest();
-    // State radio `state` clicked: 0 sets byte 5 to 1, 1 to 0, and pushes the block.
-    void ClickState(int state, bool visible);
-    void Tick(bool visible);
-    // Answer radio: 1 (state 1 brighter) sets byte 5 to 1, 2 to 0.
-    void SetAnswer(int answer);
-    int StatusKey() const { return 1010 + answer; }
+    explicit OeTest(WizardTestLinks& links) : PolarityTest(links, Byte::OutputEnable) {}
     // "--" for the PWM chips, else the brightness efficiency as "12.3%".
     static QString EfficiencyText();
-
-    int state = 0;
-    int autoSwitch = 1;
-    int answer = kAnswerNoChange;
-
-private:
-    WizardTestLinks& links_;
 };
 
 // Step 4: colour order of the data lines (bytes 0-3, byte 13 selects the line under test).

@@ -1,6 +1,7 @@
 #include "program/FileAreaPanel.h"
 
 #include "platform/ini/LangText.h"
+#include "platform/sys/FileUtil.h"
 #include "platform/sys/Guid.h"
 #include "platform/sys/MediaKind.h"
 #include "platform/win/MessageWindow.h"
@@ -12,7 +13,6 @@
 #include "program/TableFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -51,28 +51,13 @@ Colour* ColourField(T& item, int which)
     return which >= 0 && which < 6 ? fields[which] : nullptr;
 }
 
-template <class D, class S>
-void CopyEffects(D& d, const S& s)
-{
-    d.InStyle = s.InStyle;
-    d.DelayStyle = s.DelayStyle;
-    d.OutStyle = s.OutStyle;
-    d.InTime = s.InTime;
-    d.DelayTime = s.DelayTime;
-    d.OutTime = s.OutTime;
-}
+void CopyEffects(TransitionFields& d, const TransitionFields& s) { d = s; }
 
 template <class D, class S>
 void CopyColourStyle(D& d, const S& s)
 {
-    d.ColorStyle = s.ColorStyle;
+    static_cast<ColourStyleFields&>(d) = s;
     d.StyleColor = s.StyleColor;
-    d.Color1 = s.Color1;
-    d.Color2 = s.Color2;
-    d.Color3 = s.Color3;
-    d.Color4 = s.Color4;
-    d.Color5 = s.Color5;
-    d.Color6 = s.Color6;
 }
 
 template <class D, class S>
@@ -84,15 +69,6 @@ void CopyFont(D& d, const S& s)
     d.UnderLine = s.UnderLine;
     d.Italic = s.Italic;
     d.FontColor = s.FontColor;
-}
-
-bool WriteFileBytes(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(bytes);
-    return f.commit();
 }
 
 void RemoveIfPresent(const QString& path)
@@ -349,7 +325,7 @@ void FileAreaPanel::AddItem()
         it.OutTime = 0;
         it.FileType = MEDIA_TEXT;
         // The item is kept only with its content file.
-        if (!WriteFileBytes(folder_.ContentPath(it.Guid.q(), "txt"), Utf16TextFileBytes(it.FileName.q()))) {
+        if (!WriteFileAtomic(folder_.ContentPath(it.Guid.q(), "txt"), Utf16TextFileBytes(it.FileName.q()))) {
             failed();
             return;
         }
@@ -375,7 +351,7 @@ void FileAreaPanel::AddItem()
         QByteArray rtf = RichTextFileBytes(folder_.RichTextTemplatePath(), it.FileName.q());
         if (rtf.isEmpty())
             rtf = DefaultRichTextBytes(it.FileName.q());
-        if (!WriteFileBytes(folder_.ContentPath(it.Guid.q(), "rtf"), rtf)) {
+        if (!WriteFileAtomic(folder_.ContentPath(it.Guid.q(), "rtf"), rtf)) {
             failed();
             return;
         }

@@ -28,12 +28,7 @@ FileItem MakeFileItem(const QString& path, const QString& guid)
         item.FontName = u"Arial";
         item.FontSize = 12;
         item.FontColor = 0xFFFFFF;
-        item.Color1 = 0x0000FF;
-        item.Color2 = 0xFFFF00;
-        item.Color3 = 0x00FF00;
-        item.Color4 = 0x00FFFF;
-        item.Color5 = 0xFF0000;
-        item.Color6 = 0xFF00FF;
+        static_cast<ColourStyleFields&>(item) = ColourStyleFields{};
         item.StyleColor = 0x0000FF;
     }
     return item;

@@ -64,7 +64,29 @@ struct ProgramRecord {
     ScreenRecord* Screen = nullptr;      // run time only
 };
 
-struct SingleLineTextItem {
+// The in, stay and out effects of an item with their times; every kind of item but the clock,
+// mirror and timer areas' records carries them, with the same defaults.
+struct TransitionFields {
+    int32_t InStyle = 1;
+    int32_t DelayStyle = 0;
+    int32_t OutStyle = 0;
+    int32_t InTime = 5;
+    int32_t DelayTime = 50;
+    int32_t OutTime = 0;
+};
+
+// The multi-colour style of a text with its six colours. The defaults are those of a text item;
+// a media file that is not text has them all 0 (kNoColourStyle).
+struct ColourStyleFields {
+    int32_t ColorStyle = 0;
+    Colour Color1 = 0x0000FF, Color2 = 0xFFFF00, Color3 = 0x00FF00, Color4 = 0x00FFFF, Color5 = 0xFF0000,
+           Color6 = 0xFF00FF;
+};
+inline constexpr ColourStyleFields kNoColourStyle{0, 0, 0, 0, 0, 0, 0};
+
+// The records name their fields as the files do: the sub-records are bases, so `item.InStyle`
+// and `item.Color1` read as before; the files' field order is the serialiser's, not this one.
+struct SingleLineTextItem : TransitionFields, ColourStyleFields {
     FixedText<260> FileName;
     FixedText<64> Guid;
     FixedText<32> FontName = u"Arial";
@@ -75,42 +97,24 @@ struct SingleLineTextItem {
     Colour FontColor = 0xFFFFFF;
     int32_t WordStyle = 0;
     Colour StyleColor = 0x0000FF;
-    int32_t ColorStyle = 0;
-    Colour Color1 = 0x0000FF, Color2 = 0xFFFF00, Color3 = 0x00FF00, Color4 = 0x00FFFF, Color5 = 0xFF0000,
-           Color6 = 0xFF00FF;
     float StepPixel = 1.0f;     // pixels per frame; 0 stands for 0.5
     int32_t StopType = 1;       // 0 scrolls for LeftMoveTime, otherwise for PlayCount passes
     int32_t PlayCount = 1;
     int32_t IsContinue = 0;
     int32_t LeftMoveTime = 50;
     int32_t RotateValue = 0;
-    int32_t InStyle = 1;
-    int32_t DelayStyle = 0;
-    int32_t OutStyle = 0;
-    int32_t InTime = 5;
-    int32_t DelayTime = 50;
-    int32_t OutTime = 0;
     int32_t Playtime = 0;
     int32_t IsLeftMove = 1;     // 0 pages, 1 scrolls left, 2 scrolls right
     int32_t FileType = 5;
     int32_t PageCount = 0;      // pages, or the strip length of a scrolling item
 };
 
-struct MultiTextItem {
+struct MultiTextItem : TransitionFields, ColourStyleFields {
     FixedText<260> FileName;
     FixedText<64> Guid;
     int32_t IsVertical = 0;
     int32_t WordStyle = 0;
     Colour StyleColor = 0x00FF00;
-    int32_t ColorStyle = 0;
-    Colour Color1 = 0x0000FF, Color2 = 0xFFFF00, Color3 = 0x00FF00, Color4 = 0x00FFFF, Color5 = 0xFF0000,
-           Color6 = 0xFF00FF;
-    int32_t InStyle = 1;
-    int32_t DelayStyle = 0;
-    int32_t OutStyle = 0;
-    int32_t InTime = 5;
-    int32_t DelayTime = 50;
-    int32_t OutTime = 0;
     int32_t Playtime = 55;
     int32_t FileType = 6;
     int32_t PageCount = 0;
@@ -118,7 +122,9 @@ struct MultiTextItem {
 };
 
 // Defaults are those of a media file that is not a text file; MakeFileItem sets the rest.
-struct FileItem {
+struct FileItem : TransitionFields, ColourStyleFields {
+    FileItem() : ColourStyleFields(kNoColourStyle) {}
+
     FixedText<260> FileName;   // full path of the media file
     FixedText<64> Guid;
     FixedText<32> FontName;
@@ -127,38 +133,24 @@ struct FileItem {
     int32_t UnderLine = 0;
     int32_t Italic = 0;
     Colour FontColor = 0;
-    int32_t ColorStyle = 0;
-    Colour Color1 = 0, Color2 = 0, Color3 = 0, Color4 = 0, Color5 = 0, Color6 = 0;
     int32_t WordStyle = 0;
     Colour StyleColor = 0;
     int32_t AlignStyle = 0;
     int32_t IsVertical = 0;
     int32_t PicShowMode = 0;
-    int32_t InStyle = 1;
-    int32_t DelayStyle = 0;
-    int32_t OutStyle = 0;
-    int32_t InTime = 5;
-    int32_t DelayTime = 50;
-    int32_t OutTime = 0;
     int32_t VedioStartTime = 0;
     int32_t Playtime = 55;
     int32_t FileType = -1;
     int32_t PageCount = 0;
 };
 
-struct GridItem {
+struct GridItem : TransitionFields {
     FixedText<260> FileName;
     FixedText<64> Guid;
     int32_t IsShowCaption = 0;
     int32_t IsFixedColumns = 0;
     int32_t LineWidth = 1;
     Colour LineColor = 0x8241E2;
-    int32_t InStyle = 1;
-    int32_t DelayStyle = 0;
-    int32_t OutStyle = 0;
-    int32_t InTime = 5;
-    int32_t DelayTime = 50;
-    int32_t OutTime = 0;
     int32_t Playtime = 55;
     int32_t PageCount = 1;
     int32_t FileType = 6;

@@ -3,25 +3,17 @@
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfTextDocument.h"
 #include "platform/rtf/RtfWriter.h"
+#include "platform/sys/FileUtil.h"
 #include "platform/sys/RegularFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTextDocument>
 
 namespace vx {
 
 int SaveRichEditToFile(const QTextDocument& doc, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
-    const QByteArray rtf = WriteRtf(ModelFromTextDocument(doc));
-    if (file.write(rtf) != rtf.size()) {
-        file.cancelWriting();
-        return 0;
-    }
-    return file.commit() ? 1 : 0;
+    return WriteFileAtomic(path, WriteRtf(ModelFromTextDocument(doc))) ? 1 : 0;
 }
 
 int LoadRichEditFromFile(QTextDocument& doc, const QString& path)

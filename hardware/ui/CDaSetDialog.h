@@ -1,12 +1,11 @@
 // Step 2 of the set-up wizard: the data polarity. The screen alternates white and black (by
-// hand or every four seconds); the operator says whether state 1 shows white. Logic: vx::DaTest.
+// hand or every four seconds); the operator says whether state 1 shows white (answer 1) or black
+// (answer 2). Logic: vx::DaTest.
 #pragma once
 
-#include "hardware/ui/CWizardTestPage.h"
+#include "hardware/ui/CPolarityTestPage.h"
 
-class QCheckBox;
-
-class CDaSetDialog : public CWizardTestPage {
+class CDaSetDialog : public CPolarityTestPage {
     Q_OBJECT
 public:
     enum : int {
@@ -18,21 +17,4 @@ public:
 
     CDaSetDialog(HWND mainWnd, HWND outputWnd, QWidget* parent = nullptr);
     explicit CDaSetDialog(WizardTestLinks links, QWidget* parent = nullptr);
-
-    void StartTest() override;
-    // The answer the wizard reads: 0 no change, 1 state 1 white, 2 state 1 black.
-    int Answer() const { return test_.answer; }
-    const vx::DaTest& Test() const { return test_; }
-
-protected:
-    void OnTimer() override;
-
-private:
-    void ShowControls();
-
-    vx::DaTest test_{links_};
-    QButtonGroup* states_;
-    QButtonGroup* answers_;
-    QCheckBox* auto_;
-    QLabel* status_;
 };

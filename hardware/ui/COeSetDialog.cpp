@@ -1,77 +1,41 @@
 #include "hardware/ui/COeSetDialog.h"
 
 #include "platform/ini/LangText.h"
-#include "platform/win/ui/DlgItem.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QSignalBlocker>
 
 COeSetDialog::COeSetDialog(HWND mainWnd, HWND outputWnd, QWidget* parent)
     : COeSetDialog(WizardTestWindowLinks(mainWnd, outputWnd), parent)
 {
 }
 
-COeSetDialog::COeSetDialog(WizardTestLinks links, QWidget* parent) : CWizardTestPage(std::move(links), "DIALOG_OESET", parent)
+COeSetDialog::COeSetDialog(WizardTestLinks links, QWidget* parent)
+    : CPolarityTestPage(std::move(links), "DIALOG_OESET", vx::PolarityTest::Byte::OutputEnable,
+                        {IDC_TITLE, IDC_STATE_LABEL, IDC_STATE1, IDC_AUTO, IDC_ANSWER_LABEL, IDC_ANSWER_NONE, IDC_STATUS},
+                        parent)
 {
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(AddLabel(IDC_TITLE, Text(1001), this), 0, 0, 1, 3);
-    layout->addWidget(AddLabel(IDC_STATE_LABEL, Text(1002), this), 1, 0, 1, 3);
-    states_ = AddRadios(IDC_STATE1, {1003, 1004}, this);
-    layout->addWidget(states_->button(0), 2, 0);
-    layout->addWidget(states_->button(1), 2, 1);
-    auto_ = SetDlgCtrlId(new QCheckBox(Text(1005), this), IDC_AUTO);
-    layout->addWidget(auto_, 2, 2);
-    layout->addWidget(AddLabel(IDC_ANSWER_LABEL, Text(1006), this), 3, 0, 1, 3);
-    answers_ = AddRadios(IDC_ANSWER_NONE, {1007, 1008, 1009}, this);
-    for (int i = 0; i < 3; ++i)
-        layout->addWidget(answers_->button(i), 4 + i, 0, 1, 3);
-    status_ = AddLabel(IDC_STATUS, Text(1010), this);
-    layout->addWidget(status_, 7, 0, 1, 3);
     // The note: red text on the page's own background.
     QLabel* note = AddLabel(IDC_NOTE, LoadLangText(g_langText, "D2EDE", 1015), this);
     QPalette red = note->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     note->setPalette(red);
     note->setAutoFillBackground(false);
-    layout->addWidget(note, 8, 0, 1, 3);
-    layout->addWidget(AddLabel(IDC_EFFICIENCY_LABEL, LoadLangText(g_langText, "D2EDE", 1016), this), 9, 0);
+    layout_->addWidget(note, 8, 0, 1, 3);
+    layout_->addWidget(AddLabel(IDC_EFFICIENCY_LABEL, LoadLangText(g_langText, "D2EDE", 1016), this), 9, 0);
     efficiency_ = AddLabel(IDC_EFFICIENCY, QString(), this);
-    layout->addWidget(efficiency_, 9, 1, 1, 2);
-    layout->setRowStretch(10, 1);
-
-    ShowControls();
-    SetAutoSwitch(test_.autoSwitch != 0);
-    connect(states_, &QButtonGroup::idClicked, this, [this](int state) { test_.ClickState(state, isVisible()); });
-    connect(auto_, &QCheckBox::clicked, this, [this](bool on) {
-        test_.autoSwitch = on ? 1 : 0;
-        SetAutoSwitch(on);
-    });
-    connect(answers_, &QButtonGroup::idClicked, this, [this](int answer) {
-        test_.SetAnswer(answer);
-        status_->setText(Text(test_.StatusKey()));
-    });
+    layout_->addWidget(efficiency_, 9, 1, 1, 2);
+    layout_->setRowStretch(10, 1);
 }
 
 void COeSetDialog::StartTest()
 {
     efficiency_->setText(vx::OeTest::EfficiencyText());
-    test_.StartTest();
+    CPolarityTestPage::StartTest();
 }
 
 void COeSetDialog::OnTimer()
 {
-    // The radios show the new state before it is pushed.
     Check(states_, test_.state == 0 ? 1 : 0);
     test_.Tick(isVisible());
-}
-
-void COeSetDialog::ShowControls()
-{
-    Check(states_, test_.state);
-    Check(answers_, test_.answer);
-    const QSignalBlocker block(auto_);
-    auto_->setChecked(test_.autoSwitch != 0);
 }

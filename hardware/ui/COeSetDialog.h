@@ -1,13 +1,12 @@
 // Step 3 of the set-up wizard: the output-enable polarity. The screen stays white while byte 5
-// alternates (by hand or every four seconds); the operator says which state is brighter. The page
-// also shows the brightness efficiency of the block. Logic: vx::OeTest.
+// alternates (by hand or every four seconds); the operator says whether state 1 is brighter
+// (answer 1) or darker (answer 2). The page also shows the brightness efficiency of the block.
+// Logic: vx::OeTest.
 #pragma once
 
-#include "hardware/ui/CWizardTestPage.h"
+#include "hardware/ui/CPolarityTestPage.h"
 
-class QCheckBox;
-
-class COeSetDialog : public CWizardTestPage {
+class COeSetDialog : public CPolarityTestPage {
     Q_OBJECT
 public:
     enum : int {
@@ -23,20 +22,11 @@ public:
 
     // Also refreshes the efficiency text.
     void StartTest() override;
-    // The answer the wizard reads: 0 no change, 1 state 1 brighter, 2 state 1 darker.
-    int Answer() const { return test_.answer; }
-    const vx::OeTest& Test() const { return test_; }
 
 protected:
+    // The radios show the new state before it is pushed.
     void OnTimer() override;
 
 private:
-    void ShowControls();
-
-    vx::OeTest test_{links_};
-    QButtonGroup* states_;
-    QButtonGroup* answers_;
-    QCheckBox* auto_;
-    QLabel* status_;
     QLabel* efficiency_;
 };

@@ -5,6 +5,7 @@
 #include "hardware/HardwareGlobals.h"
 #include "hardware/OutputWindowMessages.h"
 #include "hardware/SetupDialogMessages.h"
+#include "hardware/WizardTests.h"
 #include "hardware/ui/CModuleSetDialog.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/ui/DlgItem.h"
@@ -199,7 +200,7 @@ bool CSmartSetDialog::LeaveForward()
         }
         return true;
     case vx::kStepOePolarity:
-        if (!vx::ApplyOePolarityAnswer(g_screenParams, page->Answer())) {
+        if (!vx::ApplyPolarityAnswer(g_screenParams, sp::kOePolarity, page->Answer())) {
             Message(1011, 1009, MB_ICONERROR);
             return false;
         }

@@ -50,18 +50,20 @@ bool FileExists(const QString& path)
     return !p.isEmpty() && QFileInfo(p).exists();
 }
 
-bool WriteFileAtomic(const QString& path, const QByteArray& data)
+bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error)
 {
     QSaveFile file(ToSlashPath(path));
     // Never fall back to writing the target in place: that is what atomic replacement avoids.
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok && file.write(data) != data.size()) {
         file.cancelWriting();
-        return false;
+        ok = false;
     }
-    return file.commit();
+    ok = ok && file.commit();
+    if (!ok && error)
+        *error = file.errorString();
+    return ok;
 }
 
 bool ReadWholeFile(const QString& path, QByteArray& data)

@@ -13,8 +13,9 @@ bool FileExists(const QString& path);
 
 // Replaces the file at `path` with `data` as a whole: written to a temporary file in the same
 // folder and renamed into place, so a crash never leaves half a file. False on any failure
-// (the old file is then untouched).
-bool WriteFileAtomic(const QString& path, const QByteArray& data);
+// (the old file is then untouched); `error`, when given, then gets the file system's reason.
+// Every save that replaces a whole file goes through here.
+bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
 
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const QString& path, QByteArray& data);

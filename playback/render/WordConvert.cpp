@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -71,8 +70,7 @@ WordConvertResult ConvertWordDocument(const QString& documentPath, const QString
     const QByteArray rtf = out.readAll();
     if (!rtf.trimmed().startsWith("{\\rtf"))
         return WordConvertResult::BadOutput;
-    QSaveFile target(rtfPath);
-    if (!target.open(QIODevice::WriteOnly) || target.write(rtf) != rtf.size() || !target.commit())
+    if (!WriteFileAtomic(rtfPath, rtf))
         return WordConvertResult::Failed;
     return WordConvertResult::Ok;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ini/LangText.h"
 #include "platform/rtf/TextCodec.h"
+#include "platform/sys/FileUtil.h"
 #include "platform/sys/RegularFile.h"
 #include "platform/win/ui/DlgItem.h"
 #include "program/ProgramFolder.h"
@@ -14,7 +15,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 
 namespace {
 
@@ -80,10 +80,9 @@ void CTextEditDialog::OnSave()
     m_name = m_nameCtrl->text();
     m_text = m_textCtrl->toPlainText();
     m_text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    QSaveFile file(m_path);
-    const QByteArray bytes = vx::Utf16TextFileBytes(m_text);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        ShowError(file.errorString());
+    QString error;
+    if (!WriteFileAtomic(m_path, vx::Utf16TextFileBytes(m_text), &error)) {
+        ShowError(error);
         return;
     }
     accept();

@@ -2,6 +2,7 @@
 // walk over them, the controller capacity limits, and the card checks made when the module step
 // is left and after Finish.
 #include "hardware/SmartSetSteps.h"
+#include "hardware/WizardTests.h"
 
 #include <gtest/gtest.h>
 
@@ -139,11 +140,11 @@ TEST(SmartSetSteps, AnswersOfTheColourAndOutputEnableSteps)
     EXPECT_EQ(params.u8(3), 3);
 
     params.setU8(sp::kOePolarity, 7);
-    EXPECT_FALSE(vx::ApplyOePolarityAnswer(params, 0));
+    EXPECT_FALSE(vx::ApplyPolarityAnswer(params, sp::kOePolarity, 0));
     EXPECT_EQ(params.u8(sp::kOePolarity), 7);
-    EXPECT_TRUE(vx::ApplyOePolarityAnswer(params, 1));
+    EXPECT_TRUE(vx::ApplyPolarityAnswer(params, sp::kOePolarity, 1));
     EXPECT_EQ(params.u8(sp::kOePolarity), 1);
-    EXPECT_TRUE(vx::ApplyOePolarityAnswer(params, 2));
+    EXPECT_TRUE(vx::ApplyPolarityAnswer(params, sp::kOePolarity, 2));
     EXPECT_EQ(params.u8(sp::kOePolarity), 0);
 }
 

@@ -7,6 +7,7 @@
 
 #include "TempHome.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -159,6 +160,26 @@ TEST_F(FileHelpersTest, Base64FileRoundTrip)
     EXPECT_FALSE(Base64ToFile("YW Jj", Path("bad.bin")));
     EXPECT_FALSE(QFile::exists(Path("bad.bin")));
     EXPECT_FALSE(Base64ToFile("YWJj", Path("no/such/folder/x.bin")));
+}
+
+TEST_F(FileHelpersTest, AtomicWriteReplacesWholeOrGivesTheReason)
+{
+    Put("keep.bin", "old");
+    QString error;
+    ASSERT_TRUE(WriteFileAtomic(Path("keep.bin"), "new contents", &error));
+    EXPECT_EQ(Get("keep.bin"), QByteArray("new contents"));
+    EXPECT_TRUE(error.isEmpty());
+
+    EXPECT_FALSE(WriteFileAtomic(Path("no/such/folder/x.bin"), "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(WriteFileAtomic(Path("no/such/folder/x.bin"), "x")); // the reason is optional
+    // A folder in the way is not replaced.
+    QDir().mkpath(Path("sub"));
+    error.clear();
+    EXPECT_FALSE(WriteFileAtomic(Path("sub"), "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(Path("sub")).isDir());
+    EXPECT_EQ(QDir(Path("")).entryList(QDir::Files), QStringList{"keep.bin"}); // no temporary left
 }
 
 TEST_F(FileHelpersTest, ListingsOnATree)

@@ -7,7 +7,9 @@
 
 #include <QFile>
 
+#include <array>
 #include <random>
+#include <tuple>
 
 using namespace vx;
 using vx::test::ReadBytes;
@@ -366,4 +368,22 @@ TEST(TableFile, DefaultTableSharesSizes)
     EXPECT_EQ(cell.IsShown, 1u);
     EXPECT_EQ(cell.Font.height, -12);
     EXPECT_FALSE(WriteDefaultTableFile(QStringLiteral("/nonexistent-folder/x.qng"), 4, 4));
+}
+
+TEST(FileItemDefaults, TextFilesTakeTheTextColoursOtherMediaNone)
+{
+    const FileItem text = MakeFileItem(QStringLiteral("/m/notes.txt"), QStringLiteral("g"));
+    const Colour textColours[] = {0x0000FF, 0xFFFF00, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF};
+    EXPECT_EQ((std::array{text.Color1, text.Color2, text.Color3, text.Color4, text.Color5, text.Color6}),
+              std::to_array(textColours));
+    EXPECT_EQ(text.StyleColor, 0x0000FFu);
+    EXPECT_EQ(text.ColorStyle, 0);
+    const FileItem video = MakeFileItem(QStringLiteral("/m/clip.mp4"), QStringLiteral("g"));
+    EXPECT_EQ((std::array{video.ColorStyle, int32_t(video.Color1), int32_t(video.Color2), int32_t(video.Color3),
+                          int32_t(video.Color4), int32_t(video.Color5), int32_t(video.Color6), int32_t(video.StyleColor)}),
+              (std::array<int32_t, 8>{}));
+    // Every kind carries the same transition defaults.
+    const TransitionFields t = video;
+    EXPECT_EQ(std::tie(t.InStyle, t.DelayStyle, t.OutStyle, t.InTime, t.DelayTime, t.OutTime),
+              std::make_tuple(1, 0, 0, 5, 50, 0));
 }

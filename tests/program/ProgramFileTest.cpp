@@ -6,6 +6,11 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <tuple>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,6 +182,66 @@ TEST_F(FileFixture, GoldenFileLoadsAndSavesIdentically)
     const QString again = dir.Path(QStringLiteral("again.qnprj"));
     ASSERT_TRUE(SaveProject(tree, again));
     EXPECT_EQ(ReadBytes(again).toStdString(), Golden().toStdString());
+}
+
+// The shared transition and colour-style sub-records keep each item's own values: every item of
+// the golden tree gets values of its own, which survive a save and a load and save again the same.
+TEST_F(FileFixture, TransitionsAndColourStylesRoundTripPerItem)
+{
+    BuildGoldenTree(tree);
+    int k = 0;
+    auto mark = [&k](auto& items) {
+        for (auto& it : items) {
+            ++k;
+            static_cast<TransitionFields&>(it) = TransitionFields{k, k + 10, k + 20, 100 + k, 200 + k, 300 + k};
+            if constexpr (std::is_base_of_v<ColourStyleFields, std::decay_t<decltype(it)>>)
+                static_cast<ColourStyleFields&>(it) =
+                    ColourStyleFields{k, Colour(k), Colour(k << 8), Colour(k << 16), Colour(k + 1), Colour(k + 2), Colour(k + 3)};
+        }
+    };
+    auto walk = [](const ProgramTree& t, auto&& f) {
+        for (const auto& area : t.ProgramAt(0)->Children())
+            std::visit([&](auto& c) {
+                if constexpr (requires { c[0].InTime; })
+                    f(c);
+            }, area->Area()->Content);
+    };
+    walk(tree, mark);
+    ASSERT_EQ(k, 6); // two single-line items, one rich text, two files, one table
+
+    const QString path = dir.Path(QStringLiteral("marked.qnprj"));
+    ASSERT_TRUE(SaveProject(tree, path));
+    const QByteArray written = ReadBytes(path);
+    EXPECT_TRUE(written.contains(R"(InStyle="3" DelayStyle="13" OutStyle="23" InTime="103" DelayTime="203" OutTime="303")"));
+    EXPECT_TRUE(written.contains(R"(ColorStyle="3" Color1="3" Color2="768" Color3="196608" Color4="4" Color5="5" Color6="6")"));
+
+    ProgramTree loaded{dir.Folder()};
+    ASSERT_TRUE(LoadProject(loaded, path));
+    std::vector<std::pair<TransitionFields, ColourStyleFields>> before, after;
+    auto collect = [](auto& out) {
+        return [&out](auto& items) {
+            for (auto& it : items) {
+                ColourStyleFields colours = kNoColourStyle;
+                if constexpr (std::is_base_of_v<ColourStyleFields, std::decay_t<decltype(it)>>)
+                    colours = it;
+                out.emplace_back(it, colours);
+            }
+        };
+    };
+    walk(tree, collect(before));
+    walk(loaded, collect(after));
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        const auto& [t0, c0] = before[i];
+        const auto& [t1, c1] = after[i];
+        EXPECT_EQ(std::tie(t1.InStyle, t1.DelayStyle, t1.OutStyle, t1.InTime, t1.DelayTime, t1.OutTime),
+                  std::tie(t0.InStyle, t0.DelayStyle, t0.OutStyle, t0.InTime, t0.DelayTime, t0.OutTime)) << i;
+        EXPECT_EQ(std::tie(c1.ColorStyle, c1.Color1, c1.Color2, c1.Color3, c1.Color4, c1.Color5, c1.Color6),
+                  std::tie(c0.ColorStyle, c0.Color1, c0.Color2, c0.Color3, c0.Color4, c0.Color5, c0.Color6)) << i;
+    }
+    const QString again = dir.Path(QStringLiteral("again.qnprj"));
+    ASSERT_TRUE(SaveProject(loaded, again));
+    EXPECT_EQ(ReadBytes(again).toStdString(), written.toStdString());
 }
 
 TEST_F(FileFixture, HardTextsRoundTripInBothKinds)
