@@ -32,6 +32,10 @@ TEST(ScreenPickerX11, PicksAWindowByPointingAndARectangleByDragging)
     target.setGeometry(200, 150, 300, 200);
     target.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+    // The X server lists the window only once it has taken its title and place: under load
+    // that can come after the window is exposed.
+    for (int i = 0; i < 250 && vx::FindDesktopWindow(QStringLiteral("Pick target 42")) != uint32_t(target.winId()); ++i)
+        QTest::qWait(20);
     QTest::qWait(100);
 
     CPrintScreen windowPicker;
