@@ -44,6 +44,13 @@ using namespace vx;
 namespace {
 
 // Empty when the file reads as the program needs it, else what is wrong.
+// The sanitizer build makes no windowed programs, so it stages no selection tool.
+#ifdef VX_HAS_SELECTION_GUIDE
+constexpr bool kSelectionGuideBuilt = true;
+#else
+constexpr bool kSelectionGuideBuilt = false;
+#endif
+
 using Check = std::function<std::string(const QString& path)>;
 
 struct ShippedFile {
@@ -186,7 +193,8 @@ std::vector<ShippedFile> ShippedFiles()
     // The module preset the wizard's module page loads for SM16188 chips.
     files.push_back({Sm16188PresetPath(), ModulePresetCheck});
     // The selection tool the tools menu starts.
-    files.push_back({ResolveProgramPath(QString::fromLatin1(kHelperProgram)), ProgramCheck});
+    if (kSelectionGuideBuilt)
+        files.push_back({ResolveProgramPath(QString::fromLatin1(kHelperProgram)), ProgramCheck});
     return files;
 }
 

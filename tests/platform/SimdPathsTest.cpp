@@ -165,7 +165,7 @@ const std::vector<SimdPath>& Paths()
              Pixels out;
              const Surface src = NoisySurface(300, 1, 700);
              std::vector<std::vector<int>> maps;
-             std::vector<int> jumpy(61), gentle(203);
+             std::vector<int> jumpy(61), gentle(200); // every index inside the 300-pixel row
              for (size_t k = 0; k < jumpy.size(); ++k)
                  jumpy[k] = int((k * 37 + (k % 3) * 5) % 40);
              for (size_t k = 0; k < gentle.size(); ++k)
