@@ -56,9 +56,9 @@ function(vx_test name)
     VEXALO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VEXALO_PROGRAM_DIR="${VX_PROGRAM_DIR}"
     VEXALO_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests")
   # Each test carries its program's name as a label (scripts/test and scripts/gallery pick
-  # programs by it), and the device tests also the label "device". CTest matches labels as
-  # patterns, so a program whose name holds "device" gives its other tests no label: a
-  # developer's `ctest -LE device` must keep them.
+  # programs by it); the device tests carry the label "device" instead (a discovered test takes
+  # one label). CTest matches labels as patterns, so a program whose name holds "device" gives
+  # its tests no label: a developer's `ctest -LE device` must keep them.
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(NOT name MATCHES "device")
     list(APPEND properties LABELS ${name})
@@ -66,7 +66,7 @@ function(vx_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*DeviceTest.*"
     PROPERTIES ${properties})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "*DeviceTest.*"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "device;${name}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS device)
 endfunction()
 
 # vx_fuzz(<name> <source> DEPS <targets...> [RUNS <n>])
