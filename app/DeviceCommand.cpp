@@ -33,8 +33,7 @@ bool PushGamma(DeviceApi& api, CWinpcap* h, const CardCell* cells, int count)
     const ScreenParams& p = g_screenParams;
     const bool keep16Bit = IsPwmChip(p.u8(vx::sp::kDriverChip));
     for (int channel = 0; channel < 3; ++channel)
-        if (!api.SetGamma(h, cells, count, channel, p.u8(vx::sp::kGreyBits), p.f32(kGamma[channel]),
-                          false, keep16Bit))
+        if (!api.SetGamma(h, cells, count, channel, p.u8(vx::sp::kGreyBits), p.f32(kGamma[channel]), false, keep16Bit))
             return false;
     return true;
 }

@@ -4,9 +4,13 @@
 
 #include <chrono>
 
-HeartbeatThread::HeartbeatThread(DeviceApi& api) : api_(api) {}
+HeartbeatThread::HeartbeatThread(DeviceApi& api) : api_(api)
+{}
 
-HeartbeatThread::~HeartbeatThread() { Stop(); }
+HeartbeatThread::~HeartbeatThread()
+{
+    Stop();
+}
 
 bool HeartbeatThread::Start()
 {
@@ -16,7 +20,10 @@ bool HeartbeatThread::Start()
     return true;
 }
 
-bool HeartbeatThread::Request() { return !stop_.load() && queue_.Post(WM_HEARTBEAT_REQUEST); }
+bool HeartbeatThread::Request()
+{
+    return !stop_.load() && queue_.Post(WM_HEARTBEAT_REQUEST);
+}
 
 void HeartbeatThread::Stop()
 {

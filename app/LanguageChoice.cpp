@@ -7,21 +7,18 @@
 namespace {
 
 const LanguageMenuItem kItems[kLanguageItemCount] = {
-    {cmd::kLangAuto, 0, 1701, nullptr},
-    {cmd::kLang1, 1, 1702, nullptr},
-    {cmd::kLang2, 2, 1703, nullptr},
-    {cmd::kLang3, 3, 1704, nullptr},
-    {cmd::kLang4, 4, 0, "русский "},
-    {cmd::kLang5, 5, 0, "العربية"},
-    {cmd::kLang6, 6, 0, "ایران"},
-    {cmd::kLang7, 7, 0, "Türk"},
-    {cmd::kLang8, 8, 0, "Tiếng Việt"},
+    {cmd::kLangAuto, 0, 1701, nullptr}, {cmd::kLang1, 1, 1702, nullptr}, {cmd::kLang2, 2, 1703, nullptr},
+    {cmd::kLang3, 3, 1704, nullptr},    {cmd::kLang4, 4, 0, "русский "}, {cmd::kLang5, 5, 0, "العربية"},
+    {cmd::kLang6, 6, 0, "ایران"},       {cmd::kLang7, 7, 0, "Türk"},     {cmd::kLang8, 8, 0, "Tiếng Việt"},
     {cmd::kLang9, 9, 0, "한국어"},
 };
 
 } // namespace
 
-const LanguageMenuItem* LanguageMenuItems() { return kItems; }
+const LanguageMenuItem* LanguageMenuItems()
+{
+    return kItems;
+}
 
 const LanguageMenuItem* FindLanguageItem(UINT command)
 {
@@ -96,4 +93,7 @@ Qt::LayoutDirection LanguageLayoutDirection(int number)
     return number == 5 || number == 6 ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
-bool UsesChineseWelcome(int number) { return number == 1 || number == 3; }
+bool UsesChineseWelcome(int number)
+{
+    return number == 1 || number == 3;
+}

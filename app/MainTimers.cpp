@@ -30,7 +30,8 @@ ScheduleTime ToScheduleTime(const QDateTime& local)
     return {d.year(), d.month(), d.day(), d.dayOfWeek(), t.hour(), t.minute()};
 }
 
-ScheduleTimer::ScheduleTimer(SendDeviceCommand sendDeviceCommand) : send_(std::move(sendDeviceCommand)) {}
+ScheduleTimer::ScheduleTimer(SendDeviceCommand sendDeviceCommand) : send_(std::move(sendDeviceCommand))
+{}
 
 bool ScheduleTimer::OnTimer(const QDateTime& now)
 {

@@ -51,9 +51,9 @@ bool SoftSetPage::Save(SoftwareSettings& settings) const
     settings.IsShowAreaChangeBorder = IsShowAreaChangeBorder;
     settings.VideoEffect = VideoEffect;
     settings.SendProgramBackIndex = SendProgramBackIndex;
-    settings.SendProgramBackPicture =
-        SendProgramBackIndex == kPictureEntry && entries.size() == kEntriesWithPicture ? entries[kPictureEntry]
-                                                                                       : QString();
+    settings.SendProgramBackPicture = SendProgramBackIndex == kPictureEntry && entries.size() == kEntriesWithPicture
+        ? entries[kPictureEntry]
+        : QString();
     settings.StartPlay = StartPlay;
     settings.StartMin = StartMin;
     settings.StartHidePreview = StartHidePreview;

@@ -131,8 +131,7 @@ void BM_SendBmp(benchmark::State& state, Screen s)
         const double f0 = ThreadCpuSeconds();
         for (long p = 0; p < pictures; ++p)
             for (const auto& f : frames)
-                while (pcap_sendpacket(raw, f.data(), int(f.size())) != 0) {
-                }
+                while (pcap_sendpacket(raw, f.data(), int(f.size())) != 0) {}
         floorCpu = ThreadCpuSeconds() - f0;
     }
     if (raw)
@@ -156,9 +155,13 @@ void BM_SendBmp(benchmark::State& state, Screen s)
 } // namespace
 
 BENCHMARK_CAPTURE(BM_SendBmp, 512x256_8cards, Screen{512, 256, 4, 2, 32, 16})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_SendBmp, 1920x1080_135cards, Screen{1920, 1080, 15, 9, 32, 8})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 // Heap allocations of the sending thread are counted while it is measured; everything goes
 // through malloc, calloc or realloc.

@@ -88,8 +88,14 @@ void TransitionSteps(benchmark::State& state, bool changingPicture)
     state.SetLabel("kind " + std::to_string(kind) + " " + std::to_string(sz.w) + "x" + std::to_string(sz.h));
 }
 
-void BM_TransitionStep(benchmark::State& state) { TransitionSteps(state, false); }
-void BM_TransitionStepChangingPicture(benchmark::State& state) { TransitionSteps(state, true); }
+void BM_TransitionStep(benchmark::State& state)
+{
+    TransitionSteps(state, false);
+}
+void BM_TransitionStepChangingPicture(benchmark::State& state)
+{
+    TransitionSteps(state, true);
+}
 
 void BM_BorderFrame(benchmark::State& state)
 {
@@ -121,8 +127,9 @@ void Register()
     auto kinds = [](const std::string& name, void (*fn)(benchmark::State&), int first, int last) {
         for (int kind = first; kind <= last; ++kind)
             for (int s = 0; s < 3; ++s)
-                benchmark::RegisterBenchmark((name + "/kind" + std::to_string(kind) + "/" + std::to_string(kSizes[s].w) +
-                                              "x" + std::to_string(kSizes[s].h)).c_str(),
+                benchmark::RegisterBenchmark((name + "/kind" + std::to_string(kind) + "/" +
+                                              std::to_string(kSizes[s].w) + "x" + std::to_string(kSizes[s].h))
+                                                 .c_str(),
                                              fn)
                     ->Args({kind, s})
                     ->MinTime(0.05);

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 struct Size {
     int w, h;
 };

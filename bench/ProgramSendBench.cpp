@@ -74,9 +74,9 @@ void BM_FrameByFrameSend(benchmark::State& state)
     vx::SenderEnv env;
     env.api = &QuendoDeviceApi();
     env.nowMs = [] {
-        return unsigned(std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count());
+        return unsigned(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
     };
     env.sleepMs = [](int) {};
     bool failed = false;
@@ -131,8 +131,7 @@ void BM_FrameByFrameSend(benchmark::State& state)
         vx::Surface s(kW, kH);
         FourAreas player(program, s, 200);
         const auto r0 = std::chrono::steady_clock::now();
-        while (player.NextFrame()) {
-        }
+        while (player.NextFrame()) {}
         state.counters["render_us_per_frame"] =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count() / 200 * 1e6;
     }

@@ -34,8 +34,9 @@ Env& TheEnv()
 
 QString Words(int chars)
 {
-    static const char* kWords[] = {"screen", "module", "brightness", "program", "scroll", "text", "area",
-                                   "\xE4\xBD\xA0\xE5\xA5\xBD", "LED", "page"};
+    static const char* kWords[] = {"screen", "module", "brightness", "program",
+                                   "scroll", "text",   "area",       "\xE4\xBD\xA0\xE5\xA5\xBD",
+                                   "LED",    "page"};
     QString s;
     for (int i = 0; s.size() < chars; ++i)
         s += QString::fromUtf8(kWords[(i * 7) % 10]) + (i % 12 == 11 ? QStringLiteral("\n") : QStringLiteral(" "));
@@ -83,7 +84,8 @@ void BM_RtfPages(benchmark::State& state)
                      "{\\colortbl ;\\red255\\green255\\blue0;}\\pard\\f0\\fs24 ";
     // 50 pages of 512 x 256: 13 lines of 19 pixels each, a paragraph of some five lines.
     for (int p = 0; p < 101; ++p)
-        doc += (p % 3 ? "\\cf1 " : "\\cf0\\b ") + Words(300).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8() + "\\b0\\par\r\n";
+        doc += (p % 3 ? "\\cf1 " : "\\cf0\\b ") + Words(300).replace(QLatin1Char('\n'), QLatin1Char(' ')).toUtf8() +
+            "\\b0\\par\r\n";
     doc += "}";
     WriteFile(rtf, doc);
     const QString pak = env.folder.PakPath(kGuid);
@@ -120,7 +122,8 @@ void BM_TextLineStrip(benchmark::State& state)
 {
     Env& env = TheEnv();
     const int w = 256, h = 32;
-    WriteFile(env.folder.ContentPath(kGuid, "txt"), vx::Utf16TextFileBytes(Words(2000).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    WriteFile(env.folder.ContentPath(kGuid, "txt"),
+              vx::Utf16TextFileBytes(Words(2000).replace(QLatin1Char('\n'), QLatin1Char(' '))));
     vx::TextLineStyle style = Style();
     int cx = 0;
     double seconds = 0;
@@ -130,8 +133,8 @@ void BM_TextLineStrip(benchmark::State& state)
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     const vx::StripPlan plan = vx::PlanStrip(cx, w);
-    const double writer = WriterSeconds(env.dir.filePath(QStringLiteral("baseline.pak")), w, h, plan.pages,
-                                        plan.lastPageLength);
+    const double writer =
+        WriterSeconds(env.dir.filePath(QStringLiteral("baseline.pak")), w, h, plan.pages, plan.lastPageLength);
     state.counters["strip_px"] = cx;
     state.counters["pages"] = plan.pages;
     state.counters["vs_pak_writer"] = seconds / double(state.iterations()) / writer;

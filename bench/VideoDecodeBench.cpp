@@ -78,8 +78,7 @@ const std::string& Clip()
         spec.paint = [](vx::testclips::Yuv& p, int i) {
             for (int y = 0; y < p.height; ++y)
                 for (int x = 0; x < p.width; ++x)
-                    p.y[y * p.yStride + x] = std::uint8_t(
-                        ((x + 3 * i) ^ (y * 2 + i)) + ((x * y * 2654435761u) >> 29));
+                    p.y[y * p.yStride + x] = std::uint8_t(((x + 3 * i) ^ (y * 2 + i)) + ((x * y * 2654435761u) >> 29));
             for (int y = 0; y < p.height / 2; ++y)
                 for (int x = 0; x < p.width / 2; ++x) {
                     p.u[y * p.uStride + x] = std::uint8_t(x + i * 4);
@@ -105,8 +104,7 @@ double Since(Clock::time_point t0)
 double DecodeWithFfmpeg(long* steadyAllocs, int* steadyFrames)
 {
     AVFormatContext* fmt = nullptr;
-    if (avformat_open_input(&fmt, Clip().c_str(), nullptr, nullptr) < 0 ||
-        avformat_find_stream_info(fmt, nullptr) < 0)
+    if (avformat_open_input(&fmt, Clip().c_str(), nullptr, nullptr) < 0 || avformat_find_stream_info(fmt, nullptr) < 0)
         std::abort();
     const int stream = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     const AVCodec* codec = avcodec_find_decoder(fmt->streams[stream]->codecpar->codec_id);
@@ -160,8 +158,7 @@ double DecodeWithPlayer(long* steadyAllocs, long* callerAllocs, int* steadyFrame
     player.FrameRate = kFps;
     {
         NamedForDecoders naming;
-        if (!player.CreateGraph() ||
-            player.BuildGraph(QString::fromStdString(Clip()), kAreaW, kAreaH) != 0)
+        if (!player.CreateGraph() || player.BuildGraph(QString::fromStdString(Clip()), kAreaW, kAreaH) != 0)
             std::abort();
     }
     player.SetRange(0, std::int64_t(kFrames) * 10000000 / kFps);

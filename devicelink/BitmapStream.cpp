@@ -137,8 +137,8 @@ void StorePhase(int* roundCounter, int phase)
 std::size_t GroupBytes(std::size_t active, std::size_t gapFillers, std::size_t lastFillers, std::size_t fillerLength,
                        std::size_t closing)
 {
-    const std::size_t perRound = active * (kRecord + kSegmentFrame) +
-                                 ((active - 1) * gapFillers + lastFillers) * (kRecord + fillerLength);
+    const std::size_t perRound =
+        active * (kRecord + kSegmentFrame) + ((active - 1) * gapFillers + lastFillers) * (kRecord + fillerLength);
     return kRoundsPerGroup * perRound + closing;
 }
 
@@ -314,7 +314,6 @@ QN_API bool QN_SendBmp(CWinpcap* h, int ackMode, int frameNo, int showFlag, cons
 
 namespace {
 
-
 // A poll to all cards that the highest card answers; with round numbers at 17, 22, 27, 32.
 void BuildRoundPoll(uint8_t* poll, uint8_t highest, int markAt, const uint32_t* roundNumbers)
 {
@@ -422,9 +421,9 @@ QN_API bool QN_SendBmp2(CWinpcap* h, int ackMode, int frameNo, int showFlag, con
     const unsigned lastFillers = fast ? unsigned(std::max(10 - 2 * active, 1)) : gap;
     const int batch = fast ? kRoundsPerGroup * active : kRoundsPerGroup * active + 1;
     const std::size_t closing = kRecord + qn::kEthHeaderSize + std::size_t(qn::kMinPayload) + 100 +
-                                kFlushLeadingFillers * (kRecord + qn::kFiller1200);
-    const std::size_t need = GroupBytes(std::size_t(active), gap, lastFillers,
-                                        fast ? qn::kFiller900 : qn::kFiller1450, closing);
+        kFlushLeadingFillers * (kRecord + qn::kFiller1200);
+    const std::size_t need =
+        GroupBytes(std::size_t(active), gap, lastFillers, fast ? qn::kFiller900 : qn::kFiller1450, closing);
     if (need > kMaxQueueBytes || !h->EnsurePooledCapacity(std::max<std::size_t>(need, CWinpcap::kSendQueueSize)))
         return false;
 

@@ -6,10 +6,7 @@
 #include "platform/wire/ByteOrder.h"
 
 namespace qn {
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 bool MakeTileGrid(uint16_t tileSize, int maxWidth, int maxHeight, TileGrid& out)
 {
@@ -36,7 +33,7 @@ uint32_t RunningNumber(const TileGrid& g, uint32_t frameNumber, int tile, int se
     const uint32_t r = uint32_t(tile / g.columns);
     const uint32_t c = uint32_t(tile % g.columns);
     return (((frameNumber - 1) * uint32_t(g.rows) + r) * uint32_t(g.columns) + c) * uint32_t(g.segments) +
-           uint32_t(segment);
+        uint32_t(segment);
 }
 
 bool TileIsBlank(const Picture& pic, const TileGrid& g, const StreamCard& card, int tile)
@@ -50,8 +47,8 @@ bool TileIsBlank(const Picture& pic, const TileGrid& g, const StreamCard& card, 
     return x + g.tileWidth > pic.width || y + g.tileHeight > pic.height;
 }
 
-void BuildSegment(uint8_t* p, const Picture& pic, const TileGrid& g, const StreamCard& card, int tile,
-                  int segment, const SegmentStyle& style)
+void BuildSegment(uint8_t* p, const Picture& pic, const TileGrid& g, const StreamCard& card, int tile, int segment,
+                  const SegmentStyle& style)
 {
     const int r = tile / g.columns;
     const int c = tile % g.columns;

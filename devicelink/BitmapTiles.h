@@ -11,23 +11,26 @@
 
 namespace qn {
 
-inline constexpr int kSegmentLength = 794;   // segment frame payload
-inline constexpr int kSegmentData = 768;     // tile bytes per segment
-inline constexpr int kSegmentDataAt = 26;    // where they start in the payload
-inline constexpr int kMaxGridSide = 255;     // C and R travel in one byte each
+inline constexpr int kSegmentLength = 794; // segment frame payload
+inline constexpr int kSegmentData = 768;   // tile bytes per segment
+inline constexpr int kSegmentDataAt = 26;  // where they start in the payload
+inline constexpr int kMaxGridSide = 255;   // C and R travel in one byte each
 inline constexpr int kMaxTilesPerCard = 4096;
-inline constexpr uint8_t kFastMark = 0x3A;   // ':'
-inline constexpr uint8_t kAckedMark = 0x5B;  // '['
+inline constexpr uint8_t kFastMark = 0x3A;       // ':'
+inline constexpr uint8_t kAckedMark = 0x5B;      // '['
 inline constexpr uint8_t kUnfinishedMark = 0x55; // 'U'
 
-inline std::size_t PictureStride(int width) { return std::size_t((width + 3) / 4) * 12; }
+inline std::size_t PictureStride(int width)
+{
+    return std::size_t((width + 3) / 4) * 12;
+}
 
 struct TileGrid {
     int tileWidth = 0;
     int tileHeight = 0;
-    int columns = 0;  // C
-    int rows = 0;     // R
-    int tiles = 0;    // T = C x R
+    int columns = 0; // C
+    int rows = 0;    // R
+    int tiles = 0;   // T = C x R
     int tileBytes = 0;
     int segments = 0; // S
 };
@@ -53,10 +56,10 @@ struct Picture {
 
 // What distinguishes the segment frames of one call.
 struct SegmentStyle {
-    uint32_t frameNumber = 1;     // the caller's frame number, from 1
-    bool acknowledged = false;    // byte 4 '[' instead of ':'
-    uint8_t unfinished = 0;       // byte 19 before the card's last segment: 0 or 'U'
-    bool show = false;            // byte 20 'G' on the card's last segment
+    uint32_t frameNumber = 1;  // the caller's frame number, from 1
+    bool acknowledged = false; // byte 4 '[' instead of ':'
+    uint8_t unfinished = 0;    // byte 19 before the card's last segment: 0 or 'U'
+    bool show = false;         // byte 20 'G' on the card's last segment
 };
 
 // The running number of segment s of tile (r, c): ((((frame - 1) x R + r) x C + c) x S + s).
@@ -66,8 +69,8 @@ uint32_t RunningNumber(const TileGrid& grid, uint32_t frameNumber, int tile, int
 bool TileIsBlank(const Picture& picture, const TileGrid& grid, const StreamCard& card, int tile);
 
 // Writes the 794-byte segment frame payload for segment `segment` of tile `tile` of the card.
-void BuildSegment(uint8_t* payload, const Picture& picture, const TileGrid& grid, const StreamCard& card,
-                  int tile, int segment, const SegmentStyle& style);
+void BuildSegment(uint8_t* payload, const Picture& picture, const TileGrid& grid, const StreamCard& card, int tile,
+                  int segment, const SegmentStyle& style);
 
 // Whether this segment is the card's last (the one that carries 'G').
 inline bool IsLastSegment(const TileGrid& grid, int tile, int segment)

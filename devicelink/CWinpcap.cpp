@@ -207,7 +207,8 @@ bool CWinpcap::TransmitQueue(const SendQueue& queue)
 void CWinpcap::BeginAwait()
 {
     // Whatever is buffered now answered something sent before: drop it.
-    pcap_dispatch(m_capture, -1, [](u_char*, const pcap_pkthdr*, const u_char*) {}, nullptr);
+    pcap_dispatch(
+        m_capture, -1, [](u_char*, const pcap_pkthdr*, const u_char*) {}, nullptr);
     clock_gettime(CLOCK_REALTIME, &m_awaitFrom);
     m_signalled = false;
 }
@@ -307,8 +308,8 @@ int CWinpcap::SendAndWaitRaw(const uint8_t* payload, int length, uint8_t* reply,
 
 // --- Queues --------------------------------------------------------------------------------
 
-bool CWinpcap::QueueWithFillers(SendQueue& queue, const uint8_t* frame, std::size_t length,
-                                unsigned fillers, std::size_t fillerLength)
+bool CWinpcap::QueueWithFillers(SendQueue& queue, const uint8_t* frame, std::size_t length, unsigned fillers,
+                                std::size_t fillerLength)
 {
     if (!queue.Queue(frame, length))
         return false;

@@ -39,8 +39,7 @@ public:
     // Replies kept per awaited transmit; a cascade holds at most 255 cards.
     static constexpr std::size_t kMaxReplies = 4096;
     // The filter that takes only reply frames.
-    static constexpr const char* kReplyFilter =
-        "ether dst BC:9A:78:56:34:12 and ether src 12:34:56:78:9A:BC";
+    static constexpr const char* kReplyFilter = "ether dst BC:9A:78:56:34:12 and ether src 12:34:56:78:9A:BC";
 
     explicit CWinpcap(int replyTimeoutMs);
     ~CWinpcap();
@@ -133,8 +132,8 @@ private:
     // QueueFrame (await) and QueueFrameNoWait on the current send queue.
     int QueueOnCurrent(const uint8_t* payload, int length, bool flush, bool await);
     static void OnPacket(u_char* user, const pcap_pkthdr* header, const u_char* data);
-    bool QueueWithFillers(qn::SendQueue& queue, const uint8_t* frame, std::size_t length,
-                          unsigned fillers, std::size_t fillerLength);
+    bool QueueWithFillers(qn::SendQueue& queue, const uint8_t* frame, std::size_t length, unsigned fillers,
+                          std::size_t fillerLength);
 
     // The exchange under way: the awaited batch and its counts, and how frames are queued.
     int replyTimeout_ = 0;

@@ -18,7 +18,10 @@ inline constexpr int kWiringBlockBytes = 512;
 inline constexpr int kGammaFrameLength = 522;
 
 // Mode byte: 'G' when the apply flag is set, else 0.
-inline uint8_t ModeByte(bool apply) { return apply ? 0x47 : 0; }
+inline uint8_t ModeByte(bool apply)
+{
+    return apply ? 0x47 : 0;
+}
 
 // Poll (0xF4 0x0C), bytes 10..72 zero.
 int BuildPoll(uint8_t* payload, uint8_t card, uint8_t mode);
@@ -33,6 +36,9 @@ int BuildCascade(uint8_t* payload, const uint8_t* numbers, int count, bool apply
 int BuildWiringBlock(uint8_t* payload, uint8_t card, int index, const uint8_t* table, bool apply);
 
 // Wiring blocks per card: 8 (4096 bytes) below card type 3, else 16 (8192 bytes).
-inline int WiringBlocks(int cardType) { return cardType < 3 ? 8 : 16; }
+inline int WiringBlocks(int cardType)
+{
+    return cardType < 3 ? 8 : 16;
+}
 
 } // namespace qn

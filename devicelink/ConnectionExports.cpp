@@ -9,7 +9,8 @@
 namespace {
 
 // Copies the adapter list into the caller's records, at most kQnMaxAdapters of them.
-template <typename Record> int CopyAdapters(Record* out)
+template <typename Record>
+int CopyAdapters(Record* out)
 {
     if (!out)
         return 0;

@@ -64,8 +64,8 @@ QN_API bool QN_SendHeartBeat(CWinpcap* h)
     return h->QueueFrameNoWait(poll, qn::kPollLength, true) == 1;
 }
 
-QN_API bool QN_SetScreenPara(CWinpcap* h, const CardCell* cells, int count, const ScreenParams* block,
-                             bool apply, bool shortForm)
+QN_API bool QN_SetScreenPara(CWinpcap* h, const CardCell* cells, int count, const ScreenParams* block, bool apply,
+                             bool shortForm)
 {
     if (!h || !block || !CellsValid(cells, count))
         return false;
@@ -88,8 +88,7 @@ QN_API bool QN_SetScreenPara(CWinpcap* h, const CardCell* cells, int count, cons
     return true;
 }
 
-QN_API bool QN_SetScreenPara2(CWinpcap* h, const uint8_t* cardNumbers, int count, const ScreenParams* block,
-                              bool apply)
+QN_API bool QN_SetScreenPara2(CWinpcap* h, const uint8_t* cardNumbers, int count, const ScreenParams* block, bool apply)
 {
     if (!h || !block || (count > 0 && !cardNumbers))
         return false;
@@ -124,8 +123,8 @@ QN_API bool QN_SetScreenParaBroadcast(CWinpcap* h, const ScreenParams* block, bo
         return false;
     h->QueuePollBurst();
     uint8_t payload[qn::kParamBlockLength];
-    const int len = shortForm ? qn::BuildShortParam(payload, 0, *block, false)
-                              : qn::BuildParamBlock(payload, 0, *block, false);
+    const int len =
+        shortForm ? qn::BuildShortParam(payload, 0, *block, false) : qn::BuildParamBlock(payload, 0, *block, false);
     for (int i = 0; i < 3; ++i) {
         if (!h->SendNoWait(payload, len))
             return false;
@@ -167,8 +166,7 @@ QN_API bool QN_InitUplink(CWinpcap* h, bool apply)
 
 // Window messages of the calling thread are not dispatched between blocks: the caller holds its
 // device mutex here, and handlers run from inside would run under it.
-QN_API bool QN_SetCoute(CWinpcap* h, const CardCell* cells, int count, const uint8_t* table, bool apply,
-                        int cardType)
+QN_API bool QN_SetCoute(CWinpcap* h, const CardCell* cells, int count, const uint8_t* table, bool apply, int cardType)
 {
     if (!h || !table || !CellsValid(cells, count))
         return false;

@@ -202,8 +202,7 @@ QN_API int QN_HardUpdateFast(CWinpcap* h, const uint8_t* image, int dataSize, co
     return 0;
 }
 
-QN_API bool QN_SaveParamFileToController(CWinpcap* h, const CardCell* cells, int count, const uint8_t* data,
-                                         int length)
+QN_API bool QN_SaveParamFileToController(CWinpcap* h, const CardCell* cells, int count, const uint8_t* data, int length)
 {
     if (!h || (count > 0 && !cells) || length < 0 || length > kQnMaxParamFile || (length > 0 && !data))
         return false;
@@ -255,8 +254,8 @@ QN_API bool QN_LoadParamFileFromController(CWinpcap* h, uint8_t card, uint8_t* o
     }
     if (image[0] == 0xFF && image[1] == 0xFF && image[2] == 0xFF && image[3] == 0xFF)
         return true; // the card holds no file
-    const uint32_t stored = uint32_t(image[0]) | uint32_t(image[1]) << 8 | uint32_t(image[2]) << 16 |
-                            uint32_t(image[3]) << 24;
+    const uint32_t stored =
+        uint32_t(image[0]) | uint32_t(image[1]) << 8 | uint32_t(image[2]) << 16 | uint32_t(image[3]) << 24;
     if (stored > uint32_t(kQnMaxParamFile) || stored > uint32_t(*outLength))
         return false;
     std::memcpy(out, image.data() + 4, stored);

@@ -29,8 +29,8 @@ bool IsPwmDriver(uint8_t chip)
 
 } // namespace
 
-QN_API bool QN_SetGamma(CWinpcap* h, const CardCell* cells, int count, int colour, int bits, float gamma,
-                        bool apply, bool keep16Bit)
+QN_API bool QN_SetGamma(CWinpcap* h, const CardCell* cells, int count, int colour, int bits, float gamma, bool apply,
+                        bool keep16Bit)
 {
     if (!h || (count > 0 && !cells))
         return false;

@@ -11,12 +11,14 @@ using Table = std::array<Row, kScheduleRows>;
 
 // Slot counts of the second table by grey bits (1..16) and grey mode.
 constexpr uint8_t kSecondCounts[16][3] = {
-    {1, 1, 1},    {3, 3, 3},    {7, 7, 7},    {16, 24, 32}, {16, 24, 32}, {16, 24, 40},
-    {16, 24, 40}, {16, 24, 40}, {16, 24, 48}, {16, 24, 48}, {16, 24, 48}, {24, 32, 48},
-    {24, 32, 48}, {24, 32, 48}, {24, 32, 48}, {24, 32, 48}};
+    {1, 1, 1},    {3, 3, 3},    {7, 7, 7},    {16, 24, 32}, {16, 24, 32}, {16, 24, 40}, {16, 24, 40}, {16, 24, 40},
+    {16, 24, 48}, {16, 24, 48}, {16, 24, 48}, {24, 32, 48}, {24, 32, 48}, {24, 32, 48}, {24, 32, 48}, {24, 32, 48}};
 
 // Planes shown once with short times below the weighted planes (0 up to 4 grey bits).
-constexpr int LowPlanes(int bits, int mode) { return bits <= 4 ? 0 : bits - 3 - mode; }
+constexpr int LowPlanes(int bits, int mode)
+{
+    return bits <= 4 ? 0 : bits - 3 - mode;
+}
 
 // First table: each entry is a bit-plane number. The low planes appear once each, then the
 // plane low + k appears 2^k times, so the weights stay binary above the low planes.
@@ -66,7 +68,10 @@ constexpr Row MakeRow(std::initializer_list<uint8_t> entries, uint8_t param)
     return row;
 }
 
-constexpr int RowIndex(int bits, int mode) { return mode + 3 * (bits - 1); }
+constexpr int RowIndex(int bits, int mode)
+{
+    return mode + 3 * (bits - 1);
+}
 
 constexpr Table BuildFirst()
 {
@@ -87,18 +92,21 @@ constexpr Table BuildSecond()
     t[RowIndex(12, 0)] = MakeRow({0x90, 0x38, 0x0b, 0x54, 0x29, 0x1a, 0x81, 0x38, 0x0b, 0x45, 0x29, 0x1a,
                                   0x72, 0x38, 0x0b, 0x36, 0x29, 0x1a, 0x53, 0x38, 0x0b, 0x27, 0x29, 0x1a},
                                  9);
-    t[RowIndex(16, 2)] = MakeRow(
-        {0xb0, 0x2a, 0x0d, 0x0e, 0x0f, 0x0f, 0x74, 0x2b, 0x1c, 0x0e, 0x0f, 0x0f, 0xa1, 0x29, 0x0d, 0x0e,
-         0x0f, 0x0f, 0x65, 0x2b, 0x1c, 0x0e, 0x0f, 0x0f, 0x92, 0x2a, 0x0d, 0x0e, 0x0f, 0x0f, 0x56, 0x2b,
-         0x1c, 0x0e, 0x0f, 0x0f, 0x83, 0x38, 0x0d, 0x0e, 0x0f, 0x0f, 0x47, 0x2b, 0x1c, 0x0e, 0x0f, 0x0f},
-        11);
+    t[RowIndex(16, 2)] =
+        MakeRow({0xb0, 0x2a, 0x0d, 0x0e, 0x0f, 0x0f, 0x74, 0x2b, 0x1c, 0x0e, 0x0f, 0x0f, 0xa1, 0x29, 0x0d, 0x0e,
+                 0x0f, 0x0f, 0x65, 0x2b, 0x1c, 0x0e, 0x0f, 0x0f, 0x92, 0x2a, 0x0d, 0x0e, 0x0f, 0x0f, 0x56, 0x2b,
+                 0x1c, 0x0e, 0x0f, 0x0f, 0x83, 0x38, 0x0d, 0x0e, 0x0f, 0x0f, 0x47, 0x2b, 0x1c, 0x0e, 0x0f, 0x0f},
+                11);
     return t;
 }
 
 constexpr Table kFirstSchedule = BuildFirst();
 constexpr Table kSecondSchedule = BuildSecond();
 
-constexpr int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+constexpr int Clamp(int v, int lo, int hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
 
 } // namespace
 

@@ -21,7 +21,10 @@ inline constexpr uint8_t kClockTableB[kClockIndexCount] = {62, 30, 20, 15, 12, 9
                                                            6,  5,  5,  4,  4,  3, 3, 2, 2, 1};
 
 // A clock index outside 0..20 (a hostile block) is read as the nearest valid index.
-constexpr int ClampClockIndex(int index) { return index < 0 ? 0 : index >= kClockIndexCount ? kClockIndexCount - 1 : index; }
+constexpr int ClampClockIndex(int index)
+{
+    return index < 0 ? 0 : index >= kClockIndexCount ? kClockIndexCount - 1 : index;
+}
 
 // Display schedules: two tables of 48 rows of 52 bytes, row = grey mode + 3 x (grey bits - 1).
 // Bytes 0..49 hold the schedule entries, byte 50 the used entry count, byte 51 a row parameter.

@@ -84,8 +84,7 @@ bool FindEthernetAdapters(std::vector<AdapterRecord>& out, std::string& error)
         for (pcap_addr_t* a = d->addresses; a; a = a->next) {
             if (!a->addr || a->addr->sa_family != AF_INET)
                 continue;
-            rec.addresses.push_back(
-                {Ipv4(a->addr), Ipv4(a->netmask), Ipv4(a->broadaddr), Ipv4(a->dstaddr)});
+            rec.addresses.push_back({Ipv4(a->addr), Ipv4(a->netmask), Ipv4(a->broadaddr), Ipv4(a->dstaddr)});
         }
         out.push_back(std::move(rec));
     }
@@ -128,7 +127,8 @@ pcap_t* OpenAdapterHandle(const char* name, std::string& error)
     return p;
 }
 
-SendQueue::SendQueue(std::size_t capacity) : buffer_(capacity) {}
+SendQueue::SendQueue(std::size_t capacity) : buffer_(capacity)
+{}
 
 std::size_t SendQueue::RecordLength(std::size_t at) const
 {

@@ -55,7 +55,8 @@ public:
     bool Transmit(pcap_t* handle) const;
 
     // Walks the frames in order (tests and diagnostics).
-    template <typename F> void ForEach(F&& f) const
+    template <typename F>
+    void ForEach(F&& f) const
     {
         std::size_t at = 0;
         while (at < used_) {

@@ -81,11 +81,11 @@ QN_API bool QN_SearchLED(CWinpcap* handle, uint8_t card, uint32_t* out);
 QN_API bool QN_SendHeartBeat(CWinpcap* handle);
 // The parameter block (or its short form) to each card, each answer awaited; stops at the first
 // card that does not answer.
-QN_API bool QN_SetScreenPara(CWinpcap* handle, const CardCell* cells, int count,
-                             const ScreenParams* block, bool apply, bool shortForm);
+QN_API bool QN_SetScreenPara(CWinpcap* handle, const CardCell* cells, int count, const ScreenParams* block, bool apply,
+                             bool shortForm);
 // The parameter block to each non-zero card number of the array, three tries each.
-QN_API bool QN_SetScreenPara2(CWinpcap* handle, const uint8_t* cardNumbers, int count,
-                              const ScreenParams* block, bool apply);
+QN_API bool QN_SetScreenPara2(CWinpcap* handle, const uint8_t* cardNumbers, int count, const ScreenParams* block,
+                              bool apply);
 // The parameter block to one card; true when a reply came.
 QN_API bool QN_SetScreenParaById(CWinpcap* handle, uint8_t card, const ScreenParams* block, bool apply);
 // The parameter block (or short form) to all cards three times, 100 ms apart, unanswered.
@@ -97,11 +97,11 @@ QN_API bool QN_SetUplink(CWinpcap* handle, const CardCell* cells, int count, boo
 QN_API bool QN_InitUplink(CWinpcap* handle, bool apply);
 // The wiring table to each card in 512-byte blocks (8 blocks below card type 3, else 16), each
 // block tried up to three times. table holds 4096 or 8192 bytes accordingly.
-QN_API bool QN_SetCoute(CWinpcap* handle, const CardCell* cells, int count, const uint8_t* table,
-                        bool apply, int cardType);
+QN_API bool QN_SetCoute(CWinpcap* handle, const CardCell* cells, int count, const uint8_t* table, bool apply,
+                        int cardType);
 // One gamma table (colour 0 red, 1 green, 2 blue) to each card.
-QN_API bool QN_SetGamma(CWinpcap* handle, const CardCell* cells, int count, int colour, int bits,
-                        float gamma, bool apply, bool keep16Bit);
+QN_API bool QN_SetGamma(CWinpcap* handle, const CardCell* cells, int count, int colour, int bits, float gamma,
+                        bool apply, bool keep16Bit);
 // Gamma of the three colours and the wiring table to each card, applied, then a heartbeat.
 QN_API bool QN_SetAll(CWinpcap* handle, const CardCell* cells, int count, const uint8_t* table,
                       const ScreenParams* block, int cardType);
@@ -111,8 +111,7 @@ QN_API bool QN_SetAll(CWinpcap* handle, const CardCell* cells, int count, const 
 // included), which may be more than was copied: the first bytes of the frame are copied into
 // reply, at most 1,500 (what the link keeps of a reply) and never more than the capacity. A
 // null payload or a negative length is refused.
-QN_API bool QN_SendData(CWinpcap* handle, const uint8_t* payload, int length, uint8_t* reply,
-                        int* replyLength);
+QN_API bool QN_SendData(CWinpcap* handle, const uint8_t* payload, int length, uint8_t* reply, int* replyLength);
 // Writes value into byte 13 of block; sends nothing.
 QN_API bool QN_TestCmd(CWinpcap* handle, uint8_t value, uint8_t* block, int unused);
 
@@ -128,14 +127,14 @@ QN_API bool QN_TestCmd(CWinpcap* handle, uint8_t value, uint8_t* block, int unus
 // 255 tile columns or rows, more than 4096 tiles per card, cards smaller than a tile). When no
 // cell has a card number nothing is sent: true in fast mode, false in acknowledged mode. False
 // when a group could not be delivered whole (acknowledged mode) or a transmit failed.
-QN_API bool QN_SendBmp(CWinpcap* handle, int ackMode, int frameNo, int showFlag, const uint8_t* pixels,
-                       uint16_t width, uint16_t height, uint16_t tileSize, const CardCell* cells, int count,
-                       int gapFillers, int tailFillers, int* roundCounter);
+QN_API bool QN_SendBmp(CWinpcap* handle, int ackMode, int frameNo, int showFlag, const uint8_t* pixels, uint16_t width,
+                       uint16_t height, uint16_t tileSize, const CardCell* cells, int count, int gapFillers,
+                       int tailFillers, int* roundCounter);
 // The same for cards of the second and third families (cardType 1, 2 or 3); tailFillers is
 // not used. The reply time-out is the caller's again when the call returns.
-QN_API bool QN_SendBmp2(CWinpcap* handle, int ackMode, int frameNo, int showFlag, const uint8_t* pixels,
-                        uint16_t width, uint16_t height, uint16_t tileSize, const CardCell* cells, int count,
-                        int gapFillers, int tailFillers, int* roundCounter, int cardType);
+QN_API bool QN_SendBmp2(CWinpcap* handle, int ackMode, int frameNo, int showFlag, const uint8_t* pixels, uint16_t width,
+                        uint16_t height, uint16_t tileSize, const CardCell* cells, int count, int gapFillers,
+                        int tailFillers, int* roundCounter, int cardType);
 
 // --- Firmware and the stored parameter file ------------------------------------------------
 

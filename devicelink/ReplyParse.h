@@ -23,7 +23,10 @@ inline constexpr std::size_t kMinReplyFrame = kEthHeaderSize + kReplyBytesRead;
 inline constexpr std::size_t kReplyKeep = 1500;
 
 // Whether a captured frame is long enough to be taken as a reply.
-inline bool IsUsableReply(std::size_t capturedLength) { return capturedLength >= kMinReplyFrame; }
+inline bool IsUsableReply(std::size_t capturedLength)
+{
+    return capturedLength >= kMinReplyFrame;
+}
 
 // Payload byte k, or 0 when the frame does not hold it.
 inline uint8_t ReplyByte(const uint8_t* frame, std::size_t length, std::size_t k)
@@ -33,13 +36,15 @@ inline uint8_t ReplyByte(const uint8_t* frame, std::size_t length, std::size_t k
 }
 
 // Type codes 32..254 name cards that report their number in payload byte 2.
-inline bool NumberInByte2(uint8_t typeCode) { return typeCode >= 32 && typeCode <= 254; }
+inline bool NumberInByte2(uint8_t typeCode)
+{
+    return typeCode >= 32 && typeCode <= 254;
+}
 
 // The answering card's number as the controller search reads it.
 inline uint8_t ReplyCardNumber(const uint8_t* frame, std::size_t length)
 {
-    return NumberInByte2(ReplyByte(frame, length, 15)) ? ReplyByte(frame, length, 2)
-                                                        : ReplyByte(frame, length, 3);
+    return NumberInByte2(ReplyByte(frame, length, 15)) ? ReplyByte(frame, length, 2) : ReplyByte(frame, length, 3);
 }
 
 // The check that a reply comes from the addressed card: for type codes 32..254 byte 2 must name

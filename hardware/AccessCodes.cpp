@@ -27,9 +27,9 @@ constexpr const char* kCodeKeys[3] = {SettingKey::kAccessPlain, SettingKey::kAcc
 QByteArray Pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations)
 {
     QByteArray key(kKeySize, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
-                          int(salt.size()), iterations, EVP_sha256(), kKeySize,
-                          reinterpret_cast<unsigned char*>(key.data())) != 1)
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), iterations,
+                          EVP_sha256(), kKeySize, reinterpret_cast<unsigned char*>(key.data())) != 1)
         return {};
     return key;
 }
@@ -58,7 +58,10 @@ bool ParseStored(const QString& stored, StoredForm& out)
     return true;
 }
 
-bool IsStoredForm(const QString& value) { return value.startsWith(QLatin1String(kScheme) + QLatin1Char('$')); }
+bool IsStoredForm(const QString& value)
+{
+    return value.startsWith(QLatin1String(kScheme) + QLatin1Char('$'));
+}
 
 // A missing key is told from an empty one by this default: a value never holds a line break.
 const QString& Missing()
@@ -81,7 +84,10 @@ QString ReadStoredCode(const char* key)
     return stored;
 }
 
-int Iterations(const QString& stored) { return stored.section(QLatin1Char('$'), 1, 1).toInt(); }
+int Iterations(const QString& stored)
+{
+    return stored.section(QLatin1Char('$'), 1, 1).toInt();
+}
 
 } // namespace
 

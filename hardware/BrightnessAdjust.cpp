@@ -19,10 +19,10 @@ constexpr int kStoreAll = 4;
 } // namespace
 
 BrightnessAdjust::BrightnessAdjust(DeviceCommandSender send)
-    : m_send(std::move(send)), m_opening(g_screenParams.u8(vx::sp::kBrightness)),
+    : m_send(std::move(send)),
+      m_opening(g_screenParams.u8(vx::sp::kBrightness)),
       m_paramFile(ReadIniString(SettingKey::kConfig, SettingKey::kCurrentConfigFile, kSettingFile))
-{
-}
+{}
 
 BrightnessAdjust::Move BrightnessAdjust::OnMove(int position, uint32_t tick)
 {

@@ -41,10 +41,16 @@ QString EntryKeyName(const EntryKey& key, int number)
     return QString::fromLatin1(key.name) + QString::number(number);
 }
 
-int ClampCount(int count) { return std::clamp(count, 0, kMaxScheduleEntries); }
+int ClampCount(int count)
+{
+    return std::clamp(count, 0, kMaxScheduleEntries);
+}
 
 // A date as one comparable number (year, then month, then day).
-int64_t DateKey(int64_t year, int64_t month, int64_t day) { return (year * 100 + month) * 100 + day; }
+int64_t DateKey(int64_t year, int64_t month, int64_t day)
+{
+    return (year * 100 + month) * 100 + day;
+}
 
 QString Format2(int hour, int minute)
 {
@@ -62,8 +68,7 @@ bool IsEntryInForce(const BrightnessScheduleEntry& e, const ScheduleTime& now)
         return false;
     if (e.UseDate) {
         const int64_t today = DateKey(now.year, now.month, now.day);
-        if (today < DateKey(e.StartYear, e.StartMonth, e.StartDay) ||
-            today > DateKey(e.EndYear, e.EndMonth, e.EndDay))
+        if (today < DateKey(e.StartYear, e.StartMonth, e.StartDay) || today > DateKey(e.EndYear, e.EndMonth, e.EndDay))
             return false;
     }
     if (e.UseWeek) {
@@ -74,8 +79,8 @@ bool IsEntryInForce(const BrightnessScheduleEntry& e, const ScheduleTime& now)
     return true;
 }
 
-ScheduleDecision EvaluateSchedule(const std::vector<BrightnessScheduleEntry>& entries,
-                                  int defaultBrightness, int activeIndex, const ScheduleTime& now)
+ScheduleDecision EvaluateSchedule(const std::vector<BrightnessScheduleEntry>& entries, int defaultBrightness,
+                                  int activeIndex, const ScheduleTime& now)
 {
     ScheduleDecision d;
     d.brightness = defaultBrightness;
@@ -99,8 +104,7 @@ BrightnessScheduleSettings LoadBrightnessSchedule(const QString& file)
     s.entries.resize(std::size_t(count));
     for (int n = 1; n <= count; ++n)
         for (const EntryKey& key : kEntryKeys)
-            s.entries[std::size_t(n - 1)].*key.field =
-                ReadIniInt(kTimerBrightness, EntryKeyName(key, n), file);
+            s.entries[std::size_t(n - 1)].*key.field = ReadIniInt(kTimerBrightness, EntryKeyName(key, n), file);
     return s;
 }
 
@@ -115,8 +119,8 @@ bool SaveBrightnessSchedule(const BrightnessScheduleSettings& s, const QString& 
     ok = WriteIniInt(kTimerBrightness, kCount, count, file) && ok;
     for (int n = 1; n <= count; ++n)
         for (const EntryKey& key : kEntryKeys)
-            ok = WriteIniInt(kTimerBrightness, EntryKeyName(key, n),
-                             s.entries[std::size_t(n - 1)].*key.field, file) && ok;
+            ok = WriteIniInt(kTimerBrightness, EntryKeyName(key, n), s.entries[std::size_t(n - 1)].*key.field, file) &&
+                ok;
     return ok;
 }
 

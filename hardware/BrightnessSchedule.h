@@ -13,14 +13,14 @@
 // The editor keeps start before end and, with UseDate, the start date not after the end date;
 // dates and weekdays are kept even while UseDate or UseWeek is 0.
 struct BrightnessScheduleEntry {
-    int32_t StartHour = 0;       // 0..23
-    int32_t StartMinute = 0;     // 0..59
-    int32_t EndHour = 0;         // 0..23
-    int32_t EndMinute = 0;       // 0..59
-    int32_t UseDate = 0;         // 1: only between the start and end dates (both included)
+    int32_t StartHour = 0;   // 0..23
+    int32_t StartMinute = 0; // 0..59
+    int32_t EndHour = 0;     // 0..23
+    int32_t EndMinute = 0;   // 0..59
+    int32_t UseDate = 0;     // 1: only between the start and end dates (both included)
     int32_t StartYear = 0;
-    int32_t StartMonth = 0;      // 1..12
-    int32_t StartDay = 0;        // 1..31
+    int32_t StartMonth = 0; // 1..12
+    int32_t StartDay = 0;   // 1..31
     int32_t EndYear = 0;
     int32_t EndMonth = 0;
     int32_t EndDay = 0;
@@ -70,8 +70,8 @@ struct ScheduleDecision {
 
 // The entry in force at `now` is the last of the entries in force in list order (0 when none:
 // the default brightness). It is to be applied once, when it differs from `activeIndex`.
-ScheduleDecision EvaluateSchedule(const std::vector<BrightnessScheduleEntry>& entries,
-                                  int defaultBrightness, int activeIndex, const ScheduleTime& now);
+ScheduleDecision EvaluateSchedule(const std::vector<BrightnessScheduleEntry>& entries, int defaultBrightness,
+                                  int activeIndex, const ScheduleTime& now);
 
 // The schedule as stored.
 struct BrightnessScheduleSettings {

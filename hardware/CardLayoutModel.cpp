@@ -102,7 +102,8 @@ bool NormalizeCellPositions(CardCell* cells, int rows, int columns)
 
 namespace {
 
-template <typename F> void ForEachCard(const CardLayout& layout, F f)
+template <typename F>
+void ForEachCard(const CardLayout& layout, F f)
 {
     if (!layout.cells || layout.rows <= 0 || layout.columns <= 0)
         return;

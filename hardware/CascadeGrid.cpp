@@ -67,7 +67,10 @@ bool CascadeGrid::SetHeight(int minRow, int minColumn, int maxRow, int maxColumn
     return ForRange(minRow, minColumn, maxRow, maxColumn, [&](CardCell& card) { card.setHeight(uint16_t(height)); });
 }
 
-void CascadeGrid::NumberInOrder(int order) { NumberCardsInOrder(m_cells.data(), m_rows, m_columns, order); }
+void CascadeGrid::NumberInOrder(int order)
+{
+    NumberCardsInOrder(m_cells.data(), m_rows, m_columns, order);
+}
 
 void CascadeGrid::ToLayout(CardLayout& layout)
 {
@@ -80,8 +83,7 @@ QString CascadeGrid::CellText(const CardCell& card)
 {
     if (card.number() == 0)
         return QString::asprintf("No:  none\r\n\r\nW:%7d\r\nH:%7d", int(card.width()), int(card.height()));
-    return QString::asprintf("No:%6d\r\n\r\nW:%7d\r\nH:%7d", int(card.number()), int(card.width()),
-                             int(card.height()));
+    return QString::asprintf("No:%6d\r\n\r\nW:%7d\r\nH:%7d", int(card.number()), int(card.width()), int(card.height()));
 }
 
 OrderClick CascadeOrderChoice::Click(int order, bool checked, ScreenParams& params, CascadeGrid& grid)

@@ -21,10 +21,7 @@ public:
     int Rows() const { return m_rows; }
     int Columns() const { return m_columns; }
     bool Empty() const { return m_cells.empty(); }
-    bool IsCard(int row, int column) const
-    {
-        return row >= 1 && column >= 1 && row <= m_rows && column <= m_columns;
-    }
+    bool IsCard(int row, int column) const { return row >= 1 && column >= 1 && row <= m_rows && column <= m_columns; }
     // The card at grid row and column (both from 1); IsCard must hold.
     const CardCell& Card(int row, int column) const { return m_cells[Index(row, column)]; }
 

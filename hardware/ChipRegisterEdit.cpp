@@ -54,7 +54,10 @@ std::optional<unsigned> ParseHexByte(const QString& text)
 
 } // namespace
 
-QString RegisterByteText(unsigned value) { return QString::asprintf("%2x", value & 0xFF); }
+QString RegisterByteText(unsigned value)
+{
+    return QString::asprintf("%2x", value & 0xFF);
+}
 
 ChipRegisterValues ReadChipRegisters(const ScreenParams& p)
 {

@@ -11,9 +11,9 @@ struct ChipRegisterValues {
     // Data latch, global latch, command enable, output enable (bytes 85..88), scan cycle (word 77).
     QString timing[5];
     struct Group {
-        bool checked = false;  // enable byte other than 255
-        QString enable;        // enable byte (bytes 73..76), hexadecimal
-        QString word[3][2];    // red, green, blue: high and low byte, hexadecimal
+        bool checked = false; // enable byte other than 255
+        QString enable;       // enable byte (bytes 73..76), hexadecimal
+        QString word[3][2];   // red, green, blue: high and low byte, hexadecimal
     } groups[4];
 };
 

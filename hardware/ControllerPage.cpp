@@ -14,7 +14,10 @@ namespace {
 
 constexpr char kSection[] = "DIALOG_CONTROLLERSET";
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
 
 // Byte 35 codes 1..23; 0 and the custom chips 24 and 25 take language texts.
 const char* const kChipNames[] = {
@@ -64,8 +67,7 @@ QString DriverChipName(int code, const QString& previous)
     if (code >= 1 && code <= 23)
         return QString::fromUtf8(kChipNames[code]);
     if (code == 24 || code == 25)
-        return LoadLangText(g_langText, "DIALOG_RULEZX", 1011) +
-               QString::fromUtf8(code == 24 ? " (PWM)" : " (双锁存)");
+        return LoadLangText(g_langText, "DIALOG_RULEZX", 1011) + QString::fromUtf8(code == 24 ? " (PWM)" : " (双锁存)");
     return previous;
 }
 
@@ -78,11 +80,20 @@ QString DecoderName(int code, const QString& previous)
     return previous;
 }
 
-unsigned ClampTimeValue(unsigned value) { return value == 0 ? 1 : (value > 255 ? 255 : value); }
+unsigned ClampTimeValue(unsigned value)
+{
+    return value == 0 ? 1 : (value > 255 ? 255 : value);
+}
 
-QString TimeInNs(unsigned value) { return QStringLiteral("(%1ns)").arg(value * 8); }
+QString TimeInNs(unsigned value)
+{
+    return QStringLiteral("(%1ns)").arg(value * 8);
+}
 
-int GammaSliderPosition(float gamma) { return int(std::lround(gamma * 10.0f)); }
+int GammaSliderPosition(float gamma)
+{
+    return int(std::lround(gamma * 10.0f));
+}
 
 void FillControllerValues(const ScreenParams& p, int controllerType, ControllerPageValues& v)
 {
@@ -120,8 +131,7 @@ void UpdateRefreshValues(const ScreenParams& p, int controllerType, ControllerPa
 
 ControllerPageEdits::ControllerPageEdits(PageCommandSender send, std::function<bool()> live)
     : m_send(std::move(send)), m_live(std::move(live))
-{
-}
+{}
 
 void ControllerPageEdits::Push(int code, int lParam)
 {

@@ -74,11 +74,11 @@ class ControllerPageEdits {
 public:
     ControllerPageEdits(PageCommandSender send, std::function<bool()> live);
 
-    void SetClockIndex(int index);       // byte 11; push 0
-    void SetGreyMode(int mode);          // byte 68; push 0
-    void SetRefreshMultiple(int index);  // byte 69; push 0
-    void SetLineChange(unsigned value);  // byte 51 (clamped); push 0
-    void SetBlanking(unsigned value);    // byte 52 (clamped); push 0
+    void SetClockIndex(int index);      // byte 11; push 0
+    void SetGreyMode(int mode);         // byte 68; push 0
+    void SetRefreshMultiple(int index); // byte 69; push 0
+    void SetLineChange(unsigned value); // byte 51 (clamped); push 0
+    void SetBlanking(unsigned value);   // byte 52 (clamped); push 0
 
     // Byte 50 = index + 1. With 256 grey levels or fewer a brightness above 128 is lowered to
     // 128; true when it was (the page warns before PushGrey).

@@ -24,8 +24,14 @@ constexpr int kLinkTimeoutMs = 200;
 constexpr int kLastCard = 254;
 constexpr int kMissesToStop = 3;
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
-QString Text(const char* section, int key) { return LoadLangText(g_langText, section, key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
+QString Text(const char* section, int key)
+{
+    return LoadLangText(g_langText, section, key);
+}
 
 QByteArray AdapterName(const AdapterInfo& a)
 {
@@ -64,8 +70,7 @@ QString SearchCardLine(int found, int card, const uint16_t answer[2])
 }
 
 ControllerSearch::ControllerSearch(const ScreenParaLinks& links, View view) : m_links(links), m_view(std::move(view))
-{
-}
+{}
 
 void ControllerSearch::Line(const QString& text) const
 {

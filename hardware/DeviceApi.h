@@ -38,30 +38,30 @@ struct DeviceApi {
     // QN_SendHeartBeat.
     virtual bool SendHeartBeat(CWinpcap* h) = 0;
     // QN_SetScreenPara: the block to every card of the layout (stored when `apply`).
-    virtual bool SetScreenPara(CWinpcap* h, const CardCell* cells, int count, const ScreenParams* block,
-                               bool apply, bool shortForm) = 0;
+    virtual bool SetScreenPara(CWinpcap* h, const CardCell* cells, int count, const ScreenParams* block, bool apply,
+                               bool shortForm) = 0;
     // QN_SetScreenParaBroadcast: the block to all cards three times, unanswered.
     virtual bool SetScreenParaBroadcast(CWinpcap* h, const ScreenParams* block, bool shortForm) = 0;
     // QN_SetGamma: the gamma table of one channel (0 red, 1 green, 2 blue) to every card.
-    virtual bool SetGamma(CWinpcap* h, const CardCell* cells, int count, int channel, int bits, float gamma,
-                          bool apply, bool keep16Bit) = 0;
+    virtual bool SetGamma(CWinpcap* h, const CardCell* cells, int count, int channel, int bits, float gamma, bool apply,
+                          bool keep16Bit) = 0;
     // QN_SetCoute: the wiring table to every card.
     virtual bool SetCoute(CWinpcap* h, const CardCell* cells, int count, const uint8_t* table, bool apply,
                           int cardType) = 0;
     // QN_InitUplink: the cascade numbering along the cascade.
     virtual bool InitUplink(CWinpcap* h, bool apply) = 0;
     // QN_SetAll: gamma of the three channels and the wiring table, applied.
-    virtual bool SetAll(CWinpcap* h, const CardCell* cells, int count, const uint8_t* table,
-                        const ScreenParams* block, int cardType) = 0;
+    virtual bool SetAll(CWinpcap* h, const CardCell* cells, int count, const uint8_t* table, const ScreenParams* block,
+                        int cardType) = 0;
 
     // --- Frames
     // QN_SendBmp and QN_SendBmp2 (cards of type 2 and 3).
-    virtual bool SendBmp(CWinpcap* h, int ackMode, int frameNo, int showFlag, const uint8_t* pixels,
-                         uint16_t width, uint16_t height, uint16_t tileSize, const CardCell* cells, int count,
-                         int gapFillers, int tailFillers, int* roundCounter) = 0;
-    virtual bool SendBmp2(CWinpcap* h, int ackMode, int frameNo, int showFlag, const uint8_t* pixels,
-                          uint16_t width, uint16_t height, uint16_t tileSize, const CardCell* cells, int count,
-                          int gapFillers, int tailFillers, int* roundCounter, int cardType) = 0;
+    virtual bool SendBmp(CWinpcap* h, int ackMode, int frameNo, int showFlag, const uint8_t* pixels, uint16_t width,
+                         uint16_t height, uint16_t tileSize, const CardCell* cells, int count, int gapFillers,
+                         int tailFillers, int* roundCounter) = 0;
+    virtual bool SendBmp2(CWinpcap* h, int ackMode, int frameNo, int showFlag, const uint8_t* pixels, uint16_t width,
+                          uint16_t height, uint16_t tileSize, const CardCell* cells, int count, int gapFillers,
+                          int tailFillers, int* roundCounter, int cardType) = 0;
 
     // --- Firmware and the stored parameter file
     virtual int HardUpdate(CWinpcap* h, uint8_t card, const uint8_t* image, int dataSize, intptr_t id,

@@ -13,7 +13,7 @@
 //   them.
 #pragma once
 
-#include "hardware/MainWindowMessages.h"   // WM_DEVICE_COMMAND
+#include "hardware/MainWindowMessages.h"  // WM_DEVICE_COMMAND
 #include "hardware/SetupDialogMessages.h" // WM_DEVICE_RESULT
 #include "platform/win/WinTypes.h"
 
@@ -53,4 +53,3 @@ extern std::atomic<int> g_sentFrameCount;
 // The screen-parameter dialog's window while that dialog exists, null otherwise. Device
 // commands report their results to it; a message sent while it is null goes nowhere.
 extern HWND g_screenParaWnd;
-

@@ -91,7 +91,8 @@ FirmwareCheck ReadFirmwareImage(const QString& path, std::vector<uint8_t>* image
         return FirmwareCheck::CannotOpen;
     const QByteArray bytes = file.readAll();
     std::vector<uint8_t> descrambled;
-    if (!FirmwareImageFromBytes(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size()), &descrambled))
+    if (!FirmwareImageFromBytes(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size()),
+                                &descrambled))
         return FirmwareCheck::TooShort;
     const FirmwareHeader h = ParseFirmwareHeader(descrambled.data());
     if (h.family == 0)

@@ -34,7 +34,8 @@ QString FirmwareCardVersionText(uint8_t type, uint8_t variant, uint8_t major, ui
     return version;
 }
 
-FirmwareUpdateController::FirmwareUpdateController(IFirmwareUpdateHost& host, DeviceApi& api) : host_(host), api_(api) {}
+FirmwareUpdateController::FirmwareUpdateController(IFirmwareUpdateHost& host, DeviceApi& api) : host_(host), api_(api)
+{}
 
 FirmwareUpdateController::~FirmwareUpdateController()
 {
@@ -135,7 +136,8 @@ void FirmwareUpdateController::Search()
                 cardsFamily_ = 0;
             const QString version = FirmwareCardVersionText(type, variant, major, minor);
             const QString model = type != 0 && type != 255 ? GetControllerModelName(type) : QStringLiteral("K2-1GB");
-            const FirmwareCardEntry e{int(cards_.size()), j, uint32_t(minor) + uint32_t(major) * 256u + (uint32_t(variant) << 24)};
+            const FirmwareCardEntry e{int(cards_.size()), j,
+                                      uint32_t(minor) + uint32_t(major) * 256u + (uint32_t(variant) << 24)};
             cards_.push_back(e);
             host_.AddCardRow(e.row, j, model, version);
             misses = 0;
@@ -220,8 +222,7 @@ void FirmwareUpdateController::StartUpdate(bool fast)
                 worker_ = std::thread(&FirmwareUpdateController::FastWorker, this, cards_, image);
             else
                 worker_ = std::thread(&FirmwareUpdateController::NormalWorker, this, cards_, image);
-        } catch (const std::system_error&) {
-        }
+        } catch (const std::system_error&) {}
     }
     if (!worker_.joinable()) {
         host_.EnableButton(IDC_UPDATE, true);

@@ -20,12 +20,30 @@ QString InProgramFolder(const QString& relative)
 
 } // namespace
 
-QString ModuleLibraryFolder() { return InProgramFolder(QStringLiteral("module")); }
-QString ModuleImportFolder() { return InProgramFolder(QStringLiteral("module/999000")); }
-QString WiringPresetFolder() { return InProgramFolder(QStringLiteral("RovErod")); }
-QString UserWiringFolder() { return InProgramFolder(QStringLiteral("RovErod/UserDefined")); }
-QString MonoSeriesWiringFolder() { return InProgramFolder(QStringLiteral("RovErod/ZB单双色系列")); }
-QString ColourSeriesWiringFolder() { return InProgramFolder(QStringLiteral("RovErod/ZB全彩系列")); }
+QString ModuleLibraryFolder()
+{
+    return InProgramFolder(QStringLiteral("module"));
+}
+QString ModuleImportFolder()
+{
+    return InProgramFolder(QStringLiteral("module/999000"));
+}
+QString WiringPresetFolder()
+{
+    return InProgramFolder(QStringLiteral("RovErod"));
+}
+QString UserWiringFolder()
+{
+    return InProgramFolder(QStringLiteral("RovErod/UserDefined"));
+}
+QString MonoSeriesWiringFolder()
+{
+    return InProgramFolder(QStringLiteral("RovErod/ZB单双色系列"));
+}
+QString ColourSeriesWiringFolder()
+{
+    return InProgramFolder(QStringLiteral("RovErod/ZB全彩系列"));
+}
 
 bool IsSingleFileName(const QString& name)
 {

@@ -8,12 +8,12 @@
 namespace vx {
 
 // The library folders (full paths, no trailing '/').
-QString ModuleLibraryFolder();        // module
-QString ModuleImportFolder();         // module/999000: imported and exported modules
-QString WiringPresetFolder();         // RovErod: the numbered presets
-QString UserWiringFolder();           // RovErod/UserDefined
-QString MonoSeriesWiringFolder();     // RovErod/ZB单双色系列
-QString ColourSeriesWiringFolder();   // RovErod/ZB全彩系列
+QString ModuleLibraryFolder();      // module
+QString ModuleImportFolder();       // module/999000: imported and exported modules
+QString WiringPresetFolder();       // RovErod: the numbered presets
+QString UserWiringFolder();         // RovErod/UserDefined
+QString MonoSeriesWiringFolder();   // RovErod/ZB单双色系列
+QString ColourSeriesWiringFolder(); // RovErod/ZB全彩系列
 
 // True when `name` names one file directly inside a folder: not empty, not "." or "..", and
 // without '/', '\' or NUL.

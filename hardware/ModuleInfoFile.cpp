@@ -75,8 +75,8 @@ std::vector<uint8_t> SerializeModuleInfoFile(const ScreenParams& params, const u
     return out;
 }
 
-bool WriteModuleInfoFile(const QString& path, const ScreenParams& params, const uint8_t* table,
-                         std::size_t tableSize, const QString& description)
+bool WriteModuleInfoFile(const QString& path, const ScreenParams& params, const uint8_t* table, std::size_t tableSize,
+                         const QString& description)
 {
     const std::vector<uint8_t> bytes = SerializeModuleInfoFile(params, table, tableSize, description.toStdU16String());
     return WriteFileAtomic(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
@@ -84,10 +84,10 @@ bool WriteModuleInfoFile(const QString& path, const ScreenParams& params, const 
 
 void TakeModuleIntoParams(const ScreenParams& file, ScreenParams& live)
 {
-    for (std::size_t off : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(3), sp::kDecoderType,
-                            sp::kOePolarity, sp::kDataPolarity, sp::kScanLines, sp::kCascadeSplit, sp::kModuleWidth,
-                            sp::kModuleHeight, sp::kExtractionPoints, sp::kModuleDataWidth, sp::kGroupHeight,
-                            sp::kSplitMark})
+    for (std::size_t off :
+         {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(3), sp::kDecoderType, sp::kOePolarity,
+          sp::kDataPolarity, sp::kScanLines, sp::kCascadeSplit, sp::kModuleWidth, sp::kModuleHeight,
+          sp::kExtractionPoints, sp::kModuleDataWidth, sp::kGroupHeight, sp::kSplitMark})
         live.setU8(off, file.u8(off));
     // The chip list ends at kLastChip: no code past it reaches the pages' chip tables.
     const uint8_t chip = file.u8(sp::kDriverChip);

@@ -24,7 +24,7 @@ namespace vx {
 inline constexpr uint32_t kModuleFileSignature = 0xEA123456;
 inline constexpr std::size_t kModuleOldTableSize = 4096;
 // Where the description of each layout starts.
-inline constexpr std::size_t kModuleDescriptionAt = 4 + sizeof(ScreenParams) + kWiringTableSize + 4;   // 8460
+inline constexpr std::size_t kModuleDescriptionAt = 4 + sizeof(ScreenParams) + kWiringTableSize + 4;       // 8460
 inline constexpr std::size_t kModuleOldDescriptionAt = 4 + sizeof(ScreenParams) + kModuleOldTableSize + 4; // 4364
 static_assert(kModuleDescriptionAt == 8460 && kModuleOldDescriptionAt == 4364);
 // Larger files are refused unread.
@@ -53,8 +53,8 @@ ModuleFileStatus ReadModuleInfoFile(const QString& path, ModuleInfoFileData& out
 std::vector<uint8_t> SerializeModuleInfoFile(const ScreenParams& params, const uint8_t* table, std::size_t tableSize,
                                              const std::u16string& description);
 // Writes the file, replacing any old one as a whole; false when it cannot be written.
-bool WriteModuleInfoFile(const QString& path, const ScreenParams& params, const uint8_t* table,
-                         std::size_t tableSize, const QString& description);
+bool WriteModuleInfoFile(const QString& path, const ScreenParams& params, const uint8_t* table, std::size_t tableSize,
+                         const QString& description);
 
 // Takes the module part of a file's block into the live block: the colour map, decoder,
 // polarities, scan, driver chip (a code outside the chip list becomes 0), module data width and

@@ -21,7 +21,10 @@ namespace {
 
 constexpr char kModuleSuffix[] = ".mzxx";
 
-bool IsFolder(const QString& path) { return QFileInfo(path).isDir(); }
+bool IsFolder(const QString& path)
+{
+    return QFileInfo(path).isDir();
+}
 
 QString NameOf(const QString& path)
 {
@@ -212,8 +215,8 @@ ModuleImport ImportModuleFile(const QString& chosen)
     if (!IsSingleFileName(title) || !EnsureFolder(ModuleImportFolder()))
         return ModuleImport::CopyFailed;
     return CopyFileReplacing(chosen, ModuleImportFolder() + QLatin1Char('/') + title + QLatin1String(kModuleSuffix))
-               ? ModuleImport::Copied
-               : ModuleImport::CopyFailed;
+        ? ModuleImport::Copied
+        : ModuleImport::CopyFailed;
 }
 
 QString ModuleExportPath(const QString& chosen)

@@ -17,8 +17,8 @@ namespace vx {
 enum ModuleIcon : int { kIconUp = 0, kIconFolder = 1, kIconModule = 2, kIconMainFolder = 3 };
 
 struct ModuleEntry {
-    QString text;  // the display name
-    QString path;  // full path of the folder or module file; "1" for the up entry
+    QString text; // the display name
+    QString path; // full path of the folder or module file; "1" for the up entry
     int icon = kIconFolder;
     bool IsUp() const { return icon == kIconUp; }
     bool IsModule() const { return icon == kIconModule; }
@@ -67,16 +67,16 @@ private:
 
 // What the description area shows of a module file.
 struct ModuleDescriptionView {
-    bool readable = false;       // fields and parameter lines filled
-    QStringList fields;          // fields 1-4 as stored
-    QString remarks;             // field 6, shown for language 1 only
+    bool readable = false; // fields and parameter lines filled
+    QStringList fields;    // fields 1-4 as stored
+    QString remarks;       // field 6, shown for language 1 only
     // Parameter lines: the decoder, colour order, OE and data polarity as language keys of
     // DIALOG_MODULESELECT (the colour order as four keys).
     int decoderKey = 0;
     int colourKeys[4] = {};
     int oeKey = 0;
     int daKey = 0;
-    int colourValues[4] = {};    // the stored mapping bytes (a byte above 3 has no key: key 0)
+    int colourValues[4] = {}; // the stored mapping bytes (a byte above 3 has no key: key 0)
 };
 // The description of a module file for a language number: fewer than five fields, or fewer than
 // six with language 1, leave it unreadable.

@@ -185,9 +185,8 @@ PresetLoad LoadModulePreset(const QString& path, ScreenParams& params, uint8_t* 
     }
     const ScreenParams& block = file.params;
     for (std::size_t off : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(3), sp::kDecoderType,
-                            sp::kOePolarity, sp::kDataPolarity, sp::kScanLines, sp::kModuleDataWidth,
-                            sp::kGroupHeight, sp::kCascadeSplit, sp::kModuleWidth, sp::kModuleHeight,
-                            sp::kExtractionPoints})
+                            sp::kOePolarity, sp::kDataPolarity, sp::kScanLines, sp::kModuleDataWidth, sp::kGroupHeight,
+                            sp::kCascadeSplit, sp::kModuleWidth, sp::kModuleHeight, sp::kExtractionPoints})
         params.setU8(off, block.u8(off));
     params.setU8(sp::kTileWidth, block.u8(sp::kModuleDataWidth));
     params.setU8(sp::kTileHeight, block.u8(sp::kGroupHeight));

@@ -25,7 +25,10 @@ bool PolarityListsEnabled(int chip);
 // The highest scan 1/N the scan list offers for a chip.
 int ScanListLimit(int chip);
 // The number of items of the scan list: unknown, static, then 1/2 .. 1/N.
-inline int ScanListCount(int chip) { return ScanListLimit(chip) + 1; }
+inline int ScanListCount(int chip)
+{
+    return ScanListLimit(chip) + 1;
+}
 
 // Brightness gain (0.1 % steps) range of the slider; a value outside it reads as 1000.
 inline constexpr int kGainMin = 125;
@@ -34,9 +37,9 @@ inline constexpr int kGainMax = 2000;
 int ClampGain(ScreenParams& params);
 
 // Edits: each takes the typed value, stores it and returns the value the edit shows back.
-unsigned SetModuleWidth(ScreenParams& params, unsigned width, unsigned extraction);   // 1..256
-unsigned SetGroupHeight(ScreenParams& params, unsigned height);                      // 1..128
-unsigned SetExtraction(ScreenParams& params, unsigned extraction, unsigned width);   // 0..128
+unsigned SetModuleWidth(ScreenParams& params, unsigned width, unsigned extraction); // 1..256
+unsigned SetGroupHeight(ScreenParams& params, unsigned height);                     // 1..128
+unsigned SetExtraction(ScreenParams& params, unsigned extraction, unsigned width);  // 0..128
 
 // A polarity list (byte 5 or 6): choice 1 low active (byte 0), 2 high active (byte 1). Unknown
 // (0) stores 1 and returns false: nothing is pushed. The wizard's polarity answers go through here

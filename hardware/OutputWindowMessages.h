@@ -8,13 +8,13 @@
 inline constexpr UINT WM_ALIGN_AREA = WM_USER + 6;         // wParam an AreaAlignCode
 inline constexpr UINT WM_SHOW_SETUP_PATTERN = WM_USER + 9; // wParam a SetupPattern, lParam its argument
 inline constexpr UINT WM_SHOW_CARD_LAYOUT = WM_USER + 10;
-inline constexpr UINT WM_OUTPUT_GEOMETRY = WM_USER + 13;   // wParam an OutputGeometrySource
-inline constexpr UINT WM_SET_OUTPUT_MODE = WM_USER + 14;   // wParam an OutputMode, lParam per mode
-inline constexpr UINT WM_ENABLE_REFRESH = WM_USER + 15;    // wParam 1 on, else off
-inline constexpr UINT WM_SET_CAPTURE = WM_USER + 24;       // wParam 1 on, else off
-inline constexpr UINT WM_PAUSE_PLAYBACK = WM_USER + 25;    // wParam 1 pause, 0 resume
-inline constexpr UINT WM_OUTPUT_BUSY = WM_USER + 26;       // wParam non-zero busy, 0 free
-inline constexpr UINT WM_OUTPUT_TIMERS = WM_USER + 28;     // wParam an OutputTimers
+inline constexpr UINT WM_OUTPUT_GEOMETRY = WM_USER + 13; // wParam an OutputGeometrySource
+inline constexpr UINT WM_SET_OUTPUT_MODE = WM_USER + 14; // wParam an OutputMode, lParam per mode
+inline constexpr UINT WM_ENABLE_REFRESH = WM_USER + 15;  // wParam 1 on, else off
+inline constexpr UINT WM_SET_CAPTURE = WM_USER + 24;     // wParam 1 on, else off
+inline constexpr UINT WM_PAUSE_PLAYBACK = WM_USER + 25;  // wParam 1 pause, 0 resume
+inline constexpr UINT WM_OUTPUT_BUSY = WM_USER + 26;     // wParam non-zero busy, 0 free
+inline constexpr UINT WM_OUTPUT_TIMERS = WM_USER + 28;   // wParam an OutputTimers
 
 namespace vx {
 
@@ -30,12 +30,12 @@ enum OutputMode : int {
     // The idle picture (not queued for sending); a recorded file's sender still running when no
     // send is in progress ends.
     OUTPUT_IDLE = 3,
-    OUTPUT_PLAY_ALL = 4,           // lParam 0 play, non-zero play and record
-    OUTPUT_TEST_COLOUR = 5,        // lParam a ColourTestParams*
-    OUTPUT_GREY_RAMP = 6,          // lParam the channel mask: 1 red, 2 green, 4 blue
-    OUTPUT_TEST_GRID = 7,          // lParam a GridTestParams*
+    OUTPUT_PLAY_ALL = 4,    // lParam 0 play, non-zero play and record
+    OUTPUT_TEST_COLOUR = 5, // lParam a ColourTestParams*
+    OUTPUT_GREY_RAMP = 6,   // lParam the channel mask: 1 red, 2 green, 4 blue
+    OUTPUT_TEST_GRID = 7,   // lParam a GridTestParams*
     OUTPUT_SEND_BACKGROUND = 8,
-    OUTPUT_NOTICE = 9,             // lParam 0 an update starts, else the update has finished
+    OUTPUT_NOTICE = 9, // lParam 0 an update starts, else the update has finished
     OUTPUT_RECORD_AND_SEND = 10,
 };
 

@@ -28,9 +28,18 @@ constexpr WPARAM kPushParams = 0; // WM_DEVICE_COMMAND codes
 constexpr WPARAM kPushWiring = 2;
 constexpr int kReadBackBufferSize = 16384;
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
-QString Text(const char* section, int key) { return LoadLangText(g_langText, section, key); }
-QString LedVexalo() { return QString::fromLatin1(kLedVexaloCaption); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
+QString Text(const char* section, int key)
+{
+    return LoadLangText(g_langText, section, key);
+}
+QString LedVexalo()
+{
+    return QString::fromLatin1(kLedVexaloCaption);
+}
 
 } // namespace
 
@@ -52,14 +61,19 @@ QString DefaultParamFileName(const QDateTime& now)
     return now.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".pm");
 }
 
-QString DefaultParamFilePath() { return GetAppDir() + QStringLiteral("Config/NewConfig.pm"); }
+QString DefaultParamFilePath()
+{
+    return GetAppDir() + QStringLiteral("Config/NewConfig.pm");
+}
 
-QString ParamFileFilter() { return Text(1006) + QStringLiteral("(*.pm)|*.pm||"); }
+QString ParamFileFilter()
+{
+    return Text(1006) + QStringLiteral("(*.pm)|*.pm||");
+}
 
 ParamFilePanel::ParamFilePanel(const ScreenParaLinks& links, FileDialogs dialogs)
     : m_links(links), m_dialogs(std::move(dialogs))
-{
-}
+{}
 
 void ParamFilePanel::Open()
 {
@@ -136,7 +150,10 @@ bool ParamFilePanel::SaveTo(const QString& path)
     return false;
 }
 
-bool ParamFilePanel::Save() { return SaveTo(m_path); }
+bool ParamFilePanel::Save()
+{
+    return SaveTo(m_path);
+}
 
 bool ParamFilePanel::SaveAs(const QDateTime& now)
 {

@@ -26,9 +26,9 @@ QString ParamFileFilter();
 // What ReadBackToTempFile returns.
 enum ReadBackResult : int {
     kReadBackDone = 0,
-    kReadBackFailed = 1,   // reading the card failed (also without a connection)
-    kReadBackNoFile = 2,   // the card keeps no parameter file
-    kReadBackNoTemp = 3,   // the temporary file could not be written
+    kReadBackFailed = 1, // reading the card failed (also without a connection)
+    kReadBackNoFile = 2, // the card keeps no parameter file
+    kReadBackNoTemp = 3, // the temporary file could not be written
 };
 
 class ParamFilePanel {

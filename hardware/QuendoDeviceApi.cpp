@@ -45,21 +45,21 @@ struct QuendoApi final : DeviceApi {
         return QN_SetAll(h, cells, count, table, block, cardType);
     }
     bool SendBmp(CWinpcap* h, int ackMode, int frameNo, int showFlag, const uint8_t* pixels, uint16_t width,
-                 uint16_t height, uint16_t tileSize, const CardCell* cells, int count, int gapFillers,
-                 int tailFillers, int* roundCounter) override
+                 uint16_t height, uint16_t tileSize, const CardCell* cells, int count, int gapFillers, int tailFillers,
+                 int* roundCounter) override
     {
         return QN_SendBmp(h, ackMode, frameNo, showFlag, pixels, width, height, tileSize, cells, count, gapFillers,
                           tailFillers, roundCounter);
     }
     bool SendBmp2(CWinpcap* h, int ackMode, int frameNo, int showFlag, const uint8_t* pixels, uint16_t width,
-                  uint16_t height, uint16_t tileSize, const CardCell* cells, int count, int gapFillers,
-                  int tailFillers, int* roundCounter, int cardType) override
+                  uint16_t height, uint16_t tileSize, const CardCell* cells, int count, int gapFillers, int tailFillers,
+                  int* roundCounter, int cardType) override
     {
-        return QN_SendBmp2(h, ackMode, frameNo, showFlag, pixels, width, height, tileSize, cells, count,
-                           gapFillers, tailFillers, roundCounter, cardType);
+        return QN_SendBmp2(h, ackMode, frameNo, showFlag, pixels, width, height, tileSize, cells, count, gapFillers,
+                           tailFillers, roundCounter, cardType);
     }
-    int HardUpdate(CWinpcap* h, uint8_t card, const uint8_t* image, int dataSize, intptr_t id,
-                   QnProgressFn progress, void* user, const std::atomic<int>* cancel) override
+    int HardUpdate(CWinpcap* h, uint8_t card, const uint8_t* image, int dataSize, intptr_t id, QnProgressFn progress,
+                   void* user, const std::atomic<int>* cancel) override
     {
         return QN_HardUpdate(h, card, image, dataSize, id, progress, user, cancel);
     }

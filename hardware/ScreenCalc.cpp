@@ -9,20 +9,24 @@ namespace {
 
 // Display slots per frame, rows by grey bits 1..16, columns by grey mode 0..2.
 constexpr uint8_t kSlotsFirst[16][3] = {
-    {1, 1, 1},    {3, 3, 3},    {7, 7, 7},    {15, 15, 15}, {9, 16, 31},  {10, 17, 32},
-    {11, 18, 33}, {12, 19, 34}, {13, 20, 35}, {14, 21, 36}, {15, 22, 37}, {16, 23, 38},
-    {17, 24, 39}, {18, 25, 40}, {19, 26, 41}, {20, 27, 42}};
+    {1, 1, 1},    {3, 3, 3},    {7, 7, 7},    {15, 15, 15}, {9, 16, 31},  {10, 17, 32}, {11, 18, 33}, {12, 19, 34},
+    {13, 20, 35}, {14, 21, 36}, {15, 22, 37}, {16, 23, 38}, {17, 24, 39}, {18, 25, 40}, {19, 26, 41}, {20, 27, 42}};
 constexpr uint8_t kSlotsSecond[16][3] = {
-    {1, 1, 1},    {3, 3, 3},    {7, 7, 7},    {16, 24, 32}, {16, 24, 32}, {16, 24, 40},
-    {16, 24, 40}, {16, 24, 40}, {16, 24, 48}, {16, 24, 48}, {16, 24, 48}, {24, 32, 48},
-    {24, 32, 48}, {24, 32, 48}, {24, 32, 48}, {24, 32, 48}};
+    {1, 1, 1},    {3, 3, 3},    {7, 7, 7},    {16, 24, 32}, {16, 24, 32}, {16, 24, 40}, {16, 24, 40}, {16, 24, 40},
+    {16, 24, 48}, {16, 24, 48}, {16, 24, 48}, {24, 32, 48}, {24, 32, 48}, {24, 32, 48}, {24, 32, 48}, {24, 32, 48}};
 
 constexpr int kRefreshMultiple[4] = {1, 2, 4, 8};
 
-int ClampInt(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+int ClampInt(int v, int lo, int hi)
+{
+    return std::min(std::max(v, lo), hi);
+}
 
 // Divider for a clock index; indexes beyond the table read as the last entry.
-int Divider(int clockIndex) { return kClockDivider[ClampInt(clockIndex, 0, 20)]; }
+int Divider(int clockIndex)
+{
+    return kClockDivider[ClampInt(clockIndex, 0, 20)];
+}
 
 // Clock cycles to shift one scan line of n pixels (data plus the latch overhead).
 float DataCycles(int clockIndex, float n)
@@ -52,17 +56,27 @@ int LowBitShift(int bits, int mode)
 double MemoryCapacity(int memoryCode)
 {
     switch (memoryCode) {
-    case 1: return 268435456.0;
-    case 2: return 407896064.0;
-    case 4: return 939524096.0;
-    case 8: return 1879048192.0;
-    case 16: return 3489660928.0;
-    case 32: return 7247757312.0;
-    default: return 0.0;
+    case 1:
+        return 268435456.0;
+    case 2:
+        return 407896064.0;
+    case 4:
+        return 939524096.0;
+    case 8:
+        return 1879048192.0;
+    case 16:
+        return 3489660928.0;
+    case 32:
+        return 7247757312.0;
+    default:
+        return 0.0;
     }
 }
 
-bool IsPwmChip(int chipCode) { return (chipCode >= 2 && chipCode <= 9) || (chipCode >= 20 && chipCode <= 24); }
+bool IsPwmChip(int chipCode)
+{
+    return (chipCode >= 2 && chipCode <= 9) || (chipCode >= 20 && chipCode <= 24);
+}
 
 float PowerOf(unsigned n, float x)
 {
@@ -101,7 +115,8 @@ float CalcRefreshRate(const ScreenParams& p, int controllerType)
     const int scan = p.u8(sp::kScanLines) + 1;
     if (IsPwmChip(p.u8(sp::kDriverChip))) {
         const long long cycles =
-            (static_cast<long long>(p.u16(sp::kChipRegisterWord)) * Divider(p.u8(sp::kClockIndex)) + 8 + 8 * p.u8(sp::kBlankingTime)) *
+            (static_cast<long long>(p.u16(sp::kChipRegisterWord)) * Divider(p.u8(sp::kClockIndex)) + 8 +
+             8 * p.u8(sp::kBlankingTime)) *
             scan;
         return float(125000000.0 / double(cycles));
     }
@@ -206,21 +221,55 @@ void FillChipRegisters(ScreenParams* params)
     };
 
     switch (chip) {
-    case 2: case 3:
+    case 2:
+    case 3:
         maxScan(chip == 2 ? 7 : 15);
         greyBits(m == 0 ? 16 : 14);
         maxMultiple(2);
         break;
-    case 4: maxScan(31); greyBits(13); maxMultiple(2); break;
-    case 6: case 8: maxScan(15); fix14(); break;
-    case 5: case 7: case 9: case 21: maxScan(31); fix14(); break;
-    case 11: case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 19:
+    case 4:
+        maxScan(31);
+        greyBits(13);
+        maxMultiple(2);
+        break;
+    case 6:
+    case 8:
+        maxScan(15);
+        fix14();
+        break;
+    case 5:
+    case 7:
+    case 9:
+    case 21:
+        maxScan(31);
+        fix14();
+        break;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
         maxScan(31);
         maxMultiple(3);
         break;
-    case 20: maxScan(15); greyBits(13); maxMultiple(3); break;
-    case 22: case 23: maxScan(31); greyBits(13); maxMultiple(3); break;
-    default: maxScan(31); break; // 0, 1, 10
+    case 20:
+        maxScan(15);
+        greyBits(13);
+        maxMultiple(3);
+        break;
+    case 22:
+    case 23:
+        maxScan(31);
+        greyBits(13);
+        maxMultiple(3);
+        break;
+    default:
+        maxScan(31);
+        break; // 0, 1, 10
     }
 
     const uint32_t g = GainToRegister(p.u16(sp::kBrightnessGain));
@@ -233,7 +282,8 @@ void FillChipRegisters(ScreenParams* params)
     r.group(sp::kRegGroup3, 0);
     r.group(sp::kRegGroup4, 0);
     switch (chip) {
-    case 0: case 10:
+    case 0:
+    case 10:
         r.group(sp::kRegGroup1, 0);
         r.group(sp::kRegGroup2, 0);
         r.enables(255, 255, 255, 255);
@@ -247,14 +297,17 @@ void FillChipRegisters(ScreenParams* params)
         r.timing(3, 255, 255, 255);
         r.word(perPower(1024) + 1);
         break;
-    case 2: case 3:
+    case 2:
+    case 3:
         r.group(sp::kRegGroup1, g | ((((((s | 0x90u) * 2) | (m != 0)) * 2) | (m >= 2)) << 6));
         r.group(sp::kRegGroup2, 0xCC11, 0xEC11, 0xFC11);
         r.enables(4, 8, 255, 255);
         r.timing(1, 2, 14, 255);
         r.word(perPower(1024) + 1);
         break;
-    case 4: case 22: case 23:
+    case 4:
+    case 22:
+    case 23:
         r.group(sp::kRegGroup1, g | (((m >= 2) | (4 * s) | (chip == 4 ? 0xFE02u : 0xFF82u)) << 6));
         r.group(sp::kRegGroup2, (chip == 4 ? 0x1010u : 16u) + (m != 0 ? 1024u : 0u));
         r.group(sp::kRegGroup3, 0xC003, 0x5003, 0x4003);
@@ -271,7 +324,8 @@ void FillChipRegisters(ScreenParams* params)
         r.timing(1, 3, 14, 12);
         r.word(perPower(1024) + 10);
         break;
-    case 6: case 7:
+    case 6:
+    case 7:
         r.group(sp::kRegGroup1, g | ((s | (m << 5)) << 8) | 0x40u);
         r.group(sp::kRegGroup2, chip == 6 ? 16 : 4);
         r.enables(4, chip == 6 ? 6 : 8, chip == 6 ? 255 : 16, 255);
@@ -292,7 +346,11 @@ void FillChipRegisters(ScreenParams* params)
         r.timing(1, 2, 14, 255);
         r.word(perPower(1024) + 17);
         break;
-    case 11: case 15: case 12: case 13: case 14: {
+    case 11:
+    case 15:
+    case 12:
+    case 13:
+    case 14: {
         const unsigned g1 = chip == 12 ? 0 : chip == 13 ? 51765 : chip == 14 ? 16425 : 35333;
         const unsigned g2 = chip == 12 ? 65294 : (chip == 13 || chip == 14) ? 0 : 0xE800;
         r.group(sp::kRegGroup1, g1);
@@ -307,7 +365,10 @@ void FillChipRegisters(ScreenParams* params)
         r.word(perPower(1024) + 17);
         break;
     }
-    case 16: case 17: case 18: case 19:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
         r.group(sp::kRegGroup1, chip == 19 ? 17407 : 4095);
         r.group(sp::kRegGroup2, chip == 19 ? 1030 : 0);
         r.enables(11, 12, 255, 255);

@@ -23,8 +23,14 @@ constexpr WPARAM kStoreEverythingCode = 4; // WM_DEVICE_COMMAND: everything stor
 constexpr int kParamFileTimeoutMs = 400;
 constexpr int kLinkTimeoutMs = 200;
 
-QString Text(const char* section, int key) { return LoadLangText(g_langText, section, key); }
-QString LedVexalo() { return QString::fromLatin1(kLedVexaloCaption); }
+QString Text(const char* section, int key)
+{
+    return LoadLangText(g_langText, section, key);
+}
+QString LedVexalo()
+{
+    return QString::fromLatin1(kLedVexaloCaption);
+}
 
 } // namespace
 
@@ -43,9 +49,13 @@ CardSizeCheck CheckCardSizes(const CardLayout& layout, const ScreenParams& param
     return CardSizeCheck::Ok;
 }
 
-QString TempParamFilePath() { return ResolveProgramPath(QStringLiteral("Temp/temp.pm")); }
+QString TempParamFilePath()
+{
+    return ResolveProgramPath(QStringLiteral("Temp/temp.pm"));
+}
 
-ScreenParaStore::ScreenParaStore(const ScreenParaLinks& links, View view) : m_links(links), m_view(std::move(view)) {}
+ScreenParaStore::ScreenParaStore(const ScreenParaLinks& links, View view) : m_links(links), m_view(std::move(view))
+{}
 
 bool ScreenParaStore::CheckSizes() const
 {

@@ -139,7 +139,10 @@ std::vector<uint8_t> SerializeScreenParamFile(const ScreenParams& params, const 
     return out;
 }
 
-void SetScreenParamFileNotice(ScreenParamFileNotice notice) { g_notice = notice; }
+void SetScreenParamFileNotice(ScreenParamFileNotice notice)
+{
+    g_notice = notice;
+}
 
 ScreenParamFileStatus ReadScreenParamFile(const std::filesystem::path& path, ScreenParamFileData& out)
 {
@@ -207,6 +210,6 @@ int SaveScreenParamFile(const std::filesystem::path& path, const ScreenParams* p
         SerializeScreenParamFile(*params, *layout, g_wiringTable, g_wiringTableSize, g_wiringName, width, height);
     return WriteFileAtomic(QFile::decodeName(path.c_str()),
                            QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())))
-               ? 1
-               : 0;
+        ? 1
+        : 0;
 }

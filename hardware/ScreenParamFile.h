@@ -32,9 +32,9 @@ struct ScreenParamFileData {
     ScreenParams params{};
     int rows = 0;
     int columns = 0;
-    std::vector<CardCell> cells;                // rows x columns, row by row
-    std::vector<uint8_t> wiringTable;           // always kWiringTableSize bytes
-    std::u16string wiringName;                  // 260 code units as stored
+    std::vector<CardCell> cells;      // rows x columns, row by row
+    std::vector<uint8_t> wiringTable; // always kWiringTableSize bytes
+    std::u16string wiringName;        // 260 code units as stored
     int width = 0;
     int height = 0;
 };

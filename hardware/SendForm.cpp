@@ -17,8 +17,7 @@ constexpr uint8_t kSplitMarked = 'G';
 
 } // namespace
 
-SendForm::SendForm(DeviceApi& api, ScreenParams& block, SplitCountRule rule, int linkType)
-    : api_(api), block_(block)
+SendForm::SendForm(DeviceApi& api, ScreenParams& block, SplitCountRule rule, int linkType) : api_(api), block_(block)
 {
     ScreenParams& p = block_;
     if (rule == SplitCountRule::Always || p.u8(vx::sp::kSplitMark) == kSplitMarked) {

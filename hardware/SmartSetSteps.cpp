@@ -46,10 +46,17 @@ bool ModuleFitsController(int width, int groupHeight, bool connected, int contro
     int limit = 4096;
     if (connected) {
         switch (controllerType) {
-        case 1: limit = 1024; break;
-        case 2: limit = 2048; break;
-        case 3: limit = 4096; break;
-        default: return false;
+        case 1:
+            limit = 1024;
+            break;
+        case 2:
+            limit = 2048;
+            break;
+        case 3:
+            limit = 4096;
+            break;
+        default:
+            return false;
         }
     }
     return static_cast<long long>(width) * groupHeight <= limit;
@@ -145,6 +152,5 @@ void ApplyColourOrder(ScreenParams& params, const std::array<int, 4>& colours)
     for (std::size_t i = 0; i < colours.size(); ++i)
         params.setU8(sp::kColourMap + i, static_cast<uint8_t>(colours[i]));
 }
-
 
 } // namespace vx

@@ -11,13 +11,13 @@ namespace vx {
 
 // The wizard's pages, in order.
 enum WizardStep : int {
-    kStepModule = 1,     // what the operator knows of the module
-    kStepDataPolarity,   // data polarity test
-    kStepOePolarity,     // output-enable polarity test
-    kStepColourOrder,    // colour order test
-    kStepScan,           // scan count test
-    kStepHeight,         // height per data group test
-    kStepWiring,         // wiring editor
+    kStepModule = 1,   // what the operator knows of the module
+    kStepDataPolarity, // data polarity test
+    kStepOePolarity,   // output-enable polarity test
+    kStepColourOrder,  // colour order test
+    kStepScan,         // scan count test
+    kStepHeight,       // height per data group test
+    kStepWiring,       // wiring editor
 };
 inline constexpr int kWizardSteps = 7;
 
@@ -57,9 +57,9 @@ uint8_t ModuleDataWidthByte(unsigned width, unsigned extraction);
 // Language keys (section DIALOG_SMARTSET) of the card checks made when step 1 is left.
 enum CardCheck : int {
     kCardsFit = 0,
-    kCardTooLow = 1008,        // lower than the group height (byte 40)
-    kCardWidthOff = 1016,      // width not a multiple of the module width
-    kCardHeightOff = 1017,     // height not a multiple of the height per group
+    kCardTooLow = 1008,    // lower than the group height (byte 40)
+    kCardWidthOff = 1016,  // width not a multiple of the module width
+    kCardHeightOff = 1017, // height not a multiple of the height per group
 };
 // The first failing card check (cards numbered 0 are skipped); with `heightUnknown` the height
 // multiple is not checked.
@@ -75,6 +75,5 @@ int WidenedFrameWidth(const ScreenParams& params, int keptWidth);
 // The colour-order answer (list index 0..3 per test step 1..4) written into bytes 0..3, with the
 // colour test step (byte 13) cleared.
 void ApplyColourOrder(ScreenParams& params, const std::array<int, 4>& colours);
-
 
 } // namespace vx

@@ -21,10 +21,14 @@ constexpr char kWiringSuffix[] = ".zx";
 QString FolderOf(int category)
 {
     switch (category) {
-    case kWiringUser: return UserWiringFolder();
-    case kWiringMonoSeries: return MonoSeriesWiringFolder();
-    case kWiringColourSeries: return ColourSeriesWiringFolder();
-    default: return WiringPresetFolder();
+    case kWiringUser:
+        return UserWiringFolder();
+    case kWiringMonoSeries:
+        return MonoSeriesWiringFolder();
+    case kWiringColourSeries:
+        return ColourSeriesWiringFolder();
+    default:
+        return WiringPresetFolder();
     }
 }
 
@@ -38,13 +42,20 @@ QString UserWiringPath(const QString& name)
 QString WiringPresetPrefix(int category)
 {
     switch (category) {
-    case kWiringStatic: return QStringLiteral("10");
-    case kWiringScan2: return QStringLiteral("11");
-    case kWiringScan4: return QStringLiteral("12");
-    case kWiringScan8: return QStringLiteral("13");
-    case kWiringScan16: return QStringLiteral("14");
-    case kWiringScan32: return QStringLiteral("17");
-    default: return {};
+    case kWiringStatic:
+        return QStringLiteral("10");
+    case kWiringScan2:
+        return QStringLiteral("11");
+    case kWiringScan4:
+        return QStringLiteral("12");
+    case kWiringScan8:
+        return QStringLiteral("13");
+    case kWiringScan16:
+        return QStringLiteral("14");
+    case kWiringScan32:
+        return QStringLiteral("17");
+    default:
+        return {};
     }
 }
 
@@ -73,10 +84,10 @@ std::vector<WiringListEntry> WiringEntries(const WiringLists& lists, int categor
         }
         return entries;
     }
-    const QStringList* names = category == kWiringUser         ? &lists.user
-                               : category == kWiringMonoSeries ? &lists.monoSeries
-                               : category == kWiringColourSeries ? &lists.colourSeries
-                                                                 : nullptr;
+    const QStringList* names = category == kWiringUser ? &lists.user
+        : category == kWiringMonoSeries                ? &lists.monoSeries
+        : category == kWiringColourSeries              ? &lists.colourSeries
+                                                       : nullptr;
     if (names)
         for (const QString& name : *names)
             entries.push_back({name, -1});
@@ -134,8 +145,9 @@ WiringCopy ExportUserWiring(const QString& name, const QString& folder)
     QString target = ToSlashPath(folder);
     if (!target.endsWith(QLatin1Char('/')))
         target += QLatin1Char('/');
-    return CopyFileReplacing(UserWiringPath(name), target + name + QLatin1String(kWiringSuffix)) ? WiringCopy::Copied
-                                                                                               : WiringCopy::CopyFailed;
+    return CopyFileReplacing(UserWiringPath(name), target + name + QLatin1String(kWiringSuffix))
+        ? WiringCopy::Copied
+        : WiringCopy::CopyFailed;
 }
 
 WiringCopy SaveUserWiring(const QString& name)

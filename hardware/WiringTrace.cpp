@@ -11,7 +11,10 @@ namespace {
 constexpr uint16_t kUnused = 0xFFFF;
 constexpr std::size_t kEntries = kWiringTableSize / 2;
 
-int ByteWidth(uint8_t value) { return value == 0 ? 256 : value; }
+int ByteWidth(uint8_t value)
+{
+    return value == 0 ? 256 : value;
+}
 
 } // namespace
 
@@ -33,8 +36,8 @@ void WiringTrace::Init(int height, int width, int extraction, int scanLines)
     figures_ = FiguresFor(height, width, extraction, scanLines);
     Reset();
     preview_.assign(kEntries, kUnused);
-    const std::size_t used = std::min(kEntries, std::size_t(figures_.width + figures_.extraction) *
-                                                    std::size_t(figures_.PaddedHeight()));
+    const std::size_t used =
+        std::min(kEntries, std::size_t(figures_.width + figures_.extraction) * std::size_t(figures_.PaddedHeight()));
     for (std::size_t i = 0; i < used; ++i)
         preview_[i] = uint16_t(i);
     traced_.assign(kEntries, kUnused);

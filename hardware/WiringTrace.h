@@ -33,11 +33,11 @@ class WiringTrace {
 public:
     enum Phase : int { kPointPhase = 0, kRowPhase = 1 };
     enum class Outcome {
-        Ignored,     // nothing changed
-        Stepped,     // one more position or row done
-        Waiting,     // the point phase has had all its positions but a cell is still empty
-        RowPhase,    // the point phase is complete: the row phase has begun
-        Finished,    // the row phase is complete: the table is ready
+        Ignored,  // nothing changed
+        Stepped,  // one more position or row done
+        Waiting,  // the point phase has had all its positions but a cell is still empty
+        RowPhase, // the point phase is complete: the row phase has begun
+        Finished, // the row phase is complete: the table is ready
     };
 
     // Prepares a trace of a module (bytes 239, 238, 242, 9 of the block).

@@ -38,7 +38,8 @@ bool ApplyPolarityAnswer(ScreenParams& params, std::size_t offset, int answer)
     return true;
 }
 
-PolarityTest::PolarityTest(WizardTestLinks& links, Byte byte) : links_(links), byte_(byte) {}
+PolarityTest::PolarityTest(WizardTestLinks& links, Byte byte) : links_(links), byte_(byte)
+{}
 
 void PolarityTest::StartTest()
 {
@@ -59,7 +60,10 @@ void PolarityTest::ClickState(int newState, bool visible)
     links_.deviceCommand(kParamsCommand);
 }
 
-void PolarityTest::Tick(bool visible) { ClickState(state == 0 ? 1 : 0, visible); }
+void PolarityTest::Tick(bool visible)
+{
+    ClickState(state == 0 ? 1 : 0, visible);
+}
 
 void PolarityTest::SetAnswer(int newAnswer)
 {
@@ -101,7 +105,10 @@ void RgbTest::ClickStep(int newStep, bool visible)
     links_.showPattern(SETUP_COLOUR, step);
 }
 
-void RgbTest::Tick(bool visible) { ClickStep((step + 1) % 4, visible); }
+void RgbTest::Tick(bool visible)
+{
+    ClickStep((step + 1) % 4, visible);
+}
 
 void ScanModeTest::Open()
 {
@@ -151,7 +158,10 @@ void ScanModeTest::Spin(int delta)
     CountChanged();
 }
 
-void HeightTest::Open() { height = g_screenParams.u8(sp::kGroupHeight); }
+void HeightTest::Open()
+{
+    height = g_screenParams.u8(sp::kGroupHeight);
+}
 
 void HeightTest::StartTest()
 {

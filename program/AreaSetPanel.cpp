@@ -15,7 +15,10 @@ namespace {
 
 const int kThickness[13] = {0, 0, 0, 0, 1, 1, 4, 4, 4, 1, 2, 2, 4};
 
-bool BorderColourShown(int style) { return !(style == 0 || (style >= 9 && style <= 12)); }
+bool BorderColourShown(int style)
+{
+    return !(style == 0 || (style >= 9 && style <= 12));
+}
 
 } // namespace
 
@@ -198,10 +201,22 @@ void AreaSetPanel::SizeEdge(bool horizontal, const QString& text)
     Changed();
 }
 
-void AreaSetPanel::SetXText(const QString& text) { MoveEdge(true, text); }
-void AreaSetPanel::SetYText(const QString& text) { MoveEdge(false, text); }
-void AreaSetPanel::SetWidthText(const QString& text) { SizeEdge(true, text); }
-void AreaSetPanel::SetHeightText(const QString& text) { SizeEdge(false, text); }
+void AreaSetPanel::SetXText(const QString& text)
+{
+    MoveEdge(true, text);
+}
+void AreaSetPanel::SetYText(const QString& text)
+{
+    MoveEdge(false, text);
+}
+void AreaSetPanel::SetWidthText(const QString& text)
+{
+    SizeEdge(true, text);
+}
+void AreaSetPanel::SetHeightText(const QString& text)
+{
+    SizeEdge(false, text);
+}
 
 void AreaSetPanel::OnResizeTimer()
 {

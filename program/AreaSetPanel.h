@@ -20,7 +20,7 @@ QString ParticlePicturePath(int index);
 struct AreaSetControls {
     QString name;
     QString x, y, width, height;
-    int selectedEdit = 0;   // the edit whose corrected value is shown selected (1005-1008), or 0
+    int selectedEdit = 0; // the edit whose corrected value is shown selected (1005-1008), or 0
     int borderStyle = 0;
     Colour borderColor = 0, backColor = 0, backColor2 = 0, particleColor = 0;
     int backMode = 0;

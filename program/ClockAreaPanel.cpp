@@ -33,8 +33,8 @@ void ClockAreaPanel::OnRefreshPanel()
     ClockRecord* r = Record();
     if (!r)
         return;
-    controls_.timeLag = QTime(std::clamp(r->HourNum, 0, 23), std::clamp(r->MiniteNum, 0, 59),
-                              std::clamp(r->SecondNum, 0, 59));
+    controls_.timeLag =
+        QTime(std::clamp(r->HourNum, 0, 23), std::clamp(r->MiniteNum, 0, 59), std::clamp(r->SecondNum, 0, 59));
     controls_.hourMarkWidth = QString::number(r->HourMarkWidth);
     controls_.minuteMarkWidth = QString::number(r->MiniteMarkWidth);
     // Showing the clock is no edit: the project stays saved.
@@ -115,8 +115,8 @@ void ClockAreaPanel::ChooseFont(ClockFont which)
     if (!r || !services_.chooseFont)
         return;
     FixedText<32>* face = &r->ShowStrFont_FontName;
-    int32_t *size = &r->ShowStrFont_FontSize, *bold = &r->ShowStrFont_FontBold,
-            *italic = &r->ShowStrFont_FontItalic, *underline = &r->ShowStrFont_FontUnderLine;
+    int32_t *size = &r->ShowStrFont_FontSize, *bold = &r->ShowStrFont_FontBold, *italic = &r->ShowStrFont_FontItalic,
+            *underline = &r->ShowStrFont_FontUnderLine;
     if (which == ClockFont::Date) {
         face = &r->DateFont_FontName;
         size = &r->DateFont_FontSize;

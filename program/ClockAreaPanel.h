@@ -18,8 +18,8 @@ int FontHeightForPoints(int points, int dpi = 96);
 enum class ClockFont { ShowStr, Date, DateTime };
 
 struct ClockControls {
-    int page = 0;               // the page shown: 0 analog, 1 digital, 2 Flash
-    bool commonEnabled = true;  // time difference, fixed text, its colour and font
+    int page = 0;              // the page shown: 0 analog, 1 digital, 2 Flash
+    bool commonEnabled = true; // time difference, fixed text, its colour and font
     QTime timeLag;
     QString hourMarkWidth, minuteMarkWidth;
 };

@@ -53,8 +53,8 @@ bool EffectPanel::CurrentFields(Fields& f) const
             if constexpr (requires { c[0].InStyle; }) {
                 if (size_t(position_) < c.size()) {
                     auto& it = c[size_t(position_)];
-                    f = Fields{&it.InStyle, &it.DelayStyle, &it.OutStyle, &it.InTime, &it.DelayTime, &it.OutTime,
-                               it.FileType};
+                    f = Fields{&it.InStyle,   &it.DelayStyle, &it.OutStyle, &it.InTime,
+                               &it.DelayTime, &it.OutTime,    it.FileType};
                     found = true;
                 }
             }

@@ -25,9 +25,12 @@ const QString kSection = QStringLiteral("DIALOG_FILEAREA");
 // The filter of the add-files dialog.
 const QString kMediaFilter = QStringLiteral(
     "所有支持文件(*.*)|*.txt;*.rtf;*.doc;*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff;*.avi;*.wmv;*.asf;*.mp4;*.rmvb;"
-    "*.rm;*.mov;*.mkv;*.mpeg;*.mpg;*.vob;*.flv;*.dat;*.mp3;*.wma;*.swf|文本文件(*.txt;*.rtf)|*.txt;*.rtf|MS Ruzuvi文件(*.doc)|"
-    "*.doc|图片文件(*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff)|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff|视频文件(*.avi;"
-    "*.wmv;*.asf;*.mp4;*.rmvb;*.rm;*.mov;*.mkv;*.mpeg;*.mpg;*.flv;*.vob;*.dat)|*.avi;*.wmv;*.asf;*.mp4;*.rmvb;*.rm;*.mov;"
+    "*.rm;*.mov;*.mkv;*.mpeg;*.mpg;*.vob;*.flv;*.dat;*.mp3;*.wma;*.swf|文本文件(*.txt;*.rtf)|*.txt;*.rtf|MS "
+    "Ruzuvi文件(*.doc)|"
+    "*.doc|图片文件(*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff)|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff|视频文件(*"
+    ".avi;"
+    "*.wmv;*.asf;*.mp4;*.rmvb;*.rm;*.mov;*.mkv;*.mpeg;*.mpg;*.flv;*.vob;*.dat)|*.avi;*.wmv;*.asf;*.mp4;*.rmvb;*.rm;*."
+    "mov;"
     "*.mkv;*.mpeg;*.flv;*.mpg;*.vob;*.dat;*.mp3|Flash动画文件(*.swf)|*.swf|音频文件(*.mp3;*.wma)|*.mp3;*.wma||");
 
 constexpr int kMaxName = 259;
@@ -51,7 +54,10 @@ Colour* ColourField(T& item, int which)
     return which >= 0 && which < 6 ? fields[which] : nullptr;
 }
 
-void CopyEffects(TransitionFields& d, const TransitionFields& s) { d = s; }
+void CopyEffects(TransitionFields& d, const TransitionFields& s)
+{
+    d = s;
+}
 
 template <class D, class S>
 void CopyColourStyle(D& d, const S& s)
@@ -81,8 +87,7 @@ void RemoveIfPresent(const QString& path)
 
 FileAreaPanel::FileAreaPanel(PanelServices& services, ProgramFolder folder)
     : services_(services), folder_(std::move(folder))
-{
-}
+{}
 
 AreaRecord* FileAreaPanel::Area() const
 {
@@ -171,7 +176,10 @@ void FileAreaPanel::OnRefreshPanel()
     if (a)
         std::visit(
             [this](const auto& c) {
-                if constexpr (requires { c.size(); c[0].FileName; })
+                if constexpr (requires {
+                                  c.size();
+                                  c[0].FileName;
+                              })
                     for (const auto& it : c)
                         rows_.push_back(it.FileName.q());
             },
@@ -295,7 +303,7 @@ void FileAreaPanel::AddItem()
         return;
     const int n = ItemCount();
     const QString name = FormatLangText(Text(a->Type == AREA_SINGLE_LINE_TEXT ? 1016
-                                             : a->Type == AREA_MULTI_TEXT     ? 1015
+                                                 : a->Type == AREA_MULTI_TEXT ? 1015
                                                                               : 1019),
                                         n + 1)
                              .left(kMaxName);
@@ -673,9 +681,9 @@ void FileAreaPanel::ApplyToAll()
             // The text effect colour is drawn into the pages: render the receiver again.
             if (r) {
                 const QString guid = d.Guid.q();
-                d.PageCount = r->RenderRtfToPages(folder_.ContentPath(guid, "rtf"), folder_.PakPath(guid), w, h,
-                                                  d.IsVertical, key, d.WordStyle, d.StyleColor, d.ColorStyle,
-                                                  d.RotateValue);
+                d.PageCount =
+                    r->RenderRtfToPages(folder_.ContentPath(guid, "rtf"), folder_.PakPath(guid), w, h, d.IsVertical,
+                                        key, d.WordStyle, d.StyleColor, d.ColorStyle, d.RotateValue);
             }
         }
     } else if (auto* items = a->FileItems()) {
@@ -781,19 +789,34 @@ void FileAreaPanel::SetFontSizeText(const QString& text)
 void FileAreaPanel::SetBold(bool on)
 {
     controls_.bold = on;
-    EditAttributes([&](auto& it) { it.Bold = on; return true; }, true);
+    EditAttributes(
+        [&](auto& it) {
+            it.Bold = on;
+            return true;
+        },
+        true);
 }
 
 void FileAreaPanel::SetUnderLine(bool on)
 {
     controls_.underLine = on;
-    EditAttributes([&](auto& it) { it.UnderLine = on; return true; }, true);
+    EditAttributes(
+        [&](auto& it) {
+            it.UnderLine = on;
+            return true;
+        },
+        true);
 }
 
 void FileAreaPanel::SetItalic(bool on)
 {
     controls_.italic = on;
-    EditAttributes([&](auto& it) { it.Italic = on; return true; }, true);
+    EditAttributes(
+        [&](auto& it) {
+            it.Italic = on;
+            return true;
+        },
+        true);
 }
 
 void FileAreaPanel::SetFontColor(Colour colour)
@@ -919,9 +942,9 @@ void FileAreaPanel::RenderRichTextItem(bool force)
         const Colour key = AreaKeyColour(*a);
         const QString guid = it.Guid.q();
         if (force || r->IsPakStale(guid, a->Width(), a->Height(), key, 0))
-            it.PageCount = r->RenderRtfToPages(folder_.ContentPath(guid, "rtf"), folder_.PakPath(guid), a->Width(),
-                                               a->Height(), it.IsVertical, key, it.WordStyle, it.StyleColor,
-                                               it.ColorStyle, it.RotateValue);
+            it.PageCount =
+                r->RenderRtfToPages(folder_.ContentPath(guid, "rtf"), folder_.PakPath(guid), a->Width(), a->Height(),
+                                    it.IsVertical, key, it.WordStyle, it.StyleColor, it.ColorStyle, it.RotateValue);
     }
     SendOutput(OUTPUT_PLAY_AREA, s);
 }

@@ -20,9 +20,9 @@ namespace vx {
 
 // The values and visibility of the attribute controls.
 struct FileAreaControls {
-    int attributeMode = 0;        // 0 hidden, 1 the text attributes shown
+    int attributeMode = 0; // 0 hidden, 1 the text attributes shown
     bool rotationShown = false;
-    int colourPickersShown = 0;   // of 1008-1013, from the first on
+    int colourPickersShown = 0; // of 1008-1013, from the first on
     bool styleColourShown = false;
     QString fontName;
     QString fontSize;

@@ -29,7 +29,7 @@ class FixedText {
     static_assert(N >= 2, "a text field holds at least one character");
 
 public:
-    static constexpr std::size_t kCapacity = N;    // code units including the terminator
+    static constexpr std::size_t kCapacity = N; // code units including the terminator
     static constexpr std::size_t kMaxLength = N - 1;
 
     FixedText() = default;
@@ -37,9 +37,21 @@ public:
     FixedText(const char16_t* text) { Set(text ? std::u16string_view(text) : std::u16string_view()); }
     FixedText(const QString& text) { Set(text); }
 
-    FixedText& operator=(std::u16string_view text) { Set(text); return *this; }
-    FixedText& operator=(const char16_t* text) { Set(text ? std::u16string_view(text) : std::u16string_view()); return *this; }
-    FixedText& operator=(const QString& text) { Set(text); return *this; }
+    FixedText& operator=(std::u16string_view text)
+    {
+        Set(text);
+        return *this;
+    }
+    FixedText& operator=(const char16_t* text)
+    {
+        Set(text ? std::u16string_view(text) : std::u16string_view());
+        return *this;
+    }
+    FixedText& operator=(const QString& text)
+    {
+        Set(text);
+        return *this;
+    }
 
     void Set(std::u16string_view text)
     {

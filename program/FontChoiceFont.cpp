@@ -17,8 +17,8 @@ QFont FontOfChoice(const FontChoice& start)
 FontChoice ChoiceOfFont(const FontChoice& start, const QFont& chosen)
 {
     const QString family = chosen.family();
-    const bool sameFace = family.compare(start.face, Qt::CaseInsensitive) == 0 ||
-                          family == QFontInfo(FontOfChoice(start)).family();
+    const bool sameFace =
+        family.compare(start.face, Qt::CaseInsensitive) == 0 || family == QFontInfo(FontOfChoice(start)).family();
     return FontChoice{sameFace ? start.face : family, chosen.pointSize(),
                       chosen.weight() == QFont::Bold ? 700 : int(chosen.weight()), chosen.italic(), start.underline};
 }

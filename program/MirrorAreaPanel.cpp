@@ -44,7 +44,8 @@ void MirrorAreaPanel::OnRefreshPanel()
     ShowRect();
     sources_.clear();
     if (g_mainWnd)
-        if (auto* list = reinterpret_cast<std::vector<AreaRecord*>*>(SendMessage(g_mainWnd, WM_GET_MIRROR_SOURCES, 0, 0)))
+        if (auto* list =
+                reinterpret_cast<std::vector<AreaRecord*>*>(SendMessage(g_mainWnd, WM_GET_MIRROR_SOURCES, 0, 0)))
             sources_ = *list;
     controls_.sources.clear();
     controls_.sourceSelected = -1;

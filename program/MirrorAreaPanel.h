@@ -12,8 +12,8 @@
 namespace vx {
 
 struct MirrorControls {
-    int group = 0;        // the control group shown: 0 areas, 1 window, 2 rectangle
-    QStringList sources;  // names of the areas that can be copied
+    int group = 0;       // the control group shown: 0 areas, 1 window, 2 rectangle
+    QStringList sources; // names of the areas that can be copied
     int sourceSelected = -1;
     QString windowText;
     QString x, y, width, height;

@@ -10,7 +10,10 @@ namespace vx {
 
 namespace {
 
-int32_t Saturate(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t Saturate(int64_t v)
+{
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 // x cut toward zero, held to the 32-bit range.
 int32_t Cut(double x)
@@ -24,7 +27,10 @@ int32_t Cut(double x)
     return int32_t(x);
 }
 
-int32_t Add(int32_t a, int32_t b) { return Saturate(int64_t(a) + b); }
+int32_t Add(int32_t a, int32_t b)
+{
+    return Saturate(int64_t(a) + b);
+}
 
 // Entry, stay and exit of one page: OutTime + DelayTime, plus InTime when there is an entry effect.
 template <class Item>
@@ -33,7 +39,10 @@ int64_t PageTime(const Item& it)
     return int64_t(it.OutTime) + it.DelayTime + (it.InStyle > 0 ? it.InTime : 0);
 }
 
-QString RtfContentPath(const ProgramFolder& folder, const QString& guid) { return folder.ContentPath(guid, "rtf"); }
+QString RtfContentPath(const ProgramFolder& folder, const QString& guid)
+{
+    return folder.ContentPath(guid, "rtf");
+}
 
 } // namespace
 
@@ -95,9 +104,9 @@ void RebuildTextPages(const PlayList& list, IPageRenderer& r, const ProgramFolde
                 for (auto& it : *items) {
                     const QString guid = it.Guid.q();
                     if (r.IsPakStale(guid, w, h, key, 0))
-                        it.PageCount = r.RenderRtfToPages(RtfContentPath(folder, guid), folder.PakPath(guid), w, h,
-                                                          it.IsVertical, key, it.WordStyle, it.StyleColor,
-                                                          it.ColorStyle, it.RotateValue);
+                        it.PageCount =
+                            r.RenderRtfToPages(RtfContentPath(folder, guid), folder.PakPath(guid), w, h, it.IsVertical,
+                                               key, it.WordStyle, it.StyleColor, it.ColorStyle, it.RotateValue);
                 }
             } else if (auto* items = area->FileItems()) {
                 const Colour back = area->BackColor;
@@ -117,8 +126,8 @@ void RebuildTextPages(const PlayList& list, IPageRenderer& r, const ProgramFolde
                         rtf = RtfContentPath(folder, guid);
                         r.ConvertWordToRtf(it.FileName.q(), rtf);
                     }
-                    it.PageCount = r.RenderRtfToPages(rtf, folder.PakPath(guid), w, h, it.IsVertical, back, it.WordStyle,
-                                                      it.StyleColor, it.ColorStyle, 0);
+                    it.PageCount = r.RenderRtfToPages(rtf, folder.PakPath(guid), w, h, it.IsVertical, back,
+                                                      it.WordStyle, it.StyleColor, it.ColorStyle, 0);
                 }
             } else if (auto* items = area->GridItems()) {
                 for (auto& it : *items)
@@ -146,8 +155,8 @@ int32_t ComputePlayTimes(const PlayList& list, int fps)
                 for (auto& it : *items) {
                     const double step = it.StepPixel > 0 ? double(it.StepPixel) : 0.5;
                     if (it.IsLeftMove != 0 && it.StopType != 0) {
-                        const int64_t span = it.RotateValue != 0 ? int64_t(a->Bottom) - a->Top
-                                                                 : int64_t(a->Right) - a->Left;
+                        const int64_t span =
+                            it.RotateValue != 0 ? int64_t(a->Bottom) - a->Top : int64_t(a->Right) - a->Left;
                         const int64_t travel = it.IsContinue != 0 ? it.PageCount : span + it.PageCount;
                         // The product is exact in a double as long as it matters (below 2^53).
                         it.Playtime = Cut(double(travel) * double(it.PlayCount) * 10.0 / step / rate);
@@ -252,8 +261,8 @@ void RenderItemPages(SingleLineTextItem& it, const AreaRecord& area, IPageRender
 
 void RenderItemPages(FileItem& it, const AreaRecord& area, IPageRenderer& r)
 {
-    it.PageCount = r.RenderTextFileToPak(it.Guid.q(), it, area.Width(), area.Height(),
-                                         MakeTextFileStyle(it, area.BackColor));
+    it.PageCount =
+        r.RenderTextFileToPak(it.Guid.q(), it, area.Width(), area.Height(), MakeTextFileStyle(it, area.BackColor));
 }
 
 void RenderFileAreaTextItems(const PlayList& list, IPageRenderer& r)

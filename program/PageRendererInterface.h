@@ -20,7 +20,7 @@ struct TextLineStyle {
     int32_t Italic = 0;
     int32_t StrikeOut = 0;
     Colour FontColor = 0;
-    Colour BackColor = 0;   // the key colour that fills the pages' ground
+    Colour BackColor = 0; // the key colour that fills the pages' ground
     int32_t WordStyle = 0;
     Colour StyleColor = 0;
 };
@@ -43,9 +43,9 @@ public:
     virtual int RenderTextFileToPak(const QString& guid, const FileItem& item, int width, int height,
                                     const TextFileStyle& style) = 0;
     virtual bool ConvertWordToRtf(const QString& documentPath, const QString& rtfPath) = 0;
-    virtual int RenderRtfToPages(const QString& rtfPath, const QString& pakPath, int width, int height,
-                                 int isVertical, Colour background, int wordStyle, Colour styleColor,
-                                 int colorStyle, int rotateValue) = 0;
+    virtual int RenderRtfToPages(const QString& rtfPath, const QString& pakPath, int width, int height, int isVertical,
+                                 Colour background, int wordStyle, Colour styleColor, int colorStyle,
+                                 int rotateValue) = 0;
     virtual int RenderTableToPages(const GridItem& item, int width, int height) = 0;
 };
 

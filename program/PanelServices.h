@@ -21,8 +21,8 @@ class IPageRenderer;
 
 // The result of probing a video or audio file.
 struct MediaProbe {
-    bool opened = false;          // false: the file cannot be played
-    std::optional<int> duration;  // tenths of a second, when known
+    bool opened = false;         // false: the file cannot be played
+    std::optional<int> duration; // tenths of a second, when known
 };
 
 // A font as the font dialog gives it.

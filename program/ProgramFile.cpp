@@ -96,7 +96,10 @@ std::u16string FromXmlUtf8(const char* text, bool keepLineBreaks)
     return out;
 }
 
-QString ToQ(const std::u16string& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
+QString ToQ(const std::u16string& s)
+{
+    return QString::fromUtf16(s.data(), qsizetype(s.size()));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Field visitors: one description of each element's attributes, in the order they are
@@ -122,7 +125,10 @@ constexpr Range kCoordinate{-65536, 65536, 0, true};
 class AttributeWriter {
 public:
     explicit AttributeWriter(pugi::xml_node node) : node_(node) {}
-    void Int(const char* name, int32_t value, Range = kAny) { node_.append_attribute(name) = std::to_string(value).c_str(); }
+    void Int(const char* name, int32_t value, Range = kAny)
+    {
+        node_.append_attribute(name) = std::to_string(value).c_str();
+    }
     void Col(const char* name, Colour value) { Int(name, int32_t(value)); }
     void Step(const char* name, float value)
     {
@@ -412,14 +418,22 @@ void VisitTime(V& v, T& t)
 const char* ContentElementName(int type)
 {
     switch (type) {
-    case AREA_SINGLE_LINE_TEXT: return "SingleLineTextArea";
-    case AREA_MULTI_TEXT: return "MultiTextArea";
-    case AREA_FILE: return "FileArea";
-    case AREA_CLOCK: return "ClockArea";
-    case AREA_MIRROR: return "MirrorArea";
-    case AREA_GRID: return "GridArea";
-    case AREA_TIME: return "TimeArea";
-    default: return nullptr;
+    case AREA_SINGLE_LINE_TEXT:
+        return "SingleLineTextArea";
+    case AREA_MULTI_TEXT:
+        return "MultiTextArea";
+    case AREA_FILE:
+        return "FileArea";
+    case AREA_CLOCK:
+        return "ClockArea";
+    case AREA_MIRROR:
+        return "MirrorArea";
+    case AREA_GRID:
+        return "GridArea";
+    case AREA_TIME:
+        return "TimeArea";
+    default:
+        return nullptr;
     }
 }
 
@@ -435,15 +449,33 @@ void AppendEscaped(QByteArray& out, const char* text, bool attribute)
 {
     for (const char* p = text; *p; ++p) {
         switch (*p) {
-        case '&': out.append("&amp;"); break;
-        case '<': out.append("&lt;"); break;
-        case '>': out.append("&gt;"); break;
-        case '"': out.append("&quot;"); break;
-        case '\'': out.append("&apos;"); break;
-        case '\t': out.append(attribute ? "&#9;" : "\t"); break;
-        case '\n': out.append(attribute ? "&#10;" : "\n"); break;
-        case '\r': out.append(attribute ? "&#13;" : "\r"); break;
-        default: out.append(*p); break;
+        case '&':
+            out.append("&amp;");
+            break;
+        case '<':
+            out.append("&lt;");
+            break;
+        case '>':
+            out.append("&gt;");
+            break;
+        case '"':
+            out.append("&quot;");
+            break;
+        case '\'':
+            out.append("&apos;");
+            break;
+        case '\t':
+            out.append(attribute ? "&#9;" : "\t");
+            break;
+        case '\n':
+            out.append(attribute ? "&#10;" : "\n");
+            break;
+        case '\r':
+            out.append(attribute ? "&#13;" : "\r");
+            break;
+        default:
+            out.append(*p);
+            break;
         }
     }
 }
@@ -482,8 +514,8 @@ QString EmbeddedContent(const ProgramFolder& folder, const std::u16string& guid,
 }
 
 template <class Item, class VisitFn>
-void WriteItems(pugi::xml_node content, const std::vector<Item>& items, const ProgramFolder& folder,
-                const char* ext, VisitFn visit)
+void WriteItems(pugi::xml_node content, const std::vector<Item>& items, const ProgramFolder& folder, const char* ext,
+                VisitFn visit)
 {
     int position = 0;
     for (const Item& item : items) {
@@ -515,7 +547,7 @@ int32_t ParseIntAttribute(const char* text)
     while (*p >= '0' && *p <= '9') {
         value = value * 10 + (*p - '0');
         if (value > int64_t(INT32_MAX) + 1)
-            value = int64_t(INT32_MAX) + 1;   // saturates; the rest of the digits change nothing
+            value = int64_t(INT32_MAX) + 1; // saturates; the rest of the digits change nothing
         ++p;
     }
     if (negative)
@@ -526,7 +558,7 @@ int32_t ParseIntAttribute(const char* text)
 ProgramFileKind ProgramFileKindOf(const QString& path)
 {
     return path.endsWith(QLatin1String(".lpgm"), Qt::CaseInsensitive) ? ProgramFileKind::Exported
-                                                                     : ProgramFileKind::Project;
+                                                                      : ProgramFileKind::Project;
 }
 
 QByteArray WriteProgramFile(const ProgramTree& tree)
@@ -563,9 +595,7 @@ QByteArray WriteProgramFile(const ProgramTree& tree)
             if (!contentName)
                 continue;
             pugi::xml_node content = area.append_child(contentName);
-            auto property = [&](const char* name) {
-                return AttributeWriter(content.append_child(name));
-            };
+            auto property = [&](const char* name) { return AttributeWriter(content.append_child(name)); };
             if (auto* items = a.SingleLineItems()) {
                 WriteItems(content, *items, folder, "txt", [](auto& w, auto& it) { VisitSingleLine(w, it); });
             } else if (auto* items = a.MultiTextItems()) {
@@ -641,7 +671,7 @@ private:
     ProgramTree& staging_;
     ProgramFileKind kind_;
     QDateTime fileTime_;
-    std::set<std::u16string> guids_;   // upper-case GUID texts in use
+    std::set<std::u16string> guids_; // upper-case GUID texts in use
     std::vector<PendingContent> pending_;
 };
 
@@ -706,8 +736,7 @@ void ProjectReader::TakeContent(FixedText<64>& guid, bool guidReplaced, int type
     // Text contents of a project file are those in UserData; its embedded copies serve only an
     // item whose Guid had to be replaced or whose file is gone, so that the next save does not
     // lose them. Tables are taken from both kinds of file.
-    const bool wanted =
-        kind_ == ProgramFileKind::Exported || type == AREA_GRID || guidReplaced || !existing.exists();
+    const bool wanted = kind_ == ProgramFileKind::Exported || type == AREA_GRID || guidReplaced || !existing.exists();
     if (!wanted)
         return;
     // Empty or undecodable text never wipes a content file.
@@ -765,7 +794,7 @@ bool ProjectReader::ReadArea(pugi::xml_node areaNode, AreaRecord& a, QString& er
     a.Bottom = std::max(a.Bottom, a.Top);
     const char* contentName = ContentElementName(a.Type);
     if (!contentName)
-        return true;   // an unknown type keeps no content
+        return true; // an unknown type keeps no content
     pugi::xml_node content = areaNode.child(contentName);
     if (!content) {
         error = QStringLiteral("an area lacks its %1 element").arg(QLatin1String(contentName));
@@ -882,14 +911,15 @@ bool PlaceContents(const ProgramFolder& folder, const std::vector<PendingContent
     for (const PendingContent& c : pending) {
         auto file = std::make_unique<QTemporaryFile>(folder.ContentPath(c.guid, c.ext) + QStringLiteral(".XXXXXX"));
         if (!file->open() || file->write(c.bytes) != c.bytes.size() || !file->flush())
-            return false;   // the temporary files written so far are removed with them
+            return false; // the temporary files written so far are removed with them
         file->close();
         written.push_back(std::move(file));
     }
     bool all = true;
     for (std::size_t i = 0; i < pending.size(); ++i) {
         const QString target = folder.ContentPath(pending[i].guid, pending[i].ext);
-        if (std::rename(QFile::encodeName(written[i]->fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
+        if (std::rename(QFile::encodeName(written[i]->fileName()).constData(), QFile::encodeName(target).constData()) !=
+            0) {
             all = false;
             continue;
         }
@@ -901,8 +931,8 @@ bool PlaceContents(const ProgramFolder& folder, const std::vector<PendingContent
 
 } // namespace
 
-bool LoadProjectFromBytes(ProgramTree& tree, const QByteArray& bytes, ProgramFileKind kind,
-                          const QDateTime& fileTime, QString* error, bool* contentsPlaced)
+bool LoadProjectFromBytes(ProgramTree& tree, const QByteArray& bytes, ProgramFileKind kind, const QDateTime& fileTime,
+                          QString* error, bool* contentsPlaced)
 {
     if (contentsPlaced)
         *contentsPlaced = true;
@@ -921,7 +951,8 @@ bool LoadProjectFromBytes(ProgramTree& tree, const QByteArray& bytes, ProgramFil
         if (contentsPlaced)
             *contentsPlaced = false;
         if (error)
-            *error = QStringLiteral("the contents of its items cannot be written to %1").arg(tree.Folder().UserDataDir());
+            *error =
+                QStringLiteral("the contents of its items cannot be written to %1").arg(tree.Folder().UserDataDir());
         return false;
     }
     tree.TakeProgramsFrom(staging);

@@ -12,9 +12,9 @@
 namespace vx {
 
 enum class ProgramFileKind {
-    Project,   // .qnprj and anything else: text contents come from UserData as they are
-               // (one missing there is restored from the file)
-    Exported,  // .lpgm: every embedded content is unpacked into UserData
+    Project,  // .qnprj and anything else: text contents come from UserData as they are
+              // (one missing there is restored from the file)
+    Exported, // .lpgm: every embedded content is unpacked into UserData
 };
 
 // The kind of file a path names, by its extension without regard to case.

@@ -47,10 +47,14 @@ bool ProgramFolder::EnsureFolders() const
 const char* ContentExtension(int areaType)
 {
     switch (areaType) {
-    case 1: return "txt";
-    case 2: return "rtf";
-    case 6: return "qng";
-    default: return nullptr;
+    case 1:
+        return "txt";
+    case 2:
+        return "rtf";
+    case 6:
+        return "qng";
+    default:
+        return nullptr;
     }
 }
 

@@ -101,7 +101,8 @@ void ProgramPagePanel::SelectPicture(int index)
     } else if (index == 1) {
         controls_.pictureIndex = 1;
         const QString path = services_.openFile
-            ? services_.openFile(QStringLiteral("Picture Files(*.bmp;*.jpg;*.jpeg;*.gif;*.png)|*.bmp;*.jpg;*.jpeg;*.gif;*.png||"))
+            ? services_.openFile(
+                  QStringLiteral("Picture Files(*.bmp;*.jpg;*.jpeg;*.gif;*.png)|*.bmp;*.jpg;*.jpeg;*.gif;*.png||"))
             : QString();
         if (path.isEmpty() || RefuseLongPath(path)) {
             Changed();

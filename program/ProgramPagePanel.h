@@ -12,8 +12,8 @@ namespace vx {
 struct ProgramPageControls {
     QString name;
     Colour backColor = 0;
-    QString picture;          // entry 2 of the picture list; empty when there is none
-    int pictureIndex = 0;     // 0 none, 1 choose, 2 the picture
+    QString picture;      // entry 2 of the picture list; empty when there is none
+    int pictureIndex = 0; // 0 none, 1 choose, 2 the picture
     QStringList musics;
     int musicSelected = -1;
     int stopType = 0;

@@ -20,13 +20,20 @@ const QString kSectionVexalo = QStringLiteral("DIALOG_VEXALO");
 int AreaNameKey(int type)
 {
     switch (type) {
-    case 1: return 1024;
-    case 2: return 1025;
-    case 3: return 1026;
-    case 4: return 1045;
-    case 5: return 1048;
-    case 6: return 1050;
-    default: return 0;
+    case 1:
+        return 1024;
+    case 2:
+        return 1025;
+    case 3:
+        return 1026;
+    case 4:
+        return 1045;
+    case 5:
+        return 1048;
+    case 6:
+        return 1050;
+    default:
+        return 0;
     }
 }
 
@@ -46,9 +53,12 @@ int TreeNode::IndexInParent() const
 QString TreeNode::Text() const
 {
     switch (kind_) {
-    case NODE_SCREEN: return QStringLiteral("LED");
-    case NODE_PROGRAM: return program_->Name.q();
-    case NODE_AREA: return area_->Name.q();
+    case NODE_SCREEN:
+        return QStringLiteral("LED");
+    case NODE_PROGRAM:
+        return program_->Name.q();
+    case NODE_AREA:
+        return area_->Name.q();
     }
     return {};
 }
@@ -56,9 +66,12 @@ QString TreeNode::Text() const
 int TreeNode::Image() const
 {
     switch (kind_) {
-    case NODE_SCREEN: return 0;
-    case NODE_PROGRAM: return 1;
-    case NODE_AREA: return IsKnownAreaType(area_->Type) ? area_->Type + 1 : -1;
+    case NODE_SCREEN:
+        return 0;
+    case NODE_PROGRAM:
+        return 1;
+    case NODE_AREA:
+        return IsKnownAreaType(area_->Type) ? area_->Type + 1 : -1;
     }
     return 0;
 }
@@ -67,17 +80,28 @@ QString DefaultModelText(const QString& section, int key)
 {
     if (section == QLatin1String("DIALOG_VEXALO")) {
         switch (key) {
-        case 1018: return QStringLiteral("Program %d");
-        case 1024: return QStringLiteral("Single-line text %d");
-        case 1025: return QStringLiteral("Multi-line text %d");
-        case 1026: return QStringLiteral("File %d");
-        case 1027: return QStringLiteral("Rich text %d");
-        case 1028: return QStringLiteral("Text %d");
-        case 1045: return QStringLiteral("Clock %d");
-        case 1048: return QStringLiteral("Mirror %d");
-        case 1050: return QStringLiteral("Table %d");
-        case 1051: return QStringLiteral("Table %d");
-        default: break;
+        case 1018:
+            return QStringLiteral("Program %d");
+        case 1024:
+            return QStringLiteral("Single-line text %d");
+        case 1025:
+            return QStringLiteral("Multi-line text %d");
+        case 1026:
+            return QStringLiteral("File %d");
+        case 1027:
+            return QStringLiteral("Rich text %d");
+        case 1028:
+            return QStringLiteral("Text %d");
+        case 1045:
+            return QStringLiteral("Clock %d");
+        case 1048:
+            return QStringLiteral("Mirror %d");
+        case 1050:
+            return QStringLiteral("Table %d");
+        case 1051:
+            return QStringLiteral("Table %d");
+        default:
+            break;
         }
     }
     return {};
@@ -253,8 +277,7 @@ TreeNode* ProgramTree::AddArea(TreeNode* selection, int type)
         SingleLineTextItem item;
         item.Guid = NewItemGuid();
         item.FileName = FormatLangText(Text("DIALOG_VEXALO", 1028), 1);
-        written = WriteFileAtomic(folder_.ContentPath(item.Guid.q(), "txt"),
-                                  Utf16TextFileBytes(item.FileName.q()));
+        written = WriteFileAtomic(folder_.ContentPath(item.Guid.q(), "txt"), Utf16TextFileBytes(item.FileName.q()));
         area->SingleLineItems()->push_back(item);
         break;
     }

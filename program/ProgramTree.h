@@ -23,8 +23,8 @@ class TreeNode {
 public:
     NodeKind Kind() const { return kind_; }
     ScreenRecord* Screen() const { return screen_; }          // root only
-    ProgramRecord* Program() const { return program_.get(); }  // programs only
-    AreaRecord* Area() const { return area_.get(); }           // areas only
+    ProgramRecord* Program() const { return program_.get(); } // programs only
+    AreaRecord* Area() const { return area_.get(); }          // areas only
 
     TreeNode* Parent() const { return parent_; }
     const std::vector<std::unique_ptr<TreeNode>>& Children() const { return children_; }

@@ -7,14 +7,22 @@ namespace vx {
 AreaContent MakeEmptyContent(int32_t type)
 {
     switch (type) {
-    case AREA_SINGLE_LINE_TEXT: return ItemList<SingleLineTextItem>{};
-    case AREA_MULTI_TEXT: return ItemList<MultiTextItem>{};
-    case AREA_FILE: return ItemList<FileItem>{};
-    case AREA_CLOCK: return ClockRecord{};
-    case AREA_MIRROR: return MirrorRecord{};
-    case AREA_GRID: return ItemList<GridItem>{};
-    case AREA_TIME: return TimeRecord{};
-    default: return std::monostate{};
+    case AREA_SINGLE_LINE_TEXT:
+        return ItemList<SingleLineTextItem>{};
+    case AREA_MULTI_TEXT:
+        return ItemList<MultiTextItem>{};
+    case AREA_FILE:
+        return ItemList<FileItem>{};
+    case AREA_CLOCK:
+        return ClockRecord{};
+    case AREA_MIRROR:
+        return MirrorRecord{};
+    case AREA_GRID:
+        return ItemList<GridItem>{};
+    case AREA_TIME:
+        return TimeRecord{};
+    default:
+        return std::monostate{};
     }
 }
 

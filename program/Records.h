@@ -27,13 +27,16 @@ enum AreaType : int32_t {
     AREA_GRID = 6,
     AREA_TIME = 7,
 };
-inline bool IsKnownAreaType(int32_t type) { return type >= AREA_SINGLE_LINE_TEXT && type <= AREA_TIME; }
+inline bool IsKnownAreaType(int32_t type)
+{
+    return type >= AREA_SINGLE_LINE_TEXT && type <= AREA_TIME;
+}
 
 // Value ranges the model keeps fields within.
 inline constexpr int32_t kMaxBorderStyle = 12;
 inline constexpr int32_t kMaxBackMode = 124;
 inline constexpr int32_t kFirstFlashBackMode = 75;
-inline constexpr int32_t kMaxTransitionKind = 61;   // 0 none, 1 random, 2-61 effects
+inline constexpr int32_t kMaxTransitionKind = 61; // 0 none, 1 random, 2-61 effects
 inline constexpr int32_t kMaxWordStyle = 6;
 inline constexpr int32_t kMaxColorStyle = 33;
 inline constexpr int32_t kMaxRotateValue = 3;
@@ -46,22 +49,22 @@ struct AreaRecord;
 
 struct ScreenRecord {
     FixedText<32> Name = u"LED";
-    int32_t ScreenFlag = 1;      // run time only
+    int32_t ScreenFlag = 1; // run time only
     int32_t Width = 256;
     int32_t Height = 256;
-    void* OutputWnd = nullptr;   // the output window; run time only
+    void* OutputWnd = nullptr; // the output window; run time only
 };
 
 struct ProgramRecord {
-    std::vector<std::u16string> Musics;  // background music paths in play order
-    int32_t Number = 0;                  // not stored
+    std::vector<std::u16string> Musics; // background music paths in play order
+    int32_t Number = 0;                 // not stored
     FixedText<32> Name;
     Colour BackColor = 0;
     FixedText<260> BackPicture;
-    int32_t StopType = 0;                // 0 by content (RealTime), 1 fixed PlayTime
-    int32_t PlayTime = 0;                // whole seconds
-    int32_t RealTime = 0;                // computed by ComputePlayTimes
-    ScreenRecord* Screen = nullptr;      // run time only
+    int32_t StopType = 0;           // 0 by content (RealTime), 1 fixed PlayTime
+    int32_t PlayTime = 0;           // whole seconds
+    int32_t RealTime = 0;           // computed by ComputePlayTimes
+    ScreenRecord* Screen = nullptr; // run time only
 };
 
 // The in, stay and out effects of an item with their times; every kind of item but the clock,
@@ -97,16 +100,16 @@ struct SingleLineTextItem : TransitionFields, ColourStyleFields {
     Colour FontColor = 0xFFFFFF;
     int32_t WordStyle = 0;
     Colour StyleColor = 0x0000FF;
-    float StepPixel = 1.0f;     // pixels per frame; 0 stands for 0.5
-    int32_t StopType = 1;       // 0 scrolls for LeftMoveTime, otherwise for PlayCount passes
+    float StepPixel = 1.0f; // pixels per frame; 0 stands for 0.5
+    int32_t StopType = 1;   // 0 scrolls for LeftMoveTime, otherwise for PlayCount passes
     int32_t PlayCount = 1;
     int32_t IsContinue = 0;
     int32_t LeftMoveTime = 50;
     int32_t RotateValue = 0;
     int32_t Playtime = 0;
-    int32_t IsLeftMove = 1;     // 0 pages, 1 scrolls left, 2 scrolls right
+    int32_t IsLeftMove = 1; // 0 pages, 1 scrolls left, 2 scrolls right
     int32_t FileType = 5;
-    int32_t PageCount = 0;      // pages, or the strip length of a scrolling item
+    int32_t PageCount = 0; // pages, or the strip length of a scrolling item
 };
 
 struct MultiTextItem : TransitionFields, ColourStyleFields {
@@ -125,7 +128,7 @@ struct MultiTextItem : TransitionFields, ColourStyleFields {
 struct FileItem : TransitionFields, ColourStyleFields {
     FileItem() : ColourStyleFields(kNoColourStyle) {}
 
-    FixedText<260> FileName;   // full path of the media file
+    FixedText<260> FileName; // full path of the media file
     FixedText<64> Guid;
     FixedText<32> FontName;
     int32_t FontSize = 0;
@@ -157,7 +160,7 @@ struct GridItem : TransitionFields {
 };
 
 struct ClockRecord {
-    int32_t ShowType = 0;   // 0 analog, 1 digital, 2 Flash clock
+    int32_t ShowType = 0; // 0 analog, 1 digital, 2 Flash clock
     FixedText<256> ShowStr;
     FixedText<32> ShowStrFont_FontName = u"Arial";
     int32_t ShowStrFont_FontSize = 12;
@@ -212,8 +215,8 @@ struct ClockRecord {
 };
 
 struct MirrorRecord {
-    int32_t MirrorType = 0;    // 0 another area, 1 a window by title, 2 a desktop rectangle
-    int32_t MirrorAreaNo = 0;  // ID of the source area
+    int32_t MirrorType = 0;   // 0 another area, 1 a window by title, 2 a desktop rectangle
+    int32_t MirrorAreaNo = 0; // ID of the source area
     FixedText<256> WindowText;
     int32_t hWnd = 0;
     int32_t Left = 0;
@@ -264,7 +267,7 @@ struct AreaRecord {
     FixedText<64> Name;
     int32_t ZOrder = 0;
     int32_t Type = 0;
-    int32_t BorderWidth = 0;     // border style number
+    int32_t BorderWidth = 0; // border style number
     Colour BorderColor = 0;
     int32_t BackMode = 0;
     int32_t BackPosition = 0;
@@ -273,9 +276,9 @@ struct AreaRecord {
     int32_t IsTransparent = 0;
     int32_t PlayTime = 0;
     int32_t AlphaValue = 0;
-    int32_t WaterBorderWidth = 0;  // border thickness in pixels
-    ProgramRecord* Program = nullptr;  // run time only
-    ScreenRecord* Screen = nullptr;    // run time only
+    int32_t WaterBorderWidth = 0;     // border thickness in pixels
+    ProgramRecord* Program = nullptr; // run time only
+    ScreenRecord* Screen = nullptr;   // run time only
     int32_t ParticleValue = 0;
     int32_t ParticlePicIndex = 0;
     Colour ParticleColor = 0;
@@ -291,7 +294,10 @@ struct AreaRecord {
     ClockRecord* Clock() { return std::get_if<ClockRecord>(&Content); }
     MirrorRecord* Mirror() { return std::get_if<MirrorRecord>(&Content); }
     TimeRecord* Time() { return std::get_if<TimeRecord>(&Content); }
-    const ItemList<SingleLineTextItem>* SingleLineItems() const { return std::get_if<ItemList<SingleLineTextItem>>(&Content); }
+    const ItemList<SingleLineTextItem>* SingleLineItems() const
+    {
+        return std::get_if<ItemList<SingleLineTextItem>>(&Content);
+    }
     const ItemList<MultiTextItem>* MultiTextItems() const { return std::get_if<ItemList<MultiTextItem>>(&Content); }
     const ItemList<FileItem>* FileItems() const { return std::get_if<ItemList<FileItem>>(&Content); }
     const ItemList<GridItem>* GridItems() const { return std::get_if<ItemList<GridItem>>(&Content); }

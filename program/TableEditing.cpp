@@ -204,7 +204,9 @@ CellFormatView DescribeCell(const GridModel& grid, int row, int col)
     v.bold = cell.font.weight > 400;
     v.italic = cell.font.italic;
     v.underline = cell.font.underline;
-    v.align = (cell.format & 1) ? HorizontalAlign::Centre : (cell.format & 2) ? HorizontalAlign::Right : HorizontalAlign::Left;
+    v.align = (cell.format & 1) ? HorizontalAlign::Centre
+        : (cell.format & 2)     ? HorizontalAlign::Right
+                                : HorizontalAlign::Left;
     v.verticalCentre = cell.format & 4;
     v.textColor = cell.textColor;
     v.backColor = cell.backColor;

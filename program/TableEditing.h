@@ -34,7 +34,7 @@ bool MergeSelection(GridModel& grid, const CellRange& range);
 // Formatting of every cell of a valid range; false for an invalid range.
 enum class HorizontalAlign { Left = 0, Centre = 1, Right = 2 };
 bool SetRangeFace(GridModel& grid, const CellRange& range, const QString& face);
-bool SetRangePointSize(GridModel& grid, const CellRange& range, int points);   // 0 counts as 9
+bool SetRangePointSize(GridModel& grid, const CellRange& range, int points); // 0 counts as 9
 bool SetRangeBold(GridModel& grid, const CellRange& range, bool bold);
 bool SetRangeItalic(GridModel& grid, const CellRange& range, bool italic);
 bool SetRangeUnderline(GridModel& grid, const CellRange& range, bool underline);

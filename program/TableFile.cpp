@@ -151,9 +151,15 @@ TableReadStatus ParseTableFile(const QByteArray& bytes, TableFile& out)
     t.Columns = cols;
     p += kTableHeaderSize;
     t.RowHeights.resize(std::size_t(rows));
-    for (auto& h : t.RowHeights) { h = int32_t(LoadU32(p)); p += 4; }
+    for (auto& h : t.RowHeights) {
+        h = int32_t(LoadU32(p));
+        p += 4;
+    }
     t.ColumnWidths.resize(std::size_t(cols));
-    for (auto& w : t.ColumnWidths) { w = int32_t(LoadU32(p)); p += 4; }
+    for (auto& w : t.ColumnWidths) {
+        w = int32_t(LoadU32(p));
+        p += 4;
+    }
     t.Cells.reserve(std::size_t(cellCount));
     for (int64_t i = 0; i < cellCount; ++i, p += kTableCellSize)
         t.Cells.push_back(TableFileCell::Deserialize(p));
@@ -170,7 +176,8 @@ TableReadStatus ReadTableFile(const QString& path, TableFile& out)
         // Too large to be one of ours; only its magic decides which failure it is.
         const QByteArray head = f.read(4);
         return head.size() == 4 && LoadU32(reinterpret_cast<const uint8_t*>(head.constData())) == kTableFileMagic
-                   ? TableReadStatus::Malformed : TableReadStatus::Foreign;
+            ? TableReadStatus::Malformed
+            : TableReadStatus::Foreign;
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)

@@ -18,26 +18,26 @@ inline constexpr uint32_t kTableFileMagic = 0xAC13F59D;
 inline constexpr std::size_t kTableHeaderSize = 12;
 inline constexpr std::size_t kLogFontSize = 92;
 inline constexpr std::size_t kTableCellSize = 1140;
-inline constexpr std::size_t kTableCellTextUnits = 512;   // 511 characters and the terminator
+inline constexpr std::size_t kTableCellTextUnits = 512; // 511 characters and the terminator
 
 // The font record of a cell, serialised field by field in the LOGFONTW layout (92 bytes).
-void SerializeLogFont(const LogFont& font, uint8_t* out);   // writes kLogFontSize bytes
+void SerializeLogFont(const LogFont& font, uint8_t* out); // writes kLogFontSize bytes
 LogFont DeserializeLogFont(const uint8_t* in);
 
 // The font of the default GUI font with the height the table cells use.
 LogFont DefaultTableFont();
 
 struct TableFileCell {
-    std::u16string Text;            // at most 511 characters
+    std::u16string Text; // at most 511 characters
     LogFont Font = DefaultTableFont();
-    uint32_t Format = 5;            // DT_CENTER | DT_VCENTER
+    uint32_t Format = 5; // DT_CENTER | DT_VCENTER
     uint32_t TextColor = 0x8241E2;
     uint32_t BackColor = 0;
     int32_t RowSpan = 0;
     int32_t ColSpan = 0;
     uint32_t IsShown = 1;
 
-    void Serialize(uint8_t* out) const;   // writes kTableCellSize bytes
+    void Serialize(uint8_t* out) const; // writes kTableCellSize bytes
     static TableFileCell Deserialize(const uint8_t* in);
 };
 
@@ -56,18 +56,21 @@ bool WriteDefaultTableFile(const QString& path, int width, int height);
 struct TableFile {
     int32_t Rows = 0;
     int32_t Columns = 0;
-    std::vector<int32_t> RowHeights;      // Rows entries
-    std::vector<int32_t> ColumnWidths;    // Columns entries
-    std::vector<TableFileCell> Cells;     // Rows x Columns, row by row
+    std::vector<int32_t> RowHeights;   // Rows entries
+    std::vector<int32_t> ColumnWidths; // Columns entries
+    std::vector<TableFileCell> Cells;  // Rows x Columns, row by row
 
-    const TableFileCell& CellAt(int row, int col) const { return Cells[std::size_t(row) * std::size_t(Columns) + std::size_t(col)]; }
+    const TableFileCell& CellAt(int row, int col) const
+    {
+        return Cells[std::size_t(row) * std::size_t(Columns) + std::size_t(col)];
+    }
 };
 
 enum class TableReadStatus {
     Ok,
-    Missing,     // no file, or it cannot be opened
-    Foreign,     // not a table file (wrong magic or shorter than the header)
-    Malformed,   // the header announces more than the file holds, or negative counts
+    Missing,   // no file, or it cannot be opened
+    Foreign,   // not a table file (wrong magic or shorter than the header)
+    Malformed, // the header announces more than the file holds, or negative counts
 };
 
 // Largest table file we read (far beyond any table an area can show).

@@ -12,7 +12,7 @@ namespace vx {
 bool IsValidTargetDate(int year, int month, int day)
 {
     return year >= 1900 && year <= 3000 && month >= 1 && month <= 12 && day >= 1 && day <= 31 &&
-           QDate::isValid(year, month, day);
+        QDate::isValid(year, month, day);
 }
 
 LRESULT TimePanel::HandleMessage(UINT message, WPARAM, LPARAM)

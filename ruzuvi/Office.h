@@ -17,7 +17,8 @@ extern "C" {
 // cell black with the text colour 0x8241E2, centred, holding the cell's value as text: numbers
 // cut toward zero to whole numbers, strings as they are, anything else empty.
 // Returns 1 after filling the grid. When the workbook cannot be read, or its first sheet has
-// more cells than a grid holds, it shows an error message saying which and returns 0. No failure leaves the library as an exception.
+// more cells than a grid holds, it shows an error message saying which and returns 0. No failure leaves the library as
+// an exception.
 __attribute__((visibility("default"))) int XlsToGridCtrl(const char16_t* path, vx::CGridCtrl* grid);
 
 typedef int (*XlsToGridCtrlFn)(const char16_t* path, vx::CGridCtrl* grid);

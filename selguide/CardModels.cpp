@@ -4,7 +4,9 @@ namespace {
 
 QStringList V2EvodFeatures(const QString& storageLine)
 {
-    return {QStringLiteral("主要特性:"), QStringLiteral("1: 同异步双模式全彩控制卡"), storageLine,
+    return {QStringLiteral("主要特性:"),
+            QStringLiteral("1: 同异步双模式全彩控制卡"),
+            storageLine,
             QStringLiteral("3: 支持32扫，支持高刷芯片，595/5958译码"),
             QStringLiteral("4: 可任意级联，高度上可带16组数据"),
             QStringLiteral("5: 灰度等级：2~65536，刷新率可达16KHZ")};
@@ -21,7 +23,9 @@ const QList<CardModel>& CardModels()
          V2EvodFeatures(QStringLiteral("2: 存储容量：8GB(64Gbit)"))},
         {QStringLiteral("QN-V2Evod(75)-16GB"), 3623878656.0, true,
          V2EvodFeatures(QStringLiteral("2: 存储容量：16GB(128Gbit)"))},
-        {QStringLiteral("QN-K2(75)-1GB"), 268435456.0, false,
+        {QStringLiteral("QN-K2(75)-1GB"),
+         268435456.0,
+         false,
          {QStringLiteral("主要特性:"), QStringLiteral("1: 同异步双模式全彩控制卡"),
           QStringLiteral("2: 存储容量：1GB(8Gbit)"), QStringLiteral("3: 可任意级联，高度上可带16组数据"),
           QStringLiteral("4: 灰度等级：2~65536，刷新率可达16KHZ")}},

@@ -20,12 +20,11 @@ QStringList FrameRateEntries()
 
 QStringList ClockEntries()
 {
-    return {QStringLiteral("6.6 MHz"),  QStringLiteral("6.9 MHz"),  QStringLiteral("7.3 MHz"),
-            QStringLiteral("7.8 MHz"),  QStringLiteral("8.3 MHz"),  QStringLiteral("8.9 MHz"),
-            QStringLiteral("9.6 MHz"),  QStringLiteral("10.4 MHz"), QStringLiteral("11.3 MHz"),
-            QStringLiteral("12.5 MHz"), QStringLiteral("13.8 MHz"), QStringLiteral("15.6 MHz"),
-            QStringLiteral("17.8 MHz"), QStringLiteral("20.8 MHz"), QStringLiteral("25.0 MHz"),
-            QStringLiteral("31.2 MHz")};
+    return {
+        QStringLiteral("6.6 MHz"),  QStringLiteral("6.9 MHz"),  QStringLiteral("7.3 MHz"),  QStringLiteral("7.8 MHz"),
+        QStringLiteral("8.3 MHz"),  QStringLiteral("8.9 MHz"),  QStringLiteral("9.6 MHz"),  QStringLiteral("10.4 MHz"),
+        QStringLiteral("11.3 MHz"), QStringLiteral("12.5 MHz"), QStringLiteral("13.8 MHz"), QStringLiteral("15.6 MHz"),
+        QStringLiteral("17.8 MHz"), QStringLiteral("20.8 MHz"), QStringLiteral("25.0 MHz"), QStringLiteral("31.2 MHz")};
 }
 
 QStringList GreyLevelEntries()
@@ -46,13 +45,22 @@ QStringList GreyModeEntries()
     return {QStringLiteral("刷新率优先"), QStringLiteral("灰度优先"), QStringLiteral("亮度优先")};
 }
 
-int ScanLines(int scanIndex) { return scanIndex + 1; }
+int ScanLines(int scanIndex)
+{
+    return scanIndex + 1;
+}
 
 int FramesPerSecond(int frameRateIndex)
 {
     return frameRateIndex < 10 ? frameRateIndex + 1 : 15 + 5 * (frameRateIndex - 10);
 }
 
-double ClockHz(const QString& clockEntry) { return RoundHalfEven(LeadingNumber(clockEntry) * 1000000.0); }
+double ClockHz(const QString& clockEntry)
+{
+    return RoundHalfEven(LeadingNumber(clockEntry) * 1000000.0);
+}
 
-int RefreshMultiple(int multipleIndex) { return 1 << multipleIndex; }
+int RefreshMultiple(int multipleIndex)
+{
+    return 1 << multipleIndex;
+}

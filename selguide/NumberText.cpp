@@ -7,9 +7,15 @@
 
 namespace {
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // Digits of `x` rounded to `decimals` places, halves away from zero; x >= 0.
 QString FixedText(double x, int decimals)
@@ -72,7 +78,10 @@ double RoundHalfEven(double x)
     return std::nearbyint(x);
 }
 
-double ReadInteger(const QString& text) { return RoundHalfEven(LeadingNumber(text)); }
+double ReadInteger(const QString& text)
+{
+    return RoundHalfEven(LeadingNumber(text));
+}
 
 double text_input_check(const QString& text)
 {
@@ -82,7 +91,10 @@ double text_input_check(const QString& text)
     return value > 99999.0 ? 99999.0 : value;
 }
 
-QString CheckedInputText(const QString& text) { return QString::number(text_input_check(text), 'g', 15); }
+QString CheckedInputText(const QString& text)
+{
+    return QString::number(text_input_check(text), 'g', 15);
+}
 
 QString format_float_number(double x)
 {
@@ -93,4 +105,7 @@ QString format_float_number(double x)
     return FixedText(x, x < 0.1 ? 2 : 1);
 }
 
-QString IntegerText(double x) { return QString::number(std::trunc(x) + 0.0, 'f', 0); }
+QString IntegerText(double x)
+{
+    return QString::number(std::trunc(x) + 0.0, 'f', 0);
+}

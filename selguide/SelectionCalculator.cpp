@@ -11,27 +11,41 @@ namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 
-int OrStart(int index, int start) { return index < 0 ? start : index; }
+int OrStart(int index, int start)
+{
+    return index < 0 ? start : index;
+}
 
-double Ceil(double x) { return std::ceil(x); }
+double Ceil(double x)
+{
+    return std::ceil(x);
+}
 
-float F(double x) { return float(x); }
+float F(double x)
+{
+    return float(x);
+}
 
 } // namespace
 
-SelectionCalculator::SelectionCalculator() { changshu_initial(); }
+SelectionCalculator::SelectionCalculator()
+{
+    changshu_initial();
+}
 
-void SelectionCalculator::changshu_initial() { ::changshu_initial(m_tables); }
+void SelectionCalculator::changshu_initial()
+{
+    ::changshu_initial(m_tables);
+}
 
 const QStringList& SelectionCalculator::ColouredControls()
 {
-    static const QStringList names = {
-        QStringLiteral("Text1"),   QStringLiteral("Text2"),   QStringLiteral("Text5"),
-        QStringLiteral("Text6"),   QStringLiteral("Text7"),   QStringLiteral("Text8"),
-        QStringLiteral("Text9"),   QStringLiteral("Text10"),  QStringLiteral("Text11"),
-        QStringLiteral("Label13"), QStringLiteral("Label15"), QStringLiteral("Label23"),
-        QStringLiteral("Label28"), QStringLiteral("Label31"), QStringLiteral("Label33"),
-        QStringLiteral("Label44"), QStringLiteral("Label46"), QStringLiteral("Label5")};
+    static const QStringList names = {QStringLiteral("Text1"),   QStringLiteral("Text2"),   QStringLiteral("Text5"),
+                                      QStringLiteral("Text6"),   QStringLiteral("Text7"),   QStringLiteral("Text8"),
+                                      QStringLiteral("Text9"),   QStringLiteral("Text10"),  QStringLiteral("Text11"),
+                                      QStringLiteral("Label13"), QStringLiteral("Label15"), QStringLiteral("Label23"),
+                                      QStringLiteral("Label28"), QStringLiteral("Label31"), QStringLiteral("Label33"),
+                                      QStringLiteral("Label44"), QStringLiteral("Label46"), QStringLiteral("Label5")};
     return names;
 }
 
@@ -140,7 +154,7 @@ FormOutputs SelectionCalculator::parameter_calculate1(const FormInputs& in)
             m_seconds = model->storageBytes / framesBytes;
     }
     out.Label28 = QStringLiteral("  ") + IntegerText(RoundHalfEven(m_seconds)) + QStringLiteral(" 秒") + kLineEnd +
-                  QStringLiteral("(") + format_float_number(m_seconds / 60.0) + QStringLiteral(" 分钟)");
+        QStringLiteral("(") + format_float_number(m_seconds / 60.0) + QStringLiteral(" 分钟)");
 
     // Cards across, down and in total.
     if (loadW != 0)
@@ -153,7 +167,7 @@ FormOutputs SelectionCalculator::parameter_calculate1(const FormInputs& in)
     out.Label31 = cards(m_cardsAcross);
     out.Label33 = cards(m_cardsDown);
     out.Label5 = format_float_number(F(double(m_cardsAcross) * m_cardsDown)) + QStringLiteral("(") +
-                 IntegerText(Ceil(m_cardsAcross) * Ceil(m_cardsDown)) + QStringLiteral(")");
+        IntegerText(Ceil(m_cardsAcross) * Ceil(m_cardsDown)) + QStringLiteral(")");
     if (out.red.contains(QStringLiteral("Text8")) || out.red.contains(QStringLiteral("Text9")))
         out.red << QStringLiteral("Label28") << QStringLiteral("Label31") << QStringLiteral("Label33")
                 << QStringLiteral("Label5");

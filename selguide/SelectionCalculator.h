@@ -14,22 +14,22 @@
 
 // What the calculation reads from Form1; a choice box without a selection holds -1.
 struct FormInputs {
-    QString Combo4;    // card model, the text of the box
-    int Combo2 = -1;   // scan
-    int Combo3 = -1;   // frame rate
-    int Combo5 = -1;   // grey levels
-    int Combo6 = -1;   // shift clock
-    int Combo7 = -1;   // refresh multiple
-    int Combo8 = -1;   // grey mode
-    QString Text1;     // screen width
-    QString Text2;     // screen height
-    QString Text5;     // module width
-    QString Text6;     // module height
-    QString Text7;     // data groups of a module
-    QString Text8;     // width one card drives
-    QString Text9;     // height one card drives
-    QString Text10;    // HS active time, units of 8 ns
-    QString Text11;    // OE blanking time, units of 8 ns
+    QString Combo4;  // card model, the text of the box
+    int Combo2 = -1; // scan
+    int Combo3 = -1; // frame rate
+    int Combo5 = -1; // grey levels
+    int Combo6 = -1; // shift clock
+    int Combo7 = -1; // refresh multiple
+    int Combo8 = -1; // grey mode
+    QString Text1;   // screen width
+    QString Text2;   // screen height
+    QString Text5;   // module width
+    QString Text6;   // module height
+    QString Text7;   // data groups of a module
+    QString Text8;   // width one card drives
+    QString Text9;   // height one card drives
+    QString Text10;  // HS active time, units of 8 ns
+    QString Text11;  // OE blanking time, units of 8 ns
 };
 
 // What Form1 shows after a calculation. Texts use CR LF between lines.

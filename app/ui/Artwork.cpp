@@ -194,7 +194,8 @@ void DrawGlyph(QPainter& p, Art art, qreal s)
         f.setBold(true);
         p.setFont(f);
         p.setPen(Qt::white);
-        p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter, art == Art::TreeText ? QStringLiteral("A") : QStringLiteral("Ab"));
+        p.drawText(QRectF(0, 0, s, s), Qt::AlignCenter,
+                   art == Art::TreeText ? QStringLiteral("A") : QStringLiteral("Ab"));
         break;
     }
     case Art::TreeFile:

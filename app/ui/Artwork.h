@@ -9,13 +9,36 @@
 
 enum class Art {
     // main toolbar
-    OutputWindow, WindowHeight, Play, Pause, Stop, Send, DeviceLink,
+    OutputWindow,
+    WindowHeight,
+    Play,
+    Pause,
+    Stop,
+    Send,
+    DeviceLink,
     // edit toolbar
-    AddProgram, AddArea, Copy, Paste, Delete, MoveUp, MoveDown,
+    AddProgram,
+    AddArea,
+    Copy,
+    Paste,
+    Delete,
+    MoveUp,
+    MoveDown,
     // tree: screen, program, then the seven area types
-    TreeScreen, TreeProgram, TreeText, TreeMultiText, TreeFile, TreeClock, TreeMirror, TreeTable, TreeTimer,
+    TreeScreen,
+    TreeProgram,
+    TreeText,
+    TreeMultiText,
+    TreeFile,
+    TreeClock,
+    TreeMirror,
+    TreeTable,
+    TreeTimer,
     // status bar
-    LinkOn, LinkOff, CaptureOff, CaptureOn,
+    LinkOn,
+    LinkOff,
+    CaptureOff,
+    CaptureOn,
 };
 
 // The picture of `art` at size x size pixels, transparent around it.

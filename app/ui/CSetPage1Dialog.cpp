@@ -16,7 +16,10 @@ namespace {
 
 constexpr char kSection[] = "DIALOG_SETPAGE1";
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
 
 } // namespace
 
@@ -42,8 +45,8 @@ CSetPage1Dialog::CSetPage1Dialog(QWidget* parent) : QWidget(parent)
 
     auto* layout = new QGridLayout(this);
     int row = 0;
-    for (QCheckBox* box : {m_autoRun, m_startPlay, m_startMin, m_startHidePreview, m_showMouse, m_showAreaBorder,
-                           m_showMirrorMouse})
+    for (QCheckBox* box :
+         {m_autoRun, m_startPlay, m_startMin, m_startHidePreview, m_showMouse, m_showAreaBorder, m_showMirrorMouse})
         layout->addWidget(box, row++, 0, 1, 3);
     layout->addWidget(videoLabel, row, 0);
     layout->addWidget(m_videoQuality, row, 1);
@@ -60,9 +63,9 @@ CSetPage1Dialog::CSetPage1Dialog(QWidget* parent) : QWidget(parent)
     m_page.Load(g_softwareSettings, Text(1008), Text(1009), Text(1010));
     ShowValues();
 
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-             m_autoRun, m_startPlay, m_startMin, m_startHidePreview, m_showMouse, m_showAreaBorder, m_showMirrorMouse,
-             m_videoQuality, m_videoSpeed})
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{m_autoRun, m_startPlay, m_startMin, m_startHidePreview, m_showMouse,
+                                                 m_showAreaBorder, m_showMirrorMouse, m_videoQuality, m_videoSpeed})
         connect(b, &QAbstractButton::clicked, this, &CSetPage1Dialog::CommitControls);
     connect(m_background, &QComboBox::activated, this, &CSetPage1Dialog::OnBackgroundSelChange);
 }

@@ -30,7 +30,10 @@ CToolbarFrame::CToolbarFrame(HWND parentWindow, QWidget* parent) : QFrame(parent
     layout()->setContentsMargins(0, 0, 0, 0);
 }
 
-CToolbarFrame::~CToolbarFrame() { DestroyMessageWindow(hwnd_); }
+CToolbarFrame::~CToolbarFrame()
+{
+    DestroyMessageWindow(hwnd_);
+}
 
 QString CToolbarFrame::ToolTipText(UINT command)
 {

@@ -65,15 +65,34 @@ const std::vector<SubMenuDef>& MainMenu()
     using namespace cmd;
     static const std::vector<SubMenuDef> menu = {
         {{{kNew, 1101}, {kOpen, 1102}, {kSave, 1103}, {kSaveAs, 1104}, {0, 0}, {kExit, 1105}}},
-        {{{kScreenParameters, 1201}, {kBrightness, 1202}, {kTimedBrightness, 1205}, {0, 0}, {kCaptureMode, 1203},
+        {{{kScreenParameters, 1201},
+          {kBrightness, 1202},
+          {kTimedBrightness, 1205},
+          {0, 0},
+          {kCaptureMode, 1203},
           {kSoftwareSettings, 1204}}},
         {{{kMenuPlay, 1301}, {kMenuPause, 1302}, {kMenuStop, 1303}}},
         {{{kFirmwareUpdate, 1401}}},
         {{{kGrayTest, 1501}, {kGradientTest, 1502}, {kGridTest, 1503}}},
-        {{{kToolHelper, -1023}, {0, 0}, {kToolWord, 1601}, {kToolExcel, 1602}, {kToolPowerPoint, 1603},
-          {kToolPaint, 1604}, {kToolNotepad, 1605}, {kToolWordPad, 1606}}},
-        {{{kLangAuto, 1701}, {0, 0}, {kLang1, 1702}, {kLang2, 1703}, {kLang3, 1704}, {kLang4, 0}, {kLang5, 0},
-          {kLang6, 0}, {kLang7, 0}, {kLang8, 0}, {kLang9, 0}}},
+        {{{kToolHelper, -1023},
+          {0, 0},
+          {kToolWord, 1601},
+          {kToolExcel, 1602},
+          {kToolPowerPoint, 1603},
+          {kToolPaint, 1604},
+          {kToolNotepad, 1605},
+          {kToolWordPad, 1606}}},
+        {{{kLangAuto, 1701},
+          {0, 0},
+          {kLang1, 1702},
+          {kLang2, 1703},
+          {kLang3, 1704},
+          {kLang4, 0},
+          {kLang5, 0},
+          {kLang6, 0},
+          {kLang7, 0},
+          {kLang8, 0},
+          {kLang9, 0}}},
         {{{kHelpTopics, 1801}, {kCheckUpdates, 1803}, {0, 0}, {kAbout, 1802}}},
     };
     return menu;
@@ -85,7 +104,7 @@ struct PanelRect {
     int left, top, width, height;
 };
 constexpr PanelRect kPanelRects[kPanelCount] = {
-    {280, 238, 502, 176}, {267, 90, 528, 140},  {267, 85, 528, 432}, {275, 415, 507, 100},
+    {280, 238, 502, 176}, {267, 90, 528, 140},  {267, 85, 528, 432},  {275, 415, 507, 100},
     {275, 238, 511, 277}, {275, 238, 511, 277}, {275, 238, 511, 277},
 };
 constexpr QPoint kPanelOrigin(262, 85);
@@ -110,7 +129,8 @@ constexpr int kWindowWidth = 800;
 
 } // namespace
 
-CVexaloDlg::CVexaloDlg(MainWindowParts parts, QWidget* parent) : QMainWindow(parent), m_parts(RequireCoreParts(std::move(parts)))
+CVexaloDlg::CVexaloDlg(MainWindowParts parts, QWidget* parent)
+    : QMainWindow(parent), m_parts(RequireCoreParts(std::move(parts)))
 {
     setObjectName(QStringLiteral("CVexaloDlg"));
     hwnd_ = CreateMessageWindow(
@@ -226,7 +246,10 @@ QLabel* CVexaloDlg::StatusPart(int index) const
     return index >= 0 && index < 4 ? m_statusText[index] : nullptr;
 }
 
-QString CVexaloDlg::Text(int key) const { return LoadLangText(g_langText, kDialogSection, key); }
+QString CVexaloDlg::Text(int key) const
+{
+    return LoadLangText(g_langText, kDialogSection, key);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Start-up
@@ -521,9 +544,8 @@ void CVexaloDlg::PlacePanels()
     // need it: taller panels push the panels below them down, wider ones reach further right.
     // The window grows by what the panels need beyond the room it had, for the record that
     // needs the most, so that it keeps its height from one record to the next.
-    const std::array<QRect, kPanelCount> placed = StackPanels(m_panels, [](QWidget* w) {
-        return std::max(w->sizeHint().height(), w->minimumSizeHint().height());
-    });
+    const std::array<QRect, kPanelCount> placed = StackPanels(
+        m_panels, [](QWidget* w) { return std::max(w->sizeHint().height(), w->minimumSizeHint().height()); });
 
     if (!m_measuredPanels) {
         m_measuredPanels = true;
@@ -556,7 +578,7 @@ void CVexaloDlg::PlacePanels()
     const int frame = frameGeometry().height() - geometry().height();
     const QMargins margins = centralWidget()->layout()->contentsMargins();
     const int chrome = menuBar()->sizeHint().height() + (m_mainToolBar ? m_mainToolBar->sizeHint().height() : 0) +
-                       statusBar()->height() + margins.top() + margins.bottom();
+        statusBar()->height() + margins.top() + margins.bottom();
     const int room = kFullHeight - frame - chrome;
     const int needed = bottom - kPanelOrigin.y() + (specBottom < bottom ? 4 : 0);
     const int fullHeight = kFullHeight + std::max(0, needed - room);

@@ -16,7 +16,10 @@
 
 #include <mutex>
 
-void* CVexaloDlg::DeviceHandle() const { return g_deviceHandle.load(); }
+void* CVexaloDlg::DeviceHandle() const
+{
+    return g_deviceHandle.load();
+}
 
 void CVexaloDlg::OpenDeviceLink()
 {
@@ -31,7 +34,10 @@ void CVexaloDlg::CloseDeviceLink()
 }
 
 // The adapter the last controller search chose (the screen-parameter dialog's search).
-QString CVexaloDlg::SearchAdapterName() const { return QString::fromLocal8Bit(g_searchAdapterName); }
+QString CVexaloDlg::SearchAdapterName() const
+{
+    return QString::fromLocal8Bit(g_searchAdapterName);
+}
 
 void CVexaloDlg::StartSchedule()
 {

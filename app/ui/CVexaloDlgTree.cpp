@@ -91,7 +91,10 @@ QTreeWidgetItem* CVexaloDlg::ItemOf(const TreeNode* node) const
     return nullptr;
 }
 
-TreeNode* CVexaloDlg::SelectedNode() const { return NodeOf(m_tree->currentItem()); }
+TreeNode* CVexaloDlg::SelectedNode() const
+{
+    return NodeOf(m_tree->currentItem());
+}
 
 void CVexaloDlg::ConfigureModel(vx::ProgramTree& tree) const
 {
@@ -111,7 +114,8 @@ void CVexaloDlg::CreateRootItem()
         if (!m_selecting)
             OnTreeSelChanged();
     });
-    connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& pos) { OnTreeRightClick(pos); });
+    connect(m_tree, &QTreeWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { OnTreeRightClick(pos); });
     RefreshTreeView(nullptr);
 }
 
@@ -160,7 +164,10 @@ void CVexaloDlg::SelectNode(TreeNode* node)
         m_tree->setCurrentItem(item);
 }
 
-void CVexaloDlg::SelectRoot() { SelectNode(&m_model->Root()); }
+void CVexaloDlg::SelectRoot()
+{
+    SelectNode(&m_model->Root());
+}
 
 void CVexaloDlg::SetOutputWindowOfRoot()
 {
@@ -425,8 +432,7 @@ void CVexaloDlg::DeleteTreeNode(TreeNode* node, bool ask)
 {
     if (!node || node->Kind() == vx::NODE_SCREEN)
         return;
-    if (ask && node->Kind() == vx::NODE_PROGRAM &&
-        Message(Text(1044), MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
+    if (ask && node->Kind() == vx::NODE_PROGRAM && Message(Text(1044), MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
         return;
     // The selection moves to a node that stays before anything is freed, so the selection
     // handler and the panels never see a freed record.
@@ -520,9 +526,15 @@ LRESULT CVexaloDlg::MirrorSources()
 // ---------------------------------------------------------------------------------------------
 // Play list
 
-bool CVexaloDlg::BuildPlayList() { return vx::BuildPlayList(*m_model, g_playList); }
+bool CVexaloDlg::BuildPlayList()
+{
+    return vx::BuildPlayList(*m_model, g_playList);
+}
 
-bool CVexaloDlg::PlayListEmpty() const { return g_playList.empty(); }
+bool CVexaloDlg::PlayListEmpty() const
+{
+    return g_playList.empty();
+}
 
 bool CVexaloDlg::CheckMirrorAreas()
 {
@@ -539,7 +551,10 @@ void CVexaloDlg::RebuildTextPages()
         vx::RebuildTextPages(g_playList, *m_parts.pageRenderer, m_model->Folder());
 }
 
-int CVexaloDlg::ComputePlayTimes() { return vx::ComputePlayTimes(g_playList, g_screenParams.u8(vx::sp::kFps)); }
+int CVexaloDlg::ComputePlayTimes()
+{
+    return vx::ComputePlayTimes(g_playList, g_screenParams.u8(vx::sp::kFps));
+}
 
 bool CVexaloDlg::CheckUnsendableAreas()
 {
@@ -574,7 +589,7 @@ bool CVexaloDlg::SaveProjectTo(const QString& chosen)
     QString path = chosen;
     if (!m_keptProjectPath.isEmpty() && QFileInfo(path) == QFileInfo(m_keptProjectPath)) {
         if (m_keptProjectUnchanged && g_projectSaved == 1)
-            return true;   // nothing to keep: the project file stays as it is for the next start
+            return true; // nothing to keep: the project file stays as it is for the next start
         // A new project file, never the kept one nor another that exists (the names go by the
         // second).
         QDateTime when = QDateTime::currentDateTime();
@@ -591,7 +606,10 @@ bool CVexaloDlg::SaveProjectTo(const QString& chosen)
     return false;
 }
 
-bool CVexaloDlg::OnSave() { return SaveProjectTo(GetProjectPath()); }
+bool CVexaloDlg::OnSave()
+{
+    return SaveProjectTo(GetProjectPath());
+}
 
 void CVexaloDlg::OnNew()
 {
@@ -619,13 +637,11 @@ void CVexaloDlg::OnNew()
 
 void CVexaloDlg::OnOpen()
 {
-    if (g_projectSaved == 0 && Message(Text(1020), MB_YESNO | MB_ICONINFORMATION) == IDYES &&
-        !OnSave())
+    if (g_projectSaved == 0 && Message(Text(1020), MB_YESNO | MB_ICONINFORMATION) == IDYES && !OnSave())
         return; // reported; the unsaved project stays open so nothing is lost
     if (!m_parts.prompts.openFile)
         return;
-    const QString path =
-        m_parts.prompts.openFile(this, Text(1019) + QStringLiteral("(*.lpgm;*.dat)|*.lpgm;*.dat||"));
+    const QString path = m_parts.prompts.openFile(this, Text(1019) + QStringLiteral("(*.lpgm;*.dat)|*.lpgm;*.dat||"));
     if (path.isEmpty())
         return;
     SendMessage(hwnd_, WM_COMMAND, cmd::kStop, 0);

@@ -28,13 +28,27 @@ std::unique_ptr<IEditorPanel> CreateEditorPanel(PanelKind kind, QWidget* parent,
 {
     CPanelView* view = nullptr;
     switch (kind) {
-    case PanelKind::FileArea: view = new CFileAreaDialog(services, folder, parent); break;
-    case PanelKind::Area: view = new CAreaSetDialog(services, parent); break;
-    case PanelKind::Program: view = new CProgramPageDlg(services, parent); break;
-    case PanelKind::Effect: view = new CEffectDialog(services, parent); break;
-    case PanelKind::Clock: view = new CClockAreaDialog(services, parent); break;
-    case PanelKind::Mirror: view = new CMirrorAreaDialog(services, parent); break;
-    case PanelKind::Time: view = new CTimeDialog(services, parent); break;
+    case PanelKind::FileArea:
+        view = new CFileAreaDialog(services, folder, parent);
+        break;
+    case PanelKind::Area:
+        view = new CAreaSetDialog(services, parent);
+        break;
+    case PanelKind::Program:
+        view = new CProgramPageDlg(services, parent);
+        break;
+    case PanelKind::Effect:
+        view = new CEffectDialog(services, parent);
+        break;
+    case PanelKind::Clock:
+        view = new CClockAreaDialog(services, parent);
+        break;
+    case PanelKind::Mirror:
+        view = new CMirrorAreaDialog(services, parent);
+        break;
+    case PanelKind::Time:
+        view = new CTimeDialog(services, parent);
+        break;
     }
     return view ? std::make_unique<PanelAdapter>(view) : nullptr;
 }

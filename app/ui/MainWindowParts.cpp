@@ -114,7 +114,12 @@ private:
         auto repaint = [this] {
             QPointer<QWidget> target = shown_;
             QMetaObject::invokeMethod(
-                qApp, [target] { if (target) target->update(); }, Qt::QueuedConnection);
+                qApp,
+                [target] {
+                    if (target)
+                        target->update();
+                },
+                Qt::QueuedConnection);
         };
         send_ = std::make_unique<vx::ProgramSendRuntime>(
             vx::DefaultSenderEnv(), vx::DefaultOutputFrameAccess(repaint, vx::OfflineSequencerFactory()));
@@ -177,22 +182,24 @@ SmartSetWiring DefaultSmartSetWiring()
     };
     w.wizard.exportModule = [activeWindow] { return ExportModuleFile(activeWindow(), DefaultLibraryPrompts()); };
     w.wizardPages = WizardTestPages();
-    w.controller = ControllerPageLinks{
-        toMain, toOutput, toScreenPara, [] { return g_sendLive != 0; },
-        [activeWindow] {
-            CGuideSelectDialog guide(activeWindow());
-            if (guide.exec() != QDialog::Accepted)
-                return -1;
-            return guide.Choice() == CGuideSelectDialog::kWizard ? 0 : 1;
-        },
-        [activeWindow, wizard = w.wizard, pages = w.wizardPages] {
-            CSmartSetDialog dialog(wizard, pages, activeWindow());
-            dialog.exec();
-        },
-        [activeWindow] {
-            CModuleSelectDialog library(DefaultLibraryPrompts(), activeWindow());
-            return library.exec() == QDialog::Accepted;
-        }};
+    w.controller = ControllerPageLinks{toMain,
+                                       toOutput,
+                                       toScreenPara,
+                                       [] { return g_sendLive != 0; },
+                                       [activeWindow] {
+                                           CGuideSelectDialog guide(activeWindow());
+                                           if (guide.exec() != QDialog::Accepted)
+                                               return -1;
+                                           return guide.Choice() == CGuideSelectDialog::kWizard ? 0 : 1;
+                                       },
+                                       [activeWindow, wizard = w.wizard, pages = w.wizardPages] {
+                                           CSmartSetDialog dialog(wizard, pages, activeWindow());
+                                           dialog.exec();
+                                       },
+                                       [activeWindow] {
+                                           CModuleSelectDialog library(DefaultLibraryPrompts(), activeWindow());
+                                           return library.exec() == QDialog::Accepted;
+                                       }};
     return w;
 }
 
@@ -306,9 +313,9 @@ vx::PanelServices& ProgramPanelServices()
 namespace {
 
 constexpr ModalDialog kAllDialogs[] = {
-    ModalDialog::Splash,     ModalDialog::Verify,   ModalDialog::ScreenPara, ModalDialog::HardUpdate,
-    ModalDialog::GrayTest,   ModalDialog::StepTest, ModalDialog::GridTest,   ModalDialog::About,
-    ModalDialog::SoftSet,    ModalDialog::Brightness, ModalDialog::TimerBrightness, ModalDialog::SendProgram,
+    ModalDialog::Splash,   ModalDialog::Verify,     ModalDialog::ScreenPara,      ModalDialog::HardUpdate,
+    ModalDialog::GrayTest, ModalDialog::StepTest,   ModalDialog::GridTest,        ModalDialog::About,
+    ModalDialog::SoftSet,  ModalDialog::Brightness, ModalDialog::TimerBrightness, ModalDialog::SendProgram,
 };
 
 void AddCoreUnbound(const MainWindowParts& p, std::vector<std::string>& missing)

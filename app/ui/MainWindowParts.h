@@ -25,7 +25,7 @@ namespace vx {
 class IPageRenderer;
 struct PanelServices;
 struct SendContent;
-}
+} // namespace vx
 
 // The output window: a top-level window that takes its requests as window messages.
 class IOutputWindow {
@@ -52,15 +52,15 @@ inline constexpr int kPanelCount = 7;
 
 // The modal dialogs the main window runs (each named in UnboundParts).
 enum class ModalDialog {
-    Splash,          // start window, closes itself
-    Verify,          // access lock: IDOK or IDCANCEL; value out: 1 when full access was granted
-    ScreenPara,      // screen parameters
-    HardUpdate,      // firmware update; value in: 1 when the fast update is allowed
+    Splash,     // start window, closes itself
+    Verify,     // access lock: IDOK or IDCANCEL; value out: 1 when full access was granted
+    ScreenPara, // screen parameters
+    HardUpdate, // firmware update; value in: 1 when the fast update is allowed
     GrayTest,
     StepTest,
     GridTest,
     About,
-    SoftSet,         // software settings
+    SoftSet, // software settings
     Brightness,
     TimerBrightness, // brightness schedule
     SendProgram,     // sending the programs into the controllers

@@ -17,11 +17,17 @@ namespace {
 
 constexpr char kSection[] = "DIALOG_TIMERBRIGHTNESS";
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
 
 } // namespace
 
-QString BrightnessRangeMessage() { return QStringLiteral("Please enter an integer between 0 and 255."); }
+QString BrightnessRangeMessage()
+{
+    return QStringLiteral("Please enter an integer between 0 and 255.");
+}
 
 CAddBrightnessSetDialog::CAddBrightnessSetDialog(int editMode, int index, const BrightnessScheduleEntry* entry,
                                                  QWidget* parent)
@@ -105,7 +111,7 @@ bool CAddBrightnessSetDialog::CanEdit(const BrightnessScheduleEntry& e)
     // its own date and OK would store that in place of the entry's.
     auto dateOk = [](int y, int mo, int d) { return y >= 1900 && QDate(y, mo, d).isValid(); };
     return timeOk(e.StartHour, e.StartMinute) && timeOk(e.EndHour, e.EndMinute) &&
-           dateOk(e.StartYear, e.StartMonth, e.StartDay) && dateOk(e.EndYear, e.EndMonth, e.EndDay);
+        dateOk(e.StartYear, e.StartMonth, e.StartDay) && dateOk(e.EndYear, e.EndMonth, e.EndDay);
 }
 
 void CAddBrightnessSetDialog::UpdateEnables()

@@ -19,11 +19,21 @@ class CAddBrightnessSetDialog : public QDialog {
 public:
     // Control ids.
     enum : int {
-        IDC_START_TIME = 1393, IDC_END_TIME = 1394, IDC_BRIGHTNESS = 1004,
-        IDC_START_DATE = 1417, IDC_END_DATE = 1418, IDC_USE_DATE = 1355, IDC_USE_WEEK = 1356,
+        IDC_START_TIME = 1393,
+        IDC_END_TIME = 1394,
+        IDC_BRIGHTNESS = 1004,
+        IDC_START_DATE = 1417,
+        IDC_END_DATE = 1418,
+        IDC_USE_DATE = 1355,
+        IDC_USE_WEEK = 1356,
         IDC_MONDAY = 1357, // ... 1363 Sunday
-        IDC_START_TIME_LABEL = 1399, IDC_END_TIME_LABEL = 1400, IDC_BRIGHTNESS_LABEL = 1401,
-        IDC_START_DATE_LABEL = 1404, IDC_END_DATE_LABEL = 1406, IDC_OK = 1402, IDC_CANCEL = 1403,
+        IDC_START_TIME_LABEL = 1399,
+        IDC_END_TIME_LABEL = 1400,
+        IDC_BRIGHTNESS_LABEL = 1401,
+        IDC_START_DATE_LABEL = 1404,
+        IDC_END_DATE_LABEL = 1406,
+        IDC_OK = 1402,
+        IDC_CANCEL = 1403,
     };
 
     // Add mode (0) starts with the current date and time in all four pickers; edit mode (1)

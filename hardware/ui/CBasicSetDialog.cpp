@@ -141,12 +141,23 @@ void CBasicSetDialog::ApplyTexts()
 {
     g_langText.section = QString::fromLatin1(kSection);
     const std::pair<int, int> texts[] = {
-        {IDC_ADAPTER_GROUP, 1001},    {IDC_ADAPTER_LABEL, 1002}, {IDC_SEARCH_CURRENT, 1003},
-        {IDC_SEARCH_ALL, 1004},       {IDC_WINDOW_GROUP, 1005},  {IDC_LEFT_LABEL, 1006},
-        {IDC_TOP_LABEL, 1007},        {IDC_WIDTH_LABEL, 1008},   {IDC_HEIGHT_LABEL, 1009},
-        {IDC_APPLY_RECT, 1010},       {IDC_FRAME_RATE_LABEL, 1011}, {IDC_SEARCH_LABEL, 1012},
-        {IDC_COLOUR_QUALITY_LABEL, 1013}, {IDC_NO_SIGNAL_LABEL, 1014}, {IDC_NO_SIGNAL_LAST, 1015},
-        {IDC_NO_SIGNAL_STORED, 1016}, {IDC_NO_SIGNAL_BLACK, 1017},
+        {IDC_ADAPTER_GROUP, 1001},
+        {IDC_ADAPTER_LABEL, 1002},
+        {IDC_SEARCH_CURRENT, 1003},
+        {IDC_SEARCH_ALL, 1004},
+        {IDC_WINDOW_GROUP, 1005},
+        {IDC_LEFT_LABEL, 1006},
+        {IDC_TOP_LABEL, 1007},
+        {IDC_WIDTH_LABEL, 1008},
+        {IDC_HEIGHT_LABEL, 1009},
+        {IDC_APPLY_RECT, 1010},
+        {IDC_FRAME_RATE_LABEL, 1011},
+        {IDC_SEARCH_LABEL, 1012},
+        {IDC_COLOUR_QUALITY_LABEL, 1013},
+        {IDC_NO_SIGNAL_LABEL, 1014},
+        {IDC_NO_SIGNAL_LAST, 1015},
+        {IDC_NO_SIGNAL_STORED, 1016},
+        {IDC_NO_SIGNAL_BLACK, 1017},
     };
     for (const auto& [id, key] : texts) {
         QWidget* w = GetDlgItem(this, id);
@@ -211,8 +222,9 @@ void CBasicSetDialog::Search(bool all)
     m_searchCurrent->setEnabled(false);
     m_searchAll->setEnabled(false);
     m_list->clear();
-    ControllerSearch search(m_links, {[this](const QString& line) { AddLine(line); },
-                                      [this](int index) { m_adapter->setCurrentIndex(index); }});
+    ControllerSearch search(
+        m_links,
+        {[this](const QString& line) { AddLine(line); }, [this](int index) { m_adapter->setCurrentIndex(index); }});
     if (all) {
         QStringList entries;
         for (int i = 0; i < m_adapter->count(); ++i)
@@ -226,9 +238,15 @@ void CBasicSetDialog::Search(bool all)
     m_searching = false;
 }
 
-void CBasicSetDialog::OnSearchCurrent() { Search(false); }
+void CBasicSetDialog::OnSearchCurrent()
+{
+    Search(false);
+}
 
-void CBasicSetDialog::OnSearchAll() { Search(true); }
+void CBasicSetDialog::OnSearchAll()
+{
+    Search(true);
+}
 
 void CBasicSetDialog::OnFrameRate()
 {

@@ -23,7 +23,10 @@ namespace {
 
 constexpr char kSection[] = "DIALOG_BRIGHTNESSSET";
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
 
 } // namespace
 
@@ -77,7 +80,10 @@ QString CBrightnessSetDialog::StatusText(int part) const
     return part >= 0 && part < 2 ? m_status[part]->text() : QString();
 }
 
-uint32_t CBrightnessSetDialog::Now() const { return uint32_t(GetTickCountMs()); }
+uint32_t CBrightnessSetDialog::Now() const
+{
+    return uint32_t(GetTickCountMs());
+}
 
 void CBrightnessSetDialog::ShowMessage(const QString& text, const QString& caption, int flags)
 {
@@ -101,7 +107,10 @@ void CBrightnessSetDialog::OnHScroll()
     m_status[1]->setText(Text(move == BrightnessAdjust::Move::Pushed ? 1009 : 1008));
 }
 
-void CBrightnessSetDialog::SaveFailed() { ShowMessage(Text(1005), Text(1006), MB_OK | MB_ICONERROR); }
+void CBrightnessSetDialog::SaveFailed()
+{
+    ShowMessage(Text(1005), Text(1006), MB_OK | MB_ICONERROR);
+}
 
 void CBrightnessSetDialog::OnOK()
 {
@@ -132,4 +141,7 @@ void CBrightnessSetDialog::OnCancel()
     QDialog::reject();
 }
 
-void CBrightnessSetDialog::reject() { OnCancel(); }
+void CBrightnessSetDialog::reject()
+{
+    OnCancel();
+}

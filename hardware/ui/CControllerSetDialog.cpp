@@ -34,7 +34,10 @@ namespace {
 
 constexpr char kSection[] = "DIALOG_CONTROLLERSET";
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
 
 // Language key -> control of the texts set when the page opens.
 constexpr std::pair<int, int> kTexts[] = {
@@ -62,14 +65,21 @@ constexpr int kGammaBoxes[3] = {CControllerSetDialog::IDC_RED_VALUE, CController
 // The framework's refusal of a box that must hold an unsigned number.
 constexpr char kNotUnsigned[] = "Please enter an unsigned integer.";
 
-QString GammaText(float gamma) { return QString::number(double(gamma), 'g', 6); }
+QString GammaText(float gamma)
+{
+    return QString::number(double(gamma), 'g', 6);
+}
 
 } // namespace
 
 CControllerSetDialog::CControllerSetDialog(ControllerPageLinks links, QWidget* parent)
-    : QWidget(parent), m_links(std::move(links)),
-      m_edits([this](int code, int lParam) { return m_links.toMain ? m_links.toMain(WM_DEVICE_COMMAND, WPARAM(code), LPARAM(lParam)) : 0; },
-              [this] { return m_links.sendLive && m_links.sendLive(); })
+    : QWidget(parent),
+      m_links(std::move(links)),
+      m_edits(
+          [this](int code, int lParam) {
+              return m_links.toMain ? m_links.toMain(WM_DEVICE_COMMAND, WPARAM(code), LPARAM(lParam)) : 0;
+          },
+          [this] { return m_links.sendLive && m_links.sendLive(); })
 {
     auto label = [this](int id) { return SetDlgCtrlId(new QLabel(this), id); };
     auto readOnly = [this](int id) {
@@ -125,10 +135,12 @@ CControllerSetDialog::CControllerSetDialog(ControllerPageLinks links, QWidget* p
     blank->setMaxLength(3);
     row(pg, 0, {label(1270), clock, label(1274), grey});
     row(pg, 1, {label(1271), mode, label(1275), multiple});
-    row(pg, 2, {label(1272), line, upDown(IDC_LINE_CHANGE_SPIN, [this](int s) { OnTimeSpin(IDC_LINE_CHANGE, s); }),
-                label(IDC_LINE_CHANGE_NS)});
-    row(pg, 3, {label(1276), blank, upDown(IDC_BLANKING_SPIN, [this](int s) { OnTimeSpin(IDC_BLANKING, s); }),
-                label(IDC_BLANKING_NS)});
+    row(pg, 2,
+        {label(1272), line, upDown(IDC_LINE_CHANGE_SPIN, [this](int s) { OnTimeSpin(IDC_LINE_CHANGE, s); }),
+         label(IDC_LINE_CHANGE_NS)});
+    row(pg, 3,
+        {label(1276), blank, upDown(IDC_BLANKING_SPIN, [this](int s) { OnTimeSpin(IDC_BLANKING, s); }),
+         label(IDC_BLANKING_NS)});
     row(pg, 4, {label(1273), readOnly(IDC_REFRESH_RATE), label(IDC_HZ)});
     row(pg, 5, {label(1277), readOnly(IDC_EFFICIENCY), label(IDC_PERCENT)});
     GetDlgItem<QLabel>(this, IDC_HZ)->setText(QStringLiteral("Hz"));
@@ -153,11 +165,12 @@ CControllerSetDialog::CControllerSetDialog(ControllerPageLinks links, QWidget* p
         s->setMinimumWidth(100);
         QLineEdit* value = readOnly(sliders[r][2]);
         value->setMaximumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
-        row(cg, r, {label(sliders[r][0]), s, value,
-                    upDown(sliders[r][3], [this, id](int step) { OnSliderSpin(id, step); })});
+        row(cg, r,
+            {label(sliders[r][0]), s, value, upDown(sliders[r][3], [this, id](int step) { OnSliderSpin(id, step); })});
     }
     auto* presets = new QHBoxLayout;
-    for (auto [id, position] : {std::pair{IDC_PRESET_28, 28}, std::pair{IDC_PRESET_32, 32}, std::pair{IDC_PRESET_25, 25}}) {
+    for (auto [id, position] :
+         {std::pair{IDC_PRESET_28, 28}, std::pair{IDC_PRESET_32, 32}, std::pair{IDC_PRESET_25, 25}}) {
         auto* b = SetDlgCtrlId(new QPushButton(this), id);
         b->setAutoDefault(false);
         presets->addWidget(b);
@@ -210,14 +223,20 @@ void CControllerSetDialog::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-uint32_t CControllerSetDialog::Now() const { return uint32_t(GetTickCountMs()); }
+uint32_t CControllerSetDialog::Now() const
+{
+    return uint32_t(GetTickCountMs());
+}
 
 void CControllerSetDialog::ShowMessage(const QString& text, const QString& caption, int flags)
 {
     ShowMessageBox(this, text, caption, flags);
 }
 
-QSlider* CControllerSetDialog::Slider(int id) const { return GetDlgItem<QSlider>(this, id); }
+QSlider* CControllerSetDialog::Slider(int id) const
+{
+    return GetDlgItem<QSlider>(this, id);
+}
 
 void CControllerSetDialog::SetEnableStates(ControllerControls controls)
 {

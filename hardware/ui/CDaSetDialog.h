@@ -10,9 +10,16 @@ class CDaSetDialog : public CPolarityTestPage {
 public:
     enum : int {
         IDD = 196,
-        IDC_STATE1 = 1112, IDC_STATE2 = 1113, IDC_AUTO = 1150,
-        IDC_ANSWER_NONE = 1151, IDC_ANSWER_WHITE = 1152, IDC_ANSWER_BLACK = 1153, IDC_STATUS = 1154,
-        IDC_TITLE = 1290, IDC_STATE_LABEL = 1282, IDC_ANSWER_LABEL = 1283,
+        IDC_STATE1 = 1112,
+        IDC_STATE2 = 1113,
+        IDC_AUTO = 1150,
+        IDC_ANSWER_NONE = 1151,
+        IDC_ANSWER_WHITE = 1152,
+        IDC_ANSWER_BLACK = 1153,
+        IDC_STATUS = 1154,
+        IDC_TITLE = 1290,
+        IDC_STATE_LABEL = 1282,
+        IDC_ANSWER_LABEL = 1283,
     };
 
     CDaSetDialog(HWND mainWnd, HWND outputWnd, QWidget* parent = nullptr);

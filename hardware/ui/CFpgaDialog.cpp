@@ -40,8 +40,8 @@ CFpgaDialog::CFpgaDialog(const QString& folder, QWidget* parent) : QDialog(paren
     m_list->setUniformItemSizes(true);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const QString set = QStringLiteral("DIALOG_BRIGHTNESSSET");
-    const OkCancelRow buttons =
-        MakeOkCancelRow(this, IDC_OK, LoadLangText(g_langText, set, 1003), IDC_CANCEL, LoadLangText(g_langText, set, 1004));
+    const OkCancelRow buttons = MakeOkCancelRow(this, IDC_OK, LoadLangText(g_langText, set, 1003), IDC_CANCEL,
+                                                LoadLangText(g_langText, set, 1004));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
     layout->addLayout(buttons.layout);

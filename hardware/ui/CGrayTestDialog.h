@@ -13,8 +13,14 @@ class CGrayTestDialog : public CTestPatternDialog {
 public:
     enum : int {
         IDD = 280,
-        IDC_RED = 1187, IDC_LEVEL = 1188, IDC_LEVEL_NUMBER = 1189, IDC_GREEN = 1190, IDC_BLUE = 1191,
-        IDC_GREY = 1192, IDC_AUTOMATIC = 1193, IDC_RETURN = 1079,
+        IDC_RED = 1187,
+        IDC_LEVEL = 1188,
+        IDC_LEVEL_NUMBER = 1189,
+        IDC_GREEN = 1190,
+        IDC_BLUE = 1191,
+        IDC_GREY = 1192,
+        IDC_AUTOMATIC = 1193,
+        IDC_RETURN = 1079,
     };
 
     // `output`: the output window (g_previewWnd).

@@ -58,9 +58,12 @@ CGridTestDialog::CGridTestDialog(HWND output, QWidget* parent) : CTestPatternDia
     layout->addLayout(settings, 2, 0);
     layout->addLayout(bottom, 3, 0);
 
-    connect(spacing_, &QLineEdit::textChanged, this, [this](const QString& text) { Replace(spacing_, test_.SpacingChanged(text)); });
-    connect(speed_, &QLineEdit::textChanged, this, [this](const QString& text) { Replace(speed_, test_.SpeedChanged(text)); });
-    connect(picker, &CColorPicker::colorPicked, this, [this, picker] { test_.SetBackground(int32_t(picker->GetColor())); });
+    connect(spacing_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { Replace(spacing_, test_.SpacingChanged(text)); });
+    connect(speed_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { Replace(speed_, test_.SpeedChanged(text)); });
+    connect(picker, &CColorPicker::colorPicked, this,
+            [this, picker] { test_.SetBackground(int32_t(picker->GetColor())); });
     connect(autoColour, &QCheckBox::toggled, this, [this](bool on) { test_.SetAutomaticColour(on); });
 
     // The first pattern goes out as the spacing is written; the speed starts timer 1.

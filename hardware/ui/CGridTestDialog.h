@@ -14,11 +14,22 @@ class CGridTestDialog : public CTestPatternDialog {
 public:
     enum : int {
         IDD = 282,
-        IDC_SPACING = 1004, IDC_SPEED = 1005, IDC_BACKGROUND = 1078, IDC_RETURN = 1079,
-        IDC_RED = 1198, IDC_GREEN = 1199, IDC_BLUE = 1200, IDC_WHITE = 1201,
-        IDC_HORIZONTAL = 1202, IDC_VERTICAL = 1203, IDC_RISING = 1204, IDC_FALLING = 1205,
+        IDC_SPACING = 1004,
+        IDC_SPEED = 1005,
+        IDC_BACKGROUND = 1078,
+        IDC_RETURN = 1079,
+        IDC_RED = 1198,
+        IDC_GREEN = 1199,
+        IDC_BLUE = 1200,
+        IDC_WHITE = 1201,
+        IDC_HORIZONTAL = 1202,
+        IDC_VERTICAL = 1203,
+        IDC_RISING = 1204,
+        IDC_FALLING = 1205,
         IDC_AUTO_COLOUR = 1206,
-        IDC_BACKGROUND_LABEL = 1292, IDC_SPACING_LABEL = 1293, IDC_SPEED_LABEL = 1294,
+        IDC_BACKGROUND_LABEL = 1292,
+        IDC_SPACING_LABEL = 1293,
+        IDC_SPEED_LABEL = 1294,
     };
 
     // `output`: the output window (g_previewWnd).

@@ -15,7 +15,10 @@ namespace {
 
 constexpr char kSection[] = "DIALOG_GUIDESELECT";
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
 
 } // namespace
 

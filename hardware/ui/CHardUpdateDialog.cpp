@@ -22,8 +22,14 @@ namespace {
 
 constexpr char kSection[] = "DIALOG_HARDUPDATE";
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
-QString Common(int key) { return LoadLangText(g_langText, QStringLiteral("PUBLIC"), key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
+QString Common(int key)
+{
+    return LoadLangText(g_langText, QStringLiteral("PUBLIC"), key);
+}
 
 } // namespace
 
@@ -166,7 +172,9 @@ QString CHardUpdateDialog::PickFromFolder()
 void CHardUpdateDialog::OnChooseFile()
 {
     const int item = RunFileMenu();
-    const QString path = item == ID_FROM_LIBRARY ? PickFromLibrary() : item == ID_FROM_FOLDER ? PickFromFolder() : QString();
+    const QString path = item == ID_FROM_LIBRARY ? PickFromLibrary()
+        : item == ID_FROM_FOLDER                 ? PickFromFolder()
+                                                 : QString();
     if (!path.isEmpty())
         controller_.ChooseFile(path);
 }

@@ -7,7 +7,14 @@
 class CHeightSetDialog : public CNumberTestPage {
     Q_OBJECT
 public:
-    enum : int { IDD = 200, IDC_SPIN = 1107, IDC_HEIGHT = 1161, IDC_STATUS = 1162, IDC_TITLE = 1297, IDC_HEIGHT_LABEL = 1298 };
+    enum : int {
+        IDD = 200,
+        IDC_SPIN = 1107,
+        IDC_HEIGHT = 1161,
+        IDC_STATUS = 1162,
+        IDC_TITLE = 1297,
+        IDC_HEIGHT_LABEL = 1298
+    };
 
     CHeightSetDialog(HWND mainWnd, HWND outputWnd, QWidget* parent = nullptr);
     explicit CHeightSetDialog(WizardTestLinks links, QWidget* parent = nullptr);

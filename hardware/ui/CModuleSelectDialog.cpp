@@ -25,7 +25,10 @@ namespace {
 
 constexpr char kSection[] = "DIALOG_MODULESELECT";
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
 
 // A folder or module name as the language file names it, or the name itself.
 QString DisplayName(const QString& name)
@@ -39,10 +42,14 @@ QIcon ListIcon(int icon)
 {
     QStyle* style = QApplication::style();
     switch (icon) {
-    case vx::kIconUp: return style->standardIcon(QStyle::SP_FileDialogToParent);
-    case vx::kIconModule: return style->standardIcon(QStyle::SP_FileIcon);
-    case vx::kIconMainFolder: return style->standardIcon(QStyle::SP_DirHomeIcon);
-    default: return style->standardIcon(QStyle::SP_DirIcon);
+    case vx::kIconUp:
+        return style->standardIcon(QStyle::SP_FileDialogToParent);
+    case vx::kIconModule:
+        return style->standardIcon(QStyle::SP_FileIcon);
+    case vx::kIconMainFolder:
+        return style->standardIcon(QStyle::SP_DirHomeIcon);
+    default:
+        return style->standardIcon(QStyle::SP_DirIcon);
     }
 }
 
@@ -52,8 +59,7 @@ constexpr int kInfoEdits[] = {1455, 1456, 1457, 1458, 1459, 1010, 1011, 1012, 10
 } // namespace
 
 CModuleSelectDialog::CModuleSelectDialog(LibraryPrompts prompts, QWidget* parent)
-    : QDialog(parent), m_prompts(std::move(prompts)),
-      m_library(vx::ModuleLibraryFolder(), DisplayName, Text(1025))
+    : QDialog(parent), m_prompts(std::move(prompts)), m_library(vx::ModuleLibraryFolder(), DisplayName, Text(1025))
 {
     setWindowTitle(Text(1000));
     auto* layout = new QVBoxLayout(this);
@@ -108,8 +114,8 @@ CModuleSelectDialog::CModuleSelectDialog(LibraryPrompts prompts, QWidget* parent
 
     // Open where the last module was loaded from, with it selected.
     using namespace SettingKey;
-    const QString remembered = vx::ModulePathFromSetting(
-        ReadIniString(QString::fromLatin1(kConfig), QString::fromLatin1(kCurrentModulePath), QString::fromLatin1(kSettingFile)));
+    const QString remembered = vx::ModulePathFromSetting(ReadIniString(
+        QString::fromLatin1(kConfig), QString::fromLatin1(kCurrentModulePath), QString::fromLatin1(kSettingFile)));
     if (remembered.isEmpty()) {
         m_library.ShowTopLevel();
         ShowEntries();
@@ -126,7 +132,10 @@ CModuleSelectDialog::CModuleSelectDialog(LibraryPrompts prompts, QWidget* parent
 
 CModuleSelectDialog::~CModuleSelectDialog() = default;
 
-QString CModuleSelectDialog::ModuleText(int key) const { return Text(key); }
+QString CModuleSelectDialog::ModuleText(int key) const
+{
+    return Text(key);
+}
 
 void CModuleSelectDialog::ShowEntries()
 {

@@ -30,15 +30,36 @@ namespace {
 
 constexpr char kSection[] = "DIALOG_MODULESET";
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
 
 const char* const kChipItems[] = {
-    nullptr,                  "2.2038S  (双锁存)",     "3.MBI5151  (PWM)",      "4.MBI5152  (PWM)",
-    "5.MBI5153  (PWM)",       "6.ICN2053  (PWM)",      "7.SM16158  (PWM)",      "8.SM16159  (PWM)",
-    "9.SUM2030  (PWM)",       "10.SUM2032  (PWM)",     "11.SM16188  (特殊专用)", "12.SM16237DS  (双锁存)",
-    "13.SUM2017TD  (双锁存)", "14.SM16207S  (双锁存)", "15.SM16227S  (双锁存)", "16.SM16237S  (双锁存)",
-    "17.ICN2045  (双锁存)",   "18.ICN2046  (双锁存)",  "19.ICN2049  (双锁存)",  "20.FM6126  (双锁存)",
-    "21.SM16169S  (PWM)",     "22.SM16259  (PWM)",     "23.FM6153  (PWM)",      "24.FM6253  (PWM)",
+    nullptr,
+    "2.2038S  (双锁存)",
+    "3.MBI5151  (PWM)",
+    "4.MBI5152  (PWM)",
+    "5.MBI5153  (PWM)",
+    "6.ICN2053  (PWM)",
+    "7.SM16158  (PWM)",
+    "8.SM16159  (PWM)",
+    "9.SUM2030  (PWM)",
+    "10.SUM2032  (PWM)",
+    "11.SM16188  (特殊专用)",
+    "12.SM16237DS  (双锁存)",
+    "13.SUM2017TD  (双锁存)",
+    "14.SM16207S  (双锁存)",
+    "15.SM16227S  (双锁存)",
+    "16.SM16237S  (双锁存)",
+    "17.ICN2045  (双锁存)",
+    "18.ICN2046  (双锁存)",
+    "19.ICN2049  (双锁存)",
+    "20.FM6126  (双锁存)",
+    "21.SM16169S  (PWM)",
+    "22.SM16259  (PWM)",
+    "23.FM6153  (PWM)",
+    "24.FM6253  (PWM)",
 };
 
 const char* const kDecoders[] = {"无", "138", "595(1)", "595(2)", "RT5958", "SM5266", "ICN2013"};
@@ -151,8 +172,10 @@ CModuleSetDialog::CModuleSetDialog(SmartSetPageLinks links, QWidget* parent)
     onSpin(IDC_WIDTH, &CModuleSetDialog::OnWidthChange);
     onSpin(IDC_HEIGHT, &CModuleSetDialog::OnHeightChange);
     onSpin(IDC_EXTRACTION, &CModuleSetDialog::OnExtractionChange);
-    connect(GetDlgItem<QCheckBox>(this, IDC_HEIGHT_UNKNOWN), &QCheckBox::clicked, this, &CModuleSetDialog::OnHeightUnknown);
-    connect(GetDlgItem<QCheckBox>(this, IDC_REGULAR_WIRING), &QCheckBox::clicked, this, &CModuleSetDialog::OnRegularWiring);
+    connect(GetDlgItem<QCheckBox>(this, IDC_HEIGHT_UNKNOWN), &QCheckBox::clicked, this,
+            &CModuleSetDialog::OnHeightUnknown);
+    connect(GetDlgItem<QCheckBox>(this, IDC_REGULAR_WIRING), &QCheckBox::clicked, this,
+            &CModuleSetDialog::OnRegularWiring);
     connect(gain, &QSlider::valueChanged, this, &CModuleSetDialog::OnGainMoved);
     connect(GetDlgItem<QPushButton>(this, IDC_CHOOSE_WIRING), &QPushButton::clicked, this,
             &CModuleSetDialog::OnChooseWiring);
@@ -254,8 +277,14 @@ vx::ModuleKnowledge CModuleSetDialog::Knowledge() const
     return known;
 }
 
-unsigned CModuleSetDialog::ModuleWidth() const { return unsigned(GetDlgItem<QSpinBox>(this, IDC_WIDTH)->value()); }
-unsigned CModuleSetDialog::GroupHeight() const { return unsigned(GetDlgItem<QSpinBox>(this, IDC_HEIGHT)->value()); }
+unsigned CModuleSetDialog::ModuleWidth() const
+{
+    return unsigned(GetDlgItem<QSpinBox>(this, IDC_WIDTH)->value());
+}
+unsigned CModuleSetDialog::GroupHeight() const
+{
+    return unsigned(GetDlgItem<QSpinBox>(this, IDC_HEIGHT)->value());
+}
 
 void CModuleSetDialog::OnChipChange()
 {
@@ -322,7 +351,8 @@ void CModuleSetDialog::ShowMessage(const QString& text, const QString& caption, 
 
 void CModuleSetDialog::OnDecoderChange()
 {
-    g_screenParams.setU8(sp::kDecoderType, static_cast<uint8_t>(GetDlgItem<QComboBox>(this, IDC_DECODER)->currentIndex()));
+    g_screenParams.setU8(sp::kDecoderType,
+                         static_cast<uint8_t>(GetDlgItem<QComboBox>(this, IDC_DECODER)->currentIndex()));
     Push(0);
 }
 

@@ -13,11 +13,14 @@ CNumberTestPage::CNumberTestPage(WizardTestLinks links, const char* section, Ids
     auto* layout = new QGridLayout(this);
     layout->addWidget(AddLabel(ids.title, Text(1001), this), 0, 0, 1, 3);
     layout->addWidget(AddLabel(ids.label, Text(1002), this), 1, 0);
-    edit_ = AddNumberEdit(ids.edit, ids.spin, [this](int delta) {
-        Number() = EditNumber(edit_);
-        SpinNumber(delta);
-        ShowNumberAndStatus();
-    }, this);
+    edit_ = AddNumberEdit(
+        ids.edit, ids.spin,
+        [this](int delta) {
+            Number() = EditNumber(edit_);
+            SpinNumber(delta);
+            ShowNumberAndStatus();
+        },
+        this);
     layout->addWidget(edit_, 1, 1);
     layout->addWidget(GetDlgItem<QWidget>(this, ids.spin), 1, 2);
     status_ = AddLabel(ids.status, Text(1003), this);

@@ -7,13 +7,12 @@
 
 COeSetDialog::COeSetDialog(HWND mainWnd, HWND outputWnd, QWidget* parent)
     : COeSetDialog(WizardTestWindowLinks(mainWnd, outputWnd), parent)
-{
-}
+{}
 
 COeSetDialog::COeSetDialog(WizardTestLinks links, QWidget* parent)
-    : CPolarityTestPage(std::move(links), "DIALOG_OESET", vx::PolarityTest::Byte::OutputEnable,
-                        {IDC_TITLE, IDC_STATE_LABEL, IDC_STATE1, IDC_AUTO, IDC_ANSWER_LABEL, IDC_ANSWER_NONE, IDC_STATUS},
-                        parent)
+    : CPolarityTestPage(
+          std::move(links), "DIALOG_OESET", vx::PolarityTest::Byte::OutputEnable,
+          {IDC_TITLE, IDC_STATE_LABEL, IDC_STATE1, IDC_AUTO, IDC_ANSWER_LABEL, IDC_ANSWER_NONE, IDC_STATUS}, parent)
 {
     // The note: red text on the page's own background.
     QLabel* note = AddLabel(IDC_NOTE, LoadLangText(g_langText, "D2EDE", 1015), this);

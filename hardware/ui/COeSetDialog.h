@@ -11,10 +11,19 @@ class COeSetDialog : public CPolarityTestPage {
 public:
     enum : int {
         IDD = 195,
-        IDC_ANSWER_NONE = 1114, IDC_ANSWER_BRIGHTER = 1115, IDC_ANSWER_DARKER = 1116,
-        IDC_STATE1 = 1117, IDC_STATE2 = 1118, IDC_AUTO = 1155, IDC_STATUS = 1156,
-        IDC_EFFICIENCY_LABEL = 1157, IDC_EFFICIENCY = 1158,
-        IDC_TITLE = 1309, IDC_STATE_LABEL = 1310, IDC_ANSWER_LABEL = 1311, IDC_NOTE = 1312,
+        IDC_ANSWER_NONE = 1114,
+        IDC_ANSWER_BRIGHTER = 1115,
+        IDC_ANSWER_DARKER = 1116,
+        IDC_STATE1 = 1117,
+        IDC_STATE2 = 1118,
+        IDC_AUTO = 1155,
+        IDC_STATUS = 1156,
+        IDC_EFFICIENCY_LABEL = 1157,
+        IDC_EFFICIENCY = 1158,
+        IDC_TITLE = 1309,
+        IDC_STATE_LABEL = 1310,
+        IDC_ANSWER_LABEL = 1311,
+        IDC_NOTE = 1312,
     };
 
     COeSetDialog(HWND mainWnd, HWND outputWnd, QWidget* parent = nullptr);

@@ -39,7 +39,10 @@ CPolarityTestPage::CPolarityTestPage(WizardTestLinks links, const char* section,
     });
 }
 
-void CPolarityTestPage::StartTest() { test_.StartTest(); }
+void CPolarityTestPage::StartTest()
+{
+    test_.StartTest();
+}
 
 void CPolarityTestPage::OnTimer()
 {

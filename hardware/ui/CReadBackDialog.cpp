@@ -34,7 +34,10 @@ CReadBackDialog::CReadBackDialog(ParamFilePanel& panel, QWidget* parent) : QDial
     connect(save, &QPushButton::clicked, this, &CReadBackDialog::OnSaveToFile);
 }
 
-int CReadBackDialog::Card() const { return m_card->currentIndex() + 1; }
+int CReadBackDialog::Card() const
+{
+    return m_card->currentIndex() + 1;
+}
 
 void CReadBackDialog::OnOverwrite()
 {

@@ -17,7 +17,10 @@
 
 namespace {
 
-QString Public(int key) { return LoadLangText(g_langText, "PUBLIC", key); }
+QString Public(int key)
+{
+    return LoadLangText(g_langText, "PUBLIC", key);
+}
 
 constexpr int kTimingIds[5] = {CRegisterSetDialog::IDC_DATA_LATCH, CRegisterSetDialog::IDC_GLOBAL_LATCH,
                                CRegisterSetDialog::IDC_COMMAND_ENABLE, CRegisterSetDialog::IDC_OUTPUT_ENABLE,
@@ -75,8 +78,8 @@ CRegisterSetDialog::CRegisterSetDialog(QWidget* parent) : QDialog(parent)
         layout->addWidget(box);
     }
 
-    const OkCancelRow buttons = MakeOkCancelRow(this, IDC_OK, LoadLangText(g_langText, "DIALOG_RULEZX", 1004), IDC_CANCEL,
-                                                LoadLangText(g_langText, "DIALOG_RULEZX", 1005));
+    const OkCancelRow buttons = MakeOkCancelRow(this, IDC_OK, LoadLangText(g_langText, "DIALOG_RULEZX", 1004),
+                                                IDC_CANCEL, LoadLangText(g_langText, "DIALOG_RULEZX", 1005));
     // Enter does nothing here: no default button.
     buttons.ok->setDefault(false);
     buttons.ok->setAutoDefault(false);
@@ -160,4 +163,7 @@ void CRegisterSetDialog::OnOK()
     accept();
 }
 
-void CRegisterSetDialog::StoreRegisters() { StoreChipRegisters(m_values, &g_screenParams); }
+void CRegisterSetDialog::StoreRegisters()
+{
+    StoreChipRegisters(m_values, &g_screenParams);
+}

@@ -11,10 +11,10 @@
 
 CRgbSetDialog::CRgbSetDialog(HWND mainWnd, HWND outputWnd, QWidget* parent)
     : CRgbSetDialog(WizardTestWindowLinks(mainWnd, outputWnd), parent)
-{
-}
+{}
 
-CRgbSetDialog::CRgbSetDialog(WizardTestLinks links, QWidget* parent) : CWizardTestPage(std::move(links), "DIALOG_RGBSET", parent)
+CRgbSetDialog::CRgbSetDialog(WizardTestLinks links, QWidget* parent)
+    : CWizardTestPage(std::move(links), "DIALOG_RGBSET", parent)
 {
     auto* layout = new QGridLayout(this);
     layout->addWidget(AddLabel(IDC_TITLE, Text(1001), this), 0, 0, 1, 4);

@@ -15,7 +15,9 @@ public:
         IDD = 197,
         IDC_PICK1 = 1050, // lists 1050..1053
         IDC_STEP1 = 1119, // radios 1119..1122
-        IDC_AUTO = 1157, IDC_TITLE = 1320, IDC_PICKS_LABEL = 1321,
+        IDC_AUTO = 1157,
+        IDC_TITLE = 1320,
+        IDC_PICKS_LABEL = 1321,
     };
 
     CRgbSetDialog(HWND mainWnd, HWND outputWnd, QWidget* parent = nullptr);

@@ -36,13 +36,16 @@ namespace {
 
 constexpr char kSection[] = "DIALOG_ROVERODSET";
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
 
 // Cell colours (0x00BBGGRR).
 constexpr vx::COLORREF kWhite = 0xFFFFFF;
-constexpr vx::COLORREF kPointColour = 0xC8C8FF;  // RGB(255,200,200)
+constexpr vx::COLORREF kPointColour = 0xC8C8FF;     // RGB(255,200,200)
 constexpr vx::COLORREF kRowNumberColour = 0xBC9F57; // RGB(87,159,188)
-constexpr vx::COLORREF kRowColour = 0xFFC8C8;    // RGB(200,200,255)
+constexpr vx::COLORREF kRowColour = 0xFFC8C8;       // RGB(200,200,255)
 constexpr vx::COLORREF kBlue = 0xFF0000;
 constexpr int kCellWidth = 23;
 constexpr int kCellHeight = 22;
@@ -59,9 +62,8 @@ CRoverodSetDialog::CRoverodSetDialog(SmartSetPageLinks links, LibraryPrompts pro
     struct Figure {
         int label, key, edit;
     };
-    const Figure shown[] = {{1341, 1002, IDC_WIDTH},          {1342, 1003, IDC_HEIGHT},
-                            {1343, 1004, IDC_ROW_EXTRACTION}, {1344, 1005, IDC_EXTRACTION},
-                            {1345, 1006, IDC_SCAN},           {1346, 1007, IDC_NEXT_NUMBER}};
+    const Figure shown[] = {{1341, 1002, IDC_WIDTH},      {1342, 1003, IDC_HEIGHT}, {1343, 1004, IDC_ROW_EXTRACTION},
+                            {1344, 1005, IDC_EXTRACTION}, {1345, 1006, IDC_SCAN},   {1346, 1007, IDC_NEXT_NUMBER}};
     int i = 0;
     for (const Figure& f : shown) {
         figures->addWidget(SetDlgCtrlId(new QLabel(Text(f.key), group), f.label), i / 3, 2 * (i % 3));
@@ -170,9 +172,12 @@ void CRoverodSetDialog::InitWiringPage(int height, int width, int extraction, in
     Push(0);
     m_trace.Init(height, width, extraction, scanLines);
     const vx::WiringFigures& f = m_trace.Figures();
-    const std::pair<int, int> texts[] = {{IDC_WIDTH, f.width},         {IDC_HEIGHT, f.height},
-                                         {IDC_EXTRACTION, f.extraction}, {IDC_ROW_EXTRACTION, f.rowPadding},
-                                         {IDC_SCAN_LINES, f.scanLines},  {IDC_SCAN, f.scan},
+    const std::pair<int, int> texts[] = {{IDC_WIDTH, f.width},
+                                         {IDC_HEIGHT, f.height},
+                                         {IDC_EXTRACTION, f.extraction},
+                                         {IDC_ROW_EXTRACTION, f.rowPadding},
+                                         {IDC_SCAN_LINES, f.scanLines},
+                                         {IDC_SCAN, f.scan},
                                          {IDC_BAND, f.scan}};
     for (const auto& [id, value] : texts)
         GetDlgItem<QLineEdit>(this, id)->setText(QString::number(value));
@@ -209,8 +214,8 @@ void CRoverodSetDialog::PaintGrid()
     // The corner (in the row phase the first two columns together) as wide as its text.
     QFont boldFont = m_grid->font();
     boldFont.setBold(true);
-    const int corner = std::max(2 * kCellWidth,
-                                QFontMetrics(boldFont).horizontalAdvance(Text(rows ? 1013 : 1017)) + 10);
+    const int corner =
+        std::max(2 * kCellWidth, QFontMetrics(boldFont).horizontalAdvance(Text(rows ? 1013 : 1017)) + 10);
     for (int c = 0; c < m.GetColumnCount(); ++c)
         m.SetColumnWidth(c, c == 0 ? corner - (rows ? kCellWidth : 0) : kCellWidth);
     for (int r = 0; r < m.GetRowCount(); ++r)

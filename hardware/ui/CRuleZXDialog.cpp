@@ -17,27 +17,42 @@ namespace {
 
 constexpr char kSection[] = "DIALOG_RULEZX";
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
 
-QString PresetName(const QString& number) { return LoadLangText(g_langText, "ROVEROD", number); }
+QString PresetName(const QString& number)
+{
+    return LoadLangText(g_langText, "ROVEROD", number);
+}
 
 // The radio buttons in the order they are shown: 1/32 sits between 1/16 and the user's.
-constexpr int kShownOrder[] = {vx::kWiringStatic,   vx::kWiringScan2, vx::kWiringScan4,
-                               vx::kWiringScan8,    vx::kWiringScan16, vx::kWiringScan32,
-                               vx::kWiringUser,     vx::kWiringMonoSeries, vx::kWiringColourSeries};
+constexpr int kShownOrder[] = {vx::kWiringStatic, vx::kWiringScan2,      vx::kWiringScan4,
+                               vx::kWiringScan8,  vx::kWiringScan16,     vx::kWiringScan32,
+                               vx::kWiringUser,   vx::kWiringMonoSeries, vx::kWiringColourSeries};
 
 QString RadioText(int category)
 {
     switch (category) {
-    case vx::kWiringStatic: return Text(1002);
-    case vx::kWiringScan2: return QStringLiteral("1/2 ") + Text(1003);
-    case vx::kWiringScan4: return QStringLiteral("1/4 ") + Text(1003);
-    case vx::kWiringScan8: return QStringLiteral("1/8 ") + Text(1003);
-    case vx::kWiringScan16: return QStringLiteral("1/16 ") + Text(1003);
-    case vx::kWiringScan32: return QStringLiteral("1/32 ") + Text(1003);
-    case vx::kWiringUser: return Text(1011);
-    case vx::kWiringMonoSeries: return QStringLiteral("ZB单双色系列");
-    default: return QStringLiteral("ZB全彩系列");
+    case vx::kWiringStatic:
+        return Text(1002);
+    case vx::kWiringScan2:
+        return QStringLiteral("1/2 ") + Text(1003);
+    case vx::kWiringScan4:
+        return QStringLiteral("1/4 ") + Text(1003);
+    case vx::kWiringScan8:
+        return QStringLiteral("1/8 ") + Text(1003);
+    case vx::kWiringScan16:
+        return QStringLiteral("1/16 ") + Text(1003);
+    case vx::kWiringScan32:
+        return QStringLiteral("1/32 ") + Text(1003);
+    case vx::kWiringUser:
+        return Text(1011);
+    case vx::kWiringMonoSeries:
+        return QStringLiteral("ZB单双色系列");
+    default:
+        return QStringLiteral("ZB全彩系列");
     }
 }
 

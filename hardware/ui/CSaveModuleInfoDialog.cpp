@@ -14,8 +14,8 @@ CSaveModuleInfoDialog::CSaveModuleInfoDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("保存信息编辑"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    const char* const labels[vx::kModuleDescriptionFields] = {"模格", "具体型号", "模组宽高",
-                                                               "HUB接口", "走线类型", "备注"};
+    const char* const labels[vx::kModuleDescriptionFields] = {"模格",    "具体型号", "模组宽高",
+                                                              "HUB接口", "走线类型", "备注"};
     for (int i = 0; i < vx::kModuleDescriptionFields; ++i) {
         auto* edit = SetDlgCtrlId(new QLineEdit(this), IDC_FIRST_FIELD + i);
         edit->setMinimumWidth(220);

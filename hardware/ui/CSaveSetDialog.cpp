@@ -31,8 +31,7 @@ CSaveSetDialog::CSaveSetDialog(const ScreenParaLinks& links, ParamFilePanel::Fil
     auto* saveAs = SetDlgCtrlId(new QPushButton(key(1004), this), IDC_SAVE_AS);
     auto* storeAll = SetDlgCtrlId(new QPushButton(key(1005), this), IDC_STORE_ALL);
     m_liveSend = SetDlgCtrlId(new QCheckBox(key(1001), this), IDC_LIVE_SEND);
-    auto* readBack =
-        SetDlgCtrlId(new QPushButton(LoadLangText(g_langText, "D2EDE", 1001), this), IDC_READ_BACK);
+    auto* readBack = SetDlgCtrlId(new QPushButton(LoadLangText(g_langText, "D2EDE", 1001), this), IDC_READ_BACK);
     // Kept from the template, never shown.
     for (QWidget* hidden : {static_cast<QWidget*>(m_liveSend), static_cast<QWidget*>(storeAll)}) {
         hidden->hide();
@@ -70,9 +69,15 @@ void CSaveSetDialog::OnLoadFile()
     m_path->setText(m_panel.Path());
 }
 
-void CSaveSetDialog::OnSaveFile() { m_panel.Save(); }
+void CSaveSetDialog::OnSaveFile()
+{
+    m_panel.Save();
+}
 
-void CSaveSetDialog::OnSaveAs() { m_panel.SaveAs(QDateTime::currentDateTime()); }
+void CSaveSetDialog::OnSaveAs()
+{
+    m_panel.SaveAs(QDateTime::currentDateTime());
+}
 
 void CSaveSetDialog::OnReadBack()
 {
@@ -92,7 +97,10 @@ void CSaveSetDialog::OnLiveSendCheck()
     g_sendLive = 1;
 }
 
-void CSaveSetDialog::OnStoreAll() { m_links.Main(WM_DEVICE_COMMAND, kStoreEverythingCode, 0); }
+void CSaveSetDialog::OnStoreAll()
+{
+    m_links.Main(WM_DEVICE_COMMAND, kStoreEverythingCode, 0);
+}
 
 void CSaveSetDialog::paintEvent(QPaintEvent*)
 {

@@ -19,7 +19,8 @@ CSaveToUserdefinedDialog::CSaveToUserdefinedDialog(LibraryPrompts prompts, QWidg
     name->setMinimumWidth(220);
     row->addWidget(name, 1);
     layout->addLayout(row);
-    const OkCancelRow buttons = MakeOkCancelRow(this, IDC_OK, QStringLiteral("OK"), IDC_CANCEL, QStringLiteral("Cancel"));
+    const OkCancelRow buttons =
+        MakeOkCancelRow(this, IDC_OK, QStringLiteral("OK"), IDC_CANCEL, QStringLiteral("Cancel"));
     layout->addLayout(buttons.layout);
     connect(buttons.ok, &QPushButton::clicked, this, &CSaveToUserdefinedDialog::accept);
     connect(buttons.cancel, &QPushButton::clicked, this, &CSaveToUserdefinedDialog::reject);

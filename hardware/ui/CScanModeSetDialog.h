@@ -8,7 +8,14 @@
 class CScanModeSetDialog : public CNumberTestPage {
     Q_OBJECT
 public:
-    enum : int { IDD = 199, IDC_COUNT = 1158, IDC_SPIN = 1159, IDC_STATUS = 1160, IDC_TITLE = 1327, IDC_COUNT_LABEL = 1328 };
+    enum : int {
+        IDD = 199,
+        IDC_COUNT = 1158,
+        IDC_SPIN = 1159,
+        IDC_STATUS = 1160,
+        IDC_TITLE = 1327,
+        IDC_COUNT_LABEL = 1328
+    };
 
     CScanModeSetDialog(HWND mainWnd, HWND outputWnd, QWidget* parent = nullptr);
     explicit CScanModeSetDialog(WizardTestLinks links, QWidget* parent = nullptr);

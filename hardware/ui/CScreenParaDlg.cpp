@@ -28,7 +28,10 @@ namespace {
 
 constexpr char kSection[] = "DIALOG_SCREENPARAM";
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
 
 } // namespace
 
@@ -139,7 +142,10 @@ void CScreenParaDlg::SetStatus(bool ok, const QString& text)
     m_status[1]->setText(text);
 }
 
-void CScreenParaDlg::OnDeviceResult(const QString& text, bool ok) { SetStatus(ok, text); }
+void CScreenParaDlg::OnDeviceResult(const QString& text, bool ok)
+{
+    SetStatus(ok, text);
+}
 
 void CScreenParaDlg::OnTabChange(int index)
 {
@@ -199,10 +205,10 @@ void CScreenParaDlg::OnCancel()
     const Page& page = m_pages[std::size_t(m_current)];
     if (page.hosted && !page.hosted->CanLeave())
         return;
-    ScreenParaStore store(m_links, {[this] { return windowTitle(); },
-                                    [this](const QString& caption) { setWindowTitle(caption); },
-                                    [this](bool ok, const QString& text) { SetStatus(ok, text); },
-                                    [] { PumpMessages(); }});
+    ScreenParaStore store(m_links,
+                          {[this] { return windowTitle(); },
+                           [this](const QString& caption) { setWindowTitle(caption); },
+                           [this](bool ok, const QString& text) { SetStatus(ok, text); }, [] { PumpMessages(); }});
     if (!store.CheckSizes())
         return;
     if (store.Store(RunStorePrompt()))

@@ -26,7 +26,10 @@ constexpr char kSection[] = "DIALOG_SMARTSET";
 constexpr unsigned kPageChangePause = 1500;
 constexpr std::size_t kKeptWiringBytes = 4096;
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
 
 } // namespace
 
@@ -321,9 +324,9 @@ void CSmartSetDialog::OnFinish()
         vx::ApplyColourOrder(g_screenParams, m_pages[m_step]->Colours());
     // The export is offered only where there is one to run.
     const int answer = m_links.message && m_links.exportModule
-                           ? m_links.message(LoadLangText(g_langText, "D2EDE", 1023), QStringLiteral("LED Vexalo"),
-                                             MB_YESNO | MB_ICONINFORMATION)
-                           : IDNO;
+        ? m_links.message(LoadLangText(g_langText, "D2EDE", 1023), QStringLiteral("LED Vexalo"),
+                          MB_YESNO | MB_ICONINFORMATION)
+        : IDNO;
     if (answer == IDYES && !m_links.exportModule())
         return;
     g_screenParams.setU8(sp::kBrightness, m_brightness);

@@ -18,7 +18,10 @@ namespace {
 
 constexpr char kSection[] = "DIALOG_TIMERBRIGHTNESS";
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
 
 // Header text keys and widths of the seven columns: number, brightness, start time, end time,
 // start date, end date, weekdays.

@@ -18,8 +18,14 @@ class CTimerBrightnessSetDialog : public QDialog {
 public:
     // Control ids.
     enum : int {
-        IDC_LIST = 1398, IDC_ENABLE = 1355, IDC_DEFAULT_BRIGHTNESS = 1004, IDC_DEFAULT_LABEL = 1404,
-        IDC_ADD = 1078, IDC_EDIT = 1079, IDC_DELETE = 1080, IDC_CLEAR = 1081,
+        IDC_LIST = 1398,
+        IDC_ENABLE = 1355,
+        IDC_DEFAULT_BRIGHTNESS = 1004,
+        IDC_DEFAULT_LABEL = 1404,
+        IDC_ADD = 1078,
+        IDC_EDIT = 1079,
+        IDC_DELETE = 1080,
+        IDC_CLEAR = 1081,
     };
 
     explicit CTimerBrightnessSetDialog(QWidget* parent = nullptr);

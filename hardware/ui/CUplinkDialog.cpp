@@ -40,7 +40,10 @@ namespace {
 
 constexpr char kSection[] = "DIALOG_UPLINK";
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
 
 constexpr vx::COLORREF kCardBack = vx::MakeColorref(180, 220, 244);
 constexpr vx::COLORREF kCardText = vx::MakeColorref(0, 0, 0);
@@ -99,8 +102,7 @@ CascadeLinks WindowLinks(HWND mainWnd, HWND outputWnd)
 
 CUplinkDialog::CUplinkDialog(HWND mainWnd, HWND outputWnd, QWidget* parent)
     : CUplinkDialog(WindowLinks(mainWnd, outputWnd), parent)
-{
-}
+{}
 
 CUplinkDialog::CUplinkDialog(CascadeLinks links, QWidget* parent) : QWidget(parent), m_links(std::move(links))
 {
@@ -217,7 +219,10 @@ void CUplinkDialog::ShowMessage(const QString& text, const QString& caption, int
     ShowMessageBox(this, text, caption, flags);
 }
 
-void CUplinkDialog::Pause(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void CUplinkDialog::Pause(unsigned ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 void CUplinkDialog::ReadControls()
 {
@@ -292,7 +297,10 @@ void CUplinkDialog::ShowCardLayout(int rows, int columns, const CardCell* cells)
     model.EndUpdate();
 }
 
-void CUplinkDialog::CardLayoutFromGrid() { m_cards.ToLayout(g_cardLayout); }
+void CUplinkDialog::CardLayoutFromGrid()
+{
+    m_cards.ToLayout(g_cardLayout);
+}
 
 int CUplinkDialog::CheckCardNumbers()
 {
@@ -331,9 +339,18 @@ void CUplinkDialog::OnColsChange()
     CardLayoutFromGrid();
 }
 
-void CUplinkDialog::OnNumberChange() { ApplyCardEdit(CardEdit::Number); }
-void CUplinkDialog::OnCardWidthChange() { ApplyCardEdit(CardEdit::Width); }
-void CUplinkDialog::OnCardHeightChange() { ApplyCardEdit(CardEdit::Height); }
+void CUplinkDialog::OnNumberChange()
+{
+    ApplyCardEdit(CardEdit::Number);
+}
+void CUplinkDialog::OnCardWidthChange()
+{
+    ApplyCardEdit(CardEdit::Width);
+}
+void CUplinkDialog::OnCardHeightChange()
+{
+    ApplyCardEdit(CardEdit::Height);
+}
 
 void CUplinkDialog::ApplyCardEdit(CardEdit edit)
 {

@@ -28,11 +28,20 @@ public:
     // Control ids.
     enum : int {
         IDD = 148,
-        IDC_ROWS = 1099, IDC_COLUMNS = 1100, IDC_NUMBER = 1101, IDC_CARD_WIDTH = 1102, IDC_CARD_HEIGHT = 1103,
+        IDC_ROWS = 1099,
+        IDC_COLUMNS = 1100,
+        IDC_NUMBER = 1101,
+        IDC_CARD_WIDTH = 1102,
+        IDC_CARD_HEIGHT = 1103,
         IDC_REFRESH = 1104,
         IDC_ORDER_FIRST = 1185, // buttons 1185..1192: cascade orders 0..7
-        IDC_ROWS_LABEL = 1334, IDC_COLUMNS_LABEL = 1335, IDC_NUMBER_LABEL = 1336, IDC_WIDTH_LABEL = 1337,
-        IDC_HEIGHT_LABEL = 1338, IDC_ORDER_LABEL = 1339, IDC_HINT = 1340,
+        IDC_ROWS_LABEL = 1334,
+        IDC_COLUMNS_LABEL = 1335,
+        IDC_NUMBER_LABEL = 1336,
+        IDC_WIDTH_LABEL = 1337,
+        IDC_HEIGHT_LABEL = 1338,
+        IDC_ORDER_LABEL = 1339,
+        IDC_HINT = 1340,
     };
 
     // The page pushes to the main window `mainWnd` (WM_DEVICE_COMMAND, lParam 1) and draws on

@@ -16,7 +16,10 @@ namespace {
 
 constexpr char kSection[] = "DIALOG_VERIFY";
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
 
 } // namespace
 

@@ -36,7 +36,10 @@ CWizardTestPage::CWizardTestPage(WizardTestLinks links, const char* section, QWi
     connect(timer_, &QTimer::timeout, this, [this] { OnTimer(); });
 }
 
-QString CWizardTestPage::Text(int key) const { return LoadLangText(g_langText, section_, key); }
+QString CWizardTestPage::Text(int key) const
+{
+    return LoadLangText(g_langText, section_, key);
+}
 
 void CWizardTestPage::SetAutoSwitch(bool on)
 {
@@ -94,7 +97,10 @@ QLineEdit* CWizardTestPage::AddNumberEdit(int editId, int spinId, std::function<
     return edit;
 }
 
-unsigned CWizardTestPage::EditNumber(const QLineEdit* edit) { return edit->text().toUInt(); }
+unsigned CWizardTestPage::EditNumber(const QLineEdit* edit)
+{
+    return edit->text().toUInt();
+}
 
 void CWizardTestPage::ShowNumber(QLineEdit* edit, unsigned value)
 {

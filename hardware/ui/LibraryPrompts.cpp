@@ -7,7 +7,10 @@
 namespace {
 
 // "*.zx|*.zx||" -> "*.zx"
-QString QtFilter(const QString& filter) { return filter.section(QLatin1Char('|'), 0, 0); }
+QString QtFilter(const QString& filter)
+{
+    return filter.section(QLatin1Char('|'), 0, 0);
+}
 
 } // namespace
 

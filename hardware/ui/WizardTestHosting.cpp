@@ -57,7 +57,7 @@ public:
     }
     void RestoreGroupHeight() override
     {
-        if constexpr (requires(Page& p) { p.RestoreGroupHeight(); })
+        if constexpr (requires(Page & p) { p.RestoreGroupHeight(); })
             page_->RestoreGroupHeight();
     }
 

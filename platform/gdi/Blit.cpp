@@ -31,19 +31,28 @@ struct CopyOp {
 };
 struct AndOp {
     static constexpr bool kPureCopy = false;
-    void Span(Px* d, const Px* s, int n) const { for (int i = 0; i < n; ++i) d[i] &= s[i]; }
+    void Span(Px* d, const Px* s, int n) const
+    {
+        for (int i = 0; i < n; ++i)
+            d[i] &= s[i];
+    }
     void Pixel(Px& d, Px s) const { d &= s; }
 };
 struct OrOp {
     static constexpr bool kPureCopy = false;
-    void Span(Px* d, const Px* s, int n) const { for (int i = 0; i < n; ++i) d[i] |= s[i]; }
+    void Span(Px* d, const Px* s, int n) const
+    {
+        for (int i = 0; i < n; ++i)
+            d[i] |= s[i];
+    }
     void Pixel(Px& d, Px s) const { d |= s; }
 };
 struct XorOp {
     static constexpr bool kPureCopy = false;
     void Span(Px* d, const Px* s, int n) const
     {
-        for (int i = 0; i < n; ++i) d[i] = (d[i] ^ s[i]) | 0xFF000000u;
+        for (int i = 0; i < n; ++i)
+            d[i] = (d[i] ^ s[i]) | 0xFF000000u;
     }
     void Pixel(Px& d, Px s) const { d = (d ^ s) | 0xFF000000u; }
 };
@@ -51,7 +60,8 @@ struct NotOp {
     static constexpr bool kPureCopy = false;
     void Span(Px* d, const Px* s, int n) const
     {
-        for (int i = 0; i < n; ++i) d[i] = ~s[i] | 0xFF000000u;
+        for (int i = 0; i < n; ++i)
+            d[i] = ~s[i] | 0xFF000000u;
     }
     void Pixel(Px& d, Px s) const { d = ~s | 0xFF000000u; }
 };
@@ -61,11 +71,13 @@ struct KeyOp {
     void Span(Px* d, const Px* s, int n) const
     {
         for (int i = 0; i < n; ++i)
-            if ((s[i] ^ key) & 0xFFFFFFu) d[i] = s[i];
+            if ((s[i] ^ key) & 0xFFFFFFu)
+                d[i] = s[i];
     }
     void Pixel(Px& d, Px s) const
     {
-        if ((s ^ key) & 0xFFFFFFu) d = s;
+        if ((s ^ key) & 0xFFFFFFu)
+            d = s;
     }
 };
 
@@ -164,31 +176,31 @@ struct AlphaOp {
     void Pixel(Px& d, Px s) const { d = BlendPixel(d, s, a); }
 };
 
-
 // The destination index range [i0, i1) whose source index lies inside [0, srcLen) and whose
 // destination position lies inside [0, dstLen).
-inline bool ClipAxis(int pos, int dlen, int dstLen, int origin, int len, int srcLen, int& i0,
-                     int& i1)
+inline bool ClipAxis(int pos, int dlen, int dstLen, int origin, int len, int srcLen, int& i0, int& i1)
 {
     i0 = std::max(0, -pos);
     i1 = std::min(dlen, dstLen - pos);
     // The mapping is monotonic, so out-of-range sources sit only at the ends.
     while (i0 < i1) {
         const int s = MapIndex(origin, len, dlen, i0);
-        if (s >= 0 && s < srcLen) break;
+        if (s >= 0 && s < srcLen)
+            break;
         ++i0;
     }
     while (i1 > i0) {
         const int s = MapIndex(origin, len, dlen, i1 - 1);
-        if (s >= 0 && s < srcLen) break;
+        if (s >= 0 && s < srcLen)
+            break;
         --i1;
     }
     return i0 < i1;
 }
 
 template <class Op>
-void StretchCore(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy,
-                 int sw, int sh, const Op& op)
+void StretchCore(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy, int sw, int sh,
+                 const Op& op)
 {
     if (w <= 0 || h <= 0 || sw == 0 || sh == 0 || dst.IsNull() || src.IsNull())
         return;
@@ -281,28 +293,36 @@ void StretchCore(Surface& dst, int x, int y, int w, int h, const Surface& src, i
 void BitBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy, Rop rop)
 {
     switch (rop) {
-    case Rop::SrcCopy: StretchCore(dst, x, y, w, h, src, sx, sy, w, h, CopyOp{}); break;
-    case Rop::SrcAnd: StretchCore(dst, x, y, w, h, src, sx, sy, w, h, AndOp{}); break;
-    case Rop::SrcPaint: StretchCore(dst, x, y, w, h, src, sx, sy, w, h, OrOp{}); break;
-    case Rop::SrcInvert: StretchCore(dst, x, y, w, h, src, sx, sy, w, h, XorOp{}); break;
-    case Rop::NotSrcCopy: StretchCore(dst, x, y, w, h, src, sx, sy, w, h, NotOp{}); break;
+    case Rop::SrcCopy:
+        StretchCore(dst, x, y, w, h, src, sx, sy, w, h, CopyOp{});
+        break;
+    case Rop::SrcAnd:
+        StretchCore(dst, x, y, w, h, src, sx, sy, w, h, AndOp{});
+        break;
+    case Rop::SrcPaint:
+        StretchCore(dst, x, y, w, h, src, sx, sy, w, h, OrOp{});
+        break;
+    case Rop::SrcInvert:
+        StretchCore(dst, x, y, w, h, src, sx, sy, w, h, XorOp{});
+        break;
+    case Rop::NotSrcCopy:
+        StretchCore(dst, x, y, w, h, src, sx, sy, w, h, NotOp{});
+        break;
     }
 }
 
-void StretchBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy,
-                int sw, int sh)
+void StretchBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy, int sw, int sh)
 {
     StretchCore(dst, x, y, w, h, src, sx, sy, sw, sh, CopyOp{});
 }
 
-void TransparentBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx,
-                    int sy, int sw, int sh, COLORREF key)
+void TransparentBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy, int sw, int sh,
+                    COLORREF key)
 {
     StretchCore(dst, x, y, w, h, src, sx, sy, sw, sh, KeyOp{ColorrefToPixel(key)});
 }
 
-void AlphaBlend(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy,
-                int sw, int sh, int alpha)
+void AlphaBlend(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy, int sw, int sh, int alpha)
 {
     alpha = std::clamp(alpha, 0, 255);
     if (alpha == 255)

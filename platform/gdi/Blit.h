@@ -22,21 +22,19 @@ enum class Rop {
 };
 
 // 1:1 copy with a raster operation. Source and destination may be the same surface for SrcCopy.
-void BitBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy,
-            Rop rop = Rop::SrcCopy);
+void BitBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy, Rop rop = Rop::SrcCopy);
 
 // Nearest-neighbour scaled copy, mirrored when sw or sh is negative.
-void StretchBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy,
-                int sw, int sh);
+void StretchBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy, int sw, int sh);
 
 // Scaled copy that skips source pixels equal to key; every other pixel is copied unchanged.
-void TransparentBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx,
-                    int sy, int sw, int sh, COLORREF key);
+void TransparentBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy, int sw, int sh,
+                    COLORREF key);
 
 // Scaled blend with a constant source alpha 0..255: each channel becomes
 // (src * alpha + dst * (255 - alpha) + 127) / 255.
-void AlphaBlend(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy,
-                int sw, int sh, int alpha);
+void AlphaBlend(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy, int sw, int sh,
+                int alpha);
 
 // dst = over blended with constant alpha onto under, for the common area of the three surfaces
 // (one pass instead of a copy followed by a blend).

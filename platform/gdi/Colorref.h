@@ -12,9 +12,18 @@ constexpr COLORREF MakeColorref(int r, int g, int b)
 {
     return COLORREF(r & 0xFF) | (COLORREF(g & 0xFF) << 8) | (COLORREF(b & 0xFF) << 16);
 }
-constexpr int ColorrefR(COLORREF c) { return int(c & 0xFF); }
-constexpr int ColorrefG(COLORREF c) { return int((c >> 8) & 0xFF); }
-constexpr int ColorrefB(COLORREF c) { return int((c >> 16) & 0xFF); }
+constexpr int ColorrefR(COLORREF c)
+{
+    return int(c & 0xFF);
+}
+constexpr int ColorrefG(COLORREF c)
+{
+    return int((c >> 8) & 0xFF);
+}
+constexpr int ColorrefB(COLORREF c)
+{
+    return int((c >> 16) & 0xFF);
+}
 
 // COLORREF -> opaque RGB32 pixel.
 constexpr std::uint32_t ColorrefToPixel(COLORREF c)

@@ -16,7 +16,8 @@ struct PenPattern {
     int pos = 0;
     bool Next()
     {
-        if (on == 0) return true;
+        if (on == 0)
+            return true;
         const bool draw = pos < on;
         pos = (pos + 1) % (on + off);
         return draw;
@@ -26,9 +27,12 @@ struct PenPattern {
 PenPattern PatternOf(const Pen& pen)
 {
     switch (pen.style) {
-    case PenStyle::Dash: return {18, 6, 0};
-    case PenStyle::Dot: return {3, 3, 0};
-    default: return {};
+    case PenStyle::Dash:
+        return {18, 6, 0};
+    case PenStyle::Dot:
+        return {3, 3, 0};
+    default:
+        return {};
     }
 }
 
@@ -63,8 +67,10 @@ QPen ToQPen(const Pen& pen)
     p.setWidth(pen.width < 1 ? 1 : pen.width);
     p.setCapStyle(Qt::FlatCap);
     p.setJoinStyle(Qt::MiterJoin);
-    if (pen.style == PenStyle::Dash) p.setStyle(Qt::DashLine);
-    if (pen.style == PenStyle::Dot) p.setStyle(Qt::DotLine);
+    if (pen.style == PenStyle::Dash)
+        p.setStyle(Qt::DashLine);
+    if (pen.style == PenStyle::Dot)
+        p.setStyle(Qt::DotLine);
     return p;
 }
 
@@ -80,7 +86,10 @@ void BeginAliased(QPainter& p)
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
-bool ThinPen(const Pen& pen) { return pen.style != PenStyle::Null && pen.width <= 1; }
+bool ThinPen(const Pen& pen)
+{
+    return pen.style != PenStyle::Null && pen.width <= 1;
+}
 
 } // namespace
 
@@ -119,8 +128,11 @@ void DrawRectangle(Surface& s, const Rect& r, const Pen& pen, const Brush& brush
     if (!brush.hollow)
         s.FillRect({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, brush.color);
     if (ThinPen(pen)) {
-        const QPoint pts[5] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1},
-                               {r.left, r.bottom - 1}, {r.left, r.top}};
+        const QPoint pts[5] = {{r.left, r.top},
+                               {r.right - 1, r.top},
+                               {r.right - 1, r.bottom - 1},
+                               {r.left, r.bottom - 1},
+                               {r.left, r.top}};
         if (r.Width() == 1 || r.Height() == 1) {
             s.FillRect(r, pen.color);
             return;
@@ -147,7 +159,8 @@ struct ShapePainter::State {
     }
 };
 
-ShapePainter::ShapePainter(Surface& s) : state_(std::make_unique<State>(s)) {}
+ShapePainter::ShapePainter(Surface& s) : state_(std::make_unique<State>(s))
+{}
 ShapePainter::~ShapePainter() = default;
 
 void ShapePainter::Ellipse(const Rect& r, const Pen& pen, const Brush& brush)
@@ -244,21 +257,20 @@ void DrawText(Surface& s, int x, int y, const QString& text, const QFont& font, 
     p.drawText(QPoint(x, y + QFontMetrics(font).ascent()), text);
 }
 
-void DrawTextInRect(Surface& s, const Rect& r, const QString& text, const QFont& font,
-                    COLORREF color, unsigned format)
+void DrawTextInRect(Surface& s, const Rect& r, const QString& text, const QFont& font, COLORREF color, unsigned format)
 {
     if (s.IsNull() || text.isEmpty())
         return;
     int flags = 0;
-    flags |= (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight
-                                                                            : Qt::AlignLeft;
+    flags |= (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
     if (format & DT_SINGLELINE)
-        flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom
-                                                                                  : Qt::AlignTop;
+        flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
     else
         flags |= Qt::AlignTop;
-    if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
-    if (format & DT_SINGLELINE) flags |= Qt::TextSingleLine;
+    if (format & DT_WORDBREAK)
+        flags |= Qt::TextWordWrap;
+    if (format & DT_SINGLELINE)
+        flags |= Qt::TextSingleLine;
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QPainter p(&s.Image());

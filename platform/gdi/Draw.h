@@ -99,12 +99,17 @@ void DrawText(Surface& s, int x, int y, const QString& text, const QFont& font, 
 
 // Formatting flags of DrawTextInRect (the values of the platform's text-drawing call).
 enum : unsigned {
-    DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4, DT_BOTTOM = 0x8,
-    DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_NOCLIP = 0x100,
+    DT_LEFT = 0x0,
+    DT_CENTER = 0x1,
+    DT_RIGHT = 0x2,
+    DT_VCENTER = 0x4,
+    DT_BOTTOM = 0x8,
+    DT_WORDBREAK = 0x10,
+    DT_SINGLELINE = 0x20,
+    DT_NOCLIP = 0x100,
 };
 // Draws text (lines separated by "\r\n" or "\n") into a rectangle with those flags.
-void DrawTextInRect(Surface& s, const Rect& r, const QString& text, const QFont& font,
-                    COLORREF color, unsigned format);
+void DrawTextInRect(Surface& s, const Rect& r, const QString& text, const QFont& font, COLORREF color, unsigned format);
 
 // Text laid out in a rectangle as the platform's string drawing does it: wrapped at words
 // inside the rectangle and cut at its edges; lines centred vertically when `format` has

@@ -48,8 +48,8 @@ bool LoadFontAliases(const QString& file)
         return false;
     const QByteArray xml = f.readAll();
     FcConfig* config = FcConfigGetCurrent(); // loads the system set-up first
-    if (!config || !FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(QFile::encodeName(file).constData()),
-                                         FcTrue))
+    if (!config ||
+        !FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(QFile::encodeName(file).constData()), FcTrue))
         return false;
     const std::lock_guard lock(g_aliasLock);
     for (const QString& name : AliasNames(xml))

@@ -68,8 +68,8 @@ __attribute__((target("avx2"))) int GatherAvx2(Px* d, const Px* s, int sLen, con
         // The window starts at the smaller end of the group (the map runs either way) and is
         // moved back where it would pass the end of the row.
         const int base = std::min({map[i], map[i + 7], sLen - 16});
-        const __m256i off = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + i)),
-                                             _mm256_set1_epi32(base));
+        const __m256i off =
+            _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + i)), _mm256_set1_epi32(base));
         // Offsets compared unsigned, so a negative one counts as too far.
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(off, fifteen), fifteen)) != -1) {
             GatherLoads(d + i, s, map + i, 8, SimdLevel::Sse2);
@@ -78,8 +78,8 @@ __attribute__((target("avx2"))) int GatherAvx2(Px* d, const Px* s, int sLen, con
         // Both windows every time: whether the second is needed varies too irregularly from
         // group to group for a branch. The permutation uses the low three bits of each offset,
         // so off - 8 is implied for the second.
-        const __m256i r = _mm256_blendv_epi8(Window(s + base, off), Window(s + base + 8, off),
-                                             _mm256_cmpgt_epi32(off, seven));
+        const __m256i r =
+            _mm256_blendv_epi8(Window(s + base, off), Window(s + base + 8, off), _mm256_cmpgt_epi32(off, seven));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), r);
     }
     return i;
@@ -96,8 +96,8 @@ __attribute__((target("ssse3"))) int GatherSsse3(Px* d, const Px* s, int sLen, c
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const int base = std::min({map[i], map[i + 3], sLen - 8});
-        const __m128i off = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i)),
-                                          _mm_set1_epi32(base));
+        const __m128i off =
+            _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i)), _mm_set1_epi32(base));
         if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpgt_epi32(off, seven), _mm_cmplt_epi32(off, zero)))) {
             GatherLoads(d + i, s, map + i, 4, SimdLevel::Sse2);
             continue;
@@ -108,11 +108,12 @@ __attribute__((target("ssse3"))) int GatherSsse3(Px* d, const Px* s, int sLen, c
         ctrl = _mm_add_epi32(_mm_or_si128(ctrl, _mm_slli_epi32(ctrl, 16)), bytes);
         // A control byte with its top bit set gives 0, so each half supplies only its lanes.
         const __m128i upper = _mm_cmpgt_epi32(off, three);
-        __m128i r = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + base)),
-                                     _mm_or_si128(ctrl, upper));
+        __m128i r =
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + base)), _mm_or_si128(ctrl, upper));
         if (_mm_movemask_epi8(upper))
-            r = _mm_or_si128(r, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + base + 4)),
-                                                 _mm_or_si128(ctrl, _mm_xor_si128(upper, ones))));
+            r = _mm_or_si128(r,
+                             _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + base + 4)),
+                                              _mm_or_si128(ctrl, _mm_xor_si128(upper, ones))));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), r);
     }
     return i;
@@ -120,8 +121,8 @@ __attribute__((target("ssse3"))) int GatherSsse3(Px* d, const Px* s, int sLen, c
 
 // Eight entries of StretchMap's fixed-point form at a time: origin + dir * ((at + k * f) >> 32).
 // Returns how many were written (a multiple of 8).
-__attribute__((target("avx2"))) int FixedPointMapAvx2(int* map, int origin, int dir, std::uint64_t at,
-                                                      std::uint64_t f, int n)
+__attribute__((target("avx2"))) int FixedPointMapAvx2(int* map, int origin, int dir, std::uint64_t at, std::uint64_t f,
+                                                      int n)
 {
     // Even entries in one register, odd ones in the other, as 64-bit sums; their high halves
     // interleave back into order with one blend.
@@ -167,9 +168,8 @@ inline int RowBlock(Px** dr, const Px** sr, Px* d, std::ptrdiff_t dStride, const
 // One group of eight from the windows at w (see PlannedGroupsAvx2): the masks tell the lanes
 // whose offsets pass 7, 15 and 23.
 template <int Windows>
-__attribute__((target("avx2"), always_inline)) inline __m256i PlannedGroupAvx2(const Px* w, __m256i off,
-                                                                              __m256i second, __m256i third,
-                                                                              __m256i fourth)
+__attribute__((target("avx2"), always_inline)) inline __m256i PlannedGroupAvx2(const Px* w, __m256i off, __m256i second,
+                                                                               __m256i third, __m256i fourth)
 {
     __m256i r = Window(w, off);
     if constexpr (Windows >= 2)
@@ -247,7 +247,7 @@ __attribute__((target("avx2"))) void PlannedRowsAvx2(Px* d, std::ptrdiff_t dStri
 // One group of sixteen from the windows at w (see PlannedRowsAvx512).
 template <int Windows>
 __attribute__((target("avx512f"), always_inline)) inline __m512i PlannedGroupAvx512(const Px* w, __m512i off,
-                                                                                   __mmask16 far)
+                                                                                    __mmask16 far)
 {
     __m512i r;
     // A window of sixteen alone is a pair of the same window (offsets below 16 never pick the
@@ -272,10 +272,9 @@ __attribute__((target("avx512f"), always_inline)) inline __m512i PlannedGroupAvx
 // pixels out of two windows of sixteen, so a group takes one (reductions down to a half) or
 // two (down to a quarter) and a blend. Otherwise as PlannedRowsAvx2.
 template <int Windows>
-__attribute__((target("avx512f"))) void PlannedRowsAvx512(Px* d, std::ptrdiff_t dStride, const Px* s,
-                                                          std::ptrdiff_t sStride, const int* rows, int count,
-                                                          const int* map, int n, const int* start,
-                                                          const int* offsets, int groups)
+__attribute__((target("avx512f"))) void
+PlannedRowsAvx512(Px* d, std::ptrdiff_t dStride, const Px* s, std::ptrdiff_t sStride, const int* rows, int count,
+                  const int* map, int n, const int* start, const int* offsets, int groups)
 {
     const __m512i thirtyOne = _mm512_set1_epi32(31);
     if (n <= kShortRow) {
@@ -353,9 +352,9 @@ __attribute__((target("avx2"))) int PrepareWindows(const int* map, int n, int sL
         const int base = std::min(start[g], sLen - size * windows);
         const int* m = map + GroupAt(g, size, n);
         for (int k = 0; k < size; k += 8)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + size * g + k),
-                                _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + k)),
-                                                 _mm256_set1_epi32(base)));
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(offsets + size * g + k),
+                _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + k)), _mm256_set1_epi32(base)));
         start[g] = base;
     }
     return windows;
@@ -433,19 +432,37 @@ void GatherPlan::Rows(std::uint32_t* d, std::ptrdiff_t dStride, const std::uint3
         const int* offsets = offsets_.data();
         if (groupSize_ == 16) {
             switch (windows_) {
-            case 1: PlannedRowsAvx512<1>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
-            case 2: PlannedRowsAvx512<2>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
-            case 3: PlannedRowsAvx512<3>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
-            case 4: PlannedRowsAvx512<4>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
-            default: break;
+            case 1:
+                PlannedRowsAvx512<1>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_);
+                return;
+            case 2:
+                PlannedRowsAvx512<2>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_);
+                return;
+            case 3:
+                PlannedRowsAvx512<3>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_);
+                return;
+            case 4:
+                PlannedRowsAvx512<4>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_);
+                return;
+            default:
+                break;
             }
         }
         switch (groupSize_ == 16 ? 0 : windows_) {
-        case 1: PlannedRowsAvx2<1>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
-        case 2: PlannedRowsAvx2<2>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
-        case 3: PlannedRowsAvx2<3>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
-        case 4: PlannedRowsAvx2<4>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_); return;
-        default: break;
+        case 1:
+            PlannedRowsAvx2<1>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_);
+            return;
+        case 2:
+            PlannedRowsAvx2<2>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_);
+            return;
+        case 3:
+            PlannedRowsAvx2<3>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_);
+            return;
+        case 4:
+            PlannedRowsAvx2<4>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_);
+            return;
+        default:
+            break;
         }
     }
 #endif

@@ -34,13 +34,13 @@ public:
     void Row(std::uint32_t* d, const std::uint32_t* s) const;
     // Row() for count destination rows, d + k * dStride taking source row s + rows[k] * sStride
     // (strides in bytes), in one call.
-    void Rows(std::uint32_t* d, std::ptrdiff_t dStride, const std::uint32_t* s, std::ptrdiff_t sStride,
-              const int* rows, int count) const;
+    void Rows(std::uint32_t* d, std::ptrdiff_t dStride, const std::uint32_t* s, std::ptrdiff_t sStride, const int* rows,
+              int count) const;
 
 private:
     const int* map_ = nullptr;
     int n_ = 0, sLen_ = 0, groups_ = 0;
-    int windows_ = 0; // windows every planned group takes (1 to 4)
+    int windows_ = 0;   // windows every planned group takes (1 to 4)
     int groupSize_ = 8; // output pixels per group: 8, or 16 with AVX-512
     bool allLoads_ = false;
     SimdLevel level_ = SimdLevel::Basic;

@@ -10,16 +10,16 @@
 namespace vx {
 
 struct LogFont {
-    QString face;               // at most 31 characters are stored
-    int height = -12;           // < 0: character height in pixels; > 0: cell height
-    int weight = 400;           // 400 normal, 700 bold
+    QString face;     // at most 31 characters are stored
+    int height = -12; // < 0: character height in pixels; > 0: cell height
+    int weight = 400; // 400 normal, 700 bold
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
     int width = 0;
     int escapement = 0;
     int orientation = 0;
-    std::uint8_t charSet = 1;   // DEFAULT_CHARSET
+    std::uint8_t charSet = 1; // DEFAULT_CHARSET
     std::uint8_t outPrecision = 0;
     std::uint8_t clipPrecision = 0;
     std::uint8_t quality = 0;

@@ -36,7 +36,10 @@ void Surface::SetPixel(int x, int y, COLORREF c)
     Row(y)[x] = ColorrefToPixel(c);
 }
 
-void Surface::Fill(COLORREF c) { FillRect({0, 0, Width(), Height()}, c); }
+void Surface::Fill(COLORREF c)
+{
+    FillRect({0, 0, Width(), Height()}, c);
+}
 
 void Surface::FillRect(const Rect& r, COLORREF c)
 {

@@ -33,10 +33,7 @@ public:
     const QImage& Image() const { return image_; }
 
     std::uint32_t* Row(int y) { return reinterpret_cast<std::uint32_t*>(image_.scanLine(y)); }
-    const std::uint32_t* Row(int y) const
-    {
-        return reinterpret_cast<const std::uint32_t*>(image_.constScanLine(y));
-    }
+    const std::uint32_t* Row(int y) const { return reinterpret_cast<const std::uint32_t*>(image_.constScanLine(y)); }
 
     // Pixel access; reading outside gives 0, writing outside does nothing.
     COLORREF GetPixel(int x, int y) const;

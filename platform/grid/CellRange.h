@@ -10,10 +10,7 @@ struct CellRange {
     // All four bounds >= 0 and last >= first.
     bool IsValid() const { return minRow >= 0 && minCol >= 0 && maxRow >= minRow && maxCol >= minCol; }
     // Cells covered; an unset or invalid range counts as one cell.
-    long long Count() const
-    {
-        return IsValid() ? (long long)(maxRow - minRow + 1) * (maxCol - minCol + 1) : 1;
-    }
+    long long Count() const { return IsValid() ? (long long)(maxRow - minRow + 1) * (maxCol - minCol + 1) : 1; }
     bool Contains(int row, int col) const
     {
         return IsValid() && row >= minRow && row <= maxRow && col >= minCol && col <= maxCol;
@@ -21,7 +18,7 @@ struct CellRange {
     bool Intersects(const CellRange& o) const
     {
         return IsValid() && o.IsValid() && minRow <= o.maxRow && o.minRow <= maxRow && minCol <= o.maxCol &&
-               o.minCol <= maxCol;
+            o.minCol <= maxCol;
     }
     bool operator==(const CellRange&) const = default;
 };

@@ -8,8 +8,8 @@
 namespace vx {
 
 inline constexpr COLORREF kCaptionBackColor = 0xF4DCB4;
-inline constexpr int kCaptionSize = 24;               // height of row 0, width of column 0
-inline constexpr unsigned kTableCellFormat = 5;       // centred both ways
+inline constexpr int kCaptionSize = 24;         // height of row 0, width of column 0
+inline constexpr unsigned kTableCellFormat = 5; // centred both ways
 inline constexpr COLORREF kTableTextColor = 0x8241E2;
 inline constexpr COLORREF kTableBackColor = 0;
 

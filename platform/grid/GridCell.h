@@ -12,7 +12,7 @@ namespace vx {
 struct GridCell {
     QString text;
     LogFont font = DefaultGuiLogFont();
-    unsigned format = 0;        // DT_* flags of the text
+    unsigned format = 0; // DT_* flags of the text
     COLORREF textColor = 0;
     COLORREF backColor = 0xFFFFFF;
     // Merging marks every cell of the range hidden (the top-left cell too); the top-left cell

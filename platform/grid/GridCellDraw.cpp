@@ -17,8 +17,7 @@ QRectF GridCenteredLayout(const QRect& t, Qt::LayoutDirection direction)
     return QRectF(t.left() - reachLeft, t.top(), t.width() + 14, t.height());
 }
 
-bool DrawGridCell(QPainter& p, const GridModel& grid, int row, int col, const QRect& rect,
-                  const GridCellState& state)
+bool DrawGridCell(QPainter& p, const GridModel& grid, int row, int col, const QRect& rect, const GridCellState& state)
 {
     const GridCell& cell = grid.Cell(row, col);
     if (cell.IsCovered())
@@ -49,7 +48,9 @@ bool DrawGridCell(QPainter& p, const GridModel& grid, int row, int col, const QR
         DrawLayoutText(p, GridCenteredLayout(textRect, p.layoutDirection()), cell.text, font, text, cell.format);
     } else if (!cell.text.isEmpty()) {
         int flags = Qt::TextWordWrap | Qt::AlignTop;
-        flags |= (cell.format & DT_CENTER) ? Qt::AlignHCenter : (cell.format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+        flags |= (cell.format & DT_CENTER) ? Qt::AlignHCenter
+            : (cell.format & DT_RIGHT)     ? Qt::AlignRight
+                                           : Qt::AlignLeft;
         QString t = cell.text;
         t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         p.setFont(font);

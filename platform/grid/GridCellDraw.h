@@ -14,7 +14,7 @@ class QPainter;
 
 namespace vx {
 
-inline constexpr int kGridCellMargin = 3;   // between a cell's edge and its text rectangle
+inline constexpr int kGridCellMargin = 3; // between a cell's edge and its text rectangle
 
 struct GridCellState {
     bool selected = false;

@@ -24,7 +24,7 @@ void MarkRange(std::vector<GridCell>& cells, int columns, const CellRange& r)
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent)
 {
     defaultFixed_.backColor = kGridDefaultFixedBackColor;
-    defaultCell_.format = defaultFixed_.format = 0x4;   // left, centred vertically
+    defaultCell_.format = defaultFixed_.format = 0x4; // left, centred vertically
 }
 
 const GridCell& GridModel::Cell(int row, int col) const
@@ -41,20 +41,32 @@ void GridModel::Restructure(int rows, int cols, int rowAt, int rowDelta, int col
     std::vector<CellRange> keep;
     for (CellRange r : MergedRanges()) {
         bool cut = r.maxRow >= rows || r.maxCol >= cols;
-        if (rowDelta > 0) cut |= r.minRow < rowAt && rowAt <= r.maxRow;
-        if (rowDelta < 0) cut |= r.minRow <= rowAt && rowAt <= r.maxRow;
-        if (colDelta > 0) cut |= r.minCol < colAt && colAt <= r.maxCol;
-        if (colDelta < 0) cut |= r.minCol <= colAt && colAt <= r.maxCol;
+        if (rowDelta > 0)
+            cut |= r.minRow < rowAt && rowAt <= r.maxRow;
+        if (rowDelta < 0)
+            cut |= r.minRow <= rowAt && rowAt <= r.maxRow;
+        if (colDelta > 0)
+            cut |= r.minCol < colAt && colAt <= r.maxCol;
+        if (colDelta < 0)
+            cut |= r.minCol <= colAt && colAt <= r.maxCol;
         if (cut)
             continue;
-        if (rowDelta && r.minRow >= rowAt) { r.minRow += rowDelta; r.maxRow += rowDelta; }
-        if (colDelta && r.minCol >= colAt) { r.minCol += colDelta; r.maxCol += colDelta; }
+        if (rowDelta && r.minRow >= rowAt) {
+            r.minRow += rowDelta;
+            r.maxRow += rowDelta;
+        }
+        if (colDelta && r.minCol >= colAt) {
+            r.minCol += colDelta;
+            r.maxCol += colDelta;
+        }
         keep.push_back(r);
     }
     auto oldIndex = [](int n, int at, int delta) {
         // Old index of new index n, or -1 for an inserted line.
-        if (delta == 0 || n < at) return n;
-        if (delta > 0) return n < at + delta ? -1 : n - delta;
+        if (delta == 0 || n < at)
+            return n;
+        if (delta > 0)
+            return n < at + delta ? -1 : n - delta;
         return n - delta;
     };
     std::vector<GridCell> cells;

@@ -16,8 +16,7 @@ QString GetProjectPath()
             return GetAppDir() + ToSlashPath(v.mid(1));
     }
     const QString stamp = QDateTime::currentDateTime().toString("yyyyMMddHHmmss");
-    WriteIniString(SettingKey::kConfig, SettingKey::kProgramSavePath,
-                   "@project\\" + stamp + ".qnprj", "setting.cfg");
+    WriteIniString(SettingKey::kConfig, SettingKey::kProgramSavePath, "@project\\" + stamp + ".qnprj", "setting.cfg");
     return GetAppDir() + "project/" + stamp + ".qnprj";
 }
 

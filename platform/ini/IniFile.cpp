@@ -22,9 +22,9 @@ std::mutex& IniMutex()
 }
 
 struct IniText {
-    QStringList lines;        // without line ends
-    QString eol = "\r\n";     // the file's own line end, CR LF for new files
-    bool finalEol = true;     // whether the last line was terminated
+    QStringList lines;    // without line ends
+    QString eol = "\r\n"; // the file's own line end, CR LF for new files
+    bool finalEol = true; // whether the last line was terminated
     bool utf8Bom = false;
 };
 
@@ -32,8 +32,7 @@ QString Decode(const QByteArray& raw, bool& utf8Bom)
 {
     utf8Bom = false;
     if (raw.size() >= 2 && uchar(raw[0]) == 0xFF && uchar(raw[1]) == 0xFE)
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData() + 2),
-                                  (raw.size() - 2) / 2);
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData() + 2), (raw.size() - 2) / 2);
     if (raw.startsWith("\xEF\xBB\xBF")) {
         utf8Bom = true;
         return QString::fromUtf8(raw.constData() + 3, raw.size() - 3);
@@ -95,7 +94,10 @@ std::optional<QString> KeyName(const QString& line, QString* value = nullptr)
     return t.left(eq).trimmed();
 }
 
-bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool Same(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // The line range [first, end) of the first section named `section` (first is the header line),
 // or first = -1.
@@ -176,14 +178,12 @@ bool StoresAsItIs(const QString& text)
 bool NamesReadBack(const QString& section, const QString& key)
 {
     const QString k = key.trimmed();
-    return StoresAsItIs(section) && StoresAsItIs(key) && !section.contains('\r') &&
-           !section.contains('\n') && !section.contains(']') && !key.contains('\r') &&
-           !key.contains('\n') && !k.isEmpty() && !k.contains('=') && !k.startsWith(';') &&
-           !k.startsWith('[');
+    return StoresAsItIs(section) && StoresAsItIs(key) && !section.contains('\r') && !section.contains('\n') &&
+        !section.contains(']') && !key.contains('\r') && !key.contains('\n') && !k.isEmpty() && !k.contains('=') &&
+        !k.startsWith(';') && !k.startsWith('[');
 }
 
-bool Change(const QString& section, const QString& key, const std::optional<QString>& value,
-            const QString& file)
+bool Change(const QString& section, const QString& key, const std::optional<QString>& value, const QString& file)
 {
     if (!NamesReadBack(section, key) || (value && !StoresAsItIs(*value)))
         return false;
@@ -236,8 +236,7 @@ bool Change(const QString& section, const QString& key, const std::optional<QStr
 
 } // namespace
 
-QString ReadIniValue(const QString& section, const QString& key, const QString& defaultValue,
-                     const QString& file)
+QString ReadIniValue(const QString& section, const QString& key, const QString& defaultValue, const QString& file)
 {
     return Lookup(section, key, file).value_or(defaultValue);
 }
@@ -258,15 +257,13 @@ int ReadIniInt(const QString& section, const QString& key, const QString& file)
     return ReadIniIntDefault(section, key, 0, file);
 }
 
-int ReadIniIntDefault(const QString& section, const QString& key, int defaultValue,
-                      const QString& file)
+int ReadIniIntDefault(const QString& section, const QString& key, int defaultValue, const QString& file)
 {
     const auto v = Lookup(section, key, file);
     return v ? ParseInt(*v) : defaultValue;
 }
 
-bool WriteIniString(const QString& section, const QString& key, const QString& value,
-                    const QString& file)
+bool WriteIniString(const QString& section, const QString& key, const QString& value, const QString& file)
 {
     // A line break in a value would turn the rest into lines of their own.
     QString v = value;

@@ -25,12 +25,10 @@ int ReadIniInt(const QString& section, const QString& key, const QString& file);
 
 // As ReadIniInt, but a missing key reads as `defaultValue` (a present value that is not a
 // number still reads 0).
-int ReadIniIntDefault(const QString& section, const QString& key, int defaultValue,
-                      const QString& file);
+int ReadIniIntDefault(const QString& section, const QString& key, int defaultValue, const QString& file);
 
 // The whole value of `key`, uncut; `defaultValue` when missing.
-QString ReadIniValue(const QString& section, const QString& key, const QString& defaultValue,
-                     const QString& file);
+QString ReadIniValue(const QString& section, const QString& key, const QString& defaultValue, const QString& file);
 
 // Writes `value`, creating the file, the section or the key when needed. Line breaks in the
 // value are written as blanks. Returns false, and writes nothing, when the file could not be
@@ -38,8 +36,7 @@ QString ReadIniValue(const QString& section, const QString& key, const QString& 
 // surrogate pair anywhere, a line break or ']' in the section, a line break or '=' in the key,
 // a blank key, or one that starts with ';' or '['. (Callers that follow the original
 // behaviour ignore the result.)
-bool WriteIniString(const QString& section, const QString& key, const QString& value,
-                    const QString& file);
+bool WriteIniString(const QString& section, const QString& key, const QString& value, const QString& file);
 
 // Writes the integer in decimal through WriteIniString.
 bool WriteIniInt(const QString& section, const QString& key, int value, const QString& file);

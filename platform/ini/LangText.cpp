@@ -8,10 +8,9 @@ CLangText g_langText;
 namespace {
 
 const char* const kLanguageFiles[10] = {
-    "Language/chinese.ini",   "Language/chinese.ini",  "Language/english.ini",
-    "Language/Chinese(fanti).ini", "Language/Russia.ini", "Language/Arabic.ini",
-    "Language/Persia.ini",    "Language/Turkish.ini",  "Language/Vietnamese.ini",
-    "Language/Korean.ini",
+    "Language/chinese.ini",    "Language/chinese.ini", "Language/english.ini", "Language/Chinese(fanti).ini",
+    "Language/Russia.ini",     "Language/Arabic.ini",  "Language/Persia.ini",  "Language/Turkish.ini",
+    "Language/Vietnamese.ini", "Language/Korean.ini",
 };
 
 constexpr int kEnglish = 2;

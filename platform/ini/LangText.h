@@ -59,4 +59,7 @@ struct LangArg {
 // its kind), and any other '%' sequence a translator may have written ("%n", "%x" ...), is
 // shown as it stands: a text never reads arguments that are not there.
 QString FormatLangText(const QString& text, std::initializer_list<LangArg> args);
-inline QString FormatLangText(const QString& text, int value) { return FormatLangText(text, {LangArg(value)}); }
+inline QString FormatLangText(const QString& text, int value)
+{
+    return FormatLangText(text, {LangArg(value)});
+}

@@ -69,9 +69,7 @@ void CAudioOutput::Open()
     if (device.isNull())
         return;
     QAudioFormat format;
-    format.setSampleRate(device.preferredFormat().sampleRate() > 0
-                             ? device.preferredFormat().sampleRate()
-                             : 48000);
+    format.setSampleRate(device.preferredFormat().sampleRate() > 0 ? device.preferredFormat().sampleRate() : 48000);
     format.setChannelCount(2);
     format.setSampleFormat(QAudioFormat::Int16);
     if (!device.isFormatSupported(format))
@@ -107,8 +105,7 @@ void CAudioOutput::Write(const AVFrame* frame)
         swr_free(&swr_);
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         if (swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_S16, sampleRate_,
-                                const_cast<AVChannelLayout*>(&frame->ch_layout),
-                                AVSampleFormat(frame->format),
+                                const_cast<AVChannelLayout*>(&frame->ch_layout), AVSampleFormat(frame->format),
                                 frame->sample_rate, 0, nullptr) < 0 ||
             swr_init(swr_) < 0) {
             swr_free(&swr_);
@@ -124,9 +121,8 @@ void CAudioOutput::Write(const AVFrame* frame)
     if (converted_.size() < qsizetype(outSamples) * kBytesPerFrame)
         converted_.resize(qsizetype(outSamples) * kBytesPerFrame);
     std::uint8_t* out = reinterpret_cast<std::uint8_t*>(converted_.data());
-    const int got = swr_convert(swr_, &out, outSamples,
-                                const_cast<const std::uint8_t**>(frame->extended_data),
-                                frame->nb_samples);
+    const int got =
+        swr_convert(swr_, &out, outSamples, const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
     if (got <= 0)
         return;
     const std::size_t cap = std::size_t(ring_.size());

@@ -36,8 +36,7 @@ void FillPalette(const ColorMapObject* map, std::vector<std::uint32_t>& palette)
     const int n = std::min(map->ColorCount, 256);
     for (int i = 0; i < n; ++i) {
         const GifColorType& c = map->Colors[i];
-        palette[size_t(i)] = 0xFF000000u | (std::uint32_t(c.Red) << 16) |
-                             (std::uint32_t(c.Green) << 8) | c.Blue;
+        palette[size_t(i)] = 0xFF000000u | (std::uint32_t(c.Red) << 16) | (std::uint32_t(c.Green) << 8) | c.Blue;
     }
 }
 
@@ -97,9 +96,8 @@ bool CGifFrames::LoadData(const QByteArray& data)
             const GifImageDesc& d = gif->Image;
             const std::int64_t area = std::int64_t(d.Width) * d.Height;
             framePixels += area;
-            if (d.Width <= 0 || d.Height <= 0 || area > kMaxScreenPixels ||
-                framePixels > kMaxFramePixels || FrameCount() >= kMaxFrames ||
-                (!d.ColorMap && !hasGlobal)) {
+            if (d.Width <= 0 || d.Height <= 0 || area > kMaxScreenPixels || framePixels > kMaxFramePixels ||
+                FrameCount() >= kMaxFrames || (!d.ColorMap && !hasGlobal)) {
                 done = true;
                 break;
             }
@@ -121,12 +119,10 @@ bool CGifFrames::LoadData(const QByteArray& data)
                 static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
                 for (int pass = 0; pass < 4 && ok; ++pass)
                     for (int y = start[pass]; y < d.Height && ok; y += step[pass])
-                        ok = DGifGetLine(gif, f.pixels.data() + size_t(y) * size_t(d.Width),
-                                         d.Width) == GIF_OK;
+                        ok = DGifGetLine(gif, f.pixels.data() + size_t(y) * size_t(d.Width), d.Width) == GIF_OK;
             } else {
                 for (int y = 0; y < d.Height && ok; ++y)
-                    ok = DGifGetLine(gif, f.pixels.data() + size_t(y) * size_t(d.Width),
-                                     d.Width) == GIF_OK;
+                    ok = DGifGetLine(gif, f.pixels.data() + size_t(y) * size_t(d.Width), d.Width) == GIF_OK;
             }
             if (!ok) {
                 done = true;

@@ -76,8 +76,7 @@ bool CImageConverter::EnsureContext()
     if (same)
         return true;
     FreeContext();
-    if (SrcFormat < 0 || DstFormat < 0 || SrcWidth <= 0 || SrcHeight <= 0 || DstWidth <= 0 ||
-        DstHeight <= 0)
+    if (SrcFormat < 0 || DstFormat < 0 || SrcWidth <= 0 || SrcHeight <= 0 || DstWidth <= 0 || DstHeight <= 0)
         return false;
     Context = sws_getContext(SrcWidth, SrcHeight, AVPixelFormat(SrcFormat), DstWidth, DstHeight,
                              AVPixelFormat(DstFormat), Flags, nullptr, nullptr, nullptr);
@@ -105,15 +104,12 @@ bool CImageConverter::Convert(const std::uint8_t* source, std::uint8_t* destinat
     return ConvertPlanes(src, SrcStrides, dst, DstStrides);
 }
 
-bool CImageConverter::ConvertPlanes(const std::uint8_t* const source[4],
-                                    const int sourceStrides[4],
-                                    std::uint8_t* const destination[4],
-                                    const int destinationStrides[4])
+bool CImageConverter::ConvertPlanes(const std::uint8_t* const source[4], const int sourceStrides[4],
+                                    std::uint8_t* const destination[4], const int destinationStrides[4])
 {
     if (!EnsureContext())
         return false;
-    return sws_scale(Context, source, sourceStrides, 0, SrcHeight, destination,
-                     destinationStrides) == DstHeight;
+    return sws_scale(Context, source, sourceStrides, 0, SrcHeight, destination, destinationStrides) == DstHeight;
 }
 
 } // namespace vx

@@ -136,8 +136,7 @@ bool CMediaDecoder::OpenCodec(int streamIndex, AVCodecContext** ctx)
     return true;
 }
 
-CMediaDecoder::OpenResult CMediaDecoder::Open(const QString& path, bool wantVideo,
-                                              bool wantAudio)
+CMediaDecoder::OpenResult CMediaDecoder::Open(const QString& path, bool wantVideo, bool wantAudio)
 {
     Close();
     interrupted_ = false;
@@ -191,8 +190,7 @@ CMediaDecoder::OpenResult CMediaDecoder::Open(const QString& path, bool wantVide
         const AVStream* st = format_->streams[i];
         const auto type = st->codecpar->codec_type;
         if (type == AVMEDIA_TYPE_VIDEO && wantVideo && videoIndex_ < 0 &&
-            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC) && st->codecpar->width > 0 &&
-            st->codecpar->height > 0) {
+            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC) && st->codecpar->width > 0 && st->codecpar->height > 0) {
             found = true;
             if (OpenCodec(int(i), &video_))
                 videoIndex_ = int(i);
@@ -325,9 +323,9 @@ CMediaDecoder::Item CMediaDecoder::Next()
         }
         if (r < 0)
             return Item::Error;
-        AVCodecContext* ctx = packet_->stream_index == videoIndex_   ? video_
-                              : packet_->stream_index == audioIndex_ ? audio_
-                                                                      : nullptr;
+        AVCodecContext* ctx = packet_->stream_index == videoIndex_ ? video_
+            : packet_->stream_index == audioIndex_                 ? audio_
+                                                                   : nullptr;
         if (ctx && avcodec_send_packet(ctx, packet_) < 0 && ++failures_ > kMaxFailures) {
             av_packet_unref(packet_);
             return Item::Error;
@@ -360,8 +358,7 @@ bool CMediaDecoder::PictureTimeIsAtOrAfter(std::int64_t pictureTime, std::int64_
 {
     if (!format_ || videoIndex_ < 0)
         return false;
-    return av_compare_ts(pictureTime, format_->streams[videoIndex_]->time_base, ms,
-                         AVRational{1, 1000}) >= 0;
+    return av_compare_ts(pictureTime, format_->streams[videoIndex_]->time_base, ms, AVRational{1, 1000}) >= 0;
 }
 
 void CMediaDecoder::Interrupt()

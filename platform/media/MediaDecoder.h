@@ -76,8 +76,8 @@ private:
     int ReceiveFrom(AVCodecContext* ctx, bool isVideo);
     std::int64_t StreamTime(bool isVideo) const;
 
-    int fd_ = -1;                   // the file, read through io_
-    std::int64_t readBudget_ = -1;  // see LimitReads
+    int fd_ = -1;                  // the file, read through io_
+    std::int64_t readBudget_ = -1; // see LimitReads
     AVIOContext* io_ = nullptr;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* video_ = nullptr;
@@ -86,8 +86,8 @@ private:
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;
     bool frameIsVideo_ = false;
-    std::int64_t frameTime_ = 0;    // in the stream's time base, from the file's start
-    std::int64_t frameLength_ = 0;  // the same units
+    std::int64_t frameTime_ = 0;     // in the stream's time base, from the file's start
+    std::int64_t frameLength_ = 0;   // the same units
     std::int64_t nextVideoTime_ = 0; // guessed time of a video frame without a time stamp
     bool draining_ = false;
     int failures_ = 0;

@@ -33,8 +33,14 @@ bool SetEffective(bool on)
 
 } // namespace
 
-bool RawLinkPermitted() { return HasFlag(CAP_PERMITTED); }
-bool RawLinkEffective() { return HasFlag(CAP_EFFECTIVE); }
+bool RawLinkPermitted()
+{
+    return HasFlag(CAP_PERMITTED);
+}
+bool RawLinkEffective()
+{
+    return HasFlag(CAP_EFFECTIVE);
+}
 
 bool KeepOnlyRawLinkPermitted()
 {

@@ -12,19 +12,19 @@
 
 namespace vx {
 
-inline constexpr int kRtfDefaultCharset = 1;   // the RTF/LOGFONT "default" character set
+inline constexpr int kRtfDefaultCharset = 1; // the RTF/LOGFONT "default" character set
 inline constexpr int kRtfDefaultSizeTwips = 240;
 
 struct RtfCharFormat {
     QString face;
     int charset = kRtfDefaultCharset;
-    int sizeTwips = kRtfDefaultSizeTwips;   // character height in twips (1/20 point)
+    int sizeTwips = kRtfDefaultSizeTwips; // character height in twips (1/20 point)
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    bool autoColor = true;                  // no colour of its own: the viewer's default
+    bool autoColor = true; // no colour of its own: the viewer's default
     COLORREF color = 0;
-    int spacingTwips = 0;                   // extra space between characters
+    int spacingTwips = 0; // extra space between characters
 
     bool operator==(const RtfCharFormat&) const = default;
 };
@@ -43,13 +43,13 @@ inline constexpr int kRtfSpacingMultiple = 5;
 struct RtfParagraphFormat {
     RtfAlign align = RtfAlign::Left;
     int lineSpacingRule = kRtfSpacingSingle;
-    int lineSpacing = 0;   // rule 5: twentieths of a line (20 single); rules 3, 4: twips
+    int lineSpacing = 0; // rule 5: twentieths of a line (20 single); rules 3, 4: twips
 
     bool operator==(const RtfParagraphFormat&) const = default;
 };
 
 struct RtfRun {
-    QString text;   // '\t' for tabs, U+2028 for a line break inside the paragraph
+    QString text; // '\t' for tabs, U+2028 for a line break inside the paragraph
     RtfCharFormat format;
 
     bool operator==(const RtfRun&) const = default;
@@ -66,10 +66,10 @@ struct RtfParagraph {
 };
 
 struct RtfDocument {
-    std::vector<RtfParagraph> paragraphs;   // never empty once read: one empty paragraph at least
+    std::vector<RtfParagraph> paragraphs; // never empty once read: one empty paragraph at least
 
     bool operator==(const RtfDocument&) const = default;
-    QString PlainText() const;   // paragraphs joined with '\n'
+    QString PlainText() const; // paragraphs joined with '\n'
 };
 
 } // namespace vx

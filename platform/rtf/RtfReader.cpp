@@ -33,13 +33,23 @@ struct GroupState {
 bool IsSkippedDestination(std::string_view w)
 {
     static constexpr std::string_view kSkipped[] = {
-        "stylesheet", "info", "pict", "object", "header", "footer", "headerl", "headerr",
-        "headerf", "footerl", "footerr", "footerf", "footnote", "listtable", "listoverridetable",
-        "revtbl", "rsidtbl", "filetbl", "xmlnstbl", "themedata", "colorschememapping",
-        "latentstyles", "datastore", "nonshppict", "shp", "shpinst", "pntext", "pntxta", "pntxtb",
-        "fldinst", "private", "bkmkstart", "bkmkend", "annotation", "atnid", "atnauthor",
-        "comment", "title", "subject", "author", "operator", "keywords", "doccomm", "result",
-        "generator", "mmathPr", "userprops", "template", "objdata", "objclass", "blipuid",
+        "stylesheet",   "info",      "pict",
+        "object",       "header",    "footer",
+        "headerl",      "headerr",   "headerf",
+        "footerl",      "footerr",   "footerf",
+        "footnote",     "listtable", "listoverridetable",
+        "revtbl",       "rsidtbl",   "filetbl",
+        "xmlnstbl",     "themedata", "colorschememapping",
+        "latentstyles", "datastore", "nonshppict",
+        "shp",          "shpinst",   "pntext",
+        "pntxta",       "pntxtb",    "fldinst",
+        "private",      "bkmkstart", "bkmkend",
+        "annotation",   "atnid",     "atnauthor",
+        "comment",      "title",     "subject",
+        "author",       "operator",  "keywords",
+        "doccomm",      "result",    "generator",
+        "mmathPr",      "userprops", "template",
+        "objdata",      "objclass",  "blipuid",
     };
     return std::find(std::begin(kSkipped), std::end(kSkipped), w) != std::end(kSkipped);
 }
@@ -51,10 +61,9 @@ char16_t SymbolOfWord(std::string_view w)
         char16_t ch;
     };
     static constexpr Entry kSymbols[] = {
-        {"tab", u'\t'},        {"line", u'\x2028'},    {"emdash", u'\x2014'},
-        {"endash", u'\x2013'}, {"bullet", u'\x2022'},  {"lquote", u'\x2018'},
-        {"rquote", u'\x2019'}, {"ldblquote", u'\x201C'}, {"rdblquote", u'\x201D'},
-        {"emspace", u'\x2003'}, {"enspace", u'\x2002'}, {"qmspace", u'\x2005'},
+        {"tab", u'\t'},           {"line", u'\x2028'},    {"emdash", u'\x2014'},  {"endash", u'\x2013'},
+        {"bullet", u'\x2022'},    {"lquote", u'\x2018'},  {"rquote", u'\x2019'},  {"ldblquote", u'\x201C'},
+        {"rdblquote", u'\x201D'}, {"emspace", u'\x2003'}, {"enspace", u'\x2002'}, {"qmspace", u'\x2005'},
     };
     for (const Entry& e : kSymbols)
         if (e.word == w)
@@ -87,11 +96,11 @@ private:
     const QByteArray& data_;
     RtfDocument& doc_;
     std::vector<GroupState> stack_;
-    int overflow_ = 0;        // groups opened beyond the depth limit, skipped whole
-    int ucSkip_ = 0;          // fallback characters still to drop after \u
-    QByteArray bytes_;        // text bytes waiting to be decoded together
+    int overflow_ = 0; // groups opened beyond the depth limit, skipped whole
+    int ucSkip_ = 0;   // fallback characters still to drop after \u
+    QByteArray bytes_; // text bytes waiting to be decoded together
     std::map<int, Font> fonts_;
-    std::vector<std::pair<bool, COLORREF>> colors_;   // (auto, colour)
+    std::vector<std::pair<bool, COLORREF>> colors_; // (auto, colour)
     int red_ = -1, green_ = -1, blue_ = -1;
     int fontEntry_ = -1;
     QString fontName_;
@@ -110,7 +119,7 @@ bool Parser::Run()
         return false;
     stack_.reserve(16);
     stack_.push_back(GroupState{});
-    stack_.back().dest = Dest::Skip;   // outside the document group nothing is text
+    stack_.back().dest = Dest::Skip; // outside the document group nothing is text
     while (p < end) {
         const char c = *p++;
         if (overflow_ > 0) {
@@ -202,7 +211,7 @@ void Parser::OpenGroup()
     ucSkip_ = 0;
     GroupState next = S();
     if (stack_.size() == 1)
-        next.dest = Dest::Text;   // the document group
+        next.dest = Dest::Text; // the document group
     stack_.push_back(next);
 }
 
@@ -210,9 +219,9 @@ void Parser::CloseGroup()
 {
     ucSkip_ = 0;
     if (stack_.size() <= 1)
-        return;   // an extra closing brace
+        return; // an extra closing brace
     if (stack_.size() == 2 && !para_.runs.empty())
-        EndParagraph();   // the document group closes: its last paragraph keeps its format
+        EndParagraph(); // the document group closes: its last paragraph keeps its format
     const Dest closing = S().dest;
     stack_.pop_back();
     if (closing == Dest::FontTable && fontEntry_ >= 0 && !fontName_.isEmpty()) {
@@ -257,8 +266,7 @@ void Parser::TextByte(char c)
             if (red_ < 0 && green_ < 0 && blue_ < 0)
                 colors_.emplace_back(true, 0);
             else
-                colors_.emplace_back(false, MakeColorref(std::max(red_, 0), std::max(green_, 0),
-                                                         std::max(blue_, 0)));
+                colors_.emplace_back(false, MakeColorref(std::max(red_, 0), std::max(green_, 0), std::max(blue_, 0)));
             red_ = green_ = blue_ = -1;
         }
         return;
@@ -332,18 +340,28 @@ void Parser::Symbol(char s)
         return;
     }
     switch (s) {
-    case '\\': case '{': case '}':
+    case '\\':
+    case '{':
+    case '}':
         TextByte(s);
         FlushBytes();
         break;
-    case '~': Char(u'\xA0'); break;
-    case '_': Char(u'\x2011'); break;
-    case '*': S().dest = Dest::Skip; break;
-    case '\r': case '\n':
+    case '~':
+        Char(u'\xA0');
+        break;
+    case '_':
+        Char(u'\x2011');
+        break;
+    case '*':
+        S().dest = Dest::Skip;
+        break;
+    case '\r':
+    case '\n':
         if (S().dest == Dest::Text)
             EndParagraph();
         break;
-    default: break;   // \- optional hyphen, \| \: and the like
+    default:
+        break; // \- optional hyphen, \| \: and the like
     }
 }
 
@@ -367,15 +385,28 @@ void Parser::Word(std::string_view w, bool hasParam, int v)
     const bool on = !hasParam || v != 0;
 
     // Destinations.
-    if (w == "fonttbl") { s.dest = Dest::FontTable; return; }
-    if (w == "colortbl") { s.dest = Dest::ColorTable; red_ = green_ = blue_ = -1; return; }
-    if (IsSkippedDestination(w)) { s.dest = Dest::Skip; return; }
+    if (w == "fonttbl") {
+        s.dest = Dest::FontTable;
+        return;
+    }
+    if (w == "colortbl") {
+        s.dest = Dest::ColorTable;
+        red_ = green_ = blue_ = -1;
+        return;
+    }
+    if (IsSkippedDestination(w)) {
+        s.dest = Dest::Skip;
+        return;
+    }
     if (s.dest == Dest::Skip)
         return;
     if (s.dest == Dest::ColorTable) {
-        if (w == "red") red_ = std::clamp(v, 0, 255);
-        else if (w == "green") green_ = std::clamp(v, 0, 255);
-        else if (w == "blue") blue_ = std::clamp(v, 0, 255);
+        if (w == "red")
+            red_ = std::clamp(v, 0, 255);
+        else if (w == "green")
+            green_ = std::clamp(v, 0, 255);
+        else if (w == "blue")
+            blue_ = std::clamp(v, 0, 255);
         return;
     }
     if (s.dest == Dest::FontTable) {
@@ -390,26 +421,64 @@ void Parser::Word(std::string_view w, bool hasParam, int v)
     }
 
     // Document settings.
-    if (w == "ansicpg") { ansiCodePage_ = v; return; }
-    if (w == "mac") { ansiCodePage_ = 10000; return; }
-    if (w == "pc") { ansiCodePage_ = 437; return; }
-    if (w == "deff") { deff_ = v; if (s.font < 0) s.font = v; return; }
+    if (w == "ansicpg") {
+        ansiCodePage_ = v;
+        return;
+    }
+    if (w == "mac") {
+        ansiCodePage_ = 10000;
+        return;
+    }
+    if (w == "pc") {
+        ansiCodePage_ = 437;
+        return;
+    }
+    if (w == "deff") {
+        deff_ = v;
+        if (s.font < 0)
+            s.font = v;
+        return;
+    }
 
     // Characters.
-    if (const char16_t ch = SymbolOfWord(w)) { Char(ch); return; }
-    if (w == "par" || w == "page" || w == "sect") { EndParagraph(); return; }
+    if (const char16_t ch = SymbolOfWord(w)) {
+        Char(ch);
+        return;
+    }
+    if (w == "par" || w == "page" || w == "sect") {
+        EndParagraph();
+        return;
+    }
 
     // Character format.
-    if (w == "plain") { ResetCharFormat(); return; }
-    if (w == "f") { s.font = v; return; }
+    if (w == "plain") {
+        ResetCharFormat();
+        return;
+    }
+    if (w == "f") {
+        s.font = v;
+        return;
+    }
     if (w == "fs") {
         s.fmt.sizeTwips = hasParam && v > 0 ? std::min(v, 3276) * 10 : kRtfDefaultSizeTwips;
         return;
     }
-    if (w == "b") { s.fmt.bold = on; return; }
-    if (w == "i") { s.fmt.italic = on; return; }
-    if (w == "ulnone") { s.fmt.underline = false; return; }
-    if (w.substr(0, 2) == "ul" && w != "ulc") { s.fmt.underline = on; return; }
+    if (w == "b") {
+        s.fmt.bold = on;
+        return;
+    }
+    if (w == "i") {
+        s.fmt.italic = on;
+        return;
+    }
+    if (w == "ulnone") {
+        s.fmt.underline = false;
+        return;
+    }
+    if (w.substr(0, 2) == "ul" && w != "ulc") {
+        s.fmt.underline = on;
+        return;
+    }
     if (w == "cf") {
         if (hasParam && v > 0 && v < int(colors_.size()) && !colors_[size_t(v)].first) {
             s.fmt.autoColor = false;
@@ -420,15 +489,37 @@ void Parser::Word(std::string_view w, bool hasParam, int v)
         }
         return;
     }
-    if (w == "expnd") { s.fmt.spacingTwips = std::clamp(v, -6553, 6553) * 5; return; }
-    if (w == "expndtw") { s.fmt.spacingTwips = std::clamp(v, -32767, 32767); return; }
+    if (w == "expnd") {
+        s.fmt.spacingTwips = std::clamp(v, -6553, 6553) * 5;
+        return;
+    }
+    if (w == "expndtw") {
+        s.fmt.spacingTwips = std::clamp(v, -32767, 32767);
+        return;
+    }
 
     // Paragraph format.
-    if (w == "pard") { s.para = RtfParagraphFormat{}; s.rawLineSpacing = 0; return; }
-    if (w == "ql") { s.para.align = RtfAlign::Left; return; }
-    if (w == "qc") { s.para.align = RtfAlign::Center; return; }
-    if (w == "qr") { s.para.align = RtfAlign::Right; return; }
-    if (w == "qj") { s.para.align = RtfAlign::Justify; return; }
+    if (w == "pard") {
+        s.para = RtfParagraphFormat{};
+        s.rawLineSpacing = 0;
+        return;
+    }
+    if (w == "ql") {
+        s.para.align = RtfAlign::Left;
+        return;
+    }
+    if (w == "qc") {
+        s.para.align = RtfAlign::Center;
+        return;
+    }
+    if (w == "qr") {
+        s.para.align = RtfAlign::Right;
+        return;
+    }
+    if (w == "qj") {
+        s.para.align = RtfAlign::Justify;
+        return;
+    }
     if (w == "sl") {
         s.rawLineSpacing = std::clamp(v, -32767, 32767);
         if (v == 0) {

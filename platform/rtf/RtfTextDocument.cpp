@@ -76,10 +76,18 @@ QTextBlockFormat ToTextBlockFormat(const RtfParagraphFormat& f)
 {
     QTextBlockFormat b;
     switch (f.align) {
-    case RtfAlign::Center: b.setAlignment(Qt::AlignHCenter); break;
-    case RtfAlign::Right: b.setAlignment(Qt::AlignRight); break;
-    case RtfAlign::Justify: b.setAlignment(Qt::AlignJustify); break;
-    default: b.setAlignment(Qt::AlignLeft); break;
+    case RtfAlign::Center:
+        b.setAlignment(Qt::AlignHCenter);
+        break;
+    case RtfAlign::Right:
+        b.setAlignment(Qt::AlignRight);
+        break;
+    case RtfAlign::Justify:
+        b.setAlignment(Qt::AlignJustify);
+        break;
+    default:
+        b.setAlignment(Qt::AlignLeft);
+        break;
     }
     b.setProperty(kRtfLineSpacingRuleProperty, f.lineSpacingRule);
     b.setProperty(kRtfLineSpacingProperty, f.lineSpacing);

@@ -76,12 +76,17 @@ QByteArray WriteRtf(const RtfDocument& doc)
     };
     auto formatWords = [&](const RtfCharFormat& f) {
         QByteArray w = "\\plain\\f" + QByteArray::number(fontIndex(f)) + "\\fs" +
-                       QByteArray::number(std::max(1, f.sizeTwips / 10));
-        if (f.bold) w += "\\b";
-        if (f.italic) w += "\\i";
-        if (f.underline) w += "\\ul";
-        if (const int c = colorIndex(f)) w += "\\cf" + QByteArray::number(c);
-        if (f.spacingTwips != 0) w += "\\expndtw" + QByteArray::number(f.spacingTwips);
+            QByteArray::number(std::max(1, f.sizeTwips / 10));
+        if (f.bold)
+            w += "\\b";
+        if (f.italic)
+            w += "\\i";
+        if (f.underline)
+            w += "\\ul";
+        if (const int c = colorIndex(f))
+            w += "\\cf" + QByteArray::number(c);
+        if (f.spacingTwips != 0)
+            w += "\\expndtw" + QByteArray::number(f.spacingTwips);
         return w + ' ';
     };
 
@@ -89,22 +94,38 @@ QByteArray WriteRtf(const RtfDocument& doc)
     for (const RtfParagraph& p : doc.paragraphs) {
         body += "\\pard";
         switch (p.format.align) {
-        case RtfAlign::Center: body += "\\qc"; break;
-        case RtfAlign::Right: body += "\\qr"; break;
-        case RtfAlign::Justify: body += "\\qj"; break;
-        default: break;
+        case RtfAlign::Center:
+            body += "\\qc";
+            break;
+        case RtfAlign::Right:
+            body += "\\qr";
+            break;
+        case RtfAlign::Justify:
+            body += "\\qj";
+            break;
+        default:
+            break;
         }
         const int v = p.format.lineSpacing;
         switch (p.format.lineSpacingRule) {
-        case kRtfSpacingOneAndHalf: body += "\\sl360\\slmult1"; break;
-        case kRtfSpacingDouble: body += "\\sl480\\slmult1"; break;
-        case kRtfSpacingAtLeast: body += "\\sl" + QByteArray::number(std::max(1, v)) + "\\slmult0"; break;
-        case kRtfSpacingExactly: body += "\\sl-" + QByteArray::number(std::max(1, v)) + "\\slmult0"; break;
+        case kRtfSpacingOneAndHalf:
+            body += "\\sl360\\slmult1";
+            break;
+        case kRtfSpacingDouble:
+            body += "\\sl480\\slmult1";
+            break;
+        case kRtfSpacingAtLeast:
+            body += "\\sl" + QByteArray::number(std::max(1, v)) + "\\slmult0";
+            break;
+        case kRtfSpacingExactly:
+            body += "\\sl-" + QByteArray::number(std::max(1, v)) + "\\slmult0";
+            break;
         case kRtfSpacingMultiple:
             if (v > 0)
                 body += "\\sl" + QByteArray::number(v * 12) + "\\slmult1";
             break;
-        default: break;
+        default:
+            break;
         }
         for (const RtfRun& r : p.runs) {
             body += formatWords(r.format);
@@ -117,15 +138,15 @@ QByteArray WriteRtf(const RtfDocument& doc)
 
     QByteArray out = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl";
     for (size_t i = 0; i < fonts.size(); ++i) {
-        out += "{\\f" + QByteArray::number(qsizetype(i)) + "\\fnil\\fcharset" +
-               QByteArray::number(fonts[i].second) + ' ';
+        out +=
+            "{\\f" + QByteArray::number(qsizetype(i)) + "\\fnil\\fcharset" + QByteArray::number(fonts[i].second) + ' ';
         AppendFontName(out, fonts[i].first, fonts[i].second);
         out += ";}";
     }
     out += "}\r\n{\\colortbl ;";
     for (COLORREF c : colors)
-        out += "\\red" + QByteArray::number(ColorrefR(c)) + "\\green" + QByteArray::number(ColorrefG(c)) +
-               "\\blue" + QByteArray::number(ColorrefB(c)) + ';';
+        out += "\\red" + QByteArray::number(ColorrefR(c)) + "\\green" + QByteArray::number(ColorrefG(c)) + "\\blue" +
+            QByteArray::number(ColorrefB(c)) + ';';
     out += "}\r\n\\viewkind4\\uc1";
     out += body;
     out += "}\r\n";

@@ -29,11 +29,10 @@ QByteArray LegacyEncoding()
         if (!g_encodingOverride.isEmpty())
             return g_encodingOverride;
     }
-    const QByteArray configured =
-        ReadIniString(QLatin1String(SettingKey::kConfig), QLatin1String(SettingKey::kTextCodePage),
-                      QLatin1String(kSettingFile))
-            .trimmed()
-            .toLatin1();
+    const QByteArray configured = ReadIniString(QLatin1String(SettingKey::kConfig),
+                                                QLatin1String(SettingKey::kTextCodePage), QLatin1String(kSettingFile))
+                                      .trimmed()
+                                      .toLatin1();
     if (IsKnownEncoding(configured))
         return configured;
     return QByteArray(kDefaultLegacyEncoding);
@@ -53,43 +52,78 @@ QString DecodeLegacy(const QByteArray& bytes)
 QByteArray CodePageEncoding(int codePage)
 {
     switch (codePage) {
-    case 0: return LegacyEncoding();
-    case 874: return "windows-874";
-    case 932: return "Shift_JIS";
-    case 936: return "GB18030";
-    case 949: return "EUC-KR";
-    case 950: return "Big5";
-    case 1250: case 1251: case 1252: case 1253: case 1254: case 1255: case 1256: case 1257:
+    case 0:
+        return LegacyEncoding();
+    case 874:
+        return "windows-874";
+    case 932:
+        return "Shift_JIS";
+    case 936:
+        return "GB18030";
+    case 949:
+        return "EUC-KR";
+    case 950:
+        return "Big5";
+    case 1250:
+    case 1251:
+    case 1252:
+    case 1253:
+    case 1254:
+    case 1255:
+    case 1256:
+    case 1257:
     case 1258:
         return "windows-" + QByteArray::number(codePage);
-    case 437: return "IBM437";
-    case 10000: return "macintosh";
-    case 65001: return "UTF-8";
-    default: return QByteArray();
+    case 437:
+        return "IBM437";
+    case 10000:
+        return "macintosh";
+    case 65001:
+        return "UTF-8";
+    default:
+        return QByteArray();
     }
 }
 
 int CharsetCodePage(int charset)
 {
     switch (charset) {
-    case 0: return 1252;
-    case 2: return 1252;    // symbol fonts: bytes as they stand
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 255: return 437;
-    default: return 0;
+    case 0:
+        return 1252;
+    case 2:
+        return 1252; // symbol fonts: bytes as they stand
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    case 255:
+        return 437;
+    default:
+        return 0;
     }
 }
 
@@ -128,8 +162,7 @@ QString DecodeTextFile(const QByteArray& bytes, bool utf8Mark)
             s[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
         return s;
     }
-    if (utf8Mark && bytes.size() >= 3 && uchar(bytes[0]) == 0xEF && uchar(bytes[1]) == 0xBB &&
-        uchar(bytes[2]) == 0xBF)
+    if (utf8Mark && bytes.size() >= 3 && uchar(bytes[0]) == 0xEF && uchar(bytes[1]) == 0xBB && uchar(bytes[2]) == 0xBF)
         return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
     return DecodeLegacy(bytes);
 }

@@ -82,7 +82,8 @@ public:
             QString entry;
             for (int i = 0; i + 1 < nameBytes; i += 2) {
                 const char16_t c = char16_t(U16(dir, at + i));
-                if (!c) break;
+                if (!c)
+                    break;
                 entry.append(QChar(c));
             }
             const uint32_t start = U32(dir, at + 116);
@@ -178,7 +179,7 @@ std::vector<std::pair<int, int>> FindBiffBoolErrCells(const QByteArray& wb)
             sheetAt = qsizetype(U32(wb, at + 4));
             break;
         }
-        if (type == 0x000A)   // end of the globals
+        if (type == 0x000A) // end of the globals
             break;
         at += 4 + len;
     }

@@ -13,14 +13,37 @@ enum class SheetValueKind { Empty, Integer, Number, String, Boolean, Date, Error
 
 struct SheetValue {
     SheetValueKind kind = SheetValueKind::Empty;
-    int32_t integer = 0;     // Integer
-    double number = 0;       // Number, Date (the serial day), Boolean (0 or 1)
-    QString text;            // String
+    int32_t integer = 0; // Integer
+    double number = 0;   // Number, Date (the serial day), Boolean (0 or 1)
+    QString text;        // String
 
-    static SheetValue Int(int32_t v) { SheetValue s; s.kind = SheetValueKind::Integer; s.integer = v; return s; }
-    static SheetValue Num(double v) { SheetValue s; s.kind = SheetValueKind::Number; s.number = v; return s; }
-    static SheetValue Str(QString t) { SheetValue s; s.kind = SheetValueKind::String; s.text = std::move(t); return s; }
-    static SheetValue Of(SheetValueKind k) { SheetValue s; s.kind = k; return s; }
+    static SheetValue Int(int32_t v)
+    {
+        SheetValue s;
+        s.kind = SheetValueKind::Integer;
+        s.integer = v;
+        return s;
+    }
+    static SheetValue Num(double v)
+    {
+        SheetValue s;
+        s.kind = SheetValueKind::Number;
+        s.number = v;
+        return s;
+    }
+    static SheetValue Str(QString t)
+    {
+        SheetValue s;
+        s.kind = SheetValueKind::String;
+        s.text = std::move(t);
+        return s;
+    }
+    static SheetValue Of(SheetValueKind k)
+    {
+        SheetValue s;
+        s.kind = k;
+        return s;
+    }
 };
 
 // What we import of a sheet at most: the used range is cut to these bounds, and a range of

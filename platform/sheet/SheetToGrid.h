@@ -9,8 +9,8 @@
 namespace vx {
 
 enum class NumberText {
-    Decimal,     // "%f" with trailing zeros and point removed: 12.5, 3
-    Truncated,   // truncated toward zero: 12.7 -> 12, -3.9 -> -3
+    Decimal,   // "%f" with trailing zeros and point removed: 12.5, 3
+    Truncated, // truncated toward zero: 12.7 -> 12, -3.9 -> -3
 };
 
 QString SheetValueText(const SheetValue& value, NumberText numbers);

@@ -54,14 +54,23 @@ SheetReadResult ReadXlsFile(const QString& path, SheetData& out)
                 continue;
             SheetValue value;
             switch (v.type) {
-            case FREEXL_CELL_INT: value = SheetValue::Int(v.value.int_value); break;
-            case FREEXL_CELL_DOUBLE: value = SheetValue::Num(v.value.double_value); break;
+            case FREEXL_CELL_INT:
+                value = SheetValue::Int(v.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                value = SheetValue::Num(v.value.double_value);
+                break;
             case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT: value = SheetValue::Str(QString::fromUtf8(v.value.text_value)); break;
+            case FREEXL_CELL_SST_TEXT:
+                value = SheetValue::Str(QString::fromUtf8(v.value.text_value));
+                break;
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME: value = SheetValue::Of(SheetValueKind::Date); break;
-            default: break;
+            case FREEXL_CELL_TIME:
+                value = SheetValue::Of(SheetValueKind::Date);
+                break;
+            default:
+                break;
             }
             data.Set(r + 1, c + 1, std::move(value));
         }

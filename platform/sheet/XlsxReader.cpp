@@ -40,9 +40,16 @@ PartRead ReadPart(zip_t* z, const QString& name, QByteArray& out)
     PartRead result = PartRead::Ok;
     for (;;) {
         const zip_int64_t got = zip_fread(f, buf, sizeof buf);
-        if (got < 0) { result = PartRead::Damaged; break; }
-        if (got == 0) break;
-        if (out.size() + got > kMaxXlsxPartBytes) { result = PartRead::TooLarge; break; }
+        if (got < 0) {
+            result = PartRead::Damaged;
+            break;
+        }
+        if (got == 0)
+            break;
+        if (out.size() + got > kMaxXlsxPartBytes) {
+            result = PartRead::TooLarge;
+            break;
+        }
         out.append(buf, qsizetype(got));
     }
     zip_fclose(f);
@@ -54,12 +61,17 @@ SheetReadResult LoadXmlPart(zip_t* z, const QString& name, pugi::xml_document& d
 {
     QByteArray bytes;
     switch (ReadPart(z, name, bytes)) {
-    case PartRead::Ok: break;
-    case PartRead::Missing: return missing;
-    case PartRead::TooLarge: return SheetReadResult::TooLarge;
-    case PartRead::Damaged: return SheetReadResult::Damaged;
+    case PartRead::Ok:
+        break;
+    case PartRead::Missing:
+        return missing;
+    case PartRead::TooLarge:
+        return SheetReadResult::TooLarge;
+    case PartRead::Damaged:
+        return SheetReadResult::Damaged;
     }
-    return doc.load_buffer(bytes.constData(), std::size_t(bytes.size())) ? SheetReadResult::Ok : SheetReadResult::Damaged;
+    return doc.load_buffer(bytes.constData(), std::size_t(bytes.size())) ? SheetReadResult::Ok
+                                                                         : SheetReadResult::Damaged;
 }
 
 // Element names with or without a namespace prefix.
@@ -70,7 +82,10 @@ const char* LocalName(const pugi::xml_node& n)
     return colon ? colon + 1 : name;
 }
 
-bool Is(const pugi::xml_node& n, const char* local) { return std::strcmp(LocalName(n), local) == 0; }
+bool Is(const pugi::xml_node& n, const char* local)
+{
+    return std::strcmp(LocalName(n), local) == 0;
+}
 
 pugi::xml_node Child(const pugi::xml_node& parent, const char* local)
 {
@@ -134,9 +149,10 @@ QString ResolveTarget(const QString& folder, const QString& target)
     QStringList parts = (target.startsWith(u'/') ? target.mid(1) : folder + target).split(u'/');
     QStringList out;
     for (const QString& p : parts) {
-        if (p == QLatin1String(".."))
-            { if (!out.isEmpty()) out.removeLast(); }
-        else if (!p.isEmpty() && p != QLatin1String("."))
+        if (p == QLatin1String("..")) {
+            if (!out.isEmpty())
+                out.removeLast();
+        } else if (!p.isEmpty() && p != QLatin1String("."))
             out.append(p);
     }
     return out.join(u'/');
@@ -154,7 +170,8 @@ std::vector<Relationship> ReadRelationships(zip_t* z, const QString& relsPart)
         return rels;
     for (pugi::xml_node r : doc.document_element().children())
         if (r.type() == pugi::node_element && Is(r, "Relationship"))
-            rels.push_back({QString::fromUtf8(r.attribute("Id").value()), QString::fromUtf8(r.attribute("Type").value()),
+            rels.push_back({QString::fromUtf8(r.attribute("Id").value()),
+                            QString::fromUtf8(r.attribute("Type").value()),
                             QString::fromUtf8(r.attribute("Target").value())});
     return rels;
 }
@@ -179,12 +196,22 @@ bool IsDateFormatCode(const QString& code)
 {
     bool quoted = false;
     int bracket = 0;
-    qsizetype close = -1;   // next ']' at or after the scan position; code.size() for none
+    qsizetype close = -1; // next ']' at or after the scan position; code.size() for none
     for (qsizetype i = 0; i < code.size(); ++i) {
         const QChar c = code[i];
-        if (quoted) { if (c == u'"') quoted = false; continue; }
-        if (c == u'"') { quoted = true; continue; }
-        if (c == u'\\' || c == u'_' || c == u'*') { ++i; continue; }
+        if (quoted) {
+            if (c == u'"')
+                quoted = false;
+            continue;
+        }
+        if (c == u'"') {
+            quoted = true;
+            continue;
+        }
+        if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+            continue;
+        }
         if (c == u'[') {
             if (close < i) {
                 close = code.indexOf(u']', i);
@@ -205,11 +232,19 @@ bool IsDateFormatCode(const QString& code)
             ++bracket;
             continue;
         }
-        if (c == u']') { if (bracket) --bracket; continue; }
+        if (c == u']') {
+            if (bracket)
+                --bracket;
+            continue;
+        }
         if (bracket)
             continue;
         switch (c.toLower().unicode()) {
-        case u'd': case u'm': case u'y': case u'h': case u's':
+        case u'd':
+        case u'm':
+        case u'y':
+        case u'h':
+        case u's':
             return true;
         default:
             break;
@@ -254,14 +289,16 @@ bool ParseCellRef(const char* ref, int& row, int& col)
     const char* p = ref;
     while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')) {
         c = c * 26 + ((*p | 0x20) - 'a' + 1);
-        if (c > (1 << 20)) return false;
+        if (c > (1 << 20))
+            return false;
         ++p;
     }
     if (p == ref || *p < '0' || *p > '9')
         return false;
     while (*p >= '0' && *p <= '9') {
         r = r * 10 + (*p - '0');
-        if (r > (1 << 24)) return false;
+        if (r > (1 << 24))
+            return false;
         ++p;
     }
     if (*p || r < 1)
@@ -281,7 +318,8 @@ SheetValue CellNumberValue(const pugi::xml_node& c, std::string_view type, const
     const char* text = v.text().get();
     if (type == "s") {
         const long long i = v.text().as_llong(-1);
-        return i >= 0 && i < (long long)shared.size() ? SheetValue::Str(shared[std::size_t(i)]) : SheetValue::Of(SheetValueKind::Error);
+        return i >= 0 && i < (long long)shared.size() ? SheetValue::Str(shared[std::size_t(i)])
+                                                      : SheetValue::Of(SheetValueKind::Error);
     }
     if (type == "str")
         return SheetValue::Str(QString::fromUtf8(text));
@@ -411,7 +449,8 @@ SheetReadResult ReadXlsxFile(const QString& path, SheetData& out)
     ZipPtr z(zip_fdopen(fd, ZIP_RDONLY, &error));
     if (!z) {
         ::close(fd);
-        return error == ZIP_ER_OPEN || error == ZIP_ER_READ ? SheetReadResult::CannotOpen : SheetReadResult::NotAWorkbook;
+        return error == ZIP_ER_OPEN || error == ZIP_ER_READ ? SheetReadResult::CannotOpen
+                                                            : SheetReadResult::NotAWorkbook;
     }
     return ReadWorkbook(z.get(), out);
 }

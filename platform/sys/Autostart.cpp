@@ -19,10 +19,14 @@ bool WriteAutostartEntry(const QString& name, const QString& program)
         return false;
     const QString text = "[Desktop Entry]\n"
                          "Type=Application\n"
-                         "Name=" + EscapeDesktopValue(name) + "\n"
-                         "Exec=" + QuoteExecArg(program) + "\n"
-                         "Terminal=false\n"
-                         "X-GNOME-Autostart-enabled=true\n";
+                         "Name=" +
+        EscapeDesktopValue(name) +
+        "\n"
+        "Exec=" +
+        QuoteExecArg(program) +
+        "\n"
+        "Terminal=false\n"
+        "X-GNOME-Autostart-enabled=true\n";
     return WriteFileAtomic(path, text.toUtf8());
 }
 

@@ -13,15 +13,23 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 
 int DecodeChar(char16_t c)
 {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
     return -1;
 }
 
-bool IsBlank(char16_t c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char16_t c)
+{
+    return c == ' ' || c == '\t';
+}
 
 } // namespace
 
@@ -36,8 +44,10 @@ int Base64Encode(char16_t* out, const uint8_t* bytes, int length)
     for (int i = 0; i < length; i += 3) {
         const int n = length - i < 3 ? length - i : 3;
         uint32_t v = uint32_t(bytes[i]) << 16;
-        if (n > 1) v |= uint32_t(bytes[i + 1]) << 8;
-        if (n > 2) v |= bytes[i + 2];
+        if (n > 1)
+            v |= uint32_t(bytes[i + 1]) << 8;
+        if (n > 2)
+            v |= bytes[i + 2];
         out[o++] = kAlphabet[(v >> 18) & 63];
         out[o++] = kAlphabet[(v >> 12) & 63];
         out[o++] = n > 1 ? kAlphabet[(v >> 6) & 63] : '=';

@@ -13,8 +13,14 @@ QString XdgDir(const char* var, const char* fallback)
 }
 } // namespace
 
-QString XdgConfigHome() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
-QString XdgDataHome() { return XdgDir("XDG_DATA_HOME", ".local/share"); }
+QString XdgConfigHome()
+{
+    return XdgDir("XDG_CONFIG_HOME", ".config");
+}
+QString XdgDataHome()
+{
+    return XdgDir("XDG_DATA_HOME", ".local/share");
+}
 
 QString DesktopId(const QString& name)
 {

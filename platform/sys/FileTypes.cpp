@@ -25,7 +25,10 @@ QString PackagePath(const QString& progId)
     return XdgDataHome() + "/mime/packages/" + DesktopId(progId) + ".xml";
 }
 
-QString DesktopFileName(const QString& progId) { return DesktopId(progId) + ".desktop"; }
+QString DesktopFileName(const QString& progId)
+{
+    return DesktopId(progId) + ".desktop";
+}
 
 QString DesktopPath(const QString& progId)
 {
@@ -35,7 +38,7 @@ QString DesktopPath(const QString& progId)
 QString IconPath(const QString& progId, int size)
 {
     return XdgDataHome() + QStringLiteral("/icons/hicolor/%1x%1/mimetypes/").arg(size) + FileTypeIconName(progId) +
-           ".png";
+        ".png";
 }
 
 // The type's icon in the user's hicolor theme, converted from the program folder's icon file.
@@ -69,8 +72,7 @@ bool WriteMimePackage(const QString& progId, const QString& ext, const QString& 
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndDocument();
-    return QDir().mkpath(QFileInfo(PackagePath(progId)).absolutePath()) &&
-           WriteFileAtomic(PackagePath(progId), xml);
+    return QDir().mkpath(QFileInfo(PackagePath(progId)).absolutePath()) && WriteFileAtomic(PackagePath(progId), xml);
 }
 
 bool PackageHasGlob(const QString& progId, const QString& ext)
@@ -131,9 +133,15 @@ bool SetDefaultApplication(const QString& mimeType, const QString& desktopFile)
 
 } // namespace
 
-QString FileTypeMimeType(const QString& progId) { return "application/x-" + DesktopId(progId); }
+QString FileTypeMimeType(const QString& progId)
+{
+    return "application/x-" + DesktopId(progId);
+}
 
-QString FileTypeIconName(const QString& progId) { return "application-x-" + DesktopId(progId); }
+QString FileTypeIconName(const QString& progId)
+{
+    return "application-x-" + DesktopId(progId);
+}
 
 bool IsFileTypeRegistered(const QString& progId, const QString& extension)
 {
@@ -151,15 +159,23 @@ bool RegisterFileType(const QString& programPath, const QString& iconPath, const
     const bool themed = !iconPath.isEmpty() && InstallIcon(progId, iconPath);
     const QString desktop = "[Desktop Entry]\n"
                             "Type=Application\n"
-                            "Name=" + EscapeDesktopValue(description) + "\n"
-                            "Exec=" + QuoteExecArg(programPath) + " %f\n"
-                            "Icon=" + EscapeDesktopValue(themed ? FileTypeIconName(progId) : iconPath) + "\n"
-                            "MimeType=" + FileTypeMimeType(progId) + ";\n"
-                            "NoDisplay=true\n"
-                            "Terminal=false\n";
+                            "Name=" +
+        EscapeDesktopValue(description) +
+        "\n"
+        "Exec=" +
+        QuoteExecArg(programPath) +
+        " %f\n"
+        "Icon=" +
+        EscapeDesktopValue(themed ? FileTypeIconName(progId) : iconPath) +
+        "\n"
+        "MimeType=" +
+        FileTypeMimeType(progId) +
+        ";\n"
+        "NoDisplay=true\n"
+        "Terminal=false\n";
     bool ok = WriteMimePackage(progId, ext, description, themed);
     ok = QDir().mkpath(QFileInfo(DesktopPath(progId)).absolutePath()) &&
-         WriteFileAtomic(DesktopPath(progId), desktop.toUtf8()) && ok;
+        WriteFileAtomic(DesktopPath(progId), desktop.toUtf8()) && ok;
     ok = SetDefaultApplication(FileTypeMimeType(progId), DesktopFileName(progId)) && ok;
     // Refresh the user's MIME cache when the tool is there (no shell: fixed program, one argument).
     const QString tool = QStandardPaths::findExecutable("update-mime-database");
@@ -178,7 +194,8 @@ bool RegisterProgramFileTypes(const QString& programPath, const QString& appDir,
         const QString progId = QString::fromLatin1(t.progId), ext = QString::fromLatin1(t.extension);
         if (!onlyMissing || !IsFileTypeRegistered(progId, ext))
             ok = RegisterFileType(programPath, appDir + QString::fromLatin1(t.icon), progId, ext,
-                                  QString::fromLatin1(t.description)) && ok;
+                                  QString::fromLatin1(t.description)) &&
+                ok;
     }
     return ok;
 }

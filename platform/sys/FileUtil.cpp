@@ -44,8 +44,7 @@ bool FileExists(const QString& path)
     const QString last = p.mid(slash + 1);
     if (last.contains('*') || last.contains('?')) {
         QDir dir(slash >= 0 ? p.left(slash + 1) : QStringLiteral("."));
-        return !dir.entryList({last}, QDir::AllEntries | QDir::Hidden | QDir::System |
-                                          QDir::NoDotAndDotDot).isEmpty();
+        return !dir.entryList({last}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
     }
     return !p.isEmpty() && QFileInfo(p).exists();
 }

@@ -51,7 +51,10 @@ LocalEndpoint::~LocalEndpoint()
     server_->close();
 }
 
-bool LocalEndpoint::IsListening() const { return server_->isListening(); }
+bool LocalEndpoint::IsListening() const
+{
+    return server_->isListening();
+}
 
 void LocalEndpoint::OnConnection()
 {

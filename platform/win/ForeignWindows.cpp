@@ -47,8 +47,8 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 QString Title(xcb_connection_t* c, xcb_window_t w, xcb_atom_t netName, xcb_atom_t utf8)
 {
     auto read = [&](xcb_atom_t property, xcb_atom_t type, bool* found) {
-        xcb_get_property_reply_t* r = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, w, property, type, 0, 4096), nullptr);
+        xcb_get_property_reply_t* r =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 4096), nullptr);
         QString text;
         *found = r && r->type != XCB_ATOM_NONE && r->format == 8;
         if (*found) {
@@ -69,8 +69,8 @@ QString Title(xcb_connection_t* c, xcb_window_t w, xcb_atom_t netName, xcb_atom_
 }
 
 // Matches among the children of `parent`, and among their children (inside frames).
-xcb_window_t FindAmongChildren(xcb_connection_t* c, xcb_window_t parent, const QString& title,
-                               xcb_atom_t netName, xcb_atom_t utf8, int depth)
+xcb_window_t FindAmongChildren(xcb_connection_t* c, xcb_window_t parent, const QString& title, xcb_atom_t netName,
+                               xcb_atom_t utf8, int depth)
 {
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr);
     if (!tree)

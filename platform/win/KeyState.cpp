@@ -46,7 +46,10 @@ void StartKeyStateTracking()
     QCoreApplication::instance()->installEventFilter(filter);
 }
 
-bool IsLeftControlDown() { return g_leftControlDown; }
+bool IsLeftControlDown()
+{
+    return g_leftControlDown;
+}
 
 void TrackKeyEvent(const QKeyEvent& event)
 {

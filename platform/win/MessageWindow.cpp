@@ -56,7 +56,8 @@ void Wake(ThreadState& state)
 // the event is dropped unrun (the window went away) the sender gets 0.
 struct MessageEvent : QEvent {
     MessageEvent(const MSG& m, std::shared_ptr<SentReply> r)
-        : QEvent(r ? kSentMessageEvent : kMessageEvent), msg(m), reply(std::move(r)) {}
+        : QEvent(r ? kSentMessageEvent : kMessageEvent), msg(m), reply(std::move(r))
+    {}
     ~MessageEvent() override { Answer(0); }
     void Answer(LRESULT r)
     {
@@ -114,7 +115,7 @@ struct Window {
     WindowProc proc;
     WindowObject* object = nullptr;
     std::shared_ptr<ThreadState> thread; // of the thread the window lives on
-    std::map<UINT_PTR, int> timers; // timer id -> Qt timer id
+    std::map<UINT_PTR, int> timers;      // timer id -> Qt timer id
 };
 
 std::mutex g_mutex;
@@ -169,7 +170,10 @@ ThreadState& ThisThread()
     return *t_thread.state;
 }
 
-void AttachThisThread() { ThisThread(); }
+void AttachThisThread()
+{
+    ThisThread();
+}
 
 std::shared_ptr<Window> Find(HWND hwnd)
 {
@@ -178,7 +182,10 @@ std::shared_ptr<Window> Find(HWND hwnd)
     return it == g_windows.end() ? nullptr : it->second;
 }
 
-bool OnOwnThread(const Window& w) { return w.object->thread() == QThread::currentThread(); }
+bool OnOwnThread(const Window& w)
+{
+    return w.object->thread() == QThread::currentThread();
+}
 
 LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -242,9 +249,7 @@ bool ChangeTimer(HWND hwnd, UINT_PTR id, int period)
         Window& w = *it->second;
         if (!OnOwnThread(w)) {
             const bool running = w.timers.count(id) != 0;
-            QCoreApplication::postEvent(w.object, new CallEvent([hwnd, id, period] {
-                                            ApplyTimer(hwnd, id, period);
-                                        }));
+            QCoreApplication::postEvent(w.object, new CallEvent([hwnd, id, period] { ApplyTimer(hwnd, id, period); }));
             return period >= 0 || running;
         }
     }
@@ -261,8 +266,8 @@ HWND CreateMessageWindow(WindowProc proc, QObject* owner)
     if (owner) {
         if (owner->thread() != QThread::currentThread())
             object->moveToThread(owner->thread());
-        QObject::connect(owner, &QObject::destroyed, object, [hwnd] { DestroyMessageWindow(hwnd); },
-                         Qt::DirectConnection);
+        QObject::connect(
+            owner, &QObject::destroyed, object, [hwnd] { DestroyMessageWindow(hwnd); }, Qt::DirectConnection);
     }
     auto window = std::make_shared<Window>();
     window->proc = std::move(proc);
@@ -363,8 +368,7 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     auto it = g_windows.find(hwnd);
     if (it == g_windows.end())
         return false;
-    QCoreApplication::postEvent(it->second->object,
-                                new MessageEvent(MSG{hwnd, message, wParam, lParam}, nullptr));
+    QCoreApplication::postEvent(it->second->object, new MessageEvent(MSG{hwnd, message, wParam, lParam}, nullptr));
     return true;
 }
 

@@ -15,68 +15,68 @@
 // Offsets of the fields of the screen parameter block. Words are little-endian; a 16-bit field
 // at offset n also occupies n + 1.
 namespace vx::sp {
-constexpr std::size_t kColourMap = 0;          // 4 bytes: colour-to-data-line mapping
-constexpr std::size_t kDecoderType = 4;        // row driver type 0..6
-constexpr std::size_t kOePolarity = 5;         // output-enable polarity
-constexpr std::size_t kDataPolarity = 6;       // data polarity
-constexpr std::size_t kCardDataWidth = 7;      // u16
-constexpr std::size_t kScanLines = 9;          // scan lines - 1
-constexpr std::size_t kCarried10 = 10;         // carried to the cards unchanged
-constexpr std::size_t kClockIndex = 11;        // shift-clock index 0..20
-constexpr std::size_t kCarried12 = 12;         // carried unchanged
+constexpr std::size_t kColourMap = 0;     // 4 bytes: colour-to-data-line mapping
+constexpr std::size_t kDecoderType = 4;   // row driver type 0..6
+constexpr std::size_t kOePolarity = 5;    // output-enable polarity
+constexpr std::size_t kDataPolarity = 6;  // data polarity
+constexpr std::size_t kCardDataWidth = 7; // u16
+constexpr std::size_t kScanLines = 9;     // scan lines - 1
+constexpr std::size_t kCarried10 = 10;    // carried to the cards unchanged
+constexpr std::size_t kClockIndex = 11;   // shift-clock index 0..20
+constexpr std::size_t kCarried12 = 12;    // carried unchanged
 constexpr std::size_t kColourTestStep = 13;
-constexpr std::size_t kRegGroup1 = 14;         // 3 x u16
-constexpr std::size_t kRegGroup2 = 20;         // 3 x u16
-constexpr std::size_t kRegGroup3 = 26;         // 3 x u16
-constexpr std::size_t kBrightnessGain = 32;    // u16, 0.1 % steps
+constexpr std::size_t kRegGroup1 = 14;      // 3 x u16
+constexpr std::size_t kRegGroup2 = 20;      // 3 x u16
+constexpr std::size_t kRegGroup3 = 26;      // 3 x u16
+constexpr std::size_t kBrightnessGain = 32; // u16, 0.1 % steps
 constexpr std::size_t kCarried34 = 34;
-constexpr std::size_t kDriverChip = 35;        // 0..25, 255 = none chosen
-constexpr std::size_t kCarried36 = 36;         // 2 bytes
+constexpr std::size_t kDriverChip = 35; // 0..25, 255 = none chosen
+constexpr std::size_t kCarried36 = 36;  // 2 bytes
 constexpr std::size_t kCarried38 = 38;
-constexpr std::size_t kModuleDataWidth = 39;   // module width + extraction points
-constexpr std::size_t kGroupHeight = 40;       // module height rounded up to the scan
-constexpr std::size_t kCardDataHeight = 41;    // u16
-constexpr std::size_t kSplitMark = 44;         // 'G' when the cascade is split
+constexpr std::size_t kModuleDataWidth = 39; // module width + extraction points
+constexpr std::size_t kGroupHeight = 40;     // module height rounded up to the scan
+constexpr std::size_t kCardDataHeight = 41;  // u16
+constexpr std::size_t kSplitMark = 44;       // 'G' when the cascade is split
 constexpr std::size_t kSplitColumns = 45;
 constexpr std::size_t kSplitRows = 46;
-constexpr std::size_t kGreyBits = 50;          // 1..16
+constexpr std::size_t kGreyBits = 50; // 1..16
 constexpr std::size_t kLineChangeTime = 51;
 constexpr std::size_t kBlankingTime = 52;
-constexpr std::size_t kRegGroup4 = 53;         // 3 x u16
+constexpr std::size_t kRegGroup4 = 53; // 3 x u16
 constexpr std::size_t kFps = 67;
-constexpr std::size_t kGreyMode = 68;          // 0..2
-constexpr std::size_t kRefreshMultiple = 69;   // 0..3
+constexpr std::size_t kGreyMode = 68;        // 0..2
+constexpr std::size_t kRefreshMultiple = 69; // 0..3
 constexpr std::size_t kBrightness = 72;
-constexpr std::size_t kRegEnable = 73;         // 4 bytes, 255 = group unused
-constexpr std::size_t kChipRegisterWord = 77;  // u16
+constexpr std::size_t kRegEnable = 73;        // 4 bytes, 255 = group unused
+constexpr std::size_t kChipRegisterWord = 77; // u16
 constexpr std::size_t kNoSignal = 80;
-constexpr std::size_t kFramePeriod = 81;       // u32
-constexpr std::size_t kChipTiming = 85;        // 4 bytes
-constexpr std::size_t kRecordMark = 94;        // 'G' while a recorded program is sent
-constexpr std::size_t kClockHigh = 97;         // derived
-constexpr std::size_t kClockLow = 98;          // derived
-constexpr std::size_t kGroupCount = 99;        // derived
-constexpr std::size_t kGroupPixels = 100;      // derived u16
-constexpr std::size_t kScanDataWidth = 102;    // derived u16
-constexpr std::size_t kModuleScanWidth = 104;  // derived u16
-constexpr std::size_t kLineCycles = 106;       // derived u32
-constexpr std::size_t kScheduleRow = 129;      // derived, 52 bytes
+constexpr std::size_t kFramePeriod = 81;      // u32
+constexpr std::size_t kChipTiming = 85;       // 4 bytes
+constexpr std::size_t kRecordMark = 94;       // 'G' while a recorded program is sent
+constexpr std::size_t kClockHigh = 97;        // derived
+constexpr std::size_t kClockLow = 98;         // derived
+constexpr std::size_t kGroupCount = 99;       // derived
+constexpr std::size_t kGroupPixels = 100;     // derived u16
+constexpr std::size_t kScanDataWidth = 102;   // derived u16
+constexpr std::size_t kModuleScanWidth = 104; // derived u16
+constexpr std::size_t kLineCycles = 106;      // derived u32
+constexpr std::size_t kScheduleRow = 129;     // derived, 52 bytes
 constexpr std::size_t kScheduleRowSize = 52;
 constexpr std::size_t kLinkType = 181;
 constexpr std::size_t kCascadeSplit = 191;
 constexpr std::size_t kRegularWiring = 192;
-constexpr std::size_t kModuleReserved = 194;   // 40 bytes, cleared by module files
-constexpr std::size_t kWidestCard = 234;       // u16
-constexpr std::size_t kTallestCard = 236;      // u16
-constexpr std::size_t kModuleWidth = 238;      // 1..256, 256 stored as 0
+constexpr std::size_t kModuleReserved = 194; // 40 bytes, cleared by module files
+constexpr std::size_t kWidestCard = 234;     // u16
+constexpr std::size_t kTallestCard = 236;    // u16
+constexpr std::size_t kModuleWidth = 238;    // 1..256, 256 stored as 0
 constexpr std::size_t kModuleHeight = 239;
 constexpr std::size_t kTileWidth = 240;
 constexpr std::size_t kTileHeight = 241;
 constexpr std::size_t kExtractionPoints = 242;
-constexpr std::size_t kCascadeOrder = 244;     // 0..7
-constexpr std::size_t kGammaRed = 248;         // float
-constexpr std::size_t kGammaGreen = 252;       // float
-constexpr std::size_t kGammaBlue = 256;        // float
+constexpr std::size_t kCascadeOrder = 244; // 0..7
+constexpr std::size_t kGammaRed = 248;     // float
+constexpr std::size_t kGammaGreen = 252;   // float
+constexpr std::size_t kGammaBlue = 256;    // float
 } // namespace vx::sp
 
 // The 260-byte screen parameter block. Starts as 260 zero bytes; QN_InitScreenPara writes the

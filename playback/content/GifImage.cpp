@@ -21,12 +21,10 @@ void CGifImage::StopThread()
         Thread.join();
 }
 
-bool CGifImage::Load(const QString& path, Surface* drawDC, int width, int height, int tiled,
-                     COLORREF fillColor)
+bool CGifImage::Load(const QString& path, Surface* drawDC, int width, int height, int tiled, COLORREF fillColor)
 {
     StopThread();
-    if (!drawDC || width <= 0 || height <= 0 || !Image.Load(path) || Image.Width() <= 0 ||
-        Image.Height() <= 0)
+    if (!drawDC || width <= 0 || height <= 0 || !Image.Load(path) || Image.Width() <= 0 || Image.Height() <= 0)
         return false;
     DrawDC = drawDC;
     FillColor = fillColor;
@@ -72,8 +70,7 @@ void CGifImage::Render(int index, Surface& dst, int x, int y)
     }
     dst.FillRect({x0, y0, x1, y1}, FillColor);
     for (int dy = y0; dy < y1; ++dy) {
-        const std::uint32_t* src =
-            frame + size_t(std::int64_t(dy - y) * gh / DrawHeight) * size_t(gw);
+        const std::uint32_t* src = frame + size_t(std::int64_t(dy - y) * gh / DrawHeight) * size_t(gw);
         std::uint32_t* out = dst.Row(dy);
         for (int dx = x0; dx < x1; ++dx) {
             const std::uint32_t p = src[columns_[size_t(dx - x)]];
@@ -181,10 +178,8 @@ void CGifImage::DrawFrame(int height, int width, Surface& dc, int x, int y)
         return;
     }
     // The time of this output frame within the stay, taken round the GIF's loop.
-    const std::int64_t t =
-        StayFrames > 0 ? StayMs.load() * FrameCount / StayFrames % FrameEnds.back() : 0;
-    const int index = int(std::upper_bound(FrameEnds.begin(), FrameEnds.end(), t) -
-                          FrameEnds.begin());
+    const std::int64_t t = StayFrames > 0 ? StayMs.load() * FrameCount / StayFrames % FrameEnds.back() : 0;
+    const int index = int(std::upper_bound(FrameEnds.begin(), FrameEnds.end(), t) - FrameEnds.begin());
     Render(std::min(index, FrameTotal - 1), dc, x, y);
 }
 

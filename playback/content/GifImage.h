@@ -29,8 +29,7 @@ public:
 
     // Reads the GIF and draws its first frame into drawDC (kept, not owned): tiled, or over
     // fillColor stretched to width x height. False when the file is no readable GIF.
-    bool Load(const QString& path, Surface* drawDC, int width, int height, int tiled,
-              COLORREF fillColor);
+    bool Load(const QString& path, Surface* drawDC, int width, int height, int tiled, COLORREF fillColor);
     // Offline: the stay in frames at fps (and in ms for the frame choice); live: in ms.
     void SetStay(int delayTime, int offline, int fps);
     // Offline: builds the frame table. Live: (re)starts the playback thread.

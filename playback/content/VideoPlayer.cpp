@@ -57,7 +57,7 @@ struct CVideoPlayer::Impl {
     std::mutex lock;
     std::condition_variable wake;
     bool quit = false;
-    bool running = false;  // the worker has not returned yet
+    bool running = false; // the worker has not returned yet
 
     // The picture to show: own-renderer mode the latest that is due, sample-grabber mode the
     // one of the last published frame. It is converted when it is drawn, once per picture.
@@ -83,9 +83,9 @@ struct CVideoPlayer::Impl {
     static constexpr int kAhead = 4;
     Queued queue[kAhead];
     int queueHead = 0, queueCount = 0;
-    bool ended = false;    // no pictures come any more
-    int owed = 0;          // frames delivered after a timeout whose queued pictures are still due
-    bool aborted = false;  // ... because the stream broke off
+    bool ended = false;   // no pictures come any more
+    int owed = 0;         // frames delivered after a timeout whose queued pictures are still due
+    bool aborted = false; // ... because the stream broke off
     int firstFrame = 1;
 
     AVFrame* pending = av_frame_alloc(); // sample-grabber mode: decoded, not yet published
@@ -105,10 +105,7 @@ struct CVideoPlayer::Impl {
         owed = 0;
     }
 
-    std::int64_t ClockMs() const
-    {
-        return paused ? clockAt : clockAt + (MediaTickCount() - clockBase);
-    }
+    std::int64_t ClockMs() const { return paused ? clockAt : clockAt + (MediaTickCount() - clockBase); }
 
     // Waits until the clock reaches t (stream ms); false when the thread is to end.
     bool WaitClock(std::int64_t t)
@@ -120,8 +117,7 @@ struct CVideoPlayer::Impl {
             const std::int64_t now = ClockMs();
             if (now >= t)
                 return true;
-            wake.wait_for(g, std::min<std::chrono::milliseconds>(
-                                 kClockPoll, std::chrono::milliseconds(t - now)));
+            wake.wait_for(g, std::min<std::chrono::milliseconds>(kClockPoll, std::chrono::milliseconds(t - now)));
         }
     }
 
@@ -259,8 +255,7 @@ void CVideoPlayer::Impl::GrabberLoop(int frameRate, int endFrame)
         bool end = false, broke = false, newPicture = false;
         // The picture queued last serves frame k too while it is not earlier than the frame.
         if (!haveQueued || !decoder.PictureTimeIsAtOrAfter(queuedTime, frameMs)) {
-            while (!havePending ||
-                   !decoder.PictureTimeIsAtOrAfter(pending->best_effort_timestamp, frameMs)) {
+            while (!havePending || !decoder.PictureTimeIsAtOrAfter(pending->best_effort_timestamp, frameMs)) {
                 {
                     std::lock_guard<std::mutex> g(lock);
                     if (quit)
@@ -312,7 +307,8 @@ void CVideoPlayer::Impl::GrabberLoop(int frameRate, int endFrame)
     wake.notify_all();
 }
 
-CVideoPlayer::CVideoPlayer() : d_(std::make_unique<Impl>()) {}
+CVideoPlayer::CVideoPlayer() : d_(std::make_unique<Impl>())
+{}
 
 CVideoPlayer::~CVideoPlayer()
 {
@@ -357,8 +353,7 @@ int CVideoPlayer::BuildGraph(const QString& path, int width, int height)
         return fail(-9);
     // The file must give at least one picture (or, without pictures, some sound).
     // The search runs on the caller's thread: it reads a bounded part of the file.
-    const auto wanted = d.decoder.HasVideo() ? CMediaDecoder::Item::Video
-                                             : CMediaDecoder::Item::Audio;
+    const auto wanted = d.decoder.HasVideo() ? CMediaDecoder::Item::Video : CMediaDecoder::Item::Audio;
     d.decoder.LimitReads(kFirstPictureReadBudget);
     for (;;) {
         const auto item = d.decoder.Next();
@@ -388,8 +383,7 @@ int CVideoPlayer::SetRange(std::int64_t start, std::int64_t stop)
     StartTime = start;
     StopTime = stop;
     if (GrabberMode)
-        EndFrame = int(std::clamp<std::int64_t>((stop - start) * FrameRate / 10000000, 0,
-                                                 std::int64_t(1) << 30));
+        EndFrame = int(std::clamp<std::int64_t>((stop - start) * FrameRate / 10000000, 0, std::int64_t(1) << 30));
     d.StopWorker();
     d.startMs = std::max<std::int64_t>(start, 0) / 10000;
     d.events.clear();
@@ -519,8 +513,7 @@ bool CVideoPlayer::IsFinished()
 
 bool CVideoPlayer::Impl::ConvertLatest(int w, int h)
 {
-    if (convertedValid && latestSeq == convertedSeq && converted.Width() == w &&
-        converted.Height() == h)
+    if (convertedValid && latestSeq == convertedSeq && converted.Width() == w && converted.Height() == h)
         return true;
     if (!Convert(latest, converted, w, h))
         return false;

@@ -25,7 +25,7 @@ namespace vx {
 
 // Events that NextEvent reports.
 enum : int {
-    EC_COMPLETE = 1,   // the file has played to its end
+    EC_COMPLETE = 1, // the file has played to its end
     EC_USERABORT = 2,
     EC_ERRORABORT = 3, // the stream broke off (read or decoding error)
 };

@@ -11,8 +11,8 @@
 namespace vx {
 namespace {
 
-constexpr COLORREF kRed = 0x0000FF, kYellow = 0x00FFFF, kGreen = 0x00FF00, kBlue = 0xFF0000,
-                   kCyan = 0xFFFF00, kMagenta = 0xFF00FF, kOrange = 0x007DFF;
+constexpr COLORREF kRed = 0x0000FF, kYellow = 0x00FFFF, kGreen = 0x00FF00, kBlue = 0xFF0000, kCyan = 0xFFFF00,
+                   kMagenta = 0xFF00FF, kOrange = 0x007DFF;
 
 struct StyleGeometry {
     int r, t;
@@ -30,16 +30,21 @@ void DrawGradientRows(Surface& s, int x, int width, int length, const COLORREF c
     });
 }
 
-void DrawGradientColumns(const COLORREF colours[7], Surface& s, int x, int y, int length,
-                         int thickness)
+void DrawGradientColumns(const COLORREF colours[7], Surface& s, int x, int y, int length, int thickness)
 {
     ForEachRampColour(colours, 7, length, [&](int p, COLORREF c) {
         DrawLine(s, x + p, y, x + p, y + thickness, Pen{PenStyle::Solid, 1, c});
     });
 }
 
-int CAreaBorder::TileLengthOf(int style) { return style >= 0 && style <= 12 ? kGeometry[style].r : 0; }
-int CAreaBorder::ThicknessOf(int style) { return style >= 0 && style <= 12 ? kGeometry[style].t : 0; }
+int CAreaBorder::TileLengthOf(int style)
+{
+    return style >= 0 && style <= 12 ? kGeometry[style].r : 0;
+}
+int CAreaBorder::ThicknessOf(int style)
+{
+    return style >= 0 && style <= 12 ? kGeometry[style].t : 0;
+}
 
 void CAreaBorder::Setup(Surface* target, const Rect& area, float speed)
 {
@@ -51,8 +56,8 @@ void CAreaBorder::Setup(Surface* target, const Rect& area, float speed)
     speed_ = speed;
 }
 
-void CAreaBorder::Setup(Surface* target, const int& left, const int& top, const int& right,
-                        const int& bottom, float speed)
+void CAreaBorder::Setup(Surface* target, const int& left, const int& top, const int& right, const int& bottom,
+                        float speed)
 {
     Setup(target, Rect{left, top, right, bottom}, speed);
     edges_[0] = &left;
@@ -126,13 +131,15 @@ void CAreaBorder::DrawTile(Surface& tile) const
     case 6:
     case 7:
         for (const Rect& b : {Rect{0, 0, 4, 4}, Rect{4, 4, 8, 8}, Rect{12, 0, 16, 4}, Rect{12, 4, 16, 8}}) {
-            if (style_ == 6) DrawEllipse(tile, b, pen, brush);
-            else DrawRectangle(tile, b, pen, brush);
+            if (style_ == 6)
+                DrawEllipse(tile, b, pen, brush);
+            else
+                DrawRectangle(tile, b, pen, brush);
         }
         break;
     case 8: {
-        const QPoint lines[4][3] = {{{3, 0}, {0, 3}, {4, 7}}, {{4, 0}, {7, 3}, {4, 7}},
-                                    {{8, 3}, {11, 0}, {15, 4}}, {{8, 4}, {11, 7}, {15, 4}}};
+        const QPoint lines[4][3] = {
+            {{3, 0}, {0, 3}, {4, 7}}, {{4, 0}, {7, 3}, {4, 7}}, {{8, 3}, {11, 0}, {15, 4}}, {{8, 4}, {11, 7}, {15, 4}}};
         for (const auto& l : lines)
             DrawPolyline(tile, l, 3, pen);
         break;

@@ -16,8 +16,8 @@ public:
     // As above, with the area's own edges (its Left, Top, Right and Bottom), which must outlive
     // the border: every Draw reads them, so the border follows an area moved or resized while
     // it plays. The strips keep the size of the area when Build ran.
-    void Setup(Surface* target, const int& left, const int& top, const int& right,
-               const int& bottom, float speed = 1.0f);
+    void Setup(Surface* target, const int& left, const int& top, const int& right, const int& bottom,
+               float speed = 1.0f);
     // Builds the tile and strips for styles 4-12; nothing to build for 0-3. 0 for a style
     // outside 0..12, an empty area or a missing target.
     int Build(int style, COLORREF color);
@@ -43,7 +43,7 @@ private:
     Rect AreaRect() const;
 
     Surface* target_ = nullptr;
-    Rect rect_; // the rectangle given to Setup, when no edges are
+    Rect rect_;                // the rectangle given to Setup, when no edges are
     const int* edges_[4] = {}; // the area's left, top, right and bottom, when given
     float speed_ = 1.0f;
     int tileLength_ = 0;
@@ -59,7 +59,6 @@ private:
 // Seven-colour gradients across a band, one 1-pixel line per position: rows from (x, p) to
 // (x + width, p) for positions p = 0 .. length, and columns from (x + p, y) to (x + p, y + thickness).
 void DrawGradientRows(Surface& s, int x, int width, int length, const COLORREF colours[7]);
-void DrawGradientColumns(const COLORREF colours[7], Surface& s, int x, int y, int length,
-                         int thickness);
+void DrawGradientColumns(const COLORREF colours[7], Surface& s, int x, int y, int length, int thickness);
 
 } // namespace vx

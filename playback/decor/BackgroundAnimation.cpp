@@ -20,7 +20,10 @@ constexpr int kEndlessStayTenths = 0xFFFFFF;
 
 } // namespace
 
-void SetBackgroundGifFactory(BackgroundGifFactory factory) { GifFactory() = std::move(factory); }
+void SetBackgroundGifFactory(BackgroundGifFactory factory)
+{
+    GifFactory() = std::move(factory);
+}
 
 QString CBackgroundAnimation::BackgroundFilePath(int backMode)
 {
@@ -32,8 +35,8 @@ CBackgroundAnimation::~CBackgroundAnimation()
     Gif.reset(); // stops the GIF's thread before BackDC goes
 }
 
-bool CBackgroundAnimation::Init(int backMode, COLORREF backColor, int fps, int offline,
-                                COLORREF backColor2, int h, int w)
+bool CBackgroundAnimation::Init(int backMode, COLORREF backColor, int fps, int offline, COLORREF backColor2, int h,
+                                int w)
 {
     ready_ = false;
     Gif.reset();
@@ -44,15 +47,33 @@ bool CBackgroundAnimation::Init(int backMode, COLORREF backColor, int fps, int o
         const COLORREF two[2] = {backColor, backColor2};
         const COLORREF three[3] = {backColor, backColor2, backColor};
         switch (backMode) {
-        case 1: DrawHorizontalGradient(BackDC, w, h, 2, two); break;
-        case 2: DrawHorizontalGradient(BackDC, w, h, 3, three); break;
-        case 3: DrawVerticalGradient(BackDC, w, h, 2, two); break;
-        case 4: DrawVerticalGradient(BackDC, w, h, 3, three); break;
-        case 5: DrawDiagonalGradient(w, BackDC, h, 2, two); break;
-        case 6: DrawDiagonalGradient(w, BackDC, h, 3, three); break;
-        case 7: DrawHorizontalGradient(BackDC, w, h, 7, kRainbow); break;
-        case 8: DrawVerticalGradient(BackDC, w, h, 7, kRainbow); break;
-        default: DrawDiagonalGradient(w, BackDC, h, 7, kRainbow); break;
+        case 1:
+            DrawHorizontalGradient(BackDC, w, h, 2, two);
+            break;
+        case 2:
+            DrawHorizontalGradient(BackDC, w, h, 3, three);
+            break;
+        case 3:
+            DrawVerticalGradient(BackDC, w, h, 2, two);
+            break;
+        case 4:
+            DrawVerticalGradient(BackDC, w, h, 3, three);
+            break;
+        case 5:
+            DrawDiagonalGradient(w, BackDC, h, 2, two);
+            break;
+        case 6:
+            DrawDiagonalGradient(w, BackDC, h, 3, three);
+            break;
+        case 7:
+            DrawHorizontalGradient(BackDC, w, h, 7, kRainbow);
+            break;
+        case 8:
+            DrawVerticalGradient(BackDC, w, h, 7, kRainbow);
+            break;
+        default:
+            DrawDiagonalGradient(w, BackDC, h, 7, kRainbow);
+            break;
         }
     } else if (backMode < 75) {
         Kind_ = KindGif;

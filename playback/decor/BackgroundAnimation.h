@@ -21,8 +21,7 @@ public:
     virtual ~BackgroundGif() = default;
     // Loads the file and draws its first frame into drawDC (not owned): tiled at its own size,
     // or stretched over `fillColor`. False when it cannot be loaded.
-    virtual bool Load(const QString& path, Surface* drawDC, int width, int height, bool tiled,
-                      COLORREF fillColor) = 0;
+    virtual bool Load(const QString& path, Surface* drawDC, int width, int height, bool tiled, COLORREF fillColor) = 0;
     // The stay in tenths of a second, the play mode (1 offline) and the frame rate.
     virtual void SetStay(int tenths, int offline, int fps) = 0;
     virtual void Start() = 0;
@@ -46,8 +45,7 @@ public:
 
     // h x w is the area size. False when BackDC cannot be created, the mode is not 1..124, or the
     // GIF or Flash file cannot be opened.
-    bool Init(int backMode, COLORREF backColor, int fps, int offline, COLORREF backColor2, int h,
-              int w);
+    bool Init(int backMode, COLORREF backColor, int fps, int offline, COLORREF backColor2, int h, int w);
     // 1 when a picture was drawn at (x, y); 0 when the GIF has finished or there is nothing.
     int DrawFrame(int height, Surface& target, int x, int y, int width);
 

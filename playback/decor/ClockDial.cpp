@@ -36,18 +36,18 @@ std::vector<DialMark> DialMarks(int w, int h, int clockType)
             dy = p / t;
         }
         const bool hour = i % 5 == 0;
-        marks.push_back({QPointF(cx + dx, cy - dy), hour});  // i
-        marks.push_back({QPointF(cx + dx, cy + dy), hour});  // 30 - i
-        marks.push_back({QPointF(cx - dx, cy + dy), hour});  // 30 + i
-        marks.push_back({QPointF(cx - dx, cy - dy), hour});  // 60 - i
+        marks.push_back({QPointF(cx + dx, cy - dy), hour}); // i
+        marks.push_back({QPointF(cx + dx, cy + dy), hour}); // 30 - i
+        marks.push_back({QPointF(cx - dx, cy + dy), hour}); // 30 + i
+        marks.push_back({QPointF(cx - dx, cy - dy), hour}); // 60 - i
     }
     marks.push_back({QPointF(cx + p, cy), true});
     marks.push_back({QPointF(cx - p, cy), true});
     return marks;
 }
 
-std::array<QPoint, 4> ClockHand(int w, int h, double value, double unitsPerTurn, double spread,
-                                double sideDistance, double tipDistance)
+std::array<QPoint, 4> ClockHand(int w, int h, double value, double unitsPerTurn, double spread, double sideDistance,
+                                double tipDistance)
 {
     const double cx = double(w) / 2, cy = double(h) / 2;
     auto at = [&](double d, double units) {

@@ -26,7 +26,7 @@ std::vector<DialMark> DialMarks(int w, int h, int clockType);
 
 // A hand: the centre, a point `sideDistance` out at value - spread, the tip `tipDistance` out at
 // value, and a point at value + spread, where `unitsPerTurn` units make a full turn.
-std::array<QPoint, 4> ClockHand(int w, int h, double value, double unitsPerTurn, double spread,
-                                double sideDistance, double tipDistance);
+std::array<QPoint, 4> ClockHand(int w, int h, double value, double unitsPerTurn, double spread, double sideDistance,
+                                double tipDistance);
 
 } // namespace vx

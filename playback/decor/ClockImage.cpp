@@ -16,7 +16,10 @@ namespace {
 
 constexpr std::int64_t kCycleMs = 5000;
 
-QString FaceOf(const FixedText<32>& face) { return face.q(); }
+QString FaceOf(const FixedText<32>& face)
+{
+    return face.q();
+}
 
 QFont ClockFont(const FixedText<32>& face, int size, int bold, int italic, int underline)
 {
@@ -53,7 +56,10 @@ void DrawHub(ShapePainter& painter, QPoint c, int r, COLORREF colour)
                     Brush::Solid(colour));
 }
 
-int Language() { return g_langText.languageNumber; }
+int Language()
+{
+    return g_langText.languageNumber;
+}
 
 } // namespace
 
@@ -63,8 +69,14 @@ int CClockImage::RadiusFor(int width, int height)
     return half < 9 ? 1 : half - 8;
 }
 
-std::int64_t CClockImage::Now() const { return CurrentTime ? CurrentTime() : std::int64_t(std::time(nullptr)); }
-std::int64_t CClockImage::Tick() const { return CurrentTick ? CurrentTick() : GetTickCountMs(); }
+std::int64_t CClockImage::Now() const
+{
+    return CurrentTime ? CurrentTime() : std::int64_t(std::time(nullptr));
+}
+std::int64_t CClockImage::Tick() const
+{
+    return CurrentTick ? CurrentTick() : GetTickCountMs();
+}
 
 int CClockImage::Init(int width, int height, COLORREF backColor, const ClockRecord* clock)
 {
@@ -83,10 +95,17 @@ int CClockImage::Draw(Surface& hdc)
 {
     if (Clock) {
         switch (Clock->ShowType) {
-        case 0: DrawAnalog(hdc); break;
-        case 1: DrawDigital(hdc); break;
-        case 2: hdc.FillRect({0, 0, AreaWidth, AreaHeight}, BackBrush); break;
-        default: break;
+        case 0:
+            DrawAnalog(hdc);
+            break;
+        case 1:
+            DrawDigital(hdc);
+            break;
+        case 2:
+            hdc.FillRect({0, 0, AreaWidth, AreaHeight}, BackBrush);
+            break;
+        default:
+            break;
         }
     }
     return Tick() - StartTick < kCycleMs + 1 ? 1 : 0;
@@ -131,8 +150,8 @@ void CClockImage::BuildLunarTexts()
 CClockImage::DialKey CClockImage::KeyOfDial() const
 {
     const ClockRecord& c = *Clock;
-    return {AreaWidth,        AreaHeight,       c.ClockType,      BackBrush,         c.HourMarkColor, c.MiniteMarkColor,
-            c.HourMarkType,   c.HourMarkWidth,  c.MiniteMarkType, c.MiniteMarkWidth};
+    return {AreaWidth,         AreaHeight,     c.ClockType,     BackBrush,        c.HourMarkColor,
+            c.MiniteMarkColor, c.HourMarkType, c.HourMarkWidth, c.MiniteMarkType, c.MiniteMarkWidth};
 }
 
 void CClockImage::DrawDialGround(Surface& hdc)

@@ -12,12 +12,21 @@ QString Field(const std::tm& t, const char* format)
     return QString::fromLocal8Bit(buf.data(), qsizetype(n));
 }
 
-QString TwoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString TwoDigits(int v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
 
 // Column of a format table: 0 Chinese units, 2 slashes, anything else dashes and colons.
-int Column(const ClockRecord& c) { return c.ShowFormat == 0 ? 0 : c.ShowFormat == 2 ? 2 : 1; }
+int Column(const ClockRecord& c)
+{
+    return c.ShowFormat == 0 ? 0 : c.ShowFormat == 2 ? 2 : 1;
+}
 
-bool HalfDayMarker(const ClockRecord& c) { return c.HourType != 0 && c.IsHalfDay != 0; }
+bool HalfDayMarker(const ClockRecord& c)
+{
+    return c.HourType != 0 && c.IsHalfDay != 0;
+}
 
 constexpr const char16_t* kChineseWeekdays[7] = {u"星期天", u"星期一", u"星期二", u"星期三",
                                                  u"星期四", u"星期五", u"星期六"};
@@ -35,7 +44,9 @@ QString DigitalDateText(const std::tm& t, const ClockRecord& c)
     const int col = Column(c);
     const QString nian = QStringLiteral(u"年"), yue = QStringLiteral(u"月"), ri = QStringLiteral(u"日");
     if (y && m && d)
-        return col == 0 ? year + nian + mm + yue + dd + ri : col == 1 ? year + u'-' + mm + u'-' + dd : mm + u'/' + dd + u'/' + year;
+        return col == 0 ? year + nian + mm + yue + dd + ri
+            : col == 1  ? year + u'-' + mm + u'-' + dd
+                        : mm + u'/' + dd + u'/' + year;
     if (m && d)
         return col == 0 ? mm + yue + dd + ri : col == 1 ? mm + u'-' + dd : mm + u'/' + dd;
     if (y && d)
@@ -87,7 +98,10 @@ QString DigitalTimeText(const std::tm& t, const ClockRecord& c, int language)
     return p2;
 }
 
-QString AnalogDateText(const std::tm& t) { return Field(t, "%Y-%m-%d"); }
+QString AnalogDateText(const std::tm& t)
+{
+    return Field(t, "%Y-%m-%d");
+}
 
 QString ChineseWeekdayText(const std::tm& t)
 {

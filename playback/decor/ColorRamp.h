@@ -20,8 +20,9 @@ void ForEachRampColour(const COLORREF* colours, int count, int length, Visit vis
         for (int p = p0; p <= p1; ++p) {
             const float f = p1 > p0 ? float(p - p0) / float(p1 - p0) : 0.0f;
             auto mix = [f](int a, int b) { return int(float(a) + float(b - a) * f); };
-            visit(p, MakeColorref(mix(ColorrefR(c0), ColorrefR(c1)), mix(ColorrefG(c0), ColorrefG(c1)),
-                                  mix(ColorrefB(c0), ColorrefB(c1))));
+            visit(p,
+                  MakeColorref(mix(ColorrefR(c0), ColorrefR(c1)), mix(ColorrefG(c0), ColorrefG(c1)),
+                               mix(ColorrefB(c0), ColorrefB(c1))));
         }
     }
 }

@@ -17,11 +17,20 @@ constexpr COLORREF kFadeEnd = MakeColorref(2, 2, 2);
 // The GIF backgrounds of styles 17..21.
 constexpr int kAnimationBackModes[5] = {10, 13, 45, 57, 74};
 
-bool IsAnimationStyle(int style) { return style >= 17 && style <= 21; }
-bool HasFill(int style) { return style >= 1 && style <= 33; }
+bool IsAnimationStyle(int style)
+{
+    return style >= 17 && style <= 21;
+}
+bool HasFill(int style)
+{
+    return style >= 1 && style <= 33;
+}
 
 // A per-frame speed in whole pixels or frames: never 0.
-float WholeSpeed(int perSecond, int fps) { return float(std::max(1, perSecond / fps)); }
+float WholeSpeed(int perSecond, int fps)
+{
+    return float(std::max(1, perSecond / fps));
+}
 
 COLORREF MixColour(COLORREF a, COLORREF b, int num, int den)
 {
@@ -45,8 +54,8 @@ void DrawFadedEnds(Surface& dc, const CColorStyleFill& style, int w, int h)
     });
 }
 
-bool CColorStyleFill::Init(const ItemColors& colors, int h, Surface* itemDC, int w,
-                           COLORREF keyColor, int colorStyle, int fps, int offline)
+bool CColorStyleFill::Init(const ItemColors& colors, int h, Surface* itemDC, int w, COLORREF keyColor, int colorStyle,
+                           int fps, int offline)
 {
     Free();
     if (colorStyle > 0 && (!SnapshotDC.Create(w, h) || !FillDC.Create(w, h))) {
@@ -83,7 +92,9 @@ bool CColorStyleFill::Init(const ItemColors& colors, int h, Surface* itemDC, int
     } else if (s <= 26) {
         Speed = WholeSpeed(120, FrameRate);
         switch (s) {
-        case 22: DrawHorizontalGradient(FillDC, w, h, 13, thirteen); break;
+        case 22:
+            DrawHorizontalGradient(FillDC, w, h, 13, thirteen);
+            break;
         case 23:
             DrawChevronBands(FillDC, w, h, thirteen);
             Speed = WholeSpeed(w <= 256 ? 60 : 120, FrameRate);

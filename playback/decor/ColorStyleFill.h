@@ -37,8 +37,8 @@ public:
 
     // itemDC (not owned) holds the item's rendered picture, w x h. False only when a surface of
     // the style cannot be created (a style above 0 with an empty size included).
-    bool Init(const ItemColors& colors, int h, Surface* itemDC, int w, COLORREF keyColor,
-              int colorStyle, int fps, int offline);
+    bool Init(const ItemColors& colors, int h, Surface* itemDC, int w, COLORREF keyColor, int colorStyle, int fps,
+              int offline);
     // Puts the item's picture, its letters coloured by the style, into target (which may be
     // ItemDC itself). Returns 1.
     int Apply(Surface& target);

@@ -19,16 +19,25 @@ struct Units {
 Units UnitsOf(int showType)
 {
     switch (showType) {
-    case 0: return {u"天", u"时", u"分", u"秒"};
-    case 1: return {u"天", u"時", u"分", u"秒"};
-    case 2: return {u"Day", u"Hour", u"Min", u"Sec"};
-    case 3: return {u"d", u"h", u"m", u"s"};
-    case 4: return {u":", u":", u":", u""};
-    default: return {u"", u"", u"", u""};
+    case 0:
+        return {u"天", u"时", u"分", u"秒"};
+    case 1:
+        return {u"天", u"時", u"分", u"秒"};
+    case 2:
+        return {u"Day", u"Hour", u"Min", u"Sec"};
+    case 3:
+        return {u"d", u"h", u"m", u"s"};
+    case 4:
+        return {u":", u":", u":", u""};
+    default:
+        return {u"", u"", u"", u""};
     }
 }
 
-QString Padded(std::int64_t v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString Padded(std::int64_t v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
 
 std::int64_t SystemTimeMs()
 {
@@ -66,9 +75,9 @@ QString CountdownTimeText(std::int64_t seconds, const TimeRecord& tr)
     }
     if (s) {
         const std::int64_t v = m ? secs
-                               : h ? secs + 60 * minutes
-                               : d ? secs + 60 * (minutes + 60 * hours)
-                                   : secs + 60 * (minutes + 60 * (hours + 24 * days));
+            : h                  ? secs + 60 * minutes
+            : d                  ? secs + 60 * (minutes + 60 * hours)
+                                 : secs + 60 * (minutes + 60 * (hours + 24 * days));
         text += Padded(v) + QString::fromUtf16(u.second);
     }
     if (text.endsWith(u':'))
@@ -106,9 +115,9 @@ int DrawCountdownText(CountdownState& state, Surface& hdc)
 
     hdc.FillRect({0, 0, state.Width, state.Height}, state.BackColor);
     if (!timeText.isEmpty() || !fixed.isEmpty()) {
-        const QFont font = MakeFont(PointFont(tr.ShowStrFont_FontName.q(), tr.ShowStrFont_FontSize,
-                                              tr.ShowStrFont_FontBold != 0, tr.ShowStrFont_FontItalic != 0,
-                                              tr.ShowStrFont_FontUnderLine != 0));
+        const QFont font =
+            MakeFont(PointFont(tr.ShowStrFont_FontName.q(), tr.ShowStrFont_FontSize, tr.ShowStrFont_FontBold != 0,
+                               tr.ShowStrFont_FontItalic != 0, tr.ShowStrFont_FontUnderLine != 0));
         const int fw = fixed.isEmpty() ? 0 : TextExtent(font, fixed).width();
         const QSize time = TextExtent(font, timeText);
         const int ch = time.height(), h = state.Height;

@@ -19,7 +19,7 @@ struct CountdownState {
     COLORREF BackColor = 0;
     const TimeRecord* Time = nullptr; // borrowed from the area
     int LastSecond = -1;
-    std::int64_t StartTick = 0;        // ms; reset by the player at each restart
+    std::int64_t StartTick = 0; // ms; reset by the player at each restart
     // Where the time (ms since 1970) and the tick count (ms) are read; the system's by default.
     std::function<std::int64_t()> CurrentTimeMs;
     std::function<std::int64_t()> CurrentTick;

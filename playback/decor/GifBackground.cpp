@@ -8,8 +8,7 @@ namespace {
 
 class GifImageBackground : public BackgroundGif {
 public:
-    bool Load(const QString& path, Surface* drawDC, int width, int height, bool tiled,
-              COLORREF fillColor) override
+    bool Load(const QString& path, Surface* drawDC, int width, int height, bool tiled, COLORREF fillColor) override
     {
         return gif_.Load(path, drawDC, width, height, tiled ? 1 : 0, fillColor);
     }

@@ -7,7 +7,10 @@
 namespace vx {
 namespace {
 
-Pen LinePen(COLORREF c) { return Pen{PenStyle::Solid, 1, c}; }
+Pen LinePen(COLORREF c)
+{
+    return Pen{PenStyle::Solid, 1, c};
+}
 
 } // namespace
 

@@ -26,8 +26,14 @@ const char16_t* const kDays[30] = {
     u"廿一", u"廿二", u"廿三", u"廿四", u"廿五", u"廿六", u"廿七", u"廿八", u"廿九", u"三十",
 };
 
-QString Text(const char16_t* s) { return QString::fromUtf16(s); }
-int Form(int language) { return language == kTraditional ? 1 : 0; }
+QString Text(const char16_t* s)
+{
+    return QString::fromUtf16(s);
+}
+int Form(int language)
+{
+    return language == kTraditional ? 1 : 0;
+}
 
 } // namespace
 

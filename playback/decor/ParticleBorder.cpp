@@ -67,27 +67,55 @@ void CParticleBorder::MoveAlongPath(const Rect& path, float distance, float& x, 
     for (int turn = 0; turn < 5 && d > 0; ++turn) {
         float room = 0;
         switch (side) {
-        case 0: room = float(path.right) - x; break;
-        case 1: room = float(path.bottom) - y; break;
-        case 2: room = x - float(path.left); break;
-        default: room = y - float(path.top); break;
+        case 0:
+            room = float(path.right) - x;
+            break;
+        case 1:
+            room = float(path.bottom) - y;
+            break;
+        case 2:
+            room = x - float(path.left);
+            break;
+        default:
+            room = y - float(path.top);
+            break;
         }
         room = std::max(room, 0.0f);
         const float step = std::min(d, room);
         switch (side) {
-        case 0: x += step; break;
-        case 1: y += step; break;
-        case 2: x -= step; break;
-        default: y -= step; break;
+        case 0:
+            x += step;
+            break;
+        case 1:
+            y += step;
+            break;
+        case 2:
+            x -= step;
+            break;
+        default:
+            y -= step;
+            break;
         }
         d -= step;
         if (d > 0 || step == room) {
             // Reached the corner: the move goes on down the next side.
             switch (side) {
-            case 0: x = float(path.right); y = float(path.top); break;
-            case 1: x = float(path.right); y = float(path.bottom); break;
-            case 2: x = float(path.left); y = float(path.bottom); break;
-            default: x = float(path.left); y = float(path.top); break;
+            case 0:
+                x = float(path.right);
+                y = float(path.top);
+                break;
+            case 1:
+                x = float(path.right);
+                y = float(path.bottom);
+                break;
+            case 2:
+                x = float(path.left);
+                y = float(path.bottom);
+                break;
+            default:
+                x = float(path.left);
+                y = float(path.top);
+                break;
             }
             side = (side + 1) % 4;
         }
@@ -111,8 +139,8 @@ QImage TintParticleSprite(const QImage& picture, COLORREF tint, int k)
         for (int x = 0; x < std::min(kSpriteSize, src.width()); ++x) {
             auto scale = [](int v, float m) { return std::clamp(int(float(v) * m), 0, 255); };
             const QRgb p = in[x];
-            line[x] = qPremultiply(qRgba(scale(qRed(p), mr), scale(qGreen(p), mg), scale(qBlue(p), mb),
-                                         scale(qAlpha(p), ma)));
+            line[x] = qPremultiply(
+                qRgba(scale(qRed(p), mr), scale(qGreen(p), mg), scale(qBlue(p), mb), scale(qAlpha(p), ma)));
         }
     }
     return out;
@@ -123,8 +151,7 @@ Rect CParticleBorder::AreaRect() const
     return Area ? Rect{Area->Left, Area->Top, Area->Right, Area->Bottom} : Rect{};
 }
 
-bool CParticleBorder::Init(const AreaRecord& area, int particleValue, int particlePicIndex,
-                           COLORREF particleColor)
+bool CParticleBorder::Init(const AreaRecord& area, int particleValue, int particlePicIndex, COLORREF particleColor)
 {
     Area = &area;
     Width = area.Width();
@@ -136,8 +163,8 @@ bool CParticleBorder::Init(const AreaRecord& area, int particleValue, int partic
     QImage picture(SpritePath(particlePicIndex));
     if (!picture.isNull()) {
         // Slot 0 is drawn from its top-left 16 x 16 pixels, as every other slot.
-        SpriteSet->Sprites[0] = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                    .copy(0, 0, kSpriteSize, kSpriteSize);
+        SpriteSet->Sprites[0] =
+            picture.convertToFormat(QImage::Format_ARGB32_Premultiplied).copy(0, 0, kSpriteSize, kSpriteSize);
         for (int k = 1; k < kSpriteSlots; ++k)
             SpriteSet->Sprites[std::size_t(k)] = TintParticleSprite(picture, particleColor, k);
     }
@@ -171,10 +198,18 @@ int CParticleBorder::Step(Surface& target)
     PositionX = std::clamp(PositionX, float(path.left), float(std::max(path.left, path.right)));
     PositionY = std::clamp(PositionY, float(path.top), float(std::max(path.top, path.bottom)));
     switch (Side) {
-    case 0: PositionY = float(path.top); break;
-    case 1: PositionX = float(path.right); break;
-    case 2: PositionY = float(path.bottom); break;
-    default: PositionX = float(path.left); break;
+    case 0:
+        PositionY = float(path.top);
+        break;
+    case 1:
+        PositionX = float(path.right);
+        break;
+    case 2:
+        PositionY = float(path.bottom);
+        break;
+    default:
+        PositionX = float(path.left);
+        break;
     }
     MoveAlongPath(path, float(LapSpeed), PositionX, PositionY, Side);
     const float ox = float(path.left + path.right) - PositionX, oy = float(path.top + path.bottom) - PositionY;

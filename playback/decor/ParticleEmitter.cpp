@@ -14,7 +14,10 @@ constexpr float kPi = 3.14159265358979f;
 
 std::uint32_t g_particleSeed = 0;
 
-float RandomBetween(float lo, float hi) { return lo + ParticleRandom() * (hi - lo); }
+float RandomBetween(float lo, float hi)
+{
+    return lo + ParticleRandom() * (hi - lo);
+}
 
 // 1 / sqrt(d) by the bit-pattern estimate and one refinement step.
 float FastInverseSqrt(float d)
@@ -86,7 +89,10 @@ float ParticleRandom()
     return float(g_particleSeed >> 16) / 65535.0f;
 }
 
-void SetParticleSeed(std::uint32_t seed) { g_particleSeed = seed; }
+void SetParticleSeed(std::uint32_t seed)
+{
+    g_particleSeed = seed;
+}
 
 ParticleParams ParticleParams::FromBytes(const std::uint8_t* data, std::size_t size)
 {
@@ -105,7 +111,8 @@ std::array<std::uint8_t, kParticleParamsSize> ParticleParams::ToBytes() const
     std::array<std::uint8_t, kParticleParamsSize> block{};
     PutU32(block.data() + 4, std::uint32_t(EmissionRate));
     block[28] = Relative ? 1 : 0;
-    ForEachFloatField(*this, [&](int offset, float f) { PutU32(block.data() + offset, std::bit_cast<std::uint32_t>(f)); });
+    ForEachFloatField(*this,
+                      [&](int offset, float f) { PutU32(block.data() + offset, std::bit_cast<std::uint32_t>(f)); });
     return block;
 }
 

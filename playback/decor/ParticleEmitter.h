@@ -79,7 +79,7 @@ public:
     void Render(Surface& graphics) const;
 
     ParticleParams Info;
-    float Age = -2.0f;         // -2 stopped, -1 endless, else seconds since start
+    float Age = -2.0f; // -2 stopped, -1 endless, else seconds since start
     float EmissionRest = 0.0f;
     float PrevX = 0, PrevY = 0, X = 0, Y = 0;
     float TranslateX = 0, TranslateY = 0, Scale = 1.0f;

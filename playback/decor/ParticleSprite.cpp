@@ -54,15 +54,30 @@ void TurnOf(float degrees, float& c, float& s)
     const float sinr = ((kS3 * z + kS2) * z + kS1) * z * r + r;
     const float cosr = ((kC3 * z + kC2) * z + kC1) * z * z - 0.5f * z + 1.0f;
     switch (int(q) & 3) {
-    case 0: c = cosr; s = sinr; break;
-    case 1: c = -sinr; s = cosr; break;
-    case 2: c = -cosr; s = -sinr; break;
-    default: c = sinr; s = -cosr; break;
+    case 0:
+        c = cosr;
+        s = sinr;
+        break;
+    case 1:
+        c = -sinr;
+        s = cosr;
+        break;
+    case 2:
+        c = -cosr;
+        s = -sinr;
+        break;
+    default:
+        c = sinr;
+        s = -cosr;
+        break;
     }
 }
 
 // A value of the mapping in 16.16 fixed point, rounded to nearest.
-std::int32_t Fixed(float f) { return std::int32_t(std::floor(f + 0.5f)); }
+std::int32_t Fixed(float f)
+{
+    return std::int32_t(std::floor(f + 0.5f));
+}
 
 bool MapSprite(int width, int height, float cx, float cy, int half, float degrees, SpriteMap& m)
 {
@@ -195,12 +210,12 @@ VX_AVX512 __mmask16 MapSpritesAvx512(int width, int height, const float* cxs, co
     const __m512 reach = _mm512_mul_ps(h, _mm512_add_ps(AbsLanes(c), AbsLanes(s)));
     const __m512i x0 =
         _mm512_max_epi32(_mm512_setzero_si512(), _mm512_cvttps_epi32(FloorLanes(_mm512_sub_ps(cx, reach))));
-    const __m512i x1 = _mm512_min_epi32(_mm512_set1_epi32(width),
-                                        _mm512_cvttps_epi32(CeilLanes(_mm512_add_ps(cx, reach))));
+    const __m512i x1 =
+        _mm512_min_epi32(_mm512_set1_epi32(width), _mm512_cvttps_epi32(CeilLanes(_mm512_add_ps(cx, reach))));
     const __m512i y0 =
         _mm512_max_epi32(_mm512_setzero_si512(), _mm512_cvttps_epi32(FloorLanes(_mm512_sub_ps(cy, reach))));
-    const __m512i y1 = _mm512_min_epi32(_mm512_set1_epi32(height),
-                                        _mm512_cvttps_epi32(CeilLanes(_mm512_add_ps(cy, reach))));
+    const __m512i y1 =
+        _mm512_min_epi32(_mm512_set1_epi32(height), _mm512_cvttps_epi32(CeilLanes(_mm512_add_ps(cy, reach))));
     ok = _mm512_mask_cmplt_epi32_mask(ok, x0, x1);
     ok = _mm512_mask_cmplt_epi32_mask(ok, y0, y1);
     // The corner and the steps.
@@ -278,8 +293,8 @@ inline void WidenSpan(std::int64_t a, std::int64_t d, double inv, double& lo, do
     hi = std::min(hi, to + 2);
 }
 
-void BlendRowScalar(std::uint32_t* out, int n, const SpriteTarget& t, std::int32_t u, std::int32_t v,
-                    std::int32_t du, std::int32_t dv)
+void BlendRowScalar(std::uint32_t* out, int n, const SpriteTarget& t, std::int32_t u, std::int32_t v, std::int32_t du,
+                    std::int32_t dv)
 {
     for (int i = 0; i < n; ++i, u += du, v += dv) {
         const std::uint32_t src = t.texels[std::size_t(v >> 16) * t.texelStride + std::size_t(u >> 16)];
@@ -297,21 +312,23 @@ void BlendRowScalar(std::uint32_t* out, int n, const SpriteTarget& t, std::int32
 // Picks the texels under eight lanes (u, v) that `mask` keeps, and the lanes to write: those
 // inside the sprite on a texel that is not clear. False when no lane is to be written. Eight
 // plain loads: the gather instruction is slower than they are on some processors.
-__attribute__((target("avx2"))) inline bool GatherLanes(const SpriteTarget& t, __m256i uu, __m256i vv,
-                                                         __m256i mask, __m256i& src, __m256i& write)
+__attribute__((target("avx2"))) inline bool GatherLanes(const SpriteTarget& t, __m256i uu, __m256i vv, __m256i mask,
+                                                        __m256i& src, __m256i& write)
 {
     const __m256i none = _mm256_set1_epi32(-1), limit = _mm256_set1_epi32(int(kTexLimit));
     mask = _mm256_and_si256(mask, _mm256_and_si256(_mm256_cmpgt_epi32(uu, none), _mm256_cmpgt_epi32(limit, uu)));
     mask = _mm256_and_si256(mask, _mm256_and_si256(_mm256_cmpgt_epi32(vv, none), _mm256_cmpgt_epi32(limit, vv)));
     if (_mm256_testz_si256(mask, mask))
         return false;
-    const __m256i index = _mm256_add_epi32(
-        _mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), _mm256_set1_epi32(int(t.texelStride))), _mm256_srai_epi32(uu, 16));
+    const __m256i index =
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vv, 16), _mm256_set1_epi32(int(t.texelStride))),
+                         _mm256_srai_epi32(uu, 16));
     alignas(32) std::int32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_and_si256(index, mask));
     const auto* tx = reinterpret_cast<const int*>(t.texels);
     src = _mm256_and_si256(
-        _mm256_setr_epi32(tx[at[0]], tx[at[1]], tx[at[2]], tx[at[3]], tx[at[4]], tx[at[5]], tx[at[6]], tx[at[7]]), mask);
+        _mm256_setr_epi32(tx[at[0]], tx[at[1]], tx[at[2]], tx[at[3]], tx[at[4]], tx[at[5]], tx[at[6]], tx[at[7]]),
+        mask);
     const __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(src, 24), _mm256_setzero_si256());
     write = _mm256_andnot_si256(clear, mask);
     return !_mm256_testz_si256(write, write);
@@ -461,8 +478,8 @@ VX_AVX512 inline __mmask16 SpriteLanes(const Rows& rows, __m512i uu, __m512i vv,
     const __mmask16 inside =
         _mm512_mask_cmplt_epu32_mask(valid, _mm512_or_si512(uu, vv), _mm512_set1_epi32(int(kTexLimit)));
     // (v >> 16) * 16 + (u >> 16)
-    const __m512i at = _mm512_ternarylogic_epi32(_mm512_srli_epi32(vv, 12), _mm512_srli_epi32(uu, 16),
-                                                 _mm512_set1_epi32(0xF0), 0xEC);
+    const __m512i at =
+        _mm512_ternarylogic_epi32(_mm512_srli_epi32(vv, 12), _mm512_srli_epi32(uu, 16), _mm512_set1_epi32(0xF0), 0xEC);
     src = PickTexels(rows, at);
     return _mm512_mask_test_epi32_mask(inside, src, _mm512_set1_epi32(int(0xFF000000u)));
 }
@@ -627,7 +644,6 @@ void DrawSpans(const SpriteMap& m, const SpriteTarget& t)
     }
 }
 
-
 #ifdef VX_PARTICLE_AVX512
 // Sixteen sprites placed at once, then drawn one by one.
 VX_AVX512 void DrawBatchesAvx512(const SpriteDraw* draws, int count, int width, int height, SpriteTarget t)
@@ -720,11 +736,17 @@ void DrawParticleSprites(Surface& dst, const SpriteDraw* draws, int count, Sprit
         t.texels = d.sprite.texels;
         t.texelStride = d.sprite.stride;
         switch (kernel) {
-        case Kernel::Plain: DrawPlain(m, t); break;
+        case Kernel::Plain:
+            DrawPlain(m, t);
+            break;
 #ifdef VX_PARTICLE_AVX2
-        case Kernel::Avx2: DrawSpansAvx2(m, t); break;
+        case Kernel::Avx2:
+            DrawSpansAvx2(m, t);
+            break;
 #endif
-        default: DrawSpans(m, t); break;
+        default:
+            DrawSpans(m, t);
+            break;
         }
     }
 }

@@ -40,8 +40,7 @@ struct SpriteDraw {
 };
 
 // Draws the sprites one after another (later ones over earlier ones).
-void DrawParticleSprites(Surface& dst, const SpriteDraw* draws, int count,
-                         SpriteDrawPath path = SpriteDrawPath::Best);
+void DrawParticleSprites(Surface& dst, const SpriteDraw* draws, int count, SpriteDrawPath path = SpriteDrawPath::Best);
 
 // Draws one sprite (a picture in another format draws nothing).
 void DrawParticleSprite(Surface& dst, const QImage& sprite, float cx, float cy, int half, float degrees,

@@ -77,9 +77,10 @@ bool TopsStep(int i, int c)
 {
     return std::int64_t(c) * i + c <= (std::int64_t(1) << 24);
 }
-}
+} // namespace
 
-CTransitionEffect::CTransitionEffect() : random_([] { return std::rand(); }) {}
+CTransitionEffect::CTransitionEffect() : random_([] { return std::rand(); })
+{}
 
 void CTransitionEffect::Clear()
 {
@@ -103,7 +104,10 @@ void CTransitionEffect::SetRandomSource(RandomSource source)
     random_ = source ? std::move(source) : RandomSource([] { return std::rand(); });
 }
 
-void CTransitionEffect::Free() { Clear(); }
+void CTransitionEffect::Free()
+{
+    Clear();
+}
 
 int CTransitionEffect::StepCountFor(int fps, int tenths)
 {
@@ -113,12 +117,11 @@ int CTransitionEffect::StepCountFor(int fps, int tenths)
     return int((ms * fps + 999) / 1000);
 }
 
-bool CTransitionEffect::Init(const Surface* newDC, Surface* target, int w, int h, int fps,
-                             int tenths, int kind)
+bool CTransitionEffect::Init(const Surface* newDC, Surface* target, int w, int h, int fps, int tenths, int kind)
 {
     Clear();
-    if (!newDC || !target || w <= 0 || h <= 0 || newDC->Width() < w || newDC->Height() < h ||
-        target->Width() < w || target->Height() < h)
+    if (!newDC || !target || w <= 0 || h <= 0 || newDC->Width() < w || newDC->Height() < h || target->Width() < w ||
+        target->Height() < h)
         return false;
     if (kind == 1)
         kind = int(unsigned(random_()) % 60u) + 2;
@@ -136,8 +139,8 @@ bool CTransitionEffect::Init(const Surface* newDC, Surface* target, int w, int h
     const bool columns = kind >= 45 && kind <= 48;
     const qsizetype bytes = qsizetype(w) * h * qsizetype(sizeof(std::uint32_t));
     columnDrawing_ = !columns || bytes <= kColumnByColumnBytes ? ColumnDrawing::InPlace
-                     : bytes <= kDrawTurnedBytes                ? ColumnDrawing::Mixed
-                                                                : ColumnDrawing::Turned;
+        : bytes <= kDrawTurnedBytes                            ? ColumnDrawing::Mixed
+                                                               : ColumnDrawing::Turned;
     const bool drawTurned = columnDrawing_ == ColumnDrawing::Turned;
     if (!(drawTurned || oldDC_.Create(w, h)) || !(columns ? maskDC_.Create(h, w) : maskDC_.Create(w, h))) {
         Clear();
@@ -197,33 +200,59 @@ int CTransitionEffect::Step()
 CTransitionEffect::StepFunction CTransitionEffect::StepFor(int kind)
 {
     using C = CTransitionEffect;
-    if (kind >= 2 && kind <= 5) return &C::Push;
-    if (kind >= 6 && kind <= 9) return &C::Slide;
-    if (kind >= 10 && kind <= 17) return &C::Wipe;
-    if (kind == 18 || kind == 19) return &C::Blinds;
-    if (kind >= 20 && kind <= 23) return &C::CentreOpenClose;
-    if (kind >= 24 && kind <= 27) return &C::Diagonal;
-    if (kind >= 28 && kind <= 31) return &C::StretchOut;
-    if (kind == 32 || kind == 33) return &C::Interlace;
-    if (kind == 34) return &C::SlideUpTwoPhase;
-    if (kind >= 35 && kind <= 38) return &C::Squeeze;
-    if (kind >= 39 && kind <= 41) return &C::Flip;
-    if (kind == 42) return &C::CrossFade;
-    if (kind >= 43 && kind <= 46) return &C::Perspective;
-    if (kind == 47 || kind == 48) return &C::Doors;
-    if (kind == 49) return &C::RandomBlocks;
-    if (kind >= 50 && kind <= 53) return &C::Unroll;
-    if (kind >= 54 && kind <= 57) return &C::GrowCorner;
-    if (kind == 58) return &C::ZoomOut;
-    if (kind == 59 || kind == 60) return &C::Iris;
-    if (kind == 61) return &C::Diamond;
+    if (kind >= 2 && kind <= 5)
+        return &C::Push;
+    if (kind >= 6 && kind <= 9)
+        return &C::Slide;
+    if (kind >= 10 && kind <= 17)
+        return &C::Wipe;
+    if (kind == 18 || kind == 19)
+        return &C::Blinds;
+    if (kind >= 20 && kind <= 23)
+        return &C::CentreOpenClose;
+    if (kind >= 24 && kind <= 27)
+        return &C::Diagonal;
+    if (kind >= 28 && kind <= 31)
+        return &C::StretchOut;
+    if (kind == 32 || kind == 33)
+        return &C::Interlace;
+    if (kind == 34)
+        return &C::SlideUpTwoPhase;
+    if (kind >= 35 && kind <= 38)
+        return &C::Squeeze;
+    if (kind >= 39 && kind <= 41)
+        return &C::Flip;
+    if (kind == 42)
+        return &C::CrossFade;
+    if (kind >= 43 && kind <= 46)
+        return &C::Perspective;
+    if (kind == 47 || kind == 48)
+        return &C::Doors;
+    if (kind == 49)
+        return &C::RandomBlocks;
+    if (kind >= 50 && kind <= 53)
+        return &C::Unroll;
+    if (kind >= 54 && kind <= 57)
+        return &C::GrowCorner;
+    if (kind == 58)
+        return &C::ZoomOut;
+    if (kind == 59 || kind == 60)
+        return &C::Iris;
+    if (kind == 61)
+        return &C::Diamond;
     return nullptr;
 }
 
 // ---- helpers ---------------------------------------------------------------------------
 
-int CTransitionEffect::A(int n) const { return int(std::int64_t(width_) * n / stepCount_); }
-int CTransitionEffect::B(int n) const { return int(std::int64_t(height_) * n / stepCount_); }
+int CTransitionEffect::A(int n) const
+{
+    return int(std::int64_t(width_) * n / stepCount_);
+}
+int CTransitionEffect::B(int n) const
+{
+    return int(std::int64_t(height_) * n / stepCount_);
+}
 
 void CTransitionEffect::NewInPlace(int x, int y, int w, int h)
 {
@@ -317,10 +346,22 @@ void CTransitionEffect::Push(int n)
 {
     const int W = width_, H = height_, a = A(n), b = B(n);
     switch (kind_) {
-    case 2: OldTo(a, 0, W - a, H, 0, 0); NewTo(0, 0, a, H, W - a, 0); break;
-    case 3: OldTo(0, 0, W - a, H, a, 0); NewTo(W - a, 0, a, H, 0, 0); break;
-    case 4: OldTo(0, b, W, H - b, 0, 0); NewTo(0, 0, W, b, 0, H - b); break;
-    case 5: OldTo(0, 0, W, H - b, 0, b); NewTo(0, H - b, W, b, 0, 0); break;
+    case 2:
+        OldTo(a, 0, W - a, H, 0, 0);
+        NewTo(0, 0, a, H, W - a, 0);
+        break;
+    case 3:
+        OldTo(0, 0, W - a, H, a, 0);
+        NewTo(W - a, 0, a, H, 0, 0);
+        break;
+    case 4:
+        OldTo(0, b, W, H - b, 0, 0);
+        NewTo(0, 0, W, b, 0, H - b);
+        break;
+    case 5:
+        OldTo(0, 0, W, H - b, 0, b);
+        NewTo(0, H - b, W, b, 0, 0);
+        break;
     }
 }
 
@@ -328,10 +369,18 @@ void CTransitionEffect::Slide(int n)
 {
     const int W = width_, H = height_, a = A(n), b = B(n);
     switch (kind_) {
-    case 6: NewTo(0, 0, a, b, W - a, H - b); break;
-    case 7: NewTo(W - a, 0, a, b, 0, H - b); break;
-    case 8: NewTo(0, H - b, a, b, W - a, 0); break;
-    case 9: NewTo(W - a, H - b, a, b, 0, 0); break;
+    case 6:
+        NewTo(0, 0, a, b, W - a, H - b);
+        break;
+    case 7:
+        NewTo(W - a, 0, a, b, 0, H - b);
+        break;
+    case 8:
+        NewTo(0, H - b, a, b, W - a, 0);
+        break;
+    case 9:
+        NewTo(W - a, H - b, a, b, 0, 0);
+        break;
     }
 }
 
@@ -339,14 +388,30 @@ void CTransitionEffect::Wipe(int n)
 {
     const int W = width_, H = height_, a = A(n), b = B(n);
     switch (kind_) {
-    case 10: NewInPlace(0, 0, a, H); break;
-    case 11: NewInPlace(W - a, 0, a, H); break;
-    case 12: NewInPlace(0, 0, W, b); break;
-    case 13: NewInPlace(0, H - b, W, b); break;
-    case 14: NewInPlace(0, 0, a, b); break;
-    case 15: NewInPlace(W - a, 0, a, b); break;
-    case 16: NewInPlace(0, H - b, a, b); break;
-    case 17: NewInPlace(W - a, H - b, a, b); break;
+    case 10:
+        NewInPlace(0, 0, a, H);
+        break;
+    case 11:
+        NewInPlace(W - a, 0, a, H);
+        break;
+    case 12:
+        NewInPlace(0, 0, W, b);
+        break;
+    case 13:
+        NewInPlace(0, H - b, W, b);
+        break;
+    case 14:
+        NewInPlace(0, 0, a, b);
+        break;
+    case 15:
+        NewInPlace(W - a, 0, a, b);
+        break;
+    case 16:
+        NewInPlace(0, H - b, a, b);
+        break;
+    case 17:
+        NewInPlace(W - a, H - b, a, b);
+        break;
     }
 }
 
@@ -369,14 +434,18 @@ void CTransitionEffect::CentreOpenClose(int n)
     const int W = width_, H = height_, a = A(n), b = B(n);
     const float t = float(n) / float(stepCount_);
     switch (kind_) {
-    case 20: NewInPlace((W - a) / 2, 0, a, H); break;
+    case 20:
+        NewInPlace((W - a) / 2, 0, a, H);
+        break;
     case 21: {
         const int s = int(float(W) / 2.0f * t + 1.0f);
         NewInPlace(0, 0, s, H);
         NewInPlace(W - s, 0, s, H);
         break;
     }
-    case 22: NewInPlace(0, (H - b) / 2, W, b); break;
+    case 22:
+        NewInPlace(0, (H - b) / 2, W, b);
+        break;
     case 23: {
         const int s = int(float(H) / 2.0f * t + 1.0f);
         NewInPlace(0, 0, W, s);
@@ -393,10 +462,38 @@ void CTransitionEffect::Diagonal(int n)
     const float dy = float(std::int64_t(2) * height_ * n / stepCount_);
     float xs[3], ys[3];
     switch (kind_) {
-    case 24: xs[0] = 0; ys[0] = 0; xs[1] = dx; ys[1] = 0; xs[2] = 0; ys[2] = dy; break;
-    case 25: xs[0] = W; ys[0] = 0; xs[1] = W - dx; ys[1] = 0; xs[2] = W; ys[2] = dy; break;
-    case 26: xs[0] = 0; ys[0] = H; xs[1] = dx; ys[1] = H; xs[2] = 0; ys[2] = H - dy; break;
-    default: xs[0] = W; ys[0] = H; xs[1] = W - dx; ys[1] = H; xs[2] = W; ys[2] = H - dy; break;
+    case 24:
+        xs[0] = 0;
+        ys[0] = 0;
+        xs[1] = dx;
+        ys[1] = 0;
+        xs[2] = 0;
+        ys[2] = dy;
+        break;
+    case 25:
+        xs[0] = W;
+        ys[0] = 0;
+        xs[1] = W - dx;
+        ys[1] = 0;
+        xs[2] = W;
+        ys[2] = dy;
+        break;
+    case 26:
+        xs[0] = 0;
+        ys[0] = H;
+        xs[1] = dx;
+        ys[1] = H;
+        xs[2] = 0;
+        ys[2] = H - dy;
+        break;
+    default:
+        xs[0] = W;
+        ys[0] = H;
+        xs[1] = W - dx;
+        ys[1] = H;
+        xs[2] = W;
+        ys[2] = H - dy;
+        break;
     }
     NewInsidePolygon(xs, ys, 3);
 }
@@ -405,10 +502,18 @@ void CTransitionEffect::StretchOut(int n)
 {
     const int W = width_, H = height_, a = A(n);
     switch (kind_) {
-    case 28: StretchNew(0, 0, W, H, 0, 0, a, H); break;
-    case 29: StretchNew(0, 0, W, H, W - a, 0, a, H); break;
-    case 30: StretchNew(0, 0, W, H, (W - a) / 2, 0, a, H); break;
-    case 31: StretchNew((W - a) / 2, 0, a, H, 0, 0, W, H); break;
+    case 28:
+        StretchNew(0, 0, W, H, 0, 0, a, H);
+        break;
+    case 29:
+        StretchNew(0, 0, W, H, W - a, 0, a, H);
+        break;
+    case 30:
+        StretchNew(0, 0, W, H, (W - a) / 2, 0, a, H);
+        break;
+    case 31:
+        StretchNew((W - a) / 2, 0, a, H, 0, 0, W, H);
+        break;
     }
 }
 
@@ -454,10 +559,22 @@ void CTransitionEffect::Squeeze(int n)
 {
     const int W = width_, H = height_, a = A(n), b = B(n);
     switch (kind_) {
-    case 35: StretchSnapshot(a, 0, W - a, H); StretchNew(0, 0, a, H, 0, 0, W, H); break;
-    case 36: StretchSnapshot(0, 0, W - a, H); StretchNew(W - a, 0, a, H, 0, 0, W, H); break;
-    case 37: StretchSnapshot(0, 0, W, H - b); StretchNew(0, H - b, W, b, 0, 0, W, H); break;
-    case 38: StretchSnapshot(0, b, W, H - b); StretchNew(0, 0, W, b, 0, 0, W, H); break;
+    case 35:
+        StretchSnapshot(a, 0, W - a, H);
+        StretchNew(0, 0, a, H, 0, 0, W, H);
+        break;
+    case 36:
+        StretchSnapshot(0, 0, W - a, H);
+        StretchNew(W - a, 0, a, H, 0, 0, W, H);
+        break;
+    case 37:
+        StretchSnapshot(0, 0, W, H - b);
+        StretchNew(0, H - b, W, b, 0, 0, W, H);
+        break;
+    case 38:
+        StretchSnapshot(0, b, W, H - b);
+        StretchNew(0, 0, W, b, 0, 0, W, H);
+        break;
     }
 }
 
@@ -518,7 +635,8 @@ void CTransitionEffect::Perspective(int n)
 {
     const int W = width_, H = height_, a = A(n), b = B(n);
     switch (kind_) {
-    case 43: case 44: {
+    case 43:
+    case 44: {
         const int i = (W - a) / 4, r = b;
         // Each row is the whole width of a new row squeezed into [x, W - x); the column map is
         // made again only when x changes from one row to the next.
@@ -715,9 +833,15 @@ void CTransitionEffect::DrawColumnsInPlace()
 void CTransitionEffect::DrawColumns()
 {
     switch (columnDrawing_) {
-    case ColumnDrawing::InPlace: DrawColumnsInPlace(); break;
-    case ColumnDrawing::Mixed: DrawColumnsDeferred(true); break;
-    case ColumnDrawing::Turned: DrawColumnsDeferred(false); break;
+    case ColumnDrawing::InPlace:
+        DrawColumnsInPlace();
+        break;
+    case ColumnDrawing::Mixed:
+        DrawColumnsDeferred(true);
+        break;
+    case ColumnDrawing::Turned:
+        DrawColumnsDeferred(false);
+        break;
     }
 }
 
@@ -751,17 +875,23 @@ void CTransitionEffect::UnrollStep(int n, bool vertical, bool reversed)
     // Positions along the axis, turned round when the roll starts at the other edge.
     auto real = [&](int p, int len) { return reversed ? L - p - len : p; };
     auto place = [&](int p, int len) {
-        if (len <= 0) return;
+        if (len <= 0)
+            return;
         const int r = real(p, len);
-        if (vertical) NewInPlace(0, r, width_, len);
-        else NewInPlace(r, 0, len, height_);
+        if (vertical)
+            NewInPlace(0, r, width_, len);
+        else
+            NewInPlace(r, 0, len, height_);
     };
     // The band [p, p + len) shows the new picture's [q, q + len) mirrored.
     auto band = [&](int p, int q, int len) {
-        if (len <= 0) return;
+        if (len <= 0)
+            return;
         const int rp = real(p, len), rq = real(q, len);
-        if (vertical) StretchNew(0, rp, width_, len, 0, rq + len - 1, width_, -len);
-        else StretchNew(rp, 0, len, height_, rq + len - 1, 0, -len, height_);
+        if (vertical)
+            StretchNew(0, rp, width_, len, 0, rq + len - 1, width_, -len);
+        else
+            StretchNew(rp, 0, len, height_, rq + len - 1, 0, -len, height_);
     };
     if (s <= f) {
         band(x0, x0 - s, s);
@@ -808,8 +938,7 @@ void CTransitionEffect::Diamond(int n)
 {
     const int W = width_, H = height_, N = stepCount_;
     const float e = -float(H) / float(W);
-    const float f = float(std::int64_t(H) * (N - n) / (2 * N)) -
-                    float(std::int64_t(W) * (N - n) / (2 * N)) * e;
+    const float f = float(std::int64_t(H) * (N - n) / (2 * N)) - float(std::int64_t(W) * (N - n) / (2 * N)) * e;
     const float g = float(int(e * float(W) / 2.0f + f));
     const float h = float(int((float(H) / 2.0f - f) / e));
     const float xs[4] = {float(W) / 2.0f, h, float(W) / 2.0f, float(W) - h};

@@ -38,8 +38,7 @@ public:
     // picture may change between steps (a video playing during its entry): each step copies
     // from it as it is then. tenths is the duration in tenths of a second. False when the kind
     // selects no effect, the area is empty, or a surface is missing or smaller than w x h.
-    bool Init(const Surface* newDC, Surface* target, int w, int h, int fps, int tenths,
-              int kind);
+    bool Init(const Surface* newDC, Surface* target, int w, int h, int fps, int tenths, int kind);
     // Draws step Counter + 1: 1 when a step was drawn, 0 once all steps are drawn (or once a
     // surface has become smaller than the area).
     int Step();
@@ -136,7 +135,7 @@ private:
     // take one row of the new picture.
     struct Run {
         int x, y0, y1;
-        int first, count; // its columns' entries in columnMap_ and their number
+        int first, count;   // its columns' entries in columnMap_ and their number
         std::uint64_t step; // source rows per destination row, 32.32 fixed point rounded up
     };
     std::vector<Run> runs_; // capacity reserved by Init

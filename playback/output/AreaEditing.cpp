@@ -26,7 +26,10 @@ int CursorForHit(int hitKind)
 
 namespace {
 
-bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool In(int v, int lo, int hi)
+{
+    return v >= lo && v <= hi;
+}
 
 int HitOne(const AreaRecord& a, int x, int y)
 {
@@ -64,15 +67,24 @@ struct Edges {
 Edges EdgesOf(int hitKind)
 {
     switch (hitKind) {
-    case HIT_TOP_LEFT: return {true, true, false, false};
-    case HIT_TOP: return {false, true, false, false};
-    case HIT_TOP_RIGHT: return {false, true, true, false};
-    case HIT_RIGHT: return {false, false, true, false};
-    case HIT_BOTTOM_RIGHT: return {false, false, true, true};
-    case HIT_BOTTOM: return {false, false, false, true};
-    case HIT_BOTTOM_LEFT: return {true, false, false, true};
-    case HIT_LEFT: return {true, false, false, false};
-    default: return {false, false, false, false};
+    case HIT_TOP_LEFT:
+        return {true, true, false, false};
+    case HIT_TOP:
+        return {false, true, false, false};
+    case HIT_TOP_RIGHT:
+        return {false, true, true, false};
+    case HIT_RIGHT:
+        return {false, false, true, false};
+    case HIT_BOTTOM_RIGHT:
+        return {false, false, true, true};
+    case HIT_BOTTOM:
+        return {false, false, false, true};
+    case HIT_BOTTOM_LEFT:
+        return {true, false, false, true};
+    case HIT_LEFT:
+        return {true, false, false, false};
+    default:
+        return {false, false, false, false};
     }
 }
 
@@ -199,21 +211,56 @@ bool AlignArea(AreaRecord& a, int code, int SW, int SH)
         }
     };
     switch (code) {
-    case ALIGN_CENTRE_H: centreH(); break;
-    case ALIGN_CENTRE_V: centreV(); break;
-    case ALIGN_TOP: a.Top = t; a.Bottom = t + h; break;
-    case ALIGN_BOTTOM: a.Top = SH - t - h; a.Bottom = SH - t; break;
-    case ALIGN_LEFT: a.Left = t; a.Right = t + w; break;
-    case ALIGN_RIGHT: a.Left = SW - t - w; a.Right = SW - t; break;
-    case ALIGN_CENTRE: centreH(); centreV(); break;
-    case ALIGN_FULL_SCREEN: fullWidth(); fullHeight(); break;
-    case ALIGN_FULL_WIDTH: fullWidth(); break;
-    case ALIGN_HALF_WIDTH: part(a.Left, a.Right, SW, SW / 2, SW / 2); break;
-    case ALIGN_QUARTER_WIDTH: part(a.Left, a.Right, SW, SW / 4, 3 * SW / 4); break;
-    case ALIGN_FULL_HEIGHT: fullHeight(); break;
-    case ALIGN_HALF_HEIGHT: part(a.Top, a.Bottom, SH, SH / 2, SH / 2); break;
-    case ALIGN_QUARTER_HEIGHT: part(a.Top, a.Bottom, SH, SH / 4, 3 * SH / 4); break;
-    default: return false;
+    case ALIGN_CENTRE_H:
+        centreH();
+        break;
+    case ALIGN_CENTRE_V:
+        centreV();
+        break;
+    case ALIGN_TOP:
+        a.Top = t;
+        a.Bottom = t + h;
+        break;
+    case ALIGN_BOTTOM:
+        a.Top = SH - t - h;
+        a.Bottom = SH - t;
+        break;
+    case ALIGN_LEFT:
+        a.Left = t;
+        a.Right = t + w;
+        break;
+    case ALIGN_RIGHT:
+        a.Left = SW - t - w;
+        a.Right = SW - t;
+        break;
+    case ALIGN_CENTRE:
+        centreH();
+        centreV();
+        break;
+    case ALIGN_FULL_SCREEN:
+        fullWidth();
+        fullHeight();
+        break;
+    case ALIGN_FULL_WIDTH:
+        fullWidth();
+        break;
+    case ALIGN_HALF_WIDTH:
+        part(a.Left, a.Right, SW, SW / 2, SW / 2);
+        break;
+    case ALIGN_QUARTER_WIDTH:
+        part(a.Left, a.Right, SW, SW / 4, 3 * SW / 4);
+        break;
+    case ALIGN_FULL_HEIGHT:
+        fullHeight();
+        break;
+    case ALIGN_HALF_HEIGHT:
+        part(a.Top, a.Bottom, SH, SH / 2, SH / 2);
+        break;
+    case ALIGN_QUARTER_HEIGHT:
+        part(a.Top, a.Bottom, SH, SH / 4, 3 * SH / 4);
+        break;
+    default:
+        return false;
     }
     return true;
 }

@@ -41,7 +41,10 @@ public:
     }
 };
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 } // namespace
 
@@ -98,7 +101,8 @@ bool LiveSenderThread::SendOnePending()
     // The parameter block and the card layout are read under the device mutex, as they are
     // written.
     std::lock_guard device(g_deviceMutex);
-    const std::uint16_t tile = std::uint16_t(g_screenParams.u8(sp::kTileWidth) | (g_screenParams.u8(sp::kTileHeight) << 8));
+    const std::uint16_t tile =
+        std::uint16_t(g_screenParams.u8(sp::kTileWidth) | (g_screenParams.u8(sp::kTileHeight) << 8));
     CWinpcap* handle = g_deviceHandle.load();
     // A rebuild between the copy and here replaced SendCopy: the copy is gone, skip it.
     if (!handle || frame_.Generation != generation)

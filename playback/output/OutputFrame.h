@@ -37,7 +37,10 @@ inline constexpr int kMaxOutputSide = 16384;
 inline constexpr int kMaxPendingFrames = 8;
 
 // The width rounded up to a multiple of 4 pixels.
-constexpr int RowWidth(int width) { return (width + 3) / 4 * 4; }
+constexpr int RowWidth(int width)
+{
+    return (width + 3) / 4 * 4;
+}
 // RowWidth x height x 3, in size_t; 0 for a side that is not positive.
 constexpr std::size_t FrameBytesFor(int width, int height)
 {

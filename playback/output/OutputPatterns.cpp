@@ -72,11 +72,16 @@ COLORREF TestColour(const ColourTestParams& params)
 {
     const COLORREF level = COLORREF(params.level) & 0xFF;
     switch (params.channel) {
-    case 1: return level;
-    case 2: return level * 0x100;
-    case 3: return level * 0x10000;
-    case 4: return level * 0x010101;
-    default: return 0;
+    case 1:
+        return level;
+    case 2:
+        return level * 0x100;
+    case 3:
+        return level * 0x10000;
+    case 4:
+        return level * 0x010101;
+    default:
+        return 0;
     }
 }
 

@@ -50,9 +50,8 @@ void SetTimes(const Item& it, MediaOpenArgs& m)
 // Composes picture (its whole pw x ph) onto target at r. Keyed copies skip the key colour;
 // a background, when given, is put under keyed text first. alphaValue is a percentage; 100 and
 // above is opaque.
-void ComposePicture(Surface& target, const Rect& r, const Surface& picture, int pw, int ph,
-                    bool keyed, COLORREF key, int alphaValue, IAreaBackground* background,
-                    Surface& scratch)
+void ComposePicture(Surface& target, const Rect& r, const Surface& picture, int pw, int ph, bool keyed, COLORREF key,
+                    int alphaValue, IAreaBackground* background, Surface& scratch)
 {
     const int w = r.Width(), h = r.Height();
     if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0)
@@ -98,10 +97,8 @@ bool IsTextType(int type)
 
 } // namespace
 
-CAreaPlayer::CAreaPlayer(AreaRecord* area, int itemSelector, Surface* composeDC,
-                         const PlayContext& context)
-    : ItemSelector(itemSelector), ComposeDC(composeDC), Offline(context.Timing.Offline),
-      area_(area), context_(context)
+CAreaPlayer::CAreaPlayer(AreaRecord* area, int itemSelector, Surface* composeDC, const PlayContext& context)
+    : ItemSelector(itemSelector), ComposeDC(composeDC), Offline(context.Timing.Offline), area_(area), context_(context)
 {
     if (!area_)
         return;
@@ -212,24 +209,24 @@ void CAreaPlayer::ComposeOnto(Surface& target, const Rect& r, Surface& scratch, 
             return;
         const bool keyed = a.IsTransparent != 0 || a.BackMode > 0;
         const COLORREF key = type_ == AREA_GRID ? 0 : Background ? kTextKey : a.BackColor;
-        ComposePicture(target, r, TextDC, Width, Height, keyed, key, a.AlphaValue, Background.get(),
-                       scratch);
+        ComposePicture(target, r, TextDC, Width, Height, keyed, key, a.AlphaValue, Background.get(), scratch);
         break;
     }
     case AREA_FILE:
         // A styled text file shows the style's picture; the page stays untouched in AreaDC.
         ComposePicture(target, r, TextStyle ? TextDC : AreaDC, Width, Height,
-                       a.IsTransparent != 0 && currentKind_ != MEDIA_VIDEO, a.BackColor, a.AlphaValue,
-                       nullptr, scratch);
+                       a.IsTransparent != 0 && currentKind_ != MEDIA_VIDEO, a.BackColor, a.AlphaValue, nullptr,
+                       scratch);
         break;
     case AREA_CLOCK:
     case AREA_TIME:
         if (forMirror)
             return;
-        ComposePicture(target, r, AreaDC, Width, Height, a.IsTransparent != 0, a.BackColor,
-                       a.AlphaValue, nullptr, scratch);
+        ComposePicture(target, r, AreaDC, Width, Height, a.IsTransparent != 0, a.BackColor, a.AlphaValue, nullptr,
+                       scratch);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -285,11 +282,16 @@ int CAreaPlayer::ItemCount() const
 {
     const AreaRecord& a = *area_;
     switch (type_) {
-    case AREA_SINGLE_LINE_TEXT: return a.SingleLineItems() ? int(a.SingleLineItems()->size()) : 0;
-    case AREA_MULTI_TEXT: return a.MultiTextItems() ? int(a.MultiTextItems()->size()) : 0;
-    case AREA_FILE: return a.FileItems() ? int(a.FileItems()->size()) : 0;
-    case AREA_GRID: return a.GridItems() ? int(a.GridItems()->size()) : 0;
-    default: return 0;
+    case AREA_SINGLE_LINE_TEXT:
+        return a.SingleLineItems() ? int(a.SingleLineItems()->size()) : 0;
+    case AREA_MULTI_TEXT:
+        return a.MultiTextItems() ? int(a.MultiTextItems()->size()) : 0;
+    case AREA_FILE:
+        return a.FileItems() ? int(a.FileItems()->size()) : 0;
+    case AREA_GRID:
+        return a.GridItems() ? int(a.GridItems()->size()) : 0;
+    default:
+        return 0;
     }
 }
 
@@ -315,9 +317,7 @@ bool CAreaPlayer::OpenItem(int index)
     style.Width = Width;
     style.Height = Height;
     bool wantStyle = true;
-    auto cachePath = [&](const auto& it) {
-        return context_.CachePath ? context_.CachePath(it.Guid.q()) : QString();
-    };
+    auto cachePath = [&](const auto& it) { return context_.CachePath ? context_.CachePath(it.Guid.q()) : QString(); };
     auto openMedia = [&]() {
         if (context_.OpenMedia)
             CurrentItem = context_.OpenMedia(m, timing);
@@ -340,8 +340,8 @@ bool CAreaPlayer::OpenItem(int index)
                 it.StepPixel = 0.5f;
             Scroll = std::make_unique<CScrollingText>();
             Scroll->SetBrushColor(AreaBrush);
-            if (!Scroll->Init(&AreaDC, cachePath(it), Width, Height, it.StepPixel, it.IsContinue,
-                              it.StopType, it.LeftMoveTime, it.PlayCount, timing.Fps,
+            if (!Scroll->Init(&AreaDC, cachePath(it), Width, Height, it.StepPixel, it.IsContinue, it.StopType,
+                              it.LeftMoveTime, it.PlayCount, timing.Fps,
                               ScrollDirectionOf(it.IsLeftMove, it.RotateValue)))
                 return false;
         } else if (!openPages(it, pageColour)) {
@@ -389,7 +389,8 @@ bool CAreaPlayer::OpenItem(int index)
         style.ColorStyle = it.ColorStyle;
         break;
     }
-    default: return false;
+    default:
+        return false;
     }
     if (wantStyle) {
         if (context_.MakeTextStyle)
@@ -431,8 +432,7 @@ int CAreaPlayer::DrawItems()
         COLORREF key = a.BackColor;
         if ((type_ == AREA_SINGLE_LINE_TEXT || type_ == AREA_MULTI_TEXT) && a.BackMode != 0)
             key = kTextKey;
-        ComposePicture(*ComposeDC, AreaRect(), AreaDC, Width, Height, true, key, 100, nullptr,
-                       ScratchDC);
+        ComposePicture(*ComposeDC, AreaRect(), AreaDC, Width, Height, true, key, 100, nullptr, ScratchDC);
         return 1;
     }
     if (ItemTotal == -1) {

@@ -47,7 +47,7 @@ public:
     int Width = 0, Height = 0;
     int Alive = 1;
     std::unique_ptr<IAreaItem> CurrentItem;
-    std::unique_ptr<IAreaFace> Clock;       // clock and timer areas
+    std::unique_ptr<IAreaFace> Clock; // clock and timer areas
     std::unique_ptr<ITextStyle> TextStyle;
     std::unique_ptr<CScrollingText> Scroll;
     CAreaBorder Border;
@@ -82,7 +82,7 @@ private:
     CycleClock cycle_;
     int type_ = 0;
     bool usable_ = false;
-    int currentKind_ = -1;   // media kind of the open file item
+    int currentKind_ = -1; // media kind of the open file item
 };
 
 } // namespace vx

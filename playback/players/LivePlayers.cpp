@@ -32,8 +32,7 @@ class LiveAreaPlayer final : public IOutputAreaPlayer {
 public:
     LiveAreaPlayer(AreaRecord& area, int itemSelector, Surface& target)
         : player_(&area, itemSelector, &target, DefaultPlayContext(0, ScreenFrameRate()))
-    {
-    }
+    {}
     int Draw() override { return player_.Draw(); }
     void SetAlive(bool alive) override { player_.Alive = alive ? 1 : 0; }
 

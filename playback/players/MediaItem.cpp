@@ -27,9 +27,8 @@ CMediaItem::~CMediaItem()
     Transition.reset();
 }
 
-bool CMediaItem::Open(int kind, Surface* targetDC, const QString& path, int width, int height,
-                      int inStyle, int inTime, int delayTime, int outStyle, int outTime,
-                      COLORREF color, int startOffset, int offline)
+bool CMediaItem::Open(int kind, Surface* targetDC, const QString& path, int width, int height, int inStyle, int inTime,
+                      int delayTime, int outStyle, int outTime, COLORREF color, int startOffset, int offline)
 {
     if (!targetDC || !WorkDC.Create(width, height))
         return false;

@@ -32,9 +32,8 @@ public:
     // MEDIA_PICTURE; startOffset (tenths of a second) applies to videos. False when the media
     // cannot be opened; the caller then destroys the item. The frame rate is the screen's
     // (g_screenParams).
-    bool Open(int kind, Surface* targetDC, const QString& path, int width, int height,
-              int inStyle, int inTime, int delayTime, int outStyle, int outTime, COLORREF color,
-              int startOffset, int offline);
+    bool Open(int kind, Surface* targetDC, const QString& path, int width, int height, int inStyle, int inTime,
+              int delayTime, int outStyle, int outTime, COLORREF color, int startOffset, int offline);
     // Draws the next frame into TargetDC: 1 while the item goes on, 0 once it has finished.
     int NextFrame();
     // Live: hold the stay and go on with the rest of it (only during the stay).

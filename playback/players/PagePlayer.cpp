@@ -8,8 +8,11 @@
 namespace vx {
 
 CPagePlayer::CPagePlayer(const PlayEntry& entry, Surface* targetDC, const PlayContext& context)
-    : Areas(&entry.Areas), Program(entry.Program), TargetDC(targetDC),
-      Offline(context.Timing.Offline), context_(context)
+    : Areas(&entry.Areas),
+      Program(entry.Program),
+      TargetDC(targetDC),
+      Offline(context.Timing.Offline),
+      context_(context)
 {
     AreaCount = int(entry.Areas.size());
     if (Program && Program->Screen) {

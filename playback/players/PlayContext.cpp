@@ -31,8 +31,8 @@ class MediaItemContent final : public IAreaItem {
 public:
     bool Open(const MediaOpenArgs& a, const PlayTiming& t)
     {
-        return item_.Open(a.Kind, a.Target, a.Path, a.Width, a.Height, a.InStyle, a.InTime,
-                          a.DelayTime, a.OutStyle, a.OutTime, a.Colour, a.StartOffset, t.Offline);
+        return item_.Open(a.Kind, a.Target, a.Path, a.Width, a.Height, a.InStyle, a.InTime, a.DelayTime, a.OutStyle,
+                          a.OutTime, a.Colour, a.StartOffset, t.Offline);
     }
     int NextFrame() override { return item_.NextFrame(); }
     void Pause() override { item_.Pause(); }
@@ -79,8 +79,7 @@ public:
     {
         ItemColors colours;
         std::copy(std::begin(a.Colors), std::end(a.Colors), colours.begin());
-        return fill_.Init(colours, a.Height, a.ItemDC, a.Width, a.KeyColor, a.ColorStyle, t.Fps,
-                          t.Offline);
+        return fill_.Init(colours, a.Height, a.ItemDC, a.Width, a.KeyColor, a.ColorStyle, t.Fps, t.Offline);
     }
     int Apply(Surface& target) override { return fill_.Apply(target); }
 
@@ -105,10 +104,7 @@ private:
 
 class ParticleContent final : public IParticles {
 public:
-    bool Init(const AreaRecord& a)
-    {
-        return particles_.Init(a, a.ParticleValue, a.ParticlePicIndex, a.ParticleColor);
-    }
+    bool Init(const AreaRecord& a) { return particles_.Init(a, a.ParticleValue, a.ParticlePicIndex, a.ParticleColor); }
     int Step(Surface& target) override { return particles_.Step(target); }
 
 private:
@@ -170,8 +166,8 @@ void GrabInto(const QRect& r, Surface& target)
 void DrawPointer(const QRect& r, QPoint cursor, Surface& target)
 {
     const int w = r.width(), h = r.height();
-    if (w <= 0 || h <= 0 || cursor.x() < r.left() || cursor.y() < r.top() ||
-        cursor.x() > r.left() + w || cursor.y() > r.top() + h)
+    if (w <= 0 || h <= 0 || cursor.x() < r.left() || cursor.y() < r.top() || cursor.x() > r.left() + w ||
+        cursor.y() > r.top() + h)
         return;
     // The arrow's hot spot is its tip, at (0, 0) of the arrow.
     const int x = int(std::int64_t(cursor.x() - r.left()) * target.Width() / w);
@@ -234,11 +230,8 @@ PlayContext DefaultPlayContext(int offline, int fps)
     ctx.Timing.Offline = offline;
     ctx.Timing.Fps = fps > 0 ? fps : 25;
     ctx.LoadPicture = LoadPictureFile;
-    const bool showPointer =
-        ReadIniIntDefault("SOFTWARESETTING", "IsShowMirrorAreaMouse", 1, kSettingFile) != 0;
-    ctx.CaptureScreen = [showPointer](MirrorRecord& m, Surface& target) {
-        CaptureScreen(m, target, showPointer);
-    };
+    const bool showPointer = ReadIniIntDefault("SOFTWARESETTING", "IsShowMirrorAreaMouse", 1, kSettingFile) != 0;
+    ctx.CaptureScreen = [showPointer](MirrorRecord& m, Surface& target) { CaptureScreen(m, target, showPointer); };
     ctx.CachePath = PakPathForName;
     ctx.MakeTextStyle = [](const TextStyleArgs& a, const PlayTiming& t) -> std::unique_ptr<ITextStyle> {
         auto c = std::make_unique<ColorStyleContent>();
@@ -261,8 +254,7 @@ PlayContext DefaultPlayContext(int offline, int fps)
             return nullptr;
         return std::make_unique<ClockFace>(a, w, h);
     };
-    ctx.MakeCountdown = [](const AreaRecord& a, int w, int h,
-                           const PlayTiming&) -> std::unique_ptr<IAreaFace> {
+    ctx.MakeCountdown = [](const AreaRecord& a, int w, int h, const PlayTiming&) -> std::unique_ptr<IAreaFace> {
         if (!a.Time())
             return nullptr;
         return std::make_unique<CountdownFace>(a, w, h);

@@ -50,8 +50,8 @@ public:
 
 struct TextStyleArgs {
     COLORREF Colors[6] = {};
-    COLORREF KeyColor = 0;   // the colour of the letters in the item's picture
-    int ColorStyle = 0;      // 0: a plain copy
+    COLORREF KeyColor = 0; // the colour of the letters in the item's picture
+    int ColorStyle = 0;    // 0: a plain copy
     int Width = 0, Height = 0;
     Surface* ItemDC = nullptr;
 };
@@ -100,13 +100,12 @@ struct PlayContext {
     std::function<std::unique_ptr<IAreaItem>(const MediaOpenArgs&, const PlayTiming&)> OpenMedia;
     std::function<std::unique_ptr<ITextStyle>(const TextStyleArgs&, const PlayTiming&)> MakeTextStyle;
     // The area's background (BackMode > 0) of width x height; none when it cannot be built.
-    std::function<std::unique_ptr<IAreaBackground>(const AreaRecord&, int width, int height,
-                                                   const PlayTiming&)> MakeBackground;
+    std::function<std::unique_ptr<IAreaBackground>(const AreaRecord&, int width, int height, const PlayTiming&)>
+        MakeBackground;
     std::function<std::unique_ptr<IParticles>(const AreaRecord&)> MakeParticles;
-    std::function<std::unique_ptr<IAreaFace>(const AreaRecord&, int width, int height,
-                                             const PlayTiming&)> MakeClock;
-    std::function<std::unique_ptr<IAreaFace>(const AreaRecord&, int width, int height,
-                                             const PlayTiming&)> MakeCountdown;
+    std::function<std::unique_ptr<IAreaFace>(const AreaRecord&, int width, int height, const PlayTiming&)> MakeClock;
+    std::function<std::unique_ptr<IAreaFace>(const AreaRecord&, int width, int height, const PlayTiming&)>
+        MakeCountdown;
     std::function<std::unique_ptr<IMusic>()> MakeMusic;
     // Loads a picture stretched to width x height into a new surface of that size.
     std::function<bool(const QString& path, int width, int height, Surface& out)> LoadPicture;

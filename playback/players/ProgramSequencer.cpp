@@ -9,8 +9,7 @@ void CProgramSequencer::Start(int offline, Surface* target, const std::vector<Pl
     Start(DefaultPlayContext(offline, ScreenFrameRate()), target, list);
 }
 
-void CProgramSequencer::Start(const PlayContext& context, Surface* target,
-                              const std::vector<PlayEntry>* list)
+void CProgramSequencer::Start(const PlayContext& context, Surface* target, const std::vector<PlayEntry>* list)
 {
     Free();
     context_ = context;

@@ -12,9 +12,8 @@ namespace {
 constexpr float kMaxStepPixel = 65536.0f;
 } // namespace
 
-bool CScrollingText::Init(Surface* target, const QString& cachePath, int width, int height,
-                          float stepPixel, int isContinue, int stopType, int leftMoveTime,
-                          int playCount, int frameRate, int direction)
+bool CScrollingText::Init(Surface* target, const QString& cachePath, int width, int height, float stepPixel,
+                          int isContinue, int stopType, int leftMoveTime, int playCount, int frameRate, int direction)
 {
     if (!std::isfinite(stepPixel) || stepPixel < 0.0f || stepPixel > kMaxStepPixel)
         return false;
@@ -57,11 +56,20 @@ void CScrollingText::EndPass()
 void CScrollingText::DrawOld(Surface& target, int w, int h, int k)
 {
     switch (Direction) {
-    case 0: BitBlt(target, 0, 0, w - k, h, SnapshotDC, k, 0); break;
-    case 1: BitBlt(target, k, 0, w - k, h, SnapshotDC, 0, 0); break;
-    case 2: BitBlt(target, 0, 0, w, h - k, SnapshotDC, 0, k); break;
-    case 3: BitBlt(target, 0, k, w, h - k, SnapshotDC, 0, 0); break;
-    default: break;
+    case 0:
+        BitBlt(target, 0, 0, w - k, h, SnapshotDC, k, 0);
+        break;
+    case 1:
+        BitBlt(target, k, 0, w - k, h, SnapshotDC, 0, 0);
+        break;
+    case 2:
+        BitBlt(target, 0, 0, w, h - k, SnapshotDC, 0, k);
+        break;
+    case 3:
+        BitBlt(target, 0, k, w, h - k, SnapshotDC, 0, 0);
+        break;
+    default:
+        break;
     }
 }
 
@@ -69,11 +77,20 @@ void CScrollingText::DrawPage(Surface& target, int w, int h, int k)
 {
     const int pw = PageWidth, ph = PageHeight;
     switch (Direction) {
-    case 0: BitBlt(target, w - k, 0, k, ph, PageDC, 0, 0); break;
-    case 1: BitBlt(target, 0, 0, k, ph, PageDC, pw - k, 0); break;
-    case 2: BitBlt(target, 0, h - k, pw, k, PageDC, 0, 0); break;
-    case 3: BitBlt(target, 0, 0, pw, k, PageDC, 0, ph - k); break;
-    default: break;
+    case 0:
+        BitBlt(target, w - k, 0, k, ph, PageDC, 0, 0);
+        break;
+    case 1:
+        BitBlt(target, 0, 0, k, ph, PageDC, pw - k, 0);
+        break;
+    case 2:
+        BitBlt(target, 0, h - k, pw, k, PageDC, 0, 0);
+        break;
+    case 3:
+        BitBlt(target, 0, 0, pw, k, PageDC, 0, ph - k);
+        break;
+    default:
+        break;
     }
 }
 

@@ -21,9 +21,8 @@ public:
     // stopType 0 scrolls for leftMoveTime tenths of a second, any other value for playCount
     // passes. direction is a ScrollDirection (0 left, 1 right, 2 up, 3 down). False when a
     // surface cannot be made or the step is not a finite, non-negative number of pixels.
-    bool Init(Surface* target, const QString& cachePath, int width, int height, float stepPixel,
-              int isContinue, int stopType, int leftMoveTime, int playCount, int frameRate,
-              int direction);
+    bool Init(Surface* target, const QString& cachePath, int width, int height, float stepPixel, int isContinue,
+              int stopType, int leftMoveTime, int playCount, int frameRate, int direction);
     // The colour the area's ground is filled with (the area's brush); used when a step in
     // count mode crosses the end of a page.
     void SetBrushColor(COLORREF c) { BrushColor = c; }

@@ -19,7 +19,8 @@ constexpr int kWordNotRtfText = 1034;
 
 } // namespace
 
-CTextPageRenderer::CTextPageRenderer(ProgramFolder folder) : folder_(std::move(folder)) {}
+CTextPageRenderer::CTextPageRenderer(ProgramFolder folder) : folder_(std::move(folder))
+{}
 
 bool CTextPageRenderer::IsPakStale(const QString& guid, int width, int height, uint32_t key1, int32_t key2)
 {
@@ -28,8 +29,8 @@ bool CTextPageRenderer::IsPakStale(const QString& guid, int width, int height, u
     return IsPakFileStale(folder_.PakPath(guid), width, height, key1, key2) != 0;
 }
 
-int CTextPageRenderer::RenderTextLineToPak(int height, const TextLineStyle& style, const QString& guid,
-                                           int width, int isLeftMove, int isContinue, int rotateValue)
+int CTextPageRenderer::RenderTextLineToPak(int height, const TextLineStyle& style, const QString& guid, int width,
+                                           int isLeftMove, int isContinue, int rotateValue)
 {
     folder_.EnsureFolders();
     return vx::RenderTextLineToPak(folder_, height, style, guid, width, isLeftMove, isContinue, rotateValue);
@@ -52,7 +53,7 @@ bool CTextPageRenderer::ConvertWordToRtf(const QString& documentPath, const QStr
         message_(QString::fromUtf8(kNoWordMessage));
     } else {
         const int key = r == WordConvertResult::TimedOut ? kWordTimedOutText
-                        : r == WordConvertResult::Failed ? kWordFailedText
+            : r == WordConvertResult::Failed             ? kWordFailedText
                                                          : kWordNotRtfText;
         message_(QStringLiteral("\"%1\"\n%2").arg(documentPath, LoadLangText(g_langText, kFileAreaSection, key)));
     }

@@ -20,14 +20,13 @@ public:
     void SetMessageHandler(std::function<void(const QString&)> handler) { message_ = std::move(handler); }
 
     bool IsPakStale(const QString& guid, int width, int height, uint32_t key1, int32_t key2) override;
-    int RenderTextLineToPak(int height, const TextLineStyle& style, const QString& guid, int width,
-                            int isLeftMove, int isContinue, int rotateValue) override;
+    int RenderTextLineToPak(int height, const TextLineStyle& style, const QString& guid, int width, int isLeftMove,
+                            int isContinue, int rotateValue) override;
     int RenderTextFileToPak(const QString& guid, const FileItem& item, int width, int height,
                             const TextFileStyle& style) override;
     bool ConvertWordToRtf(const QString& documentPath, const QString& rtfPath) override;
-    int RenderRtfToPages(const QString& rtfPath, const QString& pakPath, int width, int height,
-                         int isVertical, Colour background, int wordStyle, Colour styleColor,
-                         int colorStyle, int rotateValue) override;
+    int RenderRtfToPages(const QString& rtfPath, const QString& pakPath, int width, int height, int isVertical,
+                         Colour background, int wordStyle, Colour styleColor, int colorStyle, int rotateValue) override;
     // Tables, through the table renderer.
     int RenderTableToPages(const GridItem& item, int width, int height) override;
 

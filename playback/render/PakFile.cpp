@@ -19,8 +19,7 @@ void Put32(std::uint8_t* p, std::uint32_t v)
 }
 std::uint32_t Get32(const std::uint8_t* p)
 {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 
 } // namespace
@@ -80,7 +79,7 @@ void PakPageToSurface(const std::uint8_t* page, int w, int h, Surface& s, int x,
         std::uint32_t* out = s.Row(dy) + x;
         for (int i = i0; i < i1; ++i)
             out[i] = 0xFF000000u | std::uint32_t(in[3 * i]) | (std::uint32_t(in[3 * i + 1]) << 8) |
-                     (std::uint32_t(in[3 * i + 2]) << 16);
+                (std::uint32_t(in[3 * i + 2]) << 16);
     }
 }
 
@@ -95,8 +94,8 @@ PakSize PakLastPageSize(const PakHeader& h, int lastPageLength, int direction)
 
 bool IsValidPakHeader(const PakHeader& h, int minPages)
 {
-    return h.magic == kPakMagic && h.width >= 1 && h.width <= kPakMaxSide && h.height >= 1 &&
-           h.height <= kPakMaxSide && h.key2 >= 0 && h.key2 <= 2 && h.pageCount >= minPages;
+    return h.magic == kPakMagic && h.width >= 1 && h.width <= kPakMaxSide && h.height >= 1 && h.height <= kPakMaxSide &&
+        h.key2 >= 0 && h.key2 <= 2 && h.pageCount >= minPages;
 }
 
 std::int64_t PakPagesFileLength(const PakHeader& h)
@@ -106,8 +105,7 @@ std::int64_t PakPagesFileLength(const PakHeader& h)
     return kPakHeaderSize + PakPageBytes(h.width, h.height) * h.pageCount;
 }
 
-std::int64_t PakStripFileLength(const PakHeader& h, int lastPageLength, int direction,
-                                bool withContinuation)
+std::int64_t PakStripFileLength(const PakHeader& h, int lastPageLength, int direction, bool withContinuation)
 {
     if (!IsValidPakHeader(h, 1) || h.key2 == 0)
         return -1;
@@ -116,15 +114,14 @@ std::int64_t PakStripFileLength(const PakHeader& h, int lastPageLength, int dire
         return -1;
     const PakSize last = PakLastPageSize(h, lastPageLength, direction);
     const std::int64_t full = PakPageBytes(h.width, h.height);
-    return kPakHeaderSize + 4 + full * (std::int64_t(h.pageCount) - 1) +
-           PakPageBytes(last.width, last.height) + (withContinuation ? full : 0);
+    return kPakHeaderSize + 4 + full * (std::int64_t(h.pageCount) - 1) + PakPageBytes(last.width, last.height) +
+        (withContinuation ? full : 0);
 }
 
 QString PakPathForName(const QString& name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        name.contains(QChar(0)))
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
         return {};
     return vx::ProgramFolder().PakPath(name);
 }
@@ -148,8 +145,8 @@ int IsPakFileStale(const QString& path, int width, int height, COLORREF key1, in
     if (got < kPakHeaderSize)
         return 1;
     const PakHeader h = DecodePakHeader(raw);
-    if (h.magic != kPakMagic || h.width != width || h.height != height ||
-        std::uint32_t(h.key1) != key1 || h.key2 != key2)
+    if (h.magic != kPakMagic || h.width != width || h.height != height || std::uint32_t(h.key1) != key1 ||
+        h.key2 != key2)
         return 1;
     if (h.key2 == 0)
         return PakPagesFileLength(h) == size ? 0 : 1;

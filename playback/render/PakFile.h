@@ -23,17 +23,23 @@ struct PakHeader {
     std::uint32_t magic = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::int32_t key1 = 0;      // background key colour (COLORREF)
+    std::int32_t key1 = 0; // background key colour (COLORREF)
     std::int32_t pageCount = 0;
-    std::int32_t key2 = 0;      // 0 page cache; 1 strip moving left, 2 moving right
+    std::int32_t key2 = 0; // 0 page cache; 1 strip moving left, 2 moving right
 };
 
 void EncodePakHeader(const PakHeader& h, std::uint8_t out[kPakHeaderSize]);
 PakHeader DecodePakHeader(const std::uint8_t in[kPakHeaderSize]);
 
 // Bytes of one row and one page image of width w and height h.
-constexpr std::int64_t PakRowBytes(std::int64_t w) { return (24 * w + 31) / 32 * 4; }
-constexpr std::int64_t PakPageBytes(std::int64_t w, std::int64_t h) { return PakRowBytes(w) * h; }
+constexpr std::int64_t PakRowBytes(std::int64_t w)
+{
+    return (24 * w + 31) / 32 * 4;
+}
+constexpr std::int64_t PakPageBytes(std::int64_t w, std::int64_t h)
+{
+    return PakRowBytes(w) * h;
+}
 
 // Converts between a surface region and a page image (bottom-up BGR rows).
 void SurfaceToPakPage(const Surface& s, int x, int y, int w, int h, std::uint8_t* page);
@@ -54,8 +60,7 @@ std::int64_t PakPagesFileLength(const PakHeader& h);
 // The exact file length of a strip cache travelling in that direction, with or without the
 // continuation page; -1 for an invalid header or a lastPageLength outside 1 .. the page's
 // length along the direction of travel.
-std::int64_t PakStripFileLength(const PakHeader& h, int lastPageLength, int direction,
-                                bool withContinuation);
+std::int64_t PakStripFileLength(const PakHeader& h, int lastPageLength, int direction, bool withContinuation);
 
 // Temp/<name>.pak under the program folder; empty for a name that is not a plain file name
 // (names come from item identifiers in program files and must not leave the folder).

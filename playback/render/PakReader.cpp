@@ -85,8 +85,8 @@ bool CPakReader::OpenStrip(int isContinue, int direction)
     std::uint8_t raw[4];
     if (dev_->read(reinterpret_cast<char*>(raw), 4) != 4)
         return false;
-    const int last = int(std::uint32_t(raw[0]) | (std::uint32_t(raw[1]) << 8) |
-                         (std::uint32_t(raw[2]) << 16) | (std::uint32_t(raw[3]) << 24));
+    const int last = int(std::uint32_t(raw[0]) | (std::uint32_t(raw[1]) << 8) | (std::uint32_t(raw[2]) << 16) |
+                         (std::uint32_t(raw[3]) << 24));
     const qint64 size = dev_->size();
     const qint64 plain = PakStripFileLength(header_, last, direction, false);
     const qint64 withCont = PakStripFileLength(header_, last, direction, true);
@@ -111,8 +111,10 @@ int CPakReader::NextStripPage(Surface& dc, int* pageWidth, int* pageHeight)
             return 0;
         dc.FillRect({0, 0, header_.width, header_.height}, COLORREF(header_.key1));
         TailDone = 1;
-        if (pageWidth) *pageWidth = header_.width;
-        if (pageHeight) *pageHeight = header_.height;
+        if (pageWidth)
+            *pageWidth = header_.width;
+        if (pageHeight)
+            *pageHeight = header_.height;
         return 1;
     }
     ++PagesRead;
@@ -122,8 +124,10 @@ int CPakReader::NextStripPage(Surface& dc, int* pageWidth, int* pageHeight)
     if (!ReadPage(size.width, size.height))
         return 0;
     PakPageToSurface(page_.data(), size.width, size.height, dc, 0, 0);
-    if (pageWidth) *pageWidth = size.width;
-    if (pageHeight) *pageHeight = size.height;
+    if (pageWidth)
+        *pageWidth = size.width;
+    if (pageHeight)
+        *pageHeight = size.height;
     return 1;
 }
 
@@ -134,8 +138,8 @@ int CPakReader::DrawContinuationPage(Surface& dc, int offset)
     const int w = header_.width, h = header_.height;
     const PakSize last = PakLastPageSize(header_, LastPageLength, ScrollDirection);
     const qint64 full = PakPageBytes(w, h);
-    const qint64 at = kPakHeaderSize + 4 + full * (qint64(header_.pageCount) - 1) +
-                      PakPageBytes(last.width, last.height);
+    const qint64 at =
+        kPakHeaderSize + 4 + full * (qint64(header_.pageCount) - 1) + PakPageBytes(last.width, last.height);
     const qint64 back = dev_->pos();
     Surface page;
     const bool ok = dev_->seek(at) && ReadPage(w, h) && page.Create(w, h);
@@ -144,11 +148,20 @@ int CPakReader::DrawContinuationPage(Surface& dc, int offset)
         return 0;
     PakPageToSurface(page_.data(), w, h, page, 0, 0);
     switch (ScrollDirection) {
-    case 0: BitBlt(dc, 0, 0, w - offset, h, page, offset, 0); break;
-    case 1: BitBlt(dc, offset, 0, w - offset, h, page, 0, 0); break;
-    case 2: BitBlt(dc, 0, 0, w, h - offset, page, 0, offset); break;
-    case 3: BitBlt(dc, 0, offset, w, h - offset, page, 0, 0); break;
-    default: break;
+    case 0:
+        BitBlt(dc, 0, 0, w - offset, h, page, offset, 0);
+        break;
+    case 1:
+        BitBlt(dc, offset, 0, w - offset, h, page, 0, 0);
+        break;
+    case 2:
+        BitBlt(dc, 0, 0, w, h - offset, page, 0, offset);
+        break;
+    case 3:
+        BitBlt(dc, 0, offset, w, h - offset, page, 0, 0);
+        break;
+    default:
+        break;
     }
     return 1;
 }

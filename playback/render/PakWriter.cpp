@@ -5,10 +5,12 @@
 namespace vx {
 
 CPakWriter::CPakWriter() = default;
-CPakWriter::~CPakWriter() { Cancel(); }
+CPakWriter::~CPakWriter()
+{
+    Cancel();
+}
 
-bool CPakWriter::Open(const QString& path, int width, int height, COLORREF key1, int key2,
-                      int lastPageLength)
+bool CPakWriter::Open(const QString& path, int width, int height, COLORREF key1, int key2, int lastPageLength)
 {
     Cancel();
     PakHeader h;
@@ -61,9 +63,7 @@ bool CPakWriter::Commit(int pageCount)
     std::uint8_t raw[kPakHeaderSize];
     EncodePakHeader(header_, raw);
     const bool ok = file_->seek(0) &&
-                    file_->write(reinterpret_cast<const char*>(raw), kPakHeaderSize) ==
-                        kPakHeaderSize &&
-                    file_->commit();
+        file_->write(reinterpret_cast<const char*>(raw), kPakHeaderSize) == kPakHeaderSize && file_->commit();
     if (!ok)
         file_->cancelWriting();
     file_.reset();

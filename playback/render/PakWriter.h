@@ -24,8 +24,7 @@ public:
     // Starts a cache for pages of width x height. key2 0 writes a page cache; 1 or 2 a strip
     // cache, whose lastPageLength follows the header. False when the size or key2 is not valid
     // or the file cannot be created.
-    bool Open(const QString& path, int width, int height, COLORREF key1, int key2,
-              int lastPageLength = 0);
+    bool Open(const QString& path, int width, int height, COLORREF key1, int key2, int lastPageLength = 0);
     // Appends the w x h region of the surface at (x, y) as one page image (a strip's last page
     // is narrower or lower than the others; the continuation page is appended the same way).
     bool WritePage(const Surface& s, int x, int y, int w, int h);

@@ -20,8 +20,8 @@ namespace vx {
 bool SameRunFormat(const TextRun& a, const TextRun& b)
 {
     return a.RunColor == b.RunColor && a.FontHeight == b.FontHeight && a.IsItalic == b.IsItalic &&
-           a.FaceName == b.FaceName && a.IsUnderline == b.IsUnderline && a.FontWeight == b.FontWeight &&
-           a.CharSpacing == b.CharSpacing;
+        a.FaceName == b.FaceName && a.IsUnderline == b.IsUnderline && a.FontWeight == b.FontWeight &&
+        a.CharSpacing == b.CharSpacing;
 }
 
 namespace {
@@ -31,12 +31,13 @@ public:
     const QFont& Get(const TextRun& r)
     {
         const QString key = r.FaceName + QLatin1Char('|') + QString::number(r.FontHeight) + QLatin1Char('|') +
-                            QString::number(r.FontWeight) + QLatin1Char('|') + QString::number(r.IsItalic) +
-                            QString::number(r.IsUnderline) + QLatin1Char('|') + QString::number(r.CharSpacing);
+            QString::number(r.FontWeight) + QLatin1Char('|') + QString::number(r.IsItalic) +
+            QString::number(r.IsUnderline) + QLatin1Char('|') + QString::number(r.CharSpacing);
         auto it = fonts_.find(key);
         if (it == fonts_.end())
-            it = fonts_.insert(key, MakeTextFont(r.FaceName, r.FontHeight, r.FontWeight >= 700, r.IsItalic,
-                                                 r.IsUnderline, r.CharSpacing));
+            it = fonts_.insert(
+                key,
+                MakeTextFont(r.FaceName, r.FontHeight, r.FontWeight >= 700, r.IsItalic, r.IsUnderline, r.CharSpacing));
         return *it;
     }
 
@@ -80,8 +81,8 @@ void ReverseRightToLeft(std::vector<TextRun>& runs)
             ++lead;
         while (trail < t.size() - lead && t[t.size() - 1 - trail] == QLatin1Char(' '))
             ++trail;
-        r.RunText = QString(trail, QLatin1Char(' ')) + t.mid(lead, t.size() - lead - trail) +
-                    QString(lead, QLatin1Char(' '));
+        r.RunText =
+            QString(trail, QLatin1Char(' ')) + t.mid(lead, t.size() - lead - trail) + QString(lead, QLatin1Char(' '));
     }
     for (size_t i = 0; i < runs.size();) {
         size_t j = i;
@@ -104,7 +105,7 @@ std::vector<RtfLine> LayoutRtfLines(QTextDocument& doc, int layoutWidth, int col
 {
     SetRtfLayoutOptions(doc);
     doc.setTextWidth(layoutWidth + 4);
-    doc.documentLayout()->documentSize();   // lays the whole document out
+    doc.documentLayout()->documentSize(); // lays the whole document out
 
     FontCache fonts;
     std::vector<RtfLine> lines;
@@ -122,9 +123,8 @@ std::vector<RtfLine> LayoutRtfLines(QTextDocument& doc, int layoutWidth, int col
         }
         const RtfCharFormat markFormat = FromTextCharFormat(block.charFormat());
         const RtfParagraphFormat para = FromTextBlockFormat(block.blockFormat());
-        const double extra = para.lineSpacingRule == kRtfSpacingMultiple
-                                 ? std::max(0.0, (para.lineSpacing - 20) / 20.0)
-                                 : 0.0;
+        const double extra =
+            para.lineSpacingRule == kRtfSpacingMultiple ? std::max(0.0, (para.lineSpacing - 20) / 20.0) : 0.0;
 
         QTextLayout* layout = block.layout();
         const int lineCount = std::max(1, layout ? layout->lineCount() : 0);
@@ -210,20 +210,18 @@ std::vector<RtfLine> LayoutRtfLines(QTextDocument& doc, int layoutWidth, int col
     return lines;
 }
 
-int RenderRtfToPages(const QString& rtfPath, const QString& pakPath, int width, int height,
-                     int isVertical, COLORREF backColor, int wordStyle, COLORREF styleColor,
-                     int colorStyle, int rotateValue)
+int RenderRtfToPages(const QString& rtfPath, const QString& pakPath, int width, int height, int isVertical,
+                     COLORREF backColor, int wordStyle, COLORREF styleColor, int colorStyle, int rotateValue)
 {
     QTextDocument doc;
     if (!LoadRichEditFromFile(doc, rtfPath))
         return 0;
-    return RenderRtfDocumentToPages(doc, pakPath, width, height, isVertical, backColor, wordStyle,
-                                    styleColor, colorStyle, rotateValue);
+    return RenderRtfDocumentToPages(doc, pakPath, width, height, isVertical, backColor, wordStyle, styleColor,
+                                    colorStyle, rotateValue);
 }
 
-int RenderRtfDocumentToPages(QTextDocument& doc, const QString& pakPath, int width, int height,
-                             int isVertical, COLORREF backColor, int wordStyle, COLORREF styleColor,
-                             int colorStyle, int rotateValue)
+int RenderRtfDocumentToPages(QTextDocument& doc, const QString& pakPath, int width, int height, int isVertical,
+                             COLORREF backColor, int wordStyle, COLORREF styleColor, int colorStyle, int rotateValue)
 {
     if (width <= 0 || height <= 0)
         return 0;
@@ -261,8 +259,8 @@ int RenderRtfDocumentToPages(QTextDocument& doc, const QString& pakPath, int wid
     auto drawLine = [&](const RtfLine& line, int bottom) {
         for (const TextRun& r : line.runs)
             if (!r.IsTab)
-                DrawStyledText(text, r.RunX + line.offset, bottom - r.RunHeight, r.RunText, r.Font,
-                               r.RunColor, styleColor, wordStyle);
+                DrawStyledText(text, r.RunX + line.offset, bottom - r.RunHeight, r.RunText, r.Font, r.RunColor,
+                               styleColor, wordStyle);
     };
 
     int y = 0;

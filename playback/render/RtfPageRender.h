@@ -21,7 +21,7 @@ struct TextRun {
     QString RunText;
     QString FaceName;
     int CharSet = 1;
-    int FontHeight = 0;     // LOGFONT height: -(96 x twips) / 1440
+    int FontHeight = 0; // LOGFONT height: -(96 x twips) / 1440
     int FontWeight = 400;
     bool IsItalic = false;
     bool IsUnderline = false;
@@ -29,7 +29,7 @@ struct TextRun {
     int RunX = 0;
     int RunWidth = 0;
     int RunHeight = 0;
-    int CharSpacing = 0;    // extra pixels between characters
+    int CharSpacing = 0; // extra pixels between characters
     bool IsTab = false;
     QFont Font;
 };
@@ -45,10 +45,10 @@ inline constexpr COLORREF kRtfDefaultTextColor = 0xFFFFFF;
 // A line of the laid-out document.
 struct RtfLine {
     std::vector<TextRun> runs;
-    int width = 0;          // RunX + RunWidth of the last run
-    int height = 0;         // the largest RunHeight
-    double extra = 0;       // extra spacing after the line, in line heights
-    int offset = 0;         // horizontal offset from the paragraph's alignment
+    int width = 0;    // RunX + RunWidth of the last run
+    int height = 0;   // the largest RunHeight
+    double extra = 0; // extra spacing after the line, in line heights
+    int offset = 0;   // horizontal offset from the paragraph's alignment
 };
 
 // Lays the document out at `layoutWidth` (wrapping at layoutWidth + 4 pixels) and builds its
@@ -58,12 +58,10 @@ std::vector<RtfLine> LayoutRtfLines(QTextDocument& doc, int layoutWidth, int col
 // Renders the RTF file into the page cache `pakPath` at width x height. Returns the pages
 // written; 0 when the document cannot be read (the cache is then left as it is) or the cache
 // cannot be written.
-int RenderRtfToPages(const QString& rtfPath, const QString& pakPath, int width, int height,
-                     int isVertical, COLORREF backColor, int wordStyle, COLORREF styleColor,
-                     int colorStyle, int rotateValue);
+int RenderRtfToPages(const QString& rtfPath, const QString& pakPath, int width, int height, int isVertical,
+                     COLORREF backColor, int wordStyle, COLORREF styleColor, int colorStyle, int rotateValue);
 // The same for a document already loaded.
-int RenderRtfDocumentToPages(QTextDocument& doc, const QString& pakPath, int width, int height,
-                             int isVertical, COLORREF backColor, int wordStyle, COLORREF styleColor,
-                             int colorStyle, int rotateValue);
+int RenderRtfDocumentToPages(QTextDocument& doc, const QString& pakPath, int width, int height, int isVertical,
+                             COLORREF backColor, int wordStyle, COLORREF styleColor, int colorStyle, int rotateValue);
 
 } // namespace vx

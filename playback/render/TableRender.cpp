@@ -12,10 +12,19 @@ namespace vx {
 namespace {
 
 // Sizes from the file, where a negative one counts as 0.
-int64_t RowHeight(const TableFile& t, int r) { return std::max(t.RowHeights[std::size_t(r)], 0); }
-int64_t ColumnWidth(const TableFile& t, int c) { return std::max(t.ColumnWidths[std::size_t(c)], 0); }
+int64_t RowHeight(const TableFile& t, int r)
+{
+    return std::max(t.RowHeights[std::size_t(r)], 0);
+}
+int64_t ColumnWidth(const TableFile& t, int c)
+{
+    return std::max(t.ColumnWidths[std::size_t(c)], 0);
+}
 
-int Clamp(int64_t v) { return int(std::clamp<int64_t>(v, -(int64_t(1) << 30), int64_t(1) << 30)); }
+int Clamp(int64_t v)
+{
+    return int(std::clamp<int64_t>(v, -(int64_t(1) << 30), int64_t(1) << 30));
+}
 
 } // namespace
 

@@ -44,8 +44,8 @@ int LinesPerPage(int pageHeight, int lineHeight)
     return lineHeight > 0 ? std::max(1, pageHeight / lineHeight) : 1;
 }
 
-int RenderTextFileToPak(const ProgramFolder& folder, const QString& name, const FileItem& item,
-                        int width, int height, const TextFileStyle& style)
+int RenderTextFileToPak(const ProgramFolder& folder, const QString& name, const FileItem& item, int width, int height,
+                        const TextFileStyle& style)
 {
     if (!IsGuidText(name.toStdU16String()) || width <= 0 || height <= 0)
         return 0;
@@ -58,7 +58,7 @@ int RenderTextFileToPak(const ProgramFolder& folder, const QString& name, const 
                                     (style.Italic & 0xFF) != 0, (style.UnderLine & 0xFF) != 0);
     const QFontMetrics fm(font);
     const QStringList lines = WrapTextLines(text, font, width);
-    const int lineHeight = std::max(1, fm.height());   // the height of "1"
+    const int lineHeight = std::max(1, fm.height()); // the height of "1"
     const int perPage = LinesPerPage(height, lineHeight);
     const int pages = (int(lines.size()) + perPage - 1) / perPage;
 

@@ -22,7 +22,7 @@ int LinesPerPage(int pageHeight, int lineHeight);
 // FF FE marks UTF-16LE, EF BB BF UTF-8, anything else is the legacy encoding. Returns the pages;
 // 0 when the text file cannot be opened, the name is not an item identifier or the cache
 // cannot be written.
-int RenderTextFileToPak(const ProgramFolder& folder, const QString& name, const FileItem& item,
-                        int width, int height, const TextFileStyle& style);
+int RenderTextFileToPak(const ProgramFolder& folder, const QString& name, const FileItem& item, int width, int height,
+                        const TextFileStyle& style);
 
 } // namespace vx

@@ -40,7 +40,7 @@ StripText PrepareStripText(const QString& text, bool isContinue, int lineLength,
     const int repeats = std::max(1, (std::max(lineLength, 1) + unitWidth - 1) / unitWidth);
     out.text = unit.repeated(repeats);
     out.cx = width(out.text);
-    if (out.cx < lineLength) {   // kerning between the copies made it a little short
+    if (out.cx < lineLength) { // kerning between the copies made it a little short
         out.text += unit;
         out.cx = width(out.text);
     }
@@ -78,7 +78,7 @@ std::vector<TextPiece> BreakIntoPieces(const std::vector<int>& advances, int lin
     std::vector<TextPiece> pieces;
     const int m = int(advances.size());
     int s = 0;
-    long long w = 0;   // width of characters s .. i - 1
+    long long w = 0; // width of characters s .. i - 1
     int i = 0;
     while (i < m) {
         const long long wi = w + advances[size_t(i)];
@@ -128,18 +128,17 @@ namespace {
 struct LineRender {
     QFont font;
     const TextLineStyle& style;
-    int thick = 0;   // T
+    int thick = 0; // T
     int cy = 0;
 
     void Draw(Surface& s, int x, int y, const QString& text) const
     {
-        DrawStyledText(s, x, y, text, font, style.FontColor, style.StyleColor,
-                       LineWordStyleEffect(style.WordStyle));
+        DrawStyledText(s, x, y, text, font, style.FontColor, style.StyleColor, LineWordStyleEffect(style.WordStyle));
     }
 };
 
-bool WritePicture(CPakWriter& writer, Surface& picture, Surface& page, int sx, int len, int thick,
-                  int rotate, const TextLineStyle& style, ScatterRandom& random, bool scatterAfter)
+bool WritePicture(CPakWriter& writer, Surface& picture, Surface& page, int sx, int len, int thick, int rotate,
+                  const TextLineStyle& style, ScatterRandom& random, bool scatterAfter)
 {
     // Pages rotated by 90 or 270 degrees are thick x len; the others len x thick.
     const bool turned = rotate == 1 || rotate == 3;
@@ -153,13 +152,12 @@ bool WritePicture(CPakWriter& writer, Surface& picture, Surface& page, int sx, i
     return writer.WritePage(page);
 }
 
-int RenderStrip(CPakWriter& writer, const QString& pakPath, const QString& text, const LineRender& r,
-                int width, int height, int L, int isLeftMove, bool isContinue, int rotate)
+int RenderStrip(CPakWriter& writer, const QString& pakPath, const QString& text, const LineRender& r, int width,
+                int height, int L, int isLeftMove, bool isContinue, int rotate)
 {
     const QFontMetrics fm(r.font);
-    const StripText strip = PrepareStripText(text, isContinue, L, [&](const QString& t) {
-        return fm.horizontalAdvance(t);
-    });
+    const StripText strip =
+        PrepareStripText(text, isContinue, L, [&](const QString& t) { return fm.horizontalAdvance(t); });
     const StripPlan plan = PlanStrip(strip.cx, L);
     if (!writer.Open(pakPath, width, height, r.style.BackColor, isLeftMove, plan.lastPageLength))
         return 0;
@@ -208,8 +206,8 @@ int RenderStrip(CPakWriter& writer, const QString& pakPath, const QString& text,
     return writer.Commit(plan.pages) ? plan.cx : 0;
 }
 
-int RenderPages(CPakWriter& writer, const QString& pakPath, const QString& text, const LineRender& r,
-                int width, int height, int L, int rotate)
+int RenderPages(CPakWriter& writer, const QString& pakPath, const QString& text, const LineRender& r, int width,
+                int height, int L, int rotate)
 {
     if (!writer.Open(pakPath, width, height, r.style.BackColor, 0))
         return 0;
@@ -217,7 +215,7 @@ int RenderPages(CPakWriter& writer, const QString& pakPath, const QString& text,
     const std::vector<int> starts = CharacterStarts(text);
     std::vector<int> advances;
     advances.reserve(starts.size());
-    QHash<QString, int> widths;   // texts repeat their characters: measure each once
+    QHash<QString, int> widths; // texts repeat their characters: measure each once
     for (size_t i = 0; i + 1 < starts.size(); ++i) {
         const QString ch = text.mid(starts[i], starts[i + 1] - starts[i]);
         auto it = widths.find(ch);
@@ -233,7 +231,8 @@ int RenderPages(CPakWriter& writer, const QString& pakPath, const QString& text,
     ScatterRandom random;
     int count = 0;
     for (const TextPiece& piece : pieces) {
-        const QString t = text.mid(starts[size_t(piece.begin)], starts[size_t(piece.end)] - starts[size_t(piece.begin)]);
+        const QString t =
+            text.mid(starts[size_t(piece.begin)], starts[size_t(piece.end)] - starts[size_t(piece.begin)]);
         const int cx = fm.horizontalAdvance(t);
         picture.Fill(r.style.BackColor);
         r.Draw(picture, (L - cx) / 2, (T - r.cy) / 2, t);
@@ -248,8 +247,8 @@ int RenderPages(CPakWriter& writer, const QString& pakPath, const QString& text,
 
 } // namespace
 
-int RenderTextLineToPak(const ProgramFolder& folder, int height, const TextLineStyle& style,
-                        const QString& name, int width, int isLeftMove, int isContinue, int rotateValue)
+int RenderTextLineToPak(const ProgramFolder& folder, int height, const TextLineStyle& style, const QString& name,
+                        int width, int isLeftMove, int isContinue, int rotateValue)
 {
     if (!IsGuidText(name.toStdU16String()) || width <= 0 || height <= 0)
         return 0;

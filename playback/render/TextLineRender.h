@@ -46,7 +46,7 @@ StripSpan ContinuationSpan(const StripPlan& plan, int lineLength, int isLeftMove
 // two UTF-16 units or of combined marks). `advances` holds the width of each character of
 // `chars`; a character wider than L alone is a piece of its own.
 struct TextPiece {
-    int begin = 0;   // index into the character list
+    int begin = 0; // index into the character list
     int end = 0;
 };
 std::vector<TextPiece> BreakIntoPieces(const std::vector<int>& advances, int lineLength);
@@ -61,8 +61,7 @@ QString ReadSingleLineText(const QByteArray& bytes);
 // Renders UserData/<name>.txt of the folder into Temp/<name>.pak. Returns the strip length
 // (isLeftMove 1 or 2) or the page count (0); 0 when the text file is missing, the name is not
 // an item identifier or the cache cannot be written.
-int RenderTextLineToPak(const ProgramFolder& folder, int height, const TextLineStyle& style,
-                        const QString& name, int width, int isLeftMove, int isContinue,
-                        int rotateValue);
+int RenderTextLineToPak(const ProgramFolder& folder, int height, const TextLineStyle& style, const QString& name,
+                        int width, int isLeftMove, int isContinue, int rotateValue);
 
 } // namespace vx

@@ -38,8 +38,8 @@ void StrokePath(Surface& s, const QPainterPath& path, COLORREF pen, const COLORR
 
 } // namespace
 
-void DrawStyledText(Surface& s, int x, int y, const QString& text, const QFont& font,
-                    COLORREF runColor, COLORREF styleColor, int wordStyle)
+void DrawStyledText(Surface& s, int x, int y, const QString& text, const QFont& font, COLORREF runColor,
+                    COLORREF styleColor, int wordStyle)
 {
     if (text.isEmpty() || s.IsNull())
         return;
@@ -86,8 +86,7 @@ int PointsToFontHeight(int points)
     return -int(r);
 }
 
-QFont MakeTextFont(const QString& face, int height, bool bold, bool italic, bool underline,
-                   int charSpacing)
+QFont MakeTextFont(const QString& face, int height, bool bold, bool italic, bool underline, int charSpacing)
 {
     LogFont lf;
     lf.face = face;

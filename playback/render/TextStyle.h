@@ -17,20 +17,22 @@ namespace vx {
 // 3 outline in the style colour filled with the text colour; 4 hollow (outline in the text
 // colour); 5 deep shadow with hollow text; 6 hollow with a hollow shadow at (+1, +1). Other
 // values draw nothing.
-void DrawStyledText(Surface& s, int x, int y, const QString& text, const QFont& font,
-                    COLORREF runColor, COLORREF styleColor, int wordStyle);
+void DrawStyledText(Surface& s, int x, int y, const QString& text, const QFont& font, COLORREF runColor,
+                    COLORREF styleColor, int wordStyle);
 
 // The effect of a single-line or text-file WordStyle (0..5; 5 is drawn plain and scattered
 // afterwards; other values plain) as a DrawStyledText effect.
-inline int LineWordStyleEffect(int wordStyle) { return wordStyle >= 0 && wordStyle <= 4 ? wordStyle : 0; }
+inline int LineWordStyleEffect(int wordStyle)
+{
+    return wordStyle >= 0 && wordStyle <= 4 ? wordStyle : 0;
+}
 
 // The font height for a size in points at 96 pixels per inch: -MulDiv(points, 96, 72).
 int PointsToFontHeight(int points);
 
 // A font for the text renderers: face, height (LOGFONT rules), weight 700 or 400, italic,
 // underline, extra pixels between characters; hard-edged at 96 DPI.
-QFont MakeTextFont(const QString& face, int height, bool bold, bool italic, bool underline,
-                   int charSpacing = 0);
+QFont MakeTextFont(const QString& face, int height, bool bold, bool italic, bool underline, int charSpacing = 0);
 
 // The pseudo-random numbers of the scatter: the C library's classic generator (seed 1), so
 // pages come out the same on every run.

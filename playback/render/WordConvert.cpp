@@ -32,7 +32,8 @@ WordConvertResult ConvertWordDocument(const QString& documentPath, const QString
     // The converter sees a copy with a plain name: nothing in the user's file name can read as
     // one of its options, and the output's name is known.
     const QString suffix = QFileInfo(documentPath).suffix().toLower();
-    const QString input = dir.filePath(QStringLiteral("document.") + (suffix.isEmpty() ? QStringLiteral("doc") : suffix));
+    const QString input =
+        dir.filePath(QStringLiteral("document.") + (suffix.isEmpty() ? QStringLiteral("doc") : suffix));
     // Only a regular local file is copied (a device or a FIFO would never end).
     QByteArray document;
     if (!ReadRegularFile(documentPath, document, kMaxWholeMediaFileBytes) || !WriteFileAtomic(input, document))
@@ -40,7 +41,7 @@ WordConvertResult ConvertWordDocument(const QString& documentPath, const QString
 
     QStringList args = converter.extraArguments;
     args << QStringLiteral("-env:UserInstallation=") +
-                QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded)
+            QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded)
          << QStringLiteral("--headless") << QStringLiteral("--norestore") << QStringLiteral("--nologo")
          << QStringLiteral("--convert-to") << QStringLiteral("rtf") << QStringLiteral("--outdir")
          << dir.filePath(QStringLiteral("out")) << input;

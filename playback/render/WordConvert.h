@@ -12,7 +12,7 @@ namespace vx {
 
 struct WordConverter {
     QString program = QStringLiteral("soffice");
-    QStringList extraArguments;        // before the conversion arguments (tests)
+    QStringList extraArguments; // before the conversion arguments (tests)
     int timeoutMs = 120000;
 };
 

@@ -21,7 +21,8 @@ private:
 
 OfflinePlayerFactory OfflineSequencerFactory()
 {
-    return [](Surface& target) -> std::unique_ptr<IOfflinePlayer> { return std::make_unique<OfflineSequencer>(target); };
+    return
+        [](Surface& target) -> std::unique_ptr<IOfflinePlayer> { return std::make_unique<OfflineSequencer>(target); };
 }
 
 } // namespace vx

@@ -53,13 +53,13 @@ ProgramSendRuntime::ProgramSendRuntime(SenderEnv env, OutputFrameAccess frame)
     hooks.finished = frame_.showIdle;
     frameSender_ = std::make_unique<RecordAndSendThread>(env, std::move(hooks));
     fileSender_ = std::make_unique<SendRecordedFileThread>(env);
-    recorder_ = std::make_unique<RealTimeRecorder>(RealTimeRecorder::Hooks{
-        env.nowMs,
-        [this] {
-            fileSender_->Start(RecordFilePath(), recordSize_.width(), recordSize_.height(),
-                               RecordFrameLimit(g_screenParams, frame_.controllerMemory()));
-        },
-        env.post});
+    recorder_ = std::make_unique<RealTimeRecorder>(
+        RealTimeRecorder::Hooks{env.nowMs,
+                                [this] {
+                                    fileSender_->Start(RecordFilePath(), recordSize_.width(), recordSize_.height(),
+                                                       RecordFrameLimit(g_screenParams, frame_.controllerMemory()));
+                                },
+                                env.post});
 }
 
 ProgramSendRuntime::~ProgramSendRuntime()

@@ -65,7 +65,7 @@ private:
     std::unique_ptr<RealTimeRecorder> recorder_;
     std::function<void(int code, int value)> post_;
     QSize recordSize_;
-    std::vector<std::uint8_t> recordCopy_;   // the frame being appended, copied under the frame mutex
+    std::vector<std::uint8_t> recordCopy_; // the frame being appended, copied under the frame mutex
 };
 
 } // namespace vx

@@ -65,9 +65,7 @@ void RecordAndSendThread::Run(int width, int height)
     bool haveHeld = false;
     int k = 1;
 
-    auto report = [this](FrameResult r) {
-        env_.post(r == FrameResult::NoDevice ? kSendNoDevice : kSendFailed, 0);
-    };
+    auto report = [this](FrameResult r) { env_.post(r == FrameResult::NoDevice ? kSendNoDevice : kSendFailed, 0); };
 
     while (!abort_ && player->NextFrame() == 1) {
         PictureToFrameBuffer(surface.Image(), width, height, current);
@@ -98,7 +96,8 @@ void RecordAndSendThread::Run(int width, int height)
     // A list that yields no frame stores one black frame.
     if (!haveHeld)
         PictureToFrameBuffer(surface.Image(), width, height, held);
-    const FrameResult r = SendOneStoredFrame(env_, k, true, held.data(), width, height, tileWord, fillers, &roundCounter);
+    const FrameResult r =
+        SendOneStoredFrame(env_, k, true, held.data(), width, height, tileWord, fillers, &roundCounter);
     if (r != FrameResult::Accepted) {
         report(r);
         return;

@@ -17,15 +17,27 @@ namespace {
 constexpr char kSection[] = "DIALOG_SENDPROGRAM";
 constexpr char kCheckSection[] = "D2EDE";
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
 
 constexpr uint8_t kRecordMarked = 71; // 'G'
 constexpr uint8_t kNoSignalWhileSending = 32;
 
-bool ShortForm() { return g_controllerType.load() == 3; }
+bool ShortForm()
+{
+    return g_controllerType.load() == 3;
+}
 
-const CardCell* Cells() { return g_cardLayout.cells; }
-int CellCount() { return g_cardLayout.cells ? g_cardLayout.rows * g_cardLayout.columns : 0; }
+const CardCell* Cells()
+{
+    return g_cardLayout.cells;
+}
+int CellCount()
+{
+    return g_cardLayout.cells ? g_cardLayout.rows * g_cardLayout.columns : 0;
+}
 
 } // namespace
 
@@ -33,7 +45,8 @@ SendController::SendController(ISendDialogHost& host, DeviceApi& api, SendConten
     : host_(host), api_(api), content_(std::move(content))
 {
     if (!content_.playTimeTenths || !content_.hasFlash || !content_.controllerMemory)
-        throw std::invalid_argument("send dialog: the play list's time, its Flash check and the cards' memory are needed");
+        throw std::invalid_argument(
+            "send dialog: the play list's time, its Flash check and the cards' memory are needed");
 }
 
 QString SendController::TimeText(unsigned seconds)
@@ -237,8 +250,9 @@ void SendController::OnSendProgress(int code, int value)
                 if (CWinpcap* h = g_deviceHandle.exchange(nullptr))
                     api_.CloseCap(h);
             }
-            host_.SetStatus(kStatusState, host_.Status(kStatusState) + QStringLiteral("  ") +
-                                              LoadLangText(g_langText, kCheckSection, 1010));
+            host_.SetStatus(kStatusState,
+                            host_.Status(kStatusState) + QStringLiteral("  ") +
+                                LoadLangText(g_langText, kCheckSection, 1010));
             host_.EnableButton(false);
         }
         return;

@@ -5,9 +5,8 @@
 
 namespace vx {
 
-bool SendStoredFrame(DeviceApi& api, CWinpcap* h, int controllerType, int frameNo, bool last,
-                     const uint8_t* pixels, int width, int height, uint16_t tileWord, int gapFillers,
-                     int tailFillers, int* roundCounter)
+bool SendStoredFrame(DeviceApi& api, CWinpcap* h, int controllerType, int frameNo, bool last, const uint8_t* pixels,
+                     int width, int height, uint16_t tileWord, int gapFillers, int tailFillers, int* roundCounter)
 {
     const CardCell* cells = g_cardLayout.cells;
     const int count = cells ? g_cardLayout.rows * g_cardLayout.columns : 0;
@@ -16,8 +15,8 @@ bool SendStoredFrame(DeviceApi& api, CWinpcap* h, int controllerType, int frameN
         return api.SendBmp(h, 1, frameNo, show, pixels, uint16_t(width), uint16_t(height), tileWord, cells, count,
                            gapFillers, tailFillers, roundCounter);
     if (controllerType == 2 || controllerType == 3)
-        return api.SendBmp2(h, 1, frameNo, show, pixels, uint16_t(width), uint16_t(height), tileWord, cells,
-                            count, gapFillers, tailFillers, roundCounter, controllerType);
+        return api.SendBmp2(h, 1, frameNo, show, pixels, uint16_t(width), uint16_t(height), tileWord, cells, count,
+                            gapFillers, tailFillers, roundCounter, controllerType);
     return false;
 }
 

@@ -11,9 +11,8 @@ namespace vx {
 // One stored frame: the acknowledged form of the bitmap exports for `controllerType` (1 the
 // first export, 2 and 3 the second), with the live layout. False for another type. The caller
 // holds g_deviceMutex.
-bool SendStoredFrame(DeviceApi& api, CWinpcap* h, int controllerType, int frameNo, bool last,
-                     const uint8_t* pixels, int width, int height, uint16_t tileWord, int gapFillers,
-                     int tailFillers, int* roundCounter);
+bool SendStoredFrame(DeviceApi& api, CWinpcap* h, int controllerType, int frameNo, bool last, const uint8_t* pixels,
+                     int width, int height, uint16_t tileWord, int gapFillers, int tailFillers, int* roundCounter);
 
 // The tile word of the live block: byte 240 + 256 x byte 241.
 uint16_t LiveTileWord();

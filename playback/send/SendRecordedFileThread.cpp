@@ -58,7 +58,8 @@ void SendRecordedFileThread::Run(const QString& path, int width, int height, int
             env_.post(kSendFailed, 0);
             return false;
         }
-        const FrameResult r = SendOneStoredFrame(env_, n, last, buffer.data(), width, height, -1, fillers, &roundCounter);
+        const FrameResult r =
+            SendOneStoredFrame(env_, n, last, buffer.data(), width, height, -1, fillers, &roundCounter);
         if (r != FrameResult::Accepted) {
             env_.post(r == FrameResult::NoDevice ? kSendNoDevice : kSendFailed, 0);
             return false;

@@ -29,13 +29,13 @@ extern std::atomic<HWND> g_sendProgramWnd;
 // starts; RecordedFrames and RecordingDone are written by the recording (user-interface
 // thread) and read by the file sender, the others by the running sender thread.
 struct SendCounters {
-    std::atomic<int> RecordedFrames{0}; // frames written whole to the recording file
-    std::atomic<int> SentFrames{0};     // frames stored in the cards in this send
-    std::atomic<int> RecordingDone{0};  // 1 once the recording has ended
+    std::atomic<int> RecordedFrames{0};  // frames written whole to the recording file
+    std::atomic<int> SentFrames{0};      // frames stored in the cards in this send
+    std::atomic<int> RecordingDone{0};   // 1 once the recording has ended
     std::atomic<int> RecordingFailed{0}; // 1 when the recording could not be written
-    std::atomic<int> TotalFrames{0};    // frames of the whole play list
-    std::atomic<unsigned> RateTime{0};  // ms of the last remaining-time report
-    std::atomic<int> RateFrames{0};     // SentFrames at that report
+    std::atomic<int> TotalFrames{0};     // frames of the whole play list
+    std::atomic<unsigned> RateTime{0};   // ms of the last remaining-time report
+    std::atomic<int> RateFrames{0};      // SentFrames at that report
 };
 extern SendCounters g_sendCounters;
 

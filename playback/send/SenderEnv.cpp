@@ -17,7 +17,9 @@ SenderEnv DefaultSenderEnv()
     env.api = &QuendoDeviceApi();
     env.nowMs = [] { return unsigned(GetTickCountMs()); };
     env.sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    env.post = [](int code, int value) { PostMessage(g_sendProgramWnd.load(), WM_SEND_PROGRESS, WPARAM(code), LPARAM(value)); };
+    env.post = [](int code, int value) {
+        PostMessage(g_sendProgramWnd.load(), WM_SEND_PROGRESS, WPARAM(code), LPARAM(value));
+    };
     return env;
 }
 
@@ -31,8 +33,8 @@ FrameResult SendOneStoredFrame(const SenderEnv& env, int frameNo, bool last, con
     const uint16_t tile = tileWord < 0 ? LiveTileWord() : uint16_t(tileWord);
     return SendStoredFrame(*env.api, h, g_controllerType.load(), frameNo, last, pixels, width, height, tile,
                            fillers.gapFillers, fillers.tailFillers, roundCounter)
-               ? FrameResult::Accepted
-               : FrameResult::Rejected;
+        ? FrameResult::Accepted
+        : FrameResult::Rejected;
 }
 
 void ReportRemainingTime(const SenderEnv& env, SendCounters& counters)

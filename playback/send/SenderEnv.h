@@ -14,8 +14,8 @@ namespace vx {
 
 struct SenderEnv {
     DeviceApi* api = nullptr;
-    std::function<unsigned()> nowMs;          // monotonic milliseconds
-    std::function<void(int ms)> sleepMs;      // a plain sleep of the sender thread
+    std::function<unsigned()> nowMs;               // monotonic milliseconds
+    std::function<void(int ms)> sleepMs;           // a plain sleep of the sender thread
     std::function<void(int code, int value)> post; // WM_SEND_PROGRESS to the send dialog
 };
 

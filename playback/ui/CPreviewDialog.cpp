@@ -35,7 +35,10 @@ namespace {
 constexpr char kDialogSection[] = "DIALOG_PREVIEW";
 constexpr char kMenuSection[] = "IDR_MENU_PREVIEW";
 
-bool PlayingMode(int mode) { return mode == OUTPUT_PLAY_AREA || mode == OUTPUT_PROGRAM_BACKGROUND || mode == OUTPUT_PLAY_ALL; }
+bool PlayingMode(int mode)
+{
+    return mode == OUTPUT_PLAY_AREA || mode == OUTPUT_PROGRAM_BACKGROUND || mode == OUTPUT_PLAY_ALL;
+}
 
 int KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
@@ -56,12 +59,18 @@ int KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 Qt::CursorShape ShapeOf(int cursorId)
 {
     switch (cursorId) {
-    case IDC_SIZENWSE: return Qt::SizeFDiagCursor;
-    case IDC_SIZENESW: return Qt::SizeBDiagCursor;
-    case IDC_SIZEWE: return Qt::SizeHorCursor;
-    case IDC_SIZENS: return Qt::SizeVerCursor;
-    case IDC_SIZEALL: return Qt::SizeAllCursor;
-    default: return Qt::ArrowCursor;
+    case IDC_SIZENWSE:
+        return Qt::SizeFDiagCursor;
+    case IDC_SIZENESW:
+        return Qt::SizeBDiagCursor;
+    case IDC_SIZEWE:
+        return Qt::SizeHorCursor;
+    case IDC_SIZENS:
+        return Qt::SizeVerCursor;
+    case IDC_SIZEALL:
+        return Qt::SizeAllCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
@@ -73,19 +82,20 @@ struct AlignItem {
     int code;
 };
 constexpr AlignItem kPositionItems[] = {
-    {preview_cmd::kAlignTop, 1401, ALIGN_TOP},         {preview_cmd::kAlignBottom, 1402, ALIGN_BOTTOM},
-    {preview_cmd::kAlignLeft, 1403, ALIGN_LEFT},       {preview_cmd::kAlignRight, 1404, ALIGN_RIGHT},
+    {preview_cmd::kAlignTop, 1401, ALIGN_TOP},
+    {preview_cmd::kAlignBottom, 1402, ALIGN_BOTTOM},
+    {preview_cmd::kAlignLeft, 1403, ALIGN_LEFT},
+    {preview_cmd::kAlignRight, 1404, ALIGN_RIGHT},
     {0, 0, 0},
-    {preview_cmd::kAlignCentreH, 1405, ALIGN_CENTRE_H}, {preview_cmd::kAlignCentreV, 1406, ALIGN_CENTRE_V},
+    {preview_cmd::kAlignCentreH, 1405, ALIGN_CENTRE_H},
+    {preview_cmd::kAlignCentreV, 1406, ALIGN_CENTRE_V},
     {preview_cmd::kAlignCentre, 1407, ALIGN_CENTRE},
 };
 constexpr AlignItem kSizeItems[] = {
-    {preview_cmd::kFullWidth, 1501, ALIGN_FULL_WIDTH},   {preview_cmd::kHalfWidth, 1502, ALIGN_HALF_WIDTH},
-    {preview_cmd::kQuarterWidth, 1503, ALIGN_QUARTER_WIDTH},
-    {0, 0, 0},
-    {preview_cmd::kFullHeight, 1504, ALIGN_FULL_HEIGHT}, {preview_cmd::kHalfHeight, 1505, ALIGN_HALF_HEIGHT},
-    {preview_cmd::kQuarterHeight, 1506, ALIGN_QUARTER_HEIGHT},
-    {0, 0, 0},
+    {preview_cmd::kFullWidth, 1501, ALIGN_FULL_WIDTH},         {preview_cmd::kHalfWidth, 1502, ALIGN_HALF_WIDTH},
+    {preview_cmd::kQuarterWidth, 1503, ALIGN_QUARTER_WIDTH},   {0, 0, 0},
+    {preview_cmd::kFullHeight, 1504, ALIGN_FULL_HEIGHT},       {preview_cmd::kHalfHeight, 1505, ALIGN_HALF_HEIGHT},
+    {preview_cmd::kQuarterHeight, 1506, ALIGN_QUARTER_HEIGHT}, {0, 0, 0},
     {preview_cmd::kFullScreen, 1507, ALIGN_FULL_SCREEN},
 };
 
@@ -117,8 +127,11 @@ int PlaybackPeriodMs()
 }
 
 CPreviewDialog::CPreviewDialog(OutputSettings settings, OutputPlayers players, IFrameLink& link, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), settings_(RequireBound(std::move(settings))),
-      players_(RequireBound(std::move(players))), CursorId_(IDC_ARROW), LiveThread_(g_outputFrame, link)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
+      settings_(RequireBound(std::move(settings))),
+      players_(RequireBound(std::move(players))),
+      CursorId_(IDC_ARROW),
+      LiveThread_(g_outputFrame, link)
 {
     setObjectName(QStringLiteral("CPreviewDialog"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -171,18 +184,27 @@ LRESULT CPreviewDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (destroyed_)
         return 0;
     switch (message) {
-    case WM_SET_OUTPUT_MODE: return OnSetOutputMode(int(wParam), lParam);
-    case WM_SHOW_SETUP_PATTERN: return OnShowSetupPattern(int(wParam), lParam);
-    case WM_SHOW_CARD_LAYOUT: return OnShowCardLayout();
-    case WM_OUTPUT_GEOMETRY: return OnOutputGeometry(wParam);
-    case WM_ENABLE_REFRESH: return OnEnableRefresh(wParam);
-    case WM_SET_CAPTURE: return OnSetCapture(wParam);
-    case WM_PAUSE_PLAYBACK: return OnPausePlayback(wParam);
+    case WM_SET_OUTPUT_MODE:
+        return OnSetOutputMode(int(wParam), lParam);
+    case WM_SHOW_SETUP_PATTERN:
+        return OnShowSetupPattern(int(wParam), lParam);
+    case WM_SHOW_CARD_LAYOUT:
+        return OnShowCardLayout();
+    case WM_OUTPUT_GEOMETRY:
+        return OnOutputGeometry(wParam);
+    case WM_ENABLE_REFRESH:
+        return OnEnableRefresh(wParam);
+    case WM_SET_CAPTURE:
+        return OnSetCapture(wParam);
+    case WM_PAUSE_PLAYBACK:
+        return OnPausePlayback(wParam);
     case WM_OUTPUT_BUSY:
         Busy_ = wParam != 0;
         return 0;
-    case WM_OUTPUT_TIMERS: return OnOutputTimers(wParam);
-    case WM_ALIGN_AREA: return OnAlignArea(int(wParam));
+    case WM_OUTPUT_TIMERS:
+        return OnOutputTimers(wParam);
+    case WM_ALIGN_AREA:
+        return OnAlignArea(int(wParam));
     case WM_TIMER:
         OnTimer(wParam);
         return 0;
@@ -308,10 +330,19 @@ LRESULT CPreviewDialog::OnOutputTimers(WPARAM code)
     return 0;
 }
 
-void CPreviewDialog::StartPlaybackTimer() { SetTimer(hwnd_, kTimerPlayback, UINT(PlaybackPeriodMs())); }
-void CPreviewDialog::StopPlaybackTimer() { KillTimer(hwnd_, kTimerPlayback); }
+void CPreviewDialog::StartPlaybackTimer()
+{
+    SetTimer(hwnd_, kTimerPlayback, UINT(PlaybackPeriodMs()));
+}
+void CPreviewDialog::StopPlaybackTimer()
+{
+    KillTimer(hwnd_, kTimerPlayback);
+}
 
-bool CPreviewDialog::CaptureMode() const { return settings_.captureMode && settings_.captureMode(); }
+bool CPreviewDialog::CaptureMode() const
+{
+    return settings_.captureMode && settings_.captureMode();
+}
 
 void CPreviewDialog::QueueUnlessCapturing()
 {
@@ -369,7 +400,10 @@ void CPreviewDialog::OnTimer(UINT_PTR id)
 // ---------------------------------------------------------------------------------------------
 // Output modes
 
-QString CPreviewDialog::NoticeText(int key) const { return LoadLangText(g_langText, kDialogSection, key); }
+QString CPreviewDialog::NoticeText(int key) const
+{
+    return LoadLangText(g_langText, kDialogSection, key);
+}
 
 void CPreviewDialog::EndRecording()
 {
@@ -457,9 +491,9 @@ LRESULT CPreviewDialog::OnSetOutputMode(int code, LPARAM arg)
             FillWithPattern(dc, IdlePatternTile());
             break;
         case 2: {
-            const QImage picture = LoadPictureScaled(
-                settings_.sendProgramBackPicture ? settings_.sendProgramBackPicture() : QString(), dc.Width(),
-                dc.Height());
+            const QImage picture =
+                LoadPictureScaled(settings_.sendProgramBackPicture ? settings_.sendProgramBackPicture() : QString(),
+                                  dc.Width(), dc.Height());
             dc.Fill(0);
             DrawPicture(dc, picture);
             break;
@@ -618,8 +652,7 @@ void CPreviewDialog::PointTestTick()
         return;
     {
         std::lock_guard lock(g_frameMutex);
-        DrawPointTest(g_outputFrame.MemDC, *PointTest_, g_cardLayout, g_screenParams.u8(sp::kScanLines),
-                      pointTestLit_);
+        DrawPointTest(g_outputFrame.MemDC, *PointTest_, g_cardLayout, g_screenParams.u8(sp::kScanLines), pointTestLit_);
     }
     Present(true);
     pointTestLit_ = !pointTestLit_;
@@ -703,9 +736,8 @@ AreaRecord* CPreviewDialog::AreaUnderEdit()
 {
     if (g_currentAreas.empty())
         return nullptr;
-    const std::size_t index = SelectedArea_ > 1 && std::size_t(SelectedArea_) <= g_currentAreas.size()
-                                  ? std::size_t(SelectedArea_ - 1)
-                                  : 0;
+    const std::size_t index =
+        SelectedArea_ > 1 && std::size_t(SelectedArea_) <= g_currentAreas.size() ? std::size_t(SelectedArea_ - 1) : 0;
     return g_currentAreas[index];
 }
 
@@ -814,7 +846,8 @@ void CPreviewDialog::RequestAreaRender()
     case AREA_MIRROR:
     case AREA_TIME:
         if (area->Screen)
-            SendMessage(reinterpret_cast<HWND>(area->Screen->OutputWnd), WM_SET_OUTPUT_MODE, OUTPUT_PLAY_AREA, kNoItemChosen);
+            SendMessage(reinterpret_cast<HWND>(area->Screen->OutputWnd), WM_SET_OUTPUT_MODE, OUTPUT_PLAY_AREA,
+                        kNoItemChosen);
         break;
     default:
         break;
@@ -823,8 +856,8 @@ void CPreviewDialog::RequestAreaRender()
 
 LRESULT CPreviewDialog::OnAlignArea(int code)
 {
-    AreaRecord* area = SelectedTreeArea() ? (g_currentAreas.empty() ? nullptr : g_currentAreas.front())
-                                          : AreaUnderEdit();
+    AreaRecord* area =
+        SelectedTreeArea() ? (g_currentAreas.empty() ? nullptr : g_currentAreas.front()) : AreaUnderEdit();
     if (!area)
         return 0;
     const int sw = area->Screen ? area->Screen->Width : width();

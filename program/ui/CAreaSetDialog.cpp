@@ -25,10 +25,10 @@ struct AlignButton {
     int id, tip, code;
 };
 const AlignButton kAlign[] = {
-    {1025, 1012, vx::ALIGN_TOP},         {1011, 1013, vx::ALIGN_BOTTOM},      {1012, 1014, vx::ALIGN_LEFT},
-    {1013, 1015, vx::ALIGN_RIGHT},       {1015, 1016, vx::ALIGN_FULL_SCREEN}, {1017, 1009, vx::ALIGN_CENTRE_H},
-    {1016, 1010, vx::ALIGN_CENTRE_V},    {1014, 1011, vx::ALIGN_CENTRE},      {1018, 1017, vx::ALIGN_FULL_WIDTH},
-    {1019, 1018, vx::ALIGN_HALF_WIDTH},  {1020, 1019, vx::ALIGN_QUARTER_WIDTH}, {1021, 1020, vx::ALIGN_FULL_HEIGHT},
+    {1025, 1012, vx::ALIGN_TOP},         {1011, 1013, vx::ALIGN_BOTTOM},         {1012, 1014, vx::ALIGN_LEFT},
+    {1013, 1015, vx::ALIGN_RIGHT},       {1015, 1016, vx::ALIGN_FULL_SCREEN},    {1017, 1009, vx::ALIGN_CENTRE_H},
+    {1016, 1010, vx::ALIGN_CENTRE_V},    {1014, 1011, vx::ALIGN_CENTRE},         {1018, 1017, vx::ALIGN_FULL_WIDTH},
+    {1019, 1018, vx::ALIGN_HALF_WIDTH},  {1020, 1019, vx::ALIGN_QUARTER_WIDTH},  {1021, 1020, vx::ALIGN_FULL_HEIGHT},
     {1022, 1021, vx::ALIGN_HALF_HEIGHT}, {1023, 1022, vx::ALIGN_QUARTER_HEIGHT},
 };
 const char* kAlignGlyph[5] = {"▲", "▼", "◀", "▶", "■"};
@@ -80,7 +80,10 @@ CAreaSetDialog::CAreaSetDialog(vx::PanelServices& services, QWidget* parent)
     r = row();
     const int numbers[4][2] = {{1040, 1005}, {1041, 1006}, {1042, 1007}, {1043, 1008}};
     for (const auto& n : numbers) {
-        r->addWidget(Label(n[0], n[0] == 1040 ? QStringLiteral("X:") : n[0] == 1041 ? QStringLiteral("Y:") : QString()));
+        r->addWidget(Label(n[0],
+                           n[0] == 1040       ? QStringLiteral("X:")
+                               : n[0] == 1041 ? QStringLiteral("Y:")
+                                              : QString()));
         QLineEdit* e = Edit(n[1], 5, true);
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
         r->addWidget(e, 1);
@@ -151,11 +154,13 @@ CAreaSetDialog::CAreaSetDialog(vx::PanelServices& services, QWidget* parent)
     OnTextEdited(1007, [this](const QString& t) { logic_->SetWidthText(t); });
     OnTextEdited(1008, [this](const QString& t) { logic_->SetHeightText(t); });
     OnTextEdited(1217, [this](const QString& t) { logic_->SetAlphaText(t); });
-    connect(GetDlgItem<QComboBox>(this, 1044), &QComboBox::activated, this, [this](int i) { logic_->SetBorderStyle(i); });
+    connect(GetDlgItem<QComboBox>(this, 1044), &QComboBox::activated, this,
+            [this](int i) { logic_->SetBorderStyle(i); });
     connect(GetDlgItem<QComboBox>(this, 1397), &QComboBox::activated, this, [this](int i) { logic_->SetBackMode(i); });
     connect(particles, &QComboBox::activated, this, [this](int i) { logic_->SetParticleValue(i); });
     connect(pictures, &QComboBox::activated, this, [this](int i) { logic_->SetParticlePicIndex(i); });
-    connect(GetDlgItem<QCheckBox>(this, 1045), &QCheckBox::clicked, this, [this](bool on) { logic_->SetTransparent(on); });
+    connect(GetDlgItem<QCheckBox>(this, 1045), &QCheckBox::clicked, this,
+            [this](bool on) { logic_->SetTransparent(on); });
     auto picker = [this](int id, void (vx::AreaSetPanel::*set)(vx::Colour)) {
         auto* p = GetDlgItem<CColorPicker>(this, id);
         connect(p, &CColorPicker::colorPicked, this, [this, p, set] { (logic_.get()->*set)(p->GetColor()); });

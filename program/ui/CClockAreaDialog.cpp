@@ -33,26 +33,32 @@ struct CheckField {
     int id;
     int32_t ClockRecord::*field;
 };
-const CheckField kAnalogChecks[] = {{1355, &ClockRecord::IsShowDate}, {1356, &ClockRecord::IsShowCalendar},
-                                    {1357, &ClockRecord::IsShowWeek2}};
-const CheckField kDigitalChecks[] = {
-    {1365, &ClockRecord::IsShowYear},   {1372, &ClockRecord::IsShowMonth},  {1373, &ClockRecord::IsShowDay},
-    {1358, &ClockRecord::IsShowCalendarYear}, {1359, &ClockRecord::IsShowCalendarMonthAndDay},
-    {1360, &ClockRecord::IsShowWeek},   {1361, &ClockRecord::IsShowHour},   {1362, &ClockRecord::IsShowMinite},
-    {1363, &ClockRecord::IsShowSecond}, {1366, &ClockRecord::IsHalfDay}};
+const CheckField kAnalogChecks[] = {
+    {1355, &ClockRecord::IsShowDate}, {1356, &ClockRecord::IsShowCalendar}, {1357, &ClockRecord::IsShowWeek2}};
+const CheckField kDigitalChecks[] = {{1365, &ClockRecord::IsShowYear},
+                                     {1372, &ClockRecord::IsShowMonth},
+                                     {1373, &ClockRecord::IsShowDay},
+                                     {1358, &ClockRecord::IsShowCalendarYear},
+                                     {1359, &ClockRecord::IsShowCalendarMonthAndDay},
+                                     {1360, &ClockRecord::IsShowWeek},
+                                     {1361, &ClockRecord::IsShowHour},
+                                     {1362, &ClockRecord::IsShowMinite},
+                                     {1363, &ClockRecord::IsShowSecond},
+                                     {1366, &ClockRecord::IsHalfDay}};
 struct ComboField {
     int id;
     int32_t ClockRecord::*field;
 };
-const ComboField kAnalogCombos[] = {{1380, &ClockRecord::ClockType}, {1381, &ClockRecord::HourMarkType},
-                                    {1052, &ClockRecord::MiniteMarkType}};
+const ComboField kAnalogCombos[] = {
+    {1380, &ClockRecord::ClockType}, {1381, &ClockRecord::HourMarkType}, {1052, &ClockRecord::MiniteMarkType}};
 struct ColourField {
     int id;
     vx::Colour ClockRecord::*field;
 };
-const ColourField kAnalogColours[] = {{1079, &ClockRecord::HourMarkColor},      {1080, &ClockRecord::MiniteMarkColor},
-                                      {1081, &ClockRecord::HourPointerColor},   {1082, &ClockRecord::MinitePointerColor},
-                                      {1083, &ClockRecord::SecondPointerColor}, {1084, &ClockRecord::DateFont_FontColor}};
+const ColourField kAnalogColours[] = {
+    {1079, &ClockRecord::HourMarkColor},      {1080, &ClockRecord::MiniteMarkColor},
+    {1081, &ClockRecord::HourPointerColor},   {1082, &ClockRecord::MinitePointerColor},
+    {1083, &ClockRecord::SecondPointerColor}, {1084, &ClockRecord::DateFont_FontColor}};
 struct RadioField {
     int first, second;
     int32_t ClockRecord::*field;
@@ -254,7 +260,7 @@ void CClockAreaDialog::ApplyTexts()
     const QSignalBlocker block(format);
     format->clear();
     format->addItem(g_langText.languageNumber == 3 ? QStringLiteral("yyyy年MM月dd日 HH時mm分ss秒")
-                                                    : QStringLiteral("yyyy年MM月dd日 HH时mm分ss秒"));
+                                                   : QStringLiteral("yyyy年MM月dd日 HH时mm分ss秒"));
     format->addItem(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     format->addItem(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
     format->setCurrentIndex(index);

@@ -91,8 +91,10 @@ CEffectDialog::CEffectDialog(vx::PanelServices& services, QWidget* parent)
     OnTextEdited(1004, [this](const QString& t) { logic_->SetInTimeText(t); });
     OnTextEdited(1005, [this](const QString& t) { logic_->SetDelayTimeText(t); });
     OnTextEdited(1006, [this](const QString& t) { logic_->SetOutTimeText(t); });
-    connect(GetDlgItem<QPushButton>(this, 1173), &QPushButton::clicked, this, [this](bool on) { logic_->ClickMoveLeft(on); });
-    connect(GetDlgItem<QPushButton>(this, 1176), &QPushButton::clicked, this, [this](bool on) { logic_->ClickMoveRight(on); });
+    connect(GetDlgItem<QPushButton>(this, 1173), &QPushButton::clicked, this,
+            [this](bool on) { logic_->ClickMoveLeft(on); });
+    connect(GetDlgItem<QPushButton>(this, 1176), &QPushButton::clicked, this,
+            [this](bool on) { logic_->ClickMoveRight(on); });
     connect(speed, &QComboBox::activated, this, [this](int i) { logic_->SetSpeedIndex(i); });
     connect(GetDlgItem<QCheckBox>(this, 1174), &QCheckBox::clicked, this, [this](bool on) { logic_->SetContinue(on); });
     connect(GetDlgItem<QRadioButton>(this, 1232), &QRadioButton::clicked, this, [this] { logic_->SetStopType(0); });

@@ -27,8 +27,8 @@ const int kAttributeControls[] = {1066, 1056, 1067, 1057, 1052, 1053, 1054, 1068
 struct MenuEntry {
     int command, key;
 };
-const MenuEntry kMenu[] = {{32945, 1001}, {32946, 1002}, {0, 0},     {32982, 1007}, {0, 0},
-                           {32947, 1003}, {32948, 1004}, {0, 0},     {32949, 1005}, {32950, 1006}};
+const MenuEntry kMenu[] = {{32945, 1001}, {32946, 1002}, {0, 0}, {32982, 1007}, {0, 0},
+                           {32947, 1003}, {32948, 1004}, {0, 0}, {32949, 1005}, {32950, 1006}};
 
 } // namespace
 
@@ -143,10 +143,13 @@ CFileAreaDialog::CFileAreaDialog(vx::PanelServices& services, const vx::ProgramF
     connect(GetDlgItem<QPushButton>(this, 1052), &QPushButton::toggled, this, [this](bool on) { logic_->SetBold(on); });
     connect(GetDlgItem<QPushButton>(this, 1053), &QPushButton::toggled, this,
             [this](bool on) { logic_->SetUnderLine(on); });
-    connect(GetDlgItem<QPushButton>(this, 1054), &QPushButton::toggled, this, [this](bool on) { logic_->SetItalic(on); });
+    connect(GetDlgItem<QPushButton>(this, 1054), &QPushButton::toggled, this,
+            [this](bool on) { logic_->SetItalic(on); });
     auto* fontColour = GetDlgItem<CColorPicker>(this, 1005);
-    connect(fontColour, &CColorPicker::colorPicked, this, [this, fontColour] { logic_->SetFontColor(fontColour->GetColor()); });
-    connect(GetDlgItem<QComboBox>(this, 1050), &QComboBox::activated, this, [this](int i) { logic_->SetColorStyle(i); });
+    connect(fontColour, &CColorPicker::colorPicked, this,
+            [this, fontColour] { logic_->SetFontColor(fontColour->GetColor()); });
+    connect(GetDlgItem<QComboBox>(this, 1050), &QComboBox::activated, this,
+            [this](int i) { logic_->SetColorStyle(i); });
     for (int i = 0; i < 6; ++i) {
         auto* p = GetDlgItem<CColorPicker>(this, kStylePickers[i]);
         connect(p, &CColorPicker::colorPicked, this, [this, p, i] { logic_->SetStyleColour(i, p->GetColor()); });
@@ -167,10 +170,12 @@ CFileAreaDialog::~CFileAreaDialog() = default;
 
 void CFileAreaDialog::ApplyTexts()
 {
-    const int labels[][2] = {{1291, 1001}, {1066, 1002}, {1067, 1003}, {1068, 1004}, {1221, 1005}, {1220, 1006}, {1463, 1020}};
+    const int labels[][2] = {{1291, 1001}, {1066, 1002}, {1067, 1003}, {1068, 1004},
+                             {1221, 1005}, {1220, 1006}, {1463, 1020}};
     for (const auto& l : labels)
         SetText(l[0], kSection, l[1]);
-    const int tips[][2] = {{1000, 1007}, {1001, 1008}, {1002, 1009}, {1006, 1010}, {1003, 1011}, {1004, 1012}, {1007, 1017}};
+    const int tips[][2] = {{1000, 1007}, {1001, 1008}, {1002, 1009}, {1006, 1010},
+                           {1003, 1011}, {1004, 1012}, {1007, 1017}};
     for (const auto& t : tips)
         if (QWidget* w = GetDlgItem(this, t[0])) {
             w->setToolTip(Text(kSection, t[1]));
@@ -235,14 +240,29 @@ void CFileAreaDialog::Sync()
 void CFileAreaDialog::OnCommand(int command)
 {
     switch (command) {
-    case 32945: logic_->AddItem(); break;
-    case 32946: logic_->EditItem(); break;
-    case 32947: logic_->DeleteItem(); break;
-    case 32948: logic_->ClearItems(); break;
-    case 32949: logic_->MoveItemUp(); break;
-    case 32950: logic_->MoveItemDown(); break;
-    case 32982: logic_->ApplyToAll(); break;
-    default: break;
+    case 32945:
+        logic_->AddItem();
+        break;
+    case 32946:
+        logic_->EditItem();
+        break;
+    case 32947:
+        logic_->DeleteItem();
+        break;
+    case 32948:
+        logic_->ClearItems();
+        break;
+    case 32949:
+        logic_->MoveItemUp();
+        break;
+    case 32950:
+        logic_->MoveItemDown();
+        break;
+    case 32982:
+        logic_->ApplyToAll();
+        break;
+    default:
+        break;
     }
 }
 
@@ -264,10 +284,17 @@ bool CFileAreaDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Delete: OnCommand(32947); return true;
-        case Qt::Key_W: OnCommand(32949); return true;
-        case Qt::Key_S: OnCommand(32950); return true;
-        default: break;
+        case Qt::Key_Delete:
+            OnCommand(32947);
+            return true;
+        case Qt::Key_W:
+            OnCommand(32949);
+            return true;
+        case Qt::Key_S:
+            OnCommand(32950);
+            return true;
+        default:
+            break;
         }
     }
     return CPanelView::eventFilter(watched, event);

@@ -41,8 +41,9 @@ constexpr int kTextCloseUnsaved = 1023;
 void RegisterToolBar()
 {
     using namespace gridcmd;
-    RegisterToolBarResource(kGridEditToolBarResource, {kNew, kOpen, kSaveAs, 0, kInsertRow, kInsertColumn, 0, kDeleteRows,
-                                                       kDeleteColumns, 0, kMerge, kSplit, 0, kSave});
+    RegisterToolBarResource(kGridEditToolBarResource,
+                            {kNew, kOpen, kSaveAs, 0, kInsertRow, kInsertColumn, 0, kDeleteRows, kDeleteColumns, 0,
+                             kMerge, kSplit, 0, kSave});
 }
 
 QToolButton* FormatButton(QWidget* parent, int id)
@@ -63,7 +64,11 @@ QLabel* Label(QWidget* parent, int id, const QString& text = QString())
 
 CGridEditDialog::CGridEditDialog(GridItem* item, int areaWidth, int areaHeight, HWND notify,
                                  const ProgramFolder& folder, QWidget* parent)
-    : QDialog(parent), item_(item), areaWidth_(areaWidth), areaHeight_(areaHeight), notify_(notify),
+    : QDialog(parent),
+      item_(item),
+      areaWidth_(areaWidth),
+      areaHeight_(areaHeight),
+      notify_(notify),
       tablePath_(folder.ContentPath(item->Guid.q(), "qng"))
 {
     setWindowTitle(QStringLiteral("表格编辑"));
@@ -75,9 +80,12 @@ CGridEditDialog::CGridEditDialog(GridItem* item, int areaWidth, int areaHeight, 
         },
         this);
     chooseOpenPath = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.xls (*.xls);;*.xlsx (*.xlsx);;*.qng (*.qng)"));
+        return QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            QStringLiteral("*.xls (*.xls);;*.xlsx (*.xlsx);;*.qng (*.qng)"));
     };
-    chooseSavePath = [this] { return QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.qng")); };
+    chooseSavePath = [this] {
+        return QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.qng"));
+    };
     askNewTableSize = [this](int& rows, int& columns) {
         CNewGridDialog dlg(this);
         if (dlg.exec() != QDialog::Accepted)
@@ -144,8 +152,8 @@ void CGridEditDialog::BuildControls()
     right_ = FormatButton(this, 1360);
     top_ = FormatButton(this, 1361);
     middle_ = FormatButton(this, 1362);
-    for (QWidget* w : std::initializer_list<QWidget*>{bold_, italic_, underline_, textColor_, backColor_, left_, centre_, right_,
-                                                      top_, middle_})
+    for (QWidget* w : std::initializer_list<QWidget*>{bold_, italic_, underline_, textColor_, backColor_, left_,
+                                                      centre_, right_, top_, middle_})
         row2->addWidget(w);
     layout->addLayout(row2);
 
@@ -194,15 +202,12 @@ void CGridEditDialog::BuildControls()
     connect(size_, &QComboBox::activated, this, [this, apply](int) {
         apply([this](GridModel& g, const CellRange& r) { SetRangePointSize(g, r, size_->currentText().toInt()); });
     });
-    connect(bold_, &QToolButton::clicked, this, [apply](bool on) {
-        apply([on](GridModel& g, const CellRange& r) { SetRangeBold(g, r, on); });
-    });
-    connect(italic_, &QToolButton::clicked, this, [apply](bool on) {
-        apply([on](GridModel& g, const CellRange& r) { SetRangeItalic(g, r, on); });
-    });
-    connect(underline_, &QToolButton::clicked, this, [apply](bool on) {
-        apply([on](GridModel& g, const CellRange& r) { SetRangeUnderline(g, r, on); });
-    });
+    connect(bold_, &QToolButton::clicked, this,
+            [apply](bool on) { apply([on](GridModel& g, const CellRange& r) { SetRangeBold(g, r, on); }); });
+    connect(italic_, &QToolButton::clicked, this,
+            [apply](bool on) { apply([on](GridModel& g, const CellRange& r) { SetRangeItalic(g, r, on); }); });
+    connect(underline_, &QToolButton::clicked, this,
+            [apply](bool on) { apply([on](GridModel& g, const CellRange& r) { SetRangeUnderline(g, r, on); }); });
     connect(textColor_, &CColorPicker::colorPicked, this, [this, apply] {
         apply([this](GridModel& g, const CellRange& r) { SetRangeTextColor(g, r, textColor_->GetColor()); });
     });
@@ -228,7 +233,8 @@ void CGridEditDialog::BuildControls()
         item_->LineColor = lineColor_->GetColor();
         grid_->Model().SetGridLineColor(item_->LineColor);
     });
-    connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) { item_->FileName = text.toStdU16String(); });
+    connect(name_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { item_->FileName = text.toStdU16String(); });
     connect(grid_, &CGridCtrl::cellReleased, this, &CGridEditDialog::ShowFocusCellFormat);
     connect(&grid_->Model(), &GridModel::modified, this, [this] {
         if (!updating_)
@@ -242,8 +248,8 @@ void CGridEditDialog::ApplyTexts()
     for (auto [key, id] : labels)
         if (auto* l = GetDlgItem<QLabel>(this, id))
             l->setText(LoadLangText(g_langText, kSection, key));
-    const std::pair<QToolButton*, int> tips[] = {{bold_, 1019}, {italic_, 1020}, {underline_, 1021}, {left_, 1022},
-                                                 {centre_, 1023}, {right_, 1024}, {top_, 1026}, {middle_, 1025}};
+    const std::pair<QToolButton*, int> tips[] = {{bold_, 1019},   {italic_, 1020}, {underline_, 1021}, {left_, 1022},
+                                                 {centre_, 1023}, {right_, 1024},  {top_, 1026},       {middle_, 1025}};
     for (auto [button, key] : tips)
         button->setToolTip(LoadLangText(g_langText, QStringLiteral("DIALOG_RTFEDIT"), key));
     int key = 1010;
@@ -311,8 +317,9 @@ void CGridEditDialog::OnAlign(QToolButton* clicked)
         return;
     if (horizontal)
         SetRangeHorizontalAlign(grid_->Model(), range,
-                                clicked == left_ ? HorizontalAlign::Left
-                                                 : clicked == centre_ ? HorizontalAlign::Centre : HorizontalAlign::Right);
+                                clicked == left_         ? HorizontalAlign::Left
+                                    : clicked == centre_ ? HorizontalAlign::Centre
+                                                         : HorizontalAlign::Right);
     else
         SetRangeVerticalCentre(grid_->Model(), range, clicked == middle_);
     grid_->viewport()->update();
@@ -409,7 +416,8 @@ void CGridEditDialog::OnCommand(UINT command)
 void CGridEditDialog::reject()
 {
     if (!keepUnreadable_ && SaveTableFile(grid_->Model(), tablePath_) != 1 &&
-        QMessageBox::question(this, windowTitle(), LoadLangText(g_langText, kSection, kTextCloseUnsaved)) != QMessageBox::Yes)
+        QMessageBox::question(this, windowTitle(), LoadLangText(g_langText, kSection, kTextCloseUnsaved)) !=
+            QMessageBox::Yes)
         return;
     QDialog::reject();
 }

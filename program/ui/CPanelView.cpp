@@ -15,7 +15,8 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
-CPanelView::CPanelView(QWidget* parent) : QWidget(parent) {}
+CPanelView::CPanelView(QWidget* parent) : QWidget(parent)
+{}
 
 CPanelView::~CPanelView()
 {
@@ -25,8 +26,8 @@ CPanelView::~CPanelView()
 
 void CPanelView::Bind(std::function<LRESULT(UINT, WPARAM, LPARAM)> proc)
 {
-    hwnd_ = CreateMessageWindow([proc = std::move(proc)](HWND, UINT m, WPARAM w, LPARAM l) { return proc(m, w, l); },
-                                this);
+    hwnd_ =
+        CreateMessageWindow([proc = std::move(proc)](HWND, UINT m, WPARAM w, LPARAM l) { return proc(m, w, l); }, this);
 }
 
 void CPanelView::OnTextEdited(int id, std::function<void(const QString&)> handler)
@@ -35,7 +36,10 @@ void CPanelView::OnTextEdited(int id, std::function<void(const QString&)> handle
         connect(edit, &QLineEdit::textEdited, this, std::move(handler));
 }
 
-QLabel* CPanelView::Label(int id, const QString& text) { return SetDlgCtrlId(new QLabel(text, this), id); }
+QLabel* CPanelView::Label(int id, const QString& text)
+{
+    return SetDlgCtrlId(new QLabel(text, this), id);
+}
 
 QComboBox* CPanelView::Combo(int id, bool editable)
 {
@@ -54,9 +58,15 @@ QLineEdit* CPanelView::Edit(int id, int maxLength, bool digitsOnly)
     return e;
 }
 
-QCheckBox* CPanelView::Check(int id, const QString& text) { return SetDlgCtrlId(new QCheckBox(text, this), id); }
+QCheckBox* CPanelView::Check(int id, const QString& text)
+{
+    return SetDlgCtrlId(new QCheckBox(text, this), id);
+}
 
-QPushButton* CPanelView::Button(int id, const QString& text) { return SetDlgCtrlId(new QPushButton(text, this), id); }
+QPushButton* CPanelView::Button(int id, const QString& text)
+{
+    return SetDlgCtrlId(new QPushButton(text, this), id);
+}
 
 QPushButton* CPanelView::SmallButton(int id, const QString& text)
 {
@@ -70,7 +80,10 @@ CColorPicker* CPanelView::Picker(int id)
     return p;
 }
 
-QString CPanelView::Text(const QString& section, int key) { return LoadLangText(g_langText, section, key); }
+QString CPanelView::Text(const QString& section, int key)
+{
+    return LoadLangText(g_langText, section, key);
+}
 
 QWidget* CPanelView::Item(int id) const
 {

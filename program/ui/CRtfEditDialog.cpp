@@ -38,7 +38,7 @@ constexpr char kSection[] = "DIALOG_RTFEDIT";
 constexpr char kMenuSection[] = "IDR_MENU_RTFEDIT";
 constexpr char kContextSection[] = "IDR_MENU_RTFRCLICK";
 constexpr char kRtfFilter[] = "Rich Text Format(*.rtf)";
-const QString kDefaultFace = QString::fromUtf8("\xE5\xAE\x8B\xE4\xBD\x93");   // the Chinese default face
+const QString kDefaultFace = QString::fromUtf8("\xE5\xAE\x8B\xE4\xBD\x93"); // the Chinese default face
 constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72, 100};
 
 struct ToolButton {
@@ -48,14 +48,14 @@ struct ToolButton {
 };
 // Command buttons in toolbar order (separators are not listed).
 constexpr ToolButton kButtons[] = {
-    {CRtfEditDialog::ID_OPEN, 1010, "Op"},      {CRtfEditDialog::ID_SAVE, 1011, "Sv"},
-    {CRtfEditDialog::ID_SAVE_AS, 1012, "SA"},   {CRtfEditDialog::ID_COPY, 1013, "Cp"},
-    {CRtfEditDialog::ID_CUT, 1014, "Ct"},       {CRtfEditDialog::ID_PASTE, 1015, "Pa"},
+    {CRtfEditDialog::ID_OPEN, 1010, "Op"},        {CRtfEditDialog::ID_SAVE, 1011, "Sv"},
+    {CRtfEditDialog::ID_SAVE_AS, 1012, "SA"},     {CRtfEditDialog::ID_COPY, 1013, "Cp"},
+    {CRtfEditDialog::ID_CUT, 1014, "Ct"},         {CRtfEditDialog::ID_PASTE, 1015, "Pa"},
     {CRtfEditDialog::ID_SELECT_ALL, 1016, "All"}, {CRtfEditDialog::ID_DELETE, 1017, "Del"},
-    {CRtfEditDialog::ID_UNDO, 1018, "Un"},      {CRtfEditDialog::ID_BOLD, 1019, "B"},
-    {CRtfEditDialog::ID_ITALIC, 1020, "I"},     {CRtfEditDialog::ID_UNDERLINE, 1021, "U"},
-    {CRtfEditDialog::ID_ALIGN_LEFT, 1022, "L"}, {CRtfEditDialog::ID_ALIGN_CENTER, 1023, "C"},
-    {CRtfEditDialog::ID_ALIGN_RIGHT, 1024, "R"}, {CRtfEditDialog::ID_PREVIEW, 1009, "Pv"},
+    {CRtfEditDialog::ID_UNDO, 1018, "Un"},        {CRtfEditDialog::ID_BOLD, 1019, "B"},
+    {CRtfEditDialog::ID_ITALIC, 1020, "I"},       {CRtfEditDialog::ID_UNDERLINE, 1021, "U"},
+    {CRtfEditDialog::ID_ALIGN_LEFT, 1022, "L"},   {CRtfEditDialog::ID_ALIGN_CENTER, 1023, "C"},
+    {CRtfEditDialog::ID_ALIGN_RIGHT, 1024, "R"},  {CRtfEditDialog::ID_PREVIEW, 1009, "Pv"},
 };
 
 QPixmap ButtonPicture(const char* label)
@@ -77,16 +77,26 @@ QPixmap ButtonPicture(const char* label)
 UINT ToolCommand(UINT id)
 {
     switch (id) {
-    case CRtfEditDialog::ID_MENU_OPEN: return CRtfEditDialog::ID_OPEN;
-    case CRtfEditDialog::ID_MENU_SAVE: return CRtfEditDialog::ID_SAVE;
-    case CRtfEditDialog::ID_MENU_SAVE_AS: return CRtfEditDialog::ID_SAVE_AS;
-    case CRtfEditDialog::ID_MENU_COPY: return CRtfEditDialog::ID_COPY;
-    case CRtfEditDialog::ID_MENU_CUT: return CRtfEditDialog::ID_CUT;
-    case CRtfEditDialog::ID_MENU_PASTE: return CRtfEditDialog::ID_PASTE;
-    case CRtfEditDialog::ID_MENU_SELECT_ALL: return CRtfEditDialog::ID_SELECT_ALL;
-    case CRtfEditDialog::ID_MENU_DELETE: return CRtfEditDialog::ID_DELETE;
-    case CRtfEditDialog::ID_MENU_UNDO: return CRtfEditDialog::ID_UNDO;
-    default: return id;
+    case CRtfEditDialog::ID_MENU_OPEN:
+        return CRtfEditDialog::ID_OPEN;
+    case CRtfEditDialog::ID_MENU_SAVE:
+        return CRtfEditDialog::ID_SAVE;
+    case CRtfEditDialog::ID_MENU_SAVE_AS:
+        return CRtfEditDialog::ID_SAVE_AS;
+    case CRtfEditDialog::ID_MENU_COPY:
+        return CRtfEditDialog::ID_COPY;
+    case CRtfEditDialog::ID_MENU_CUT:
+        return CRtfEditDialog::ID_CUT;
+    case CRtfEditDialog::ID_MENU_PASTE:
+        return CRtfEditDialog::ID_PASTE;
+    case CRtfEditDialog::ID_MENU_SELECT_ALL:
+        return CRtfEditDialog::ID_SELECT_ALL;
+    case CRtfEditDialog::ID_MENU_DELETE:
+        return CRtfEditDialog::ID_DELETE;
+    case CRtfEditDialog::ID_MENU_UNDO:
+        return CRtfEditDialog::ID_UNDO;
+    default:
+        return id;
     }
 }
 
@@ -96,11 +106,17 @@ void RegisterRtfEditToolBar()
 {
     static const bool once = [] {
         using D = CRtfEditDialog;
-        RegisterToolBarResource(D::IDR_TOOLBAR,
-                                {D::ID_OPEN, D::ID_SAVE, D::ID_SAVE_AS, 0, D::ID_COPY, D::ID_CUT, D::ID_PASTE,
-                                 D::ID_SELECT_ALL, D::ID_DELETE, 0, D::ID_UNDO, 0, D::ID_BOLD, D::ID_ITALIC,
-                                 D::ID_UNDERLINE, 0, D::ID_ALIGN_LEFT, D::ID_ALIGN_CENTER, D::ID_ALIGN_RIGHT, 0,
-                                 D::ID_PREVIEW});
+        RegisterToolBarResource(D::IDR_TOOLBAR, {D::ID_OPEN,        D::ID_SAVE,
+                                                 D::ID_SAVE_AS,     0,
+                                                 D::ID_COPY,        D::ID_CUT,
+                                                 D::ID_PASTE,       D::ID_SELECT_ALL,
+                                                 D::ID_DELETE,      0,
+                                                 D::ID_UNDO,        0,
+                                                 D::ID_BOLD,        D::ID_ITALIC,
+                                                 D::ID_UNDERLINE,   0,
+                                                 D::ID_ALIGN_LEFT,  D::ID_ALIGN_CENTER,
+                                                 D::ID_ALIGN_RIGHT, 0,
+                                                 D::ID_PREVIEW});
         return true;
     }();
     (void)once;
@@ -113,11 +129,13 @@ QString CRtfEditDialog::Text(int key) const
 
 CRtfEditDialog::CRtfEditDialog(QWidget* parent) : QDialog(parent)
 {
-    m_hwnd = CreateMessageWindow([this](HWND, UINT msg, WPARAM w, LPARAM) -> LRESULT {
-        if (msg == WM_COMMAND)
-            OnCommand(UINT(w & 0xFFFF));
-        return 0;
-    }, this);
+    m_hwnd = CreateMessageWindow(
+        [this](HWND, UINT msg, WPARAM w, LPARAM) -> LRESULT {
+            if (msg == WM_COMMAND)
+                OnCommand(UINT(w & 0xFFFF));
+            return 0;
+        },
+        this);
     setWindowTitle(Text(1001));
     BuildControls();
     BuildToolBar();
@@ -132,7 +150,7 @@ CRtfEditDialog::~CRtfEditDialog()
 void CRtfEditDialog::BuildControls()
 {
     m_edit = SetDlgCtrlId(new QTextEdit(this), IDC_RICHEDIT);
-    m_edit->setAcceptRichText(false);   // pasted text takes the formats of the caret
+    m_edit->setAcceptRichText(false); // pasted text takes the formats of the caret
     QPalette pal = m_edit->palette();
     pal.setColor(QPalette::Base, Qt::black);
     pal.setColor(QPalette::Text, Qt::white);
@@ -144,7 +162,7 @@ void CRtfEditDialog::BuildControls()
     m_name = SetDlgCtrlId(new QLineEdit(this), IDC_NAME);
     m_name->setMaxLength(32);
     m_font = SetDlgCtrlId(new QComboBox(this), IDC_FONT);
-    m_font->setEditable(true);   // shows faces that are not installed too
+    m_font->setEditable(true); // shows faces that are not installed too
     AddFontFamilies(m_font);
     if (m_font->findText(kDefaultFace) < 0)
         m_font->insertItem(0, kDefaultFace);
@@ -313,7 +331,9 @@ void CRtfEditDialog::BuildToolBar()
 
 void CRtfEditDialog::BuildMenus()
 {
-    auto text = [](const char* section, int key) { return LoadLangText(g_langText, QString::fromLatin1(section), key); };
+    auto text = [](const char* section, int key) {
+        return LoadLangText(g_langText, QString::fromLatin1(section), key);
+    };
     auto add = [this](QMenu* menu, UINT id, const QString& label) {
         QAction* a = menu->addAction(label);
         a->setData(id);
@@ -327,9 +347,9 @@ void CRtfEditDialog::BuildMenus()
     file->addSeparator();
     add(file, ID_MENU_EXIT, text(kMenuSection, 1104));
     QMenu* edit = m_menuBar->addMenu(text(kMenuSection, 1002));
-    const std::pair<UINT, int> editItems[] = {{ID_MENU_UNDO, 1201}, {0, 0}, {ID_MENU_CUT, 1202}, {ID_MENU_COPY, 1203},
-                                              {ID_MENU_PASTE, 1204}, {ID_MENU_DELETE, 1205}, {0, 0},
-                                              {ID_MENU_SELECT_ALL, 1206}};
+    const std::pair<UINT, int> editItems[] = {
+        {ID_MENU_UNDO, 1201},   {0, 0}, {ID_MENU_CUT, 1202},       {ID_MENU_COPY, 1203}, {ID_MENU_PASTE, 1204},
+        {ID_MENU_DELETE, 1205}, {0, 0}, {ID_MENU_SELECT_ALL, 1206}};
     for (auto [id, key] : editItems) {
         if (id == 0)
             edit->addSeparator();
@@ -340,9 +360,9 @@ void CRtfEditDialog::BuildMenus()
 
     // The context menu's commands go through OnCommand when chosen (see BuildControls).
     m_contextMenu = new QMenu(this);
-    const std::pair<UINT, int> contextItems[] = {{ID_MENU_UNDO, 1001}, {0, 0}, {ID_MENU_CUT, 1002},
-                                                 {ID_MENU_COPY, 1003}, {ID_MENU_PASTE, 1004},
-                                                 {ID_MENU_DELETE, 1005}, {0, 0}, {ID_MENU_SELECT_ALL, 1006}};
+    const std::pair<UINT, int> contextItems[] = {
+        {ID_MENU_UNDO, 1001},   {0, 0}, {ID_MENU_CUT, 1002},       {ID_MENU_COPY, 1003}, {ID_MENU_PASTE, 1004},
+        {ID_MENU_DELETE, 1005}, {0, 0}, {ID_MENU_SELECT_ALL, 1006}};
     for (auto [id, key] : contextItems) {
         if (id == 0) {
             m_contextMenu->addSeparator();
@@ -368,8 +388,10 @@ void CRtfEditDialog::SetItem(const QString& rtfPath, vx::MultiTextItem* item, co
     if (item) {
         m_effect->setCurrentIndex(std::clamp(item->WordStyle, 0, m_effect->count() - 1));
         m_effectColor->SetColor(item->StyleColor);
-        m_colorStyle->setCurrentIndex(std::clamp(vx::IndexOfColorStyle(item->ColorStyle), 0, m_colorStyle->count() - 1));
-        const vx::Colour colours[6] = {item->Color1, item->Color2, item->Color3, item->Color4, item->Color5, item->Color6};
+        m_colorStyle->setCurrentIndex(
+            std::clamp(vx::IndexOfColorStyle(item->ColorStyle), 0, m_colorStyle->count() - 1));
+        const vx::Colour colours[6] = {item->Color1, item->Color2, item->Color3,
+                                       item->Color4, item->Color5, item->Color6};
         for (int i = 0; i < 6; ++i)
             m_colors[i]->SetColor(colours[i]);
         m_vertical->setChecked(item->IsVertical != 0);
@@ -426,8 +448,9 @@ bool CRtfEditDialog::SaveTo(const QString& path)
 {
     if (vx::SaveRichEditToFile(*m_edit->document(), path))
         return true;
-    ShowError((Text(1028).isEmpty() ? QStringLiteral("The document cannot be saved: ") : Text(1028) + QLatin1Char(' ')) +
-              path);
+    ShowError(
+        (Text(1028).isEmpty() ? QStringLiteral("The document cannot be saved: ") : Text(1028) + QLatin1Char(' ')) +
+        path);
     return false;
 }
 
@@ -596,7 +619,7 @@ void CRtfEditDialog::OnCommand(UINT id)
     }
     case ID_SAVE:
         if (SaveTo(RtfPath))
-            m_loadFailed = false;   // the user chose to replace the unreadable document
+            m_loadFailed = false; // the user chose to replace the unreadable document
         break;
     case ID_SAVE_AS: {
         QString path = AskSavePath();
@@ -607,12 +630,24 @@ void CRtfEditDialog::OnCommand(UINT id)
         SaveTo(path);
         break;
     }
-    case ID_COPY: m_edit->copy(); break;
-    case ID_CUT: m_edit->cut(); break;
-    case ID_PASTE: m_edit->paste(); break;
-    case ID_DELETE: c.removeSelectedText(); break;
-    case ID_UNDO: m_edit->undo(); break;
-    case ID_SELECT_ALL: m_edit->selectAll(); break;
+    case ID_COPY:
+        m_edit->copy();
+        break;
+    case ID_CUT:
+        m_edit->cut();
+        break;
+    case ID_PASTE:
+        m_edit->paste();
+        break;
+    case ID_DELETE:
+        c.removeSelectedText();
+        break;
+    case ID_UNDO:
+        m_edit->undo();
+        break;
+    case ID_SELECT_ALL:
+        m_edit->selectAll();
+        break;
     case ID_BOLD: {
         QTextCharFormat f;
         f.setFontWeight(m_edit->currentCharFormat().fontWeight() >= 600 ? 400 : 700);
@@ -634,12 +669,23 @@ void CRtfEditDialog::OnCommand(UINT id)
         m_toolBar->SetButtonChecked(ID_UNDERLINE, f.fontUnderline());
         break;
     }
-    case ID_ALIGN_LEFT: SetAlignment(Qt::AlignLeft); break;
-    case ID_ALIGN_CENTER: SetAlignment(Qt::AlignHCenter); break;
-    case ID_ALIGN_RIGHT: SetAlignment(Qt::AlignRight); break;
-    case ID_PREVIEW: Preview(); break;
-    case ID_MENU_EXIT: reject(); break;
-    default: break;
+    case ID_ALIGN_LEFT:
+        SetAlignment(Qt::AlignLeft);
+        break;
+    case ID_ALIGN_CENTER:
+        SetAlignment(Qt::AlignHCenter);
+        break;
+    case ID_ALIGN_RIGHT:
+        SetAlignment(Qt::AlignRight);
+        break;
+    case ID_PREVIEW:
+        Preview();
+        break;
+    case ID_MENU_EXIT:
+        reject();
+        break;
+    default:
+        break;
     }
     m_edit->setFocus();
 }

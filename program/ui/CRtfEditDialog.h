@@ -27,21 +27,53 @@ class CRtfEditDialog : public QDialog {
     Q_OBJECT
 public:
     enum : int {
-        IDD = 217, IDR_TOOLBAR = 218,
-        IDC_RICHEDIT = 1175, IDC_NAME = 1005, IDC_FONT = 1050, IDC_SIZE = 1051, IDC_COLOR = 1177,
-        IDC_LINE_SPACING = 1004, IDC_LINE_SPIN = 1176, IDC_CHAR_SPACING = 1006, IDC_CHAR_SPIN = 1178,
-        IDC_EFFECT = 1055, IDC_EFFECT_COLOR = 1223, IDC_COLOR_STYLE = 1054, IDC_COLOR1 = 1225,
-        IDC_VERTICAL = 1354, IDC_ROTATION = 1482, IDC_PREVIEW = 1078,
+        IDD = 217,
+        IDR_TOOLBAR = 218,
+        IDC_RICHEDIT = 1175,
+        IDC_NAME = 1005,
+        IDC_FONT = 1050,
+        IDC_SIZE = 1051,
+        IDC_COLOR = 1177,
+        IDC_LINE_SPACING = 1004,
+        IDC_LINE_SPIN = 1176,
+        IDC_CHAR_SPACING = 1006,
+        IDC_CHAR_SPIN = 1178,
+        IDC_EFFECT = 1055,
+        IDC_EFFECT_COLOR = 1223,
+        IDC_COLOR_STYLE = 1054,
+        IDC_COLOR1 = 1225,
+        IDC_VERTICAL = 1354,
+        IDC_ROTATION = 1482,
+        IDC_PREVIEW = 1078,
     };
     // Commands of the toolbar and the menus.
     enum : UINT {
-        ID_OPEN = 32819, ID_SAVE = 32820, ID_SAVE_AS = 32821, ID_COPY = 32822, ID_CUT = 32823,
-        ID_PASTE = 32824, ID_SELECT_ALL = 32825, ID_DELETE = 32827, ID_UNDO = 32828, ID_BOLD = 32829,
-        ID_ITALIC = 32830, ID_UNDERLINE = 32831, ID_ALIGN_LEFT = 32832, ID_ALIGN_CENTER = 32833,
-        ID_ALIGN_RIGHT = 32834, ID_PREVIEW = 32983,
-        ID_MENU_OPEN = 32849, ID_MENU_SAVE = 32851, ID_MENU_SAVE_AS = 32852, ID_MENU_EXIT = 32853,
-        ID_MENU_COPY = 32854, ID_MENU_CUT = 32855, ID_MENU_UNDO = 32856, ID_MENU_PASTE = 32857,
-        ID_MENU_DELETE = 32858, ID_MENU_SELECT_ALL = 32859,
+        ID_OPEN = 32819,
+        ID_SAVE = 32820,
+        ID_SAVE_AS = 32821,
+        ID_COPY = 32822,
+        ID_CUT = 32823,
+        ID_PASTE = 32824,
+        ID_SELECT_ALL = 32825,
+        ID_DELETE = 32827,
+        ID_UNDO = 32828,
+        ID_BOLD = 32829,
+        ID_ITALIC = 32830,
+        ID_UNDERLINE = 32831,
+        ID_ALIGN_LEFT = 32832,
+        ID_ALIGN_CENTER = 32833,
+        ID_ALIGN_RIGHT = 32834,
+        ID_PREVIEW = 32983,
+        ID_MENU_OPEN = 32849,
+        ID_MENU_SAVE = 32851,
+        ID_MENU_SAVE_AS = 32852,
+        ID_MENU_EXIT = 32853,
+        ID_MENU_COPY = 32854,
+        ID_MENU_CUT = 32855,
+        ID_MENU_UNDO = 32856,
+        ID_MENU_PASTE = 32857,
+        ID_MENU_DELETE = 32858,
+        ID_MENU_SELECT_ALL = 32859,
     };
 
     explicit CRtfEditDialog(QWidget* parent = nullptr);
@@ -49,8 +81,8 @@ public:
 
     // Before the dialog runs: the document, the item edited in place, its name, the area size
     // (128 x 128 until set) and the window that receives WM_ITEM_EDITED on preview.
-    void SetItem(const QString& rtfPath, vx::MultiTextItem* item, const QString& name, int width,
-                 int height, HWND receiver);
+    void SetItem(const QString& rtfPath, vx::MultiTextItem* item, const QString& name, int width, int height,
+                 HWND receiver);
 
     QString RtfPath;
     QString ItemName;

@@ -20,7 +20,10 @@ namespace {
 
 constexpr char kSection[] = "DIALOG_TEXTEDIT";
 
-QString Text(int key) { return LoadLangText(g_langText, kSection, key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, kSection, key);
+}
 
 } // namespace
 

@@ -14,7 +14,11 @@ class CTextEditDialog : public QDialog {
 public:
     enum : int {
         IDD = 216,
-        IDC_TEXT = 1004, IDC_NAME = 1005, IDC_SAVE = 1171, IDC_CANCEL = 1172, IDC_NAME_LABEL = 1333,
+        IDC_TEXT = 1004,
+        IDC_NAME = 1005,
+        IDC_SAVE = 1171,
+        IDC_CANCEL = 1172,
+        IDC_NAME_LABEL = 1333,
     };
 
     explicit CTextEditDialog(QWidget* parent = nullptr);

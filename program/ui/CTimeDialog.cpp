@@ -25,11 +25,15 @@ struct Flag {
     int32_t TimeRecord::*field;
     const char* text;
 };
-const Flag kFlags[] = {{1098, &TimeRecord::IsShowDay, "天"},       {1100, &TimeRecord::IsShowHour, "时"},
-                       {1101, &TimeRecord::IsShowMinute, "分"},    {1102, &TimeRecord::IsShowSecond, "秒"},
-                       {1119, &TimeRecord::ShowStrFont_FontBold, "B"}, {1120, &TimeRecord::ShowStrFont_FontItalic, "I"},
+const Flag kFlags[] = {{1098, &TimeRecord::IsShowDay, "天"},
+                       {1100, &TimeRecord::IsShowHour, "时"},
+                       {1101, &TimeRecord::IsShowMinute, "分"},
+                       {1102, &TimeRecord::IsShowSecond, "秒"},
+                       {1119, &TimeRecord::ShowStrFont_FontBold, "B"},
+                       {1120, &TimeRecord::ShowStrFont_FontItalic, "I"},
                        {1121, &TimeRecord::ShowStrFont_FontUnderLine, "U"}};
-const char* kFormats[5] = {"xx天xx时xx分xx秒", "xx天xx時xx分xx秒", "xxDayxxHourxxMinxxSec", "XXdXXhXXmXXs", "xx:xx:xx:xx"};
+const char* kFormats[5] = {"xx天xx时xx分xx秒", "xx天xx時xx分xx秒", "xxDayxxHourxxMinxxSec", "XXdXXhXXmXXs",
+                           "xx:xx:xx:xx"};
 
 } // namespace
 

@@ -58,7 +58,8 @@ PanelServices MakePanelServices(IPageRenderer* renderer, const ProgramFolder& fo
             return std::nullopt;
         return dialog.m_name;
     };
-    s.editRichText = [parent](MultiTextItem& item, const QString& path, const QString& name, int w, int h, HWND receiver) {
+    s.editRichText = [parent](MultiTextItem& item, const QString& path, const QString& name, int w, int h,
+                              HWND receiver) {
         CRtfEditDialog dialog(parent);
         dialog.SetItem(path, &item, name, w, h, receiver);
         dialog.exec();

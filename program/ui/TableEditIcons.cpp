@@ -11,9 +11,11 @@ void DrawTable(QPainter& p, const QRectF& r, int rows, int cols)
     p.setBrush(Qt::white);
     p.drawRect(r);
     for (int i = 1; i < rows; ++i)
-        p.drawLine(QPointF(r.left(), r.top() + r.height() * i / rows), QPointF(r.right(), r.top() + r.height() * i / rows));
+        p.drawLine(QPointF(r.left(), r.top() + r.height() * i / rows),
+                   QPointF(r.right(), r.top() + r.height() * i / rows));
     for (int i = 1; i < cols; ++i)
-        p.drawLine(QPointF(r.left() + r.width() * i / cols, r.top()), QPointF(r.left() + r.width() * i / cols, r.bottom()));
+        p.drawLine(QPointF(r.left() + r.width() * i / cols, r.top()),
+                   QPointF(r.left() + r.width() * i / cols, r.bottom()));
 }
 
 void DrawMark(QPainter& p, const QRectF& r, const QString& mark, const QColor& c)
@@ -33,11 +35,15 @@ void DrawAlignLines(QPainter& p, int s, int align)
     for (int i = 0; i < 4; ++i) {
         const double w = (i % 2 ? 0.5 : 0.8) * s;
         double x = 0.1 * s;
-        if (align == 1) x = (s - w) / 2;
-        if (align == 2) x = 0.9 * s - w;
+        if (align == 1)
+            x = (s - w) / 2;
+        if (align == 2)
+            x = 0.9 * s - w;
         double y = 0.2 * s + i * 0.2 * s;
-        if (align == 3) y = 0.1 * s + i * 0.12 * s;
-        if (align == 4) y = 0.32 * s + i * 0.12 * s;
+        if (align == 3)
+            y = 0.1 * s + i * 0.12 * s;
+        if (align == 4)
+            y = 0.32 * s + i * 0.12 * s;
         p.drawLine(QPointF(x, y), QPointF(x + w, y));
     }
 }
@@ -56,17 +62,49 @@ QPixmap TableEditIcon(int id, int size)
     const QRectF corner(0.45 * s, 0.45 * s, 0.55 * s, 0.55 * s);
     const QColor add(20, 140, 40), remove(190, 30, 30), blue(30, 80, 180);
     switch (id) {
-    case 32995: DrawTable(p, table, 3, 3); DrawMark(p, corner, QStringLiteral("+"), add); break;
-    case 32996: DrawTable(p, table, 3, 3); DrawMark(p, corner, QStringLiteral("↑"), blue); break;
-    case 32997: DrawTable(p, table, 3, 3); DrawMark(p, corner, QStringLiteral("↓"), blue); break;
-    case 32998: DrawTable(p, table, 3, 2); DrawMark(p, corner, QStringLiteral("+"), add); break;
-    case 32999: DrawTable(p, table, 2, 3); DrawMark(p, corner, QStringLiteral("+"), add); break;
-    case 33000: DrawTable(p, table, 3, 2); DrawMark(p, corner, QStringLiteral("−"), remove); break;
-    case 33001: DrawTable(p, table, 2, 3); DrawMark(p, corner, QStringLiteral("−"), remove); break;
-    case 33002: DrawTable(p, table, 1, 1); DrawMark(p, table, QStringLiteral("⇔"), blue); break;
-    case 33003: DrawTable(p, table, 1, 2); DrawMark(p, table, QStringLiteral("↔"), blue); break;
-    case 33008: DrawTable(p, table, 3, 3); DrawMark(p, corner, QStringLiteral("✓"), add); break;
-    case 1355: DrawMark(p, QRectF(0, 0, s, s), QStringLiteral("B"), Qt::black); break;
+    case 32995:
+        DrawTable(p, table, 3, 3);
+        DrawMark(p, corner, QStringLiteral("+"), add);
+        break;
+    case 32996:
+        DrawTable(p, table, 3, 3);
+        DrawMark(p, corner, QStringLiteral("↑"), blue);
+        break;
+    case 32997:
+        DrawTable(p, table, 3, 3);
+        DrawMark(p, corner, QStringLiteral("↓"), blue);
+        break;
+    case 32998:
+        DrawTable(p, table, 3, 2);
+        DrawMark(p, corner, QStringLiteral("+"), add);
+        break;
+    case 32999:
+        DrawTable(p, table, 2, 3);
+        DrawMark(p, corner, QStringLiteral("+"), add);
+        break;
+    case 33000:
+        DrawTable(p, table, 3, 2);
+        DrawMark(p, corner, QStringLiteral("−"), remove);
+        break;
+    case 33001:
+        DrawTable(p, table, 2, 3);
+        DrawMark(p, corner, QStringLiteral("−"), remove);
+        break;
+    case 33002:
+        DrawTable(p, table, 1, 1);
+        DrawMark(p, table, QStringLiteral("⇔"), blue);
+        break;
+    case 33003:
+        DrawTable(p, table, 1, 2);
+        DrawMark(p, table, QStringLiteral("↔"), blue);
+        break;
+    case 33008:
+        DrawTable(p, table, 3, 3);
+        DrawMark(p, corner, QStringLiteral("✓"), add);
+        break;
+    case 1355:
+        DrawMark(p, QRectF(0, 0, s, s), QStringLiteral("B"), Qt::black);
+        break;
     case 1356: {
         QFont f = p.font();
         f.setItalic(true);
@@ -78,12 +116,23 @@ QPixmap TableEditIcon(int id, int size)
         DrawMark(p, QRectF(0, 0, s, s * 0.85), QStringLiteral("U"), Qt::black);
         p.drawLine(QPointF(0.25 * s, 0.9 * s), QPointF(0.75 * s, 0.9 * s));
         break;
-    case 1358: DrawAlignLines(p, size, 0); break;
-    case 1359: DrawAlignLines(p, size, 1); break;
-    case 1360: DrawAlignLines(p, size, 2); break;
-    case 1361: DrawAlignLines(p, size, 3); break;
-    case 1362: DrawAlignLines(p, size, 4); break;
-    default: break;
+    case 1358:
+        DrawAlignLines(p, size, 0);
+        break;
+    case 1359:
+        DrawAlignLines(p, size, 1);
+        break;
+    case 1360:
+        DrawAlignLines(p, size, 2);
+        break;
+    case 1361:
+        DrawAlignLines(p, size, 3);
+        break;
+    case 1362:
+        DrawAlignLines(p, size, 4);
+        break;
+    default:
+        break;
     }
     return pm;
 }

@@ -51,7 +51,10 @@ QLabel* Result(const char* name)
     return label;
 }
 
-QLabel* Caption(const QString& text) { return new QLabel(text); }
+QLabel* Caption(const QString& text)
+{
+    return new QLabel(text);
+}
 
 void SetTextColour(QWidget* w, const QColor& colour)
 {
@@ -224,7 +227,10 @@ void Form1::parameter_calculate()
     Timer1->start();
 }
 
-void Form1::parameter_calculate1() { Show(m_calc.parameter_calculate1(Inputs())); }
+void Form1::parameter_calculate1()
+{
+    Show(m_calc.parameter_calculate1(Inputs()));
+}
 
 void Form1::OnTextChange(QLineEdit* box)
 {
@@ -258,9 +264,8 @@ FormInputs Form1::Inputs() const
 
 void Form1::Show(const FormOutputs& out)
 {
-    const std::pair<QComboBox*, int> selections[] = {{Combo2, out.Combo2}, {Combo3, out.Combo3},
-                                                     {Combo5, out.Combo5}, {Combo6, out.Combo6},
-                                                     {Combo7, out.Combo7}, {Combo8, out.Combo8}};
+    const std::pair<QComboBox*, int> selections[] = {{Combo2, out.Combo2}, {Combo3, out.Combo3}, {Combo5, out.Combo5},
+                                                     {Combo6, out.Combo6}, {Combo7, out.Combo7}, {Combo8, out.Combo8}};
     for (const auto& [combo, index] : selections)
         if (combo->currentIndex() != index)
             combo->setCurrentIndex(index);

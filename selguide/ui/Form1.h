@@ -42,6 +42,6 @@ private:
     QTimer* Timer1;
     QComboBox *Combo2, *Combo3, *Combo4, *Combo5, *Combo6, *Combo7, *Combo8;
     QLineEdit *Text1, *Text2, *Text5, *Text6, *Text7, *Text8, *Text9, *Text10, *Text11;
-    QLabel *Label2, *Label5, *Label12, *Label13, *Label14, *Label15, *Label23, *Label28, *Label31, *Label33,
-        *Label38, *Label39, *Label44, *Label46, *Label48, *Label49, *Label50;
+    QLabel *Label2, *Label5, *Label12, *Label13, *Label14, *Label15, *Label23, *Label28, *Label31, *Label33, *Label38,
+        *Label39, *Label44, *Label46, *Label48, *Label49, *Label50;
 };

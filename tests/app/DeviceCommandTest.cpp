@@ -63,12 +63,12 @@ TEST_F(DeviceCommandTest, ScreenParametersDeriveTheCountsAndSplitForm)
     struct Case {
         uint16_t width, height;
         uint8_t moduleWidth, groupHeight, split;
-        uint8_t byte45, byte46;      // after the command
-        uint16_t sentW, sentH;       // in the block the cards receive
+        uint8_t byte45, byte46; // after the command
+        uint16_t sentW, sentH;  // in the block the cards receive
     } cases[] = {
         {256, 64, 64, 16, 0, 3, 3, 256, 64},
-        {32, 64, 64, 16, 0, 0, 3, 32, 64},     // quotient 0 stays 0
-        {257, 64, 64, 16, 1, 3, 3, 128, 128},  // split: half the width, twice the height
+        {32, 64, 64, 16, 0, 0, 3, 32, 64},    // quotient 0 stays 0
+        {257, 64, 64, 16, 1, 3, 3, 128, 128}, // split: half the width, twice the height
         {512, 64, 0, 0, 0, 1, 0xBB, 512, 64}, // module data width 0 stands for 256; no group height:
                                               // byte 46 stays as it was
     };
@@ -87,8 +87,8 @@ TEST_F(DeviceCommandTest, ScreenParametersDeriveTheCountsAndSplitForm)
         p.setU8(vx::sp::kLinkType, 0);
 
         EXPECT_EQ(OnDeviceCommand(api, kDeviceScreenParams, 0), 1);
-        const Names expectNames = c.split ? Names{"Refrash", "SetScreenPara", "Refrash"}
-                                          : Names{"Refrash", "SetScreenPara"};
+        const Names expectNames =
+            c.split ? Names{"Refrash", "SetScreenPara", "Refrash"} : Names{"Refrash", "SetScreenPara"};
         ASSERT_EQ(api.Names(), expectNames);
         const FakeCall& send = api.calls[1];
         EXPECT_EQ(send.handle, FakeHandle());
@@ -154,7 +154,10 @@ TEST_F(DeviceCommandTest, StoreAllRetriesTheStoreOnceAndRestoresTheSplitBlock)
         Names names;
     } cases[] = {
         {{}, {}, {}, 1, {"InitUplink", "Refrash", "SetScreenPara", "Refrash", "SetAll"}},
-        {{}, {false, true}, {false}, 0,
+        {{},
+         {false, true},
+         {false},
+         0,
          {"InitUplink", "Refrash", "SetScreenPara", "SetScreenPara", "Refrash", "SetAll"}},
         {{}, {false, false}, {}, 0, {"InitUplink", "Refrash", "SetScreenPara", "SetScreenPara", "Refrash"}},
         {{false}, {}, {}, 0, {"InitUplink"}},

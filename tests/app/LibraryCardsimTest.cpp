@@ -94,8 +94,8 @@ TEST_F(LibraryDeviceTest, ALoadedModuleReachesTheCards)
     block.setU8(sp::kModuleDataWidth, 64);
     block.setU8(sp::kModuleHeight, 32);
     block.setU8(sp::kGroupHeight, 32);
-    ASSERT_TRUE(vx::WriteModuleInfoFile(home_->File("module/999000/M.mzxx"), block, table_.data(), table_.size(),
-                                        "^^^^^"));
+    ASSERT_TRUE(
+        vx::WriteModuleInfoFile(home_->File("module/999000/M.mzxx"), block, table_.data(), table_.size(), "^^^^^"));
     ASSERT_EQ(vx::LoadModuleIntoLive(home_->File("module/999000/M.mzxx")), vx::ModuleFileStatus::Ok);
     sim_.Cards().TakeFrames();
     // What the controller page sends after the library's OK.

@@ -13,7 +13,11 @@ TEST_F(FrameRateTimerTest, ShowsSentAndConfiguredRatesAndClearsTheCount)
 {
     g_screenParams.setU8(vx::sp::kFps, 30);
     const QString title = " LED Vexalo V3.0.3";
-    struct Case { int sent; bool playing; QString expected; } cases[] = {
+    struct Case {
+        int sent;
+        bool playing;
+        QString expected;
+    } cases[] = {
         {25, true, title + " (Frame rate: 25 Hz | Frame rate: 30 Hz)"},
         {40, true, title + " (Frame rate: 30 Hz | Frame rate: 30 Hz)"},
         {7, false, "Frame rate: 7 Hz | Frame rate: 30 Hz"},
@@ -35,7 +39,10 @@ BrightnessScheduleEntry Entry(int sh, int sm, int eh, int em, int brightness)
     return e;
 }
 
-QDateTime At(int h, int m, int s) { return QDateTime(QDate(2024, 1, 29), QTime(h, m, s)); }
+QDateTime At(int h, int m, int s)
+{
+    return QDateTime(QDate(2024, 1, 29), QTime(h, m, s));
+}
 
 class ScheduleTimerTest : public LiveSetUpTest {
 protected:

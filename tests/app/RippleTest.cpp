@@ -43,7 +43,9 @@ int NonZeroCells(const CRipple& r)
 
 TEST(RippleTest, StartRoundsTheStrideAndRefusesUnusableSizes)
 {
-    const struct { int w, stride; } cases[] = {{1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}, {328, 984}};
+    const struct {
+        int w, stride;
+    } cases[] = {{1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}, {328, 984}};
     for (const auto& c : cases) {
         const Picture pic(c.w, 3, 5);
         CRipple r;
@@ -70,19 +72,22 @@ TEST(RippleTest, StillWaterShowsThePictureUnchanged)
         r.Step();
     EXPECT_EQ(NonZeroCells(r), 0);
     for (int y = 0; y < pic.h; ++y)
-        EXPECT_EQ(std::memcmp(r.Output() + y * r.Stride(), &pic.bytes[std::size_t(y * pic.stride)], std::size_t(3 * pic.w)), 0);
+        EXPECT_EQ(
+            std::memcmp(r.Output() + y * r.Stride(), &pic.bytes[std::size_t(y * pic.stride)], std::size_t(3 * pic.w)),
+            0);
 }
 
 TEST(RippleTest, DropSetsTheDiscCellsInsideTheField)
 {
     const Picture pic(10, 8);
-    const struct { int x, y, cells; } cases[] = {
-        {5, 4, 13}, // whole disc
-        {0, 0, 6},  // a quarter of it
-        {9, 7, 6},
-        {-3, -3, 0}, {12, 4, 0}, {5, 10, 0}, // outside: nothing
-        {-1, 4, 4}, // the disc's right part reaches column 0 and 1
-        {-2, 4, 1}, // only its tip
+    const struct {
+        int x, y, cells;
+    } cases[] = {
+        {5, 4, 13},                                      // whole disc
+        {0, 0, 6},                                       // a quarter of it
+        {9, 7, 6},  {-3, -3, 0}, {12, 4, 0}, {5, 10, 0}, // outside: nothing
+        {-1, 4, 4},                                      // the disc's right part reaches column 0 and 1
+        {-2, 4, 1},                                      // only its tip
     };
     for (const auto& c : cases) {
         CRipple r;
@@ -113,14 +118,16 @@ TEST(RippleTest, SpreadAveragesNeighboursAcrossRowEndsAndSwapsTheFields)
     EXPECT_EQ(r.PreviousAt(2, 2), 64); // the drop is now the previous state
     EXPECT_EQ(r.PreviousAt(2, 0), 64);
 
-    r.Spread(); // the state before is taken off: the four neighbours are 124 now
+    r.Spread();                        // the state before is taken off: the four neighbours are 124 now
     EXPECT_EQ(r.CurrentAt(2, 2), 179); // (4 * 124 >> 1) - 64 = 184, less 184 >> 5
 }
 
 TEST(RippleTest, DampingTakesAThirtySecondWithArithmeticShifts)
 {
     // A centre cell whose four neighbours all hold s: n = 2s, the new height n - (n >> 5).
-    const struct { int s, height; } cases[] = {
+    const struct {
+        int s, height;
+    } cases[] = {
         {15, 30}, {16, 31}, {100, 194}, {-1, -1}, {-16, -31}, {-300, -581},
     };
     const Picture pic(7, 5);

@@ -130,12 +130,15 @@ Check IniKeyCheck(const char* section, const char* key)
         if (!QFileInfo::exists(path))
             return std::string("missing");
         return ReadIniString(QString::fromLatin1(section), QString::fromLatin1(key), path).isEmpty()
-                   ? std::string("no ") + section + " " + key
-                   : std::string();
+            ? std::string("no ") + section + " " + key
+            : std::string();
     };
 }
 
-std::string ImageCheck(const QString& path) { return QImage(path).isNull() ? "not a picture" : ""; }
+std::string ImageCheck(const QString& path)
+{
+    return QImage(path).isNull() ? "not a picture" : "";
+}
 
 std::string RtfCheck(const QString& path)
 {
@@ -160,7 +163,7 @@ std::string ModulePresetCheck(const QString& path)
     ScreenParams params;
     std::vector<uint8_t> table(kWiringTableSize, 0);
     return LoadModulePreset(path, params, table.data()) == PresetLoad::Loaded ? std::string()
-                                                                                : "the module preset does not load";
+                                                                              : "the module preset does not load";
 }
 
 std::vector<ShippedFile> ShippedFiles()

@@ -63,7 +63,11 @@ TEST_F(SoftSetPageTest, ThePictureEntryComesAndGoesWithIndexTwo)
 
 TEST_F(SoftSetPageTest, CancellingThePictureKeepsTheEarlierChoice)
 {
-    const struct { SoftwareSettings settings; int index; int entries; } cases[] = {
+    const struct {
+        SoftwareSettings settings;
+        int index;
+        int entries;
+    } cases[] = {
         {SoftwareSettings(), 0, 3},
         {WithPicture("/pics/a.png"), 2, 4},
     };

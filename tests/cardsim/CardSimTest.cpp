@@ -65,7 +65,8 @@ public:
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         Frame buf(2048);
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
             if (left <= 0)
                 return std::nullopt;
             pollfd p{m_fd, POLLIN, 0};
@@ -105,7 +106,10 @@ protected:
     std::unique_ptr<cardsim::Cascade> m_cards;
 };
 
-int Number(const Frame& f) { return f[14 + 15] >= 32 && f[14 + 15] <= 254 ? f[14 + 2] : f[14 + 3]; }
+int Number(const Frame& f)
+{
+    return f[14 + 15] >= 32 && f[14 + 15] <= 254 ? f[14 + 2] : f[14 + 3];
+}
 
 } // namespace
 
@@ -208,8 +212,9 @@ TEST_F(CardSimDeviceTest, FaultsApplyToTheirCommandCountTimes)
 TEST_F(CardSimDeviceTest, CommandLineProgramAnswersUntilTerminated)
 {
     const std::string program = CARDSIM_PROGRAM;
-    std::vector<std::string> args = {program, "--interface", m_pair->CardInterface(), "--netns", m_pair->CardNetns(),
-                                     "--cards", "2", "--type", "0x40"};
+    std::vector<std::string> args = {
+        program,  "--interface", m_pair->CardInterface(), "--netns", m_pair->CardNetns(), "--cards", "2",
+        "--type", "0x40"};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -270,9 +275,11 @@ TEST_F(CardSimDeviceTest, SegmentFramesAreTakenInOnlyWhenTheirHeaderAddsUp)
         std::size_t at; // payload byte
         uint8_t value;
     } const broken[] = {
-        {"second byte", 1, 2},      {"mode mark", 4, 'X'},        {"reserved byte", 6, 1},
-        {"column beyond the grid", 13, 2}, {"segment count", 18, 2}, {"segment beyond the tile", 17, 2},
-        {"running number", 21, 0},  {"last-segment mark", 19, 0}, {"byte 25", 25, 1},
+        {"second byte", 1, 2},     {"mode mark", 4, 'X'},
+        {"reserved byte", 6, 1},   {"column beyond the grid", 13, 2},
+        {"segment count", 18, 2},  {"segment beyond the tile", 17, 2},
+        {"running number", 21, 0}, {"last-segment mark", 19, 0},
+        {"byte 25", 25, 1},
     };
     for (const Case& c : broken) {
         Frame f = GoodSegment();

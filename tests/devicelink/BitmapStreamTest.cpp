@@ -14,10 +14,19 @@ namespace {
 
 using Frame = std::vector<uint8_t>;
 
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t U32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
-bool IsSegment(const Frame& f) { return f.size() == 14 + 794 && f[12] == 0xDE && f[13] == 0xF0 && f[14] == 0x1A; }
-bool IsFiller(const Frame& f, std::size_t length) { return f.size() == length && f[12] == 0xAA && f[13] == 0xBB; }
+bool IsSegment(const Frame& f)
+{
+    return f.size() == 14 + 794 && f[12] == 0xDE && f[13] == 0xF0 && f[14] == 0x1A;
+}
+bool IsFiller(const Frame& f, std::size_t length)
+{
+    return f.size() == length && f[12] == 0xAA && f[13] == 0xBB;
+}
 
 enum class Sender { Bmp, Bmp2 };
 
@@ -126,9 +135,19 @@ TEST_F(BitmapStreamDeviceTest, EveryCardShowsItsPartOfThePicture)
         {"numbers 3, 0, 1", 128, 32, 32, 16, {{3, 0, 0, 64, 32}, {0, 0, 0, 0, 0}, {1, 64, 0, 64, 32}}},
         {"tile across the picture edge", 100, 30, 32, 16, {{1, 0, 0, 128, 32}}},
         {"16x8 tiles", 64, 32, 16, 8, {{1, 0, 0, 64, 32}, {2, 0, 0, 48, 24}}},
-        {"eight cards 512x256", 512, 256, 32, 16,
-         {{1, 0, 0, 128, 128}, {2, 128, 0, 128, 128}, {3, 256, 0, 128, 128}, {4, 384, 0, 128, 128},
-          {5, 0, 128, 128, 128}, {6, 128, 128, 128, 128}, {7, 256, 128, 128, 128}, {8, 384, 128, 128, 128}}},
+        {"eight cards 512x256",
+         512,
+         256,
+         32,
+         16,
+         {{1, 0, 0, 128, 128},
+          {2, 128, 0, 128, 128},
+          {3, 256, 0, 128, 128},
+          {4, 384, 0, 128, 128},
+          {5, 0, 128, 128, 128},
+          {6, 128, 128, 128, 128},
+          {7, 256, 128, 128, 128},
+          {8, 384, 128, 128, 128}}},
     };
     uint32_t seed = 1;
     for (const Layout& l : layouts) {
@@ -195,8 +214,8 @@ TEST_F(BitmapStreamDeviceTest, FramesCarryMarkersRunningNumbersAndFillers)
     const SourcePicture small(64, 16);
     const auto oneCell = CellsOf(one.cards);
     m_cards->TakeFrames();
-    ASSERT_TRUE(QN_SendBmp2(m_link, 0, 1, 1, small.bits.data(), 64, 16, 32 | 16 << 8, oneCell.data(), 1, 1, 12,
-                            &round, 2));
+    ASSERT_TRUE(
+        QN_SendBmp2(m_link, 0, 1, 1, small.bits.data(), 64, 16, 32 | 16 << 8, oneCell.data(), 1, 1, 12, &round, 2));
     const auto frames2 = FramesWhenSeen(4 * 9 + 1);
     ASSERT_GE(frames2.size(), 36u);
     for (int g = 0; g < 4; ++g) {
@@ -230,7 +249,8 @@ TEST_F(BitmapStreamDeviceTest, LostSegmentIsSentAgainOrReported)
     const Layout l{"", 64, 24, 32, 8, {{1, 0, 0, 64, 24}, {2, 0, 0, 64, 24}}};
     const auto cells = CellsOf(l.cards);
     auto send = [&](int frameNo, int show, int* round, const SourcePicture& src) {
-        return QN_SendBmp(m_link, 1, frameNo, show, src.bits.data(), 64, 24, 32 | 8 << 8, cells.data(), 2, 1, 12, round);
+        return QN_SendBmp(m_link, 1, frameNo, show, src.bits.data(), 64, 24, 32 | 8 << 8, cells.data(), 2, 1, 12,
+                          round);
     };
 
     // Dropped once: the group goes again and the picture arrives whole.
@@ -292,7 +312,8 @@ TEST_F(BitmapStreamDeviceTest, SilentCardDoesNotHoldEveryLiveFrame)
     int round = 0;
     const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(QN_SendBmp(m_link, 0, 1, 1, src.bits.data(), 128, 32, 32 | 16 << 8, cells.data(), 2, 1, 12, &round));
+        EXPECT_TRUE(
+            QN_SendBmp(m_link, 0, 1, 1, src.bits.data(), 128, 32, 32 | 16 << 8, cells.data(), 2, 1, 12, &round));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     EXPECT_EQ(ReplyTimeoutOf(m_link), 60000);
 }
@@ -310,7 +331,8 @@ TEST_F(BitmapStreamDeviceTest, ThirdFamilyLeavesTheCallersTimeout)
     // Failing in the middle of the round polls too.
     m_cards->InjectFault(1, 0xF4, 0x0C, cardsim::Fault::Silent, 1000);
     QN_SetTimeout(m_link, 30);
-    EXPECT_FALSE(QN_SendBmp2(m_link, 1, 1, 1, src.bits.data(), 64, 32, 32 | 16 << 8, cells.data(), 1, 1, 12, &round, 3));
+    EXPECT_FALSE(
+        QN_SendBmp2(m_link, 1, 1, 1, src.bits.data(), 64, 32, 32 | 16 << 8, cells.data(), 1, 1, 12, &round, 3));
     EXPECT_EQ(ReplyTimeoutOf(m_link), 30);
 }
 
@@ -335,13 +357,13 @@ TEST_F(BitmapStreamDeviceTest, InputTheCardsCannotTakeIsRefusedWithoutSending)
     for (const Case& c : cases) {
         const auto cells = CellsOf(c.cards);
         int round = 0;
-        EXPECT_EQ(QN_SendBmp(m_link, 0, 1, 1, src.bits.data(), 512, 64, c.tile, cells.data(), int(cells.size()), 1,
-                             12, &round),
+        EXPECT_EQ(QN_SendBmp(m_link, 0, 1, 1, src.bits.data(), 512, 64, c.tile, cells.data(), int(cells.size()), 1, 12,
+                             &round),
                   c.fastResult)
             << c.name;
         // In acknowledged mode a frame that reaches no card is never a success.
-        EXPECT_FALSE(QN_SendBmp2(m_link, 1, 1, 1, src.bits.data(), 512, 64, c.tile, cells.data(), int(cells.size()),
-                                 1, 12, &round, 3))
+        EXPECT_FALSE(QN_SendBmp2(m_link, 1, 1, 1, src.bits.data(), 512, 64, c.tile, cells.data(), int(cells.size()), 1,
+                                 12, &round, 3))
             << c.name;
         EXPECT_FALSE(QN_SendBmp(m_link, 1, 1, 1, src.bits.data(), 512, 64, c.tile, cells.data(), int(cells.size()), 1,
                                 12, &round))

@@ -30,13 +30,33 @@ std::set<std::string> ExportedNames()
 
 TEST(DeviceLinkExports, EveryExportIsVisibleAndNothingElse)
 {
-    const std::set<std::string> expected = {
-        "QN_GetEchernet", "QN_GetEchernetInfo", "QN_OPenCap", "QN_CloseCap", "QN_SetTimeout",
-        "QN_SearchController", "QN_SearchLED", "QN_SendHeartBeat", "QN_SetScreenPara", "QN_SetScreenPara2",
-        "QN_SetScreenParaById", "QN_SetScreenParaBroadcast", "QN_SetUplink", "QN_InitUplink", "QN_SetCoute",
-        "QN_SendData", "QN_TestCmd", "QN_SetGamma", "QN_SetAll", "QN_InitScreenPara", "QN_RefrashScreenPara",
-        "QN_SendBmp", "QN_SendBmp2", "QN_HardUpdate", "QN_HardUpdateFast", "QN_SaveParamFileToController",
-        "QN_LoadParamFileFromController"};
+    const std::set<std::string> expected = {"QN_GetEchernet",
+                                            "QN_GetEchernetInfo",
+                                            "QN_OPenCap",
+                                            "QN_CloseCap",
+                                            "QN_SetTimeout",
+                                            "QN_SearchController",
+                                            "QN_SearchLED",
+                                            "QN_SendHeartBeat",
+                                            "QN_SetScreenPara",
+                                            "QN_SetScreenPara2",
+                                            "QN_SetScreenParaById",
+                                            "QN_SetScreenParaBroadcast",
+                                            "QN_SetUplink",
+                                            "QN_InitUplink",
+                                            "QN_SetCoute",
+                                            "QN_SendData",
+                                            "QN_TestCmd",
+                                            "QN_SetGamma",
+                                            "QN_SetAll",
+                                            "QN_InitScreenPara",
+                                            "QN_RefrashScreenPara",
+                                            "QN_SendBmp",
+                                            "QN_SendBmp2",
+                                            "QN_HardUpdate",
+                                            "QN_HardUpdateFast",
+                                            "QN_SaveParamFileToController",
+                                            "QN_LoadParamFileFromController"};
     const std::set<std::string> names = ExportedNames();
     for (const auto& e : expected)
         EXPECT_TRUE(names.count(e)) << e << " is not exported";
@@ -88,8 +108,8 @@ TEST_F(ConnectionDeviceTest, ListsOnlyEthernetAdaptersWithEmptyDescriptions)
 TEST_F(ConnectionDeviceTest, WritesNoMoreRecordsThanTheDocumentedCapacity)
 {
     for (int i = 0; i < 6; ++i)
-        ASSERT_TRUE(cardsim::RunIp({"-n", m_sim.Pair().HostNetns(), "link", "add", "xa" + std::to_string(i), "type", "veth",
-                                    "peer", "name", "xb" + std::to_string(i)}));
+        ASSERT_TRUE(cardsim::RunIp({"-n", m_sim.Pair().HostNetns(), "link", "add", "xa" + std::to_string(i), "type",
+                                    "veth", "peer", "name", "xb" + std::to_string(i)}));
     AdapterInfo info[kQnMaxAdapters + 1];
     std::memset(info, 0xCC, sizeof info);
     EXPECT_EQ(QN_GetEchernet(info), kQnMaxAdapters);

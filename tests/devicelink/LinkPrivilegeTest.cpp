@@ -95,8 +95,7 @@ TEST_F(LinkPrivilegeDeviceTest, RawCapabilityPermittedOnlyOpensTheAdapterAndStay
                               [&] { return OpenWithoutLastingPrivilege(adapter); }),
               0);
     // Without the capability the open fails (so the raise above is what opened it).
-    EXPECT_EQ(RunUnprivileged(pair_->HostNetnsPath(), {}, {}, [&] { return OpenWithoutLastingPrivilege(adapter); }),
-              2);
+    EXPECT_EQ(RunUnprivileged(pair_->HostNetnsPath(), {}, {}, [&] { return OpenWithoutLastingPrivilege(adapter); }), 2);
 }
 
 TEST_F(LinkPrivilegeDeviceTest, StartUpCutsAWiderGrantBackToRawPermittedOnly)

@@ -10,8 +10,11 @@ protected:
     void SetUp() override
     {
         // Cards of all three families, each with its own version and variant.
-        m_specs = {{0x10, 0x01, 0x0101}, {0x40, 0x02, 0x0202}, {0x00, 0x03, 0x0303},
-                   {0xFF, 0x04, 0x0404}, {0x21, 0x05, 0x0505}};
+        m_specs = {{0x10, 0x01, 0x0101},
+                   {0x40, 0x02, 0x0202},
+                   {0x00, 0x03, 0x0303},
+                   {0xFF, 0x04, 0x0404},
+                   {0x21, 0x05, 0x0505}};
         LinkFixture::SetUp();
     }
 
@@ -40,7 +43,8 @@ TEST_F(SearchDeviceTest, FindsCardsOneToFiveWithTheirVersionAndTypeWords)
         EXPECT_EQ(out[1], simulated.typeCode | (simulated.variant << 8)) << card;
         uint32_t packed = 0;
         ASSERT_TRUE(QN_SearchLED(m_link, uint8_t(card), &packed));
-        EXPECT_EQ(packed, uint32_t(simulated.version) + (uint32_t(simulated.typeCode | (simulated.variant << 8)) << 16));
+        EXPECT_EQ(packed,
+                  uint32_t(simulated.version) + (uint32_t(simulated.typeCode | (simulated.variant << 8)) << 16));
     }
 }
 
@@ -62,7 +66,8 @@ TEST_F(SearchDeviceTest, AnAbsentCardCostsThreeTimeOutsAndLeavesOutUntouched)
     uint32_t packed = 0x12345678;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(QN_SearchController(m_link, 7, out));
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(ms, 3 * m_timeoutMs);
     // Three polls of that card and no more (counted, not timed: the machine may be loaded).
     int polls = 0;

@@ -82,7 +82,7 @@ TEST(SendQueueDeviceTest, AFullSocketBufferIsWaitedOutAsleepAndNoFrameIsLost)
     // A slow queue on the sending adapter (4 Mbit/s) and a small socket buffer, so the buffer
     // fills long before the queue is out.
     const std::string tc = "tc -n " + pair.HostNetns() + " qdisc add dev " + pair.HostInterface() +
-                           " root tbf rate 4mbit burst 16kb latency 2s";
+        " root tbf rate 4mbit burst 16kb latency 2s";
     ASSERT_EQ(std::system(tc.c_str()), 0) << tc;
     FrameCounter counter(pair);
     ASSERT_TRUE(counter.Ready());

@@ -110,7 +110,8 @@ protected:
         for (const char* dir : {"Language", "module", "RovErod", "data", "Config"})
             ASSERT_TRUE(CopyTree(bin + '/' + dir, home_.filePath(dir))) << dir;
         ASSERT_TRUE(QDir().mkpath(home_.filePath("project")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VX_EXAMPLE_DIR "/Example.qnprj"), home_.filePath("project/Example.qnprj")));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(VX_EXAMPLE_DIR "/Example.qnprj"), home_.filePath("project/Example.qnprj")));
         // The screen: 256 x 256 pixels on two cards side by side, each 128 x 256.
         ScreenParams params{};
         params.setU8(vx::sp::kTileWidth, 32);
@@ -141,7 +142,8 @@ protected:
         QFile settings(home_.filePath("Setting.cfg"));
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write("[CONFIG]\r\nProgramSavePath=@project\\Example.qnprj\r\nType=1\r\nMemory=1\r\n"
-                       "CurrentConfigFile=" + home_.filePath("config/screen.pm").toLocal8Bit() +
+                       "CurrentConfigFile=" +
+                       home_.filePath("config/screen.pm").toLocal8Bit() +
                        "\r\nNetName=" + QByteArray::fromStdString(pair_->HostInterface()) +
                        "\r\n[LED]\r\nLeft=0\r\nTop=0\r\nWidth=256\r\nHeight=256\r\n");
         settings.close();
@@ -263,10 +265,7 @@ protected:
     // Gives the window the keyboard. Xvfb runs no window manager, so asking for activation
     // (_NET_ACTIVE_WINDOW) does nothing and keys would go wherever the focus happens to be (the
     // output window, which takes no keys, or nothing): the focus is set on the window itself.
-    void Focus(const QString& window)
-    {
-        Xdotool({"windowfocus", "--sync", window});
-    }
+    void Focus(const QString& window) { Xdotool({"windowfocus", "--sync", window}); }
 
     // A click of the left button at this place of the window.
     void Click(const QString& window, int x, int y)
@@ -289,12 +288,15 @@ protected:
             for (const QString& id : before)
                 popups.removeAll(id);
             return !popups.isEmpty();
-        })) << "menu " << menu << " did not open";
+        })) << "menu "
+            << menu << " did not open";
         Xdotool({"key", item});
         EXPECT_TRUE(WaitFor([&] {
             const QStringList now = VisibleWindows();
             return std::none_of(popups.begin(), popups.end(), [&](const QString& id) { return now.contains(id); });
-        })) << "menu " << menu << " stayed open: " << qPrintable(popups.join(' ')) << " of " << qPrintable(VisibleWindows().join(' ')) << " before " << qPrintable(before.join(' '));
+        })) << "menu "
+            << menu << " stayed open: " << qPrintable(popups.join(' ')) << " of "
+            << qPrintable(VisibleWindows().join(' ')) << " before " << qPrintable(before.join(' '));
     }
 
     // The window of Vexalo (other than the main one) that is mapped at the screen's place
@@ -422,7 +424,6 @@ TEST_F(FirstRunDeviceTest, PlaysTheExampleOntoTheSimulatedScreen)
     EXPECT_TRUE(desktop.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-playing.png")));
 }
 
-
 // Sending stores the program in the cards' memory. A controller cannot keep a clock or a
 // countdown running on its own, so Send refuses a list with them: the user takes the example's
 // clock and countdown out of the tree first (the last two areas: End and Delete, twice), saves,
@@ -495,8 +496,8 @@ TEST_F(FirstRunDeviceTest, SendsTheProgramIntoTheCards)
     Click(main, int(sx / n), int(sy / n));
     QString dialog;
     ASSERT_TRUE(WaitFor([&] {
-        dialog = Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(vexalo_->processId()),
-                          "--name", "^Send program$"});
+        dialog = Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(vexalo_->processId()), "--name",
+                          "^Send program$"});
         return !dialog.isEmpty();
     })) << "the Send program dialog did not open";
     dialog = dialog.section('\n', 0, 0);

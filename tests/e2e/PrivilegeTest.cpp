@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr uid_t kUser = 65534; // nobody
+constexpr uid_t kUser = 65534;  // nobody
 constexpr gid_t kGroup = 65534; // nogroup
 constexpr int kNetRaw = 13, kNetAdmin = 12;
 constexpr char kLockFolder[] = "/tmp/vexalo-65534";
@@ -52,7 +52,8 @@ QByteArray Read(const QString& path)
 }
 
 // Runs `body` as the test user in a child; true when it returned true.
-template <class F> bool AsUser(F body)
+template <class F>
+bool AsUser(F body)
 {
     const pid_t pid = fork();
     if (pid == 0) {

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (d.table.size() != kWiringTableSize || size != (d.oldLayout ? 4364u : 8460u) + 2 * d.description.size())
         std::abort();
-    const std::vector<uint8_t> again = vx::SerializeModuleInfoFile(d.params, d.table.data(), d.table.size(), d.description);
+    const std::vector<uint8_t> again =
+        vx::SerializeModuleInfoFile(d.params, d.table.data(), d.table.size(), d.description);
     vx::ModuleInfoFileData e;
     if (vx::ParseModuleInfoFile(again.data(), again.size(), e) != vx::ModuleFileStatus::Ok || e.oldLayout ||
         std::memcmp(e.params.bytes, d.params.bytes, sizeof d.params.bytes) != 0 || e.table != d.table ||

@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         vx::CPakReader rd;
         if (rd.OpenData(bytes) && rd.OpenPages(10, 25, 0))
-            for (int k = 0; k < 4 && rd.DrawNextPage(dc, 40 + k * 8, 30); ++k) {
-            }
+            for (int k = 0; k < 4 && rd.DrawNextPage(dc, 40 + k * 8, 30); ++k) {}
     }
     for (int direction = 0; direction < 5; ++direction) {
         vx::CPakReader rd;
@@ -21,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         rd.DrawContinuationPage(dc, direction * 3 - 2);
         int w = 0, h = 0;
-        for (int k = 0; k < 8 && !rd.IsStripDone() && rd.NextStripPage(dc, &w, &h); ++k) {
-        }
+        for (int k = 0; k < 8 && !rd.IsStripDone() && rd.NextStripPage(dc, &w, &h); ++k) {}
     }
     return 0;
 }

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QN_RefrashScreenPara(&p);
     CalcRefreshRate(p, controllerType);
     CalcBrightnessEfficiency(p, controllerType);
-    CalcMaxRecordSeconds(p.u16(sp::kCardDataWidth), p.u8(sp::kFps), p.u16(sp::kCardDataHeight),
-                         p.u8(sp::kModuleWidth), p.u8(sp::kModuleHeight), memoryCode);
+    CalcMaxRecordSeconds(p.u16(sp::kCardDataWidth), p.u8(sp::kFps), p.u16(sp::kCardDataHeight), p.u8(sp::kModuleWidth),
+                         p.u8(sp::kModuleHeight), memoryCode);
     GainToRegister(p.u16(sp::kBrightnessGain));
     PowerOf(p.u32(sp::kFramePeriod), p.f32(sp::kGammaRed));
     IsPwmChip(p.u8(sp::kDriverChip));

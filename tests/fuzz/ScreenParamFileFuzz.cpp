@@ -15,9 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     CardLayout layout{d.rows, d.columns, d.cells.data()};
-    const std::vector<uint8_t> again = SerializeScreenParamFile(d.params, layout, d.wiringTable.data(),
-                                                                int(d.wiringTable.size()), d.wiringName.data(),
-                                                                d.width, d.height);
+    const std::vector<uint8_t> again = SerializeScreenParamFile(
+        d.params, layout, d.wiringTable.data(), int(d.wiringTable.size()), d.wiringName.data(), d.width, d.height);
     ScreenParamFileData e;
     if (ParseScreenParamFile(again.data(), again.size(), e) != ScreenParamFileStatus::Ok ||
         std::memcmp(e.params.bytes, d.params.bytes, sizeof d.params.bytes) != 0 || e.rows != d.rows ||

@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A trace of the figures, skipping every position it may.
     vx::WiringTrace trace;
     trace.Init(d.height, d.width, d.extraction, d.scanLines);
-    for (int i = 0; i < 64 && trace.Skip() != vx::WiringTrace::Outcome::Ignored; ++i) {
-    }
+    for (int i = 0; i < 64 && trace.Skip() != vx::WiringTrace::Outcome::Ignored; ++i) {}
     trace.Click(1, 1);
     trace.Back();
     CardCell cells[2] = {};

@@ -38,12 +38,15 @@ const QString kStaged = QStringLiteral(VEXALO_PROGRAM_DIR);
 const QString kOut = QStringLiteral(VEXALO_TEST_BIN_DIR "/../gallery");
 
 struct Language {
-    std::string tag;  // folder of its pictures
-    int number;       // language number the program selects
-    bool pseudo;      // the English texts made longer
+    std::string tag; // folder of its pictures
+    int number;      // language number the program selects
+    bool pseudo;     // the English texts made longer
 };
 
-void PrintTo(const Language& language, std::ostream* os) { *os << language.tag; }
+void PrintTo(const Language& language, std::ostream* os)
+{
+    *os << language.tag;
+}
 
 // The languages of the staged Language/ folder (each file once), then the pseudo-long one.
 std::vector<Language> Languages()
@@ -104,7 +107,8 @@ public:
             out.write(PseudoLong(in.readAll()));
         } else {
             QFile::copy(staged.filePath(english), home_.File(english));
-            QFile::copy(staged.filePath(LanguageFileName(language.number)), home_.File(LanguageFileName(language.number)));
+            QFile::copy(staged.filePath(LanguageFileName(language.number)),
+                        home_.File(LanguageFileName(language.number)));
         }
         QFile settings(home_.File(QStringLiteral("Setting.cfg")));
         EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
@@ -225,8 +229,8 @@ TEST_P(Gallery, MainWindowAndPanelsAreReadable)
     tree->setCurrentItem(program());
     Look(window.get(), QStringLiteral("main-program"));
     const std::pair<UINT, const char*> areas[] = {
-        {cmd::kAddTextArea, "text"},   {cmd::kAddMultiTextArea, "multi-line-text"},
-        {cmd::kAddFileArea, "files"},  {cmd::kAddClockArea, "clock"},
+        {cmd::kAddTextArea, "text"},     {cmd::kAddMultiTextArea, "multi-line-text"},
+        {cmd::kAddFileArea, "files"},    {cmd::kAddClockArea, "clock"},
         {cmd::kAddMirrorArea, "mirror"}, {cmd::kAddTableArea, "table"},
         {cmd::kAddTimerArea, "timer"},
     };

@@ -43,7 +43,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 template <class Dialog>
@@ -144,7 +143,8 @@ const std::vector<GalleryWindow>& GalleryWindows()
              auto* list = w->findChild<QListWidget*>();
              for (int depth = 0; view == 1 && list && depth < 6; ++depth) {
                  const auto& entries = dialog->Library().Entries();
-                 const auto module = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.IsModule(); });
+                 const auto module =
+                     std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.IsModule(); });
                  if (module != entries.end()) {
                      list->setCurrentRow(int(module - entries.begin()));
                      dialog->OnSelectionChange();

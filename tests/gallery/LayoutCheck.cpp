@@ -27,7 +27,10 @@
 
 namespace {
 
-QString Size(QSize s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
+QString Size(QSize s)
+{
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
 
 QString PlainText(QString text)
 {
@@ -58,8 +61,8 @@ bool IsSkipped(const QWidget* w)
 {
     const char* name = w->metaObject()->className();
     return qstrcmp(name, "QToolBarSeparator") == 0 || qstrcmp(name, "QToolBarExtension") == 0 ||
-           qstrcmp(name, "QSizeGrip") == 0 || qstrcmp(name, "QRubberBand") == 0 ||
-           qobject_cast<const QMenuBar*>(w) != nullptr;
+        qstrcmp(name, "QSizeGrip") == 0 || qstrcmp(name, "QRubberBand") == 0 ||
+        qobject_cast<const QMenuBar*>(w) != nullptr;
 }
 
 class Checker {
@@ -150,7 +153,8 @@ private:
         if (label->wordWrap()) {
             const int need = label->heightForWidth(label->width());
             if (need > label->height())
-                Fault(label, QStringLiteral("wrapped text needs %1 pixels of height, has %2").arg(need).arg(label->height()));
+                Fault(label,
+                      QStringLiteral("wrapped text needs %1 pixels of height, has %2").arg(need).arg(label->height()));
             return;
         }
         const QSize need = label->sizeHint();
@@ -206,10 +210,11 @@ private:
         opt.subControls = QStyle::SC_All;
         const QSize need = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, contents, combo);
         if (need.width() > combo->width())
-            Fault(combo, QStringLiteral("entry \"%1\" needs %2 pixels, has %3")
-                             .arg(combo->itemText(widest))
-                             .arg(need.width())
-                             .arg(combo->width()));
+            Fault(combo,
+                  QStringLiteral("entry \"%1\" needs %2 pixels, has %3")
+                      .arg(combo->itemText(widest))
+                      .arg(need.width())
+                      .arg(combo->width()));
     }
 
     void CheckTabs(const QTabBar* bar)
@@ -221,7 +226,9 @@ private:
             if (!bar->tabIcon(i).isNull())
                 need += bar->iconSize().width() + 4;
             if (need > r.width())
-                Fault(bar, QStringLiteral("tab \"%1\" needs %2 pixels, has %3").arg(bar->tabText(i)).arg(need).arg(r.width()));
+                Fault(
+                    bar,
+                    QStringLiteral("tab \"%1\" needs %2 pixels, has %3").arg(bar->tabText(i)).arg(need).arg(r.width()));
             if (!bar->rect().contains(r))
                 Fault(bar, QStringLiteral("tab \"%1\" lies outside the tab bar").arg(bar->tabText(i)));
         }
@@ -277,8 +284,8 @@ private:
         for (std::size_t i = 0; i < controls_.size(); ++i)
             for (std::size_t j = i + 1; j < controls_.size(); ++j)
                 if (rects[i].intersects(rects[j]))
-                    faults_ << QStringLiteral("%1 overlaps %2").arg(DescribeControl(controls_[i]),
-                                                                    DescribeControl(controls_[j]));
+                    faults_ << QStringLiteral("%1 overlaps %2")
+                                   .arg(DescribeControl(controls_[i]), DescribeControl(controls_[j]));
     }
 
     const QWidget* window_;

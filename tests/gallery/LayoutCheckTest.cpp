@@ -37,14 +37,15 @@ QStringList Faults(const Case& c)
 }
 
 const Case kCases[] = {
-    {"label wide enough", nullptr,
-     [](QWidget* w) { new QLabel(QStringLiteral("Brightness"), w); }},
+    {"label wide enough", nullptr, [](QWidget* w) { new QLabel(QStringLiteral("Brightness"), w); }},
     {"label cut", "text needs",
      [](QWidget* w) { (new QLabel(QStringLiteral("Apply to all items of this kind"), w))->setGeometry(0, 0, 60, 20); }},
     {"button below its minimum", "smaller than its minimum",
      [](QWidget* w) { (new QPushButton(QStringLiteral("Move down"), w))->setGeometry(0, 0, 40, 10); }},
     {"check box cut", "text needs",
-     [](QWidget* w) { (new QCheckBox(QStringLiteral("Show the frames while sending"), w))->setGeometry(0, 0, 90, 24); }},
+     [](QWidget* w) {
+         (new QCheckBox(QStringLiteral("Show the frames while sending"), w))->setGeometry(0, 0, 90, 24);
+     }},
     {"combo entry cut", "entry \"Real-time recording\"",
      [](QWidget* w) {
          auto* c = new QComboBox(w);

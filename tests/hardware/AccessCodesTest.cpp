@@ -36,7 +36,9 @@ TEST_F(AccessCodesTest, DeliveredCodesOpenTheirLevelsExactly)
     const struct {
         const char* code;
         AccessLevel level;
-    } levels[] = {{"871", AccessLevel::Plain}, {"290573", AccessLevel::Factory}, {"walnut", AccessLevel::Full},
+    } levels[] = {{"871", AccessLevel::Plain},
+                  {"290573", AccessLevel::Factory},
+                  {"walnut", AccessLevel::Full},
                   {"WALNUT", AccessLevel::None}};
     for (const auto& c : levels)
         EXPECT_EQ(CheckAccessCode(QString::fromUtf8(c.code)), c.level) << c.code;
@@ -45,9 +47,9 @@ TEST_F(AccessCodesTest, DeliveredCodesOpenTheirLevelsExactly)
         const char* code;
         const char* key;
     } nearMisses[] = {
-        {"Walnut", SettingKey::kAccessFull},     {"walnut ", SettingKey::kAccessFull},
-        {" 871", SettingKey::kAccessPlain},      {"87", SettingKey::kAccessPlain},
-        {"8710", SettingKey::kAccessPlain},      {"290573\n", SettingKey::kAccessFactory},
+        {"Walnut", SettingKey::kAccessFull}, {"walnut ", SettingKey::kAccessFull},
+        {" 871", SettingKey::kAccessPlain},  {"87", SettingKey::kAccessPlain},
+        {"8710", SettingKey::kAccessPlain},  {"290573\n", SettingKey::kAccessFactory},
         {"", SettingKey::kAccessPlain},
     };
     for (const auto& c : nearMisses)
@@ -104,9 +106,13 @@ TEST_F(AccessCodesTest, EmptyOrMalformedValuesAcceptNothing)
     const QString good = DeriveAccessCode("871", QByteArray(16, 'x'), 10);
     ASSERT_TRUE(MatchesAccessCode("871", good));
     const QString bad[] = {
-        "", "pbkdf2-sha256$", "pbkdf2-sha256$0$eHh4eA==$" + good.section('$', 3),
-        "pbkdf2-sha256$99999999$" + good.section('$', 2), "pbkdf2-sha256$10$***$" + good.section('$', 3),
-        "pbkdf2-sha256$10$" + good.section('$', 2, 2) + "$AAAA", "sha1$10$" + good.section('$', 2),
+        "",
+        "pbkdf2-sha256$",
+        "pbkdf2-sha256$0$eHh4eA==$" + good.section('$', 3),
+        "pbkdf2-sha256$99999999$" + good.section('$', 2),
+        "pbkdf2-sha256$10$***$" + good.section('$', 3),
+        "pbkdf2-sha256$10$" + good.section('$', 2, 2) + "$AAAA",
+        "sha1$10$" + good.section('$', 2),
     };
     for (const QString& stored : bad)
         EXPECT_FALSE(MatchesAccessCode("871", stored)) << stored.toStdString();
@@ -122,7 +128,8 @@ TEST_F(AccessCodesTest, DerivationIsPbkdf2HmacSha256AndEachHashHasItsOwnSalt)
 {
     // RFC 7914's PBKDF2-HMAC-SHA-256 vector: "passwd", salt "salt", 1 iteration.
     const QString v = DeriveAccessCode("passwd", "salt", 1);
-    EXPECT_EQ(QByteArray::fromBase64(v.section('$', 3).toLatin1()).toHex().left(32), "55ac046e56e3089fec1691c22544b605");
+    EXPECT_EQ(QByteArray::fromBase64(v.section('$', 3).toLatin1()).toHex().left(32),
+              "55ac046e56e3089fec1691c22544b605");
     const QString a = HashAccessCode("walnut"), b = HashAccessCode("walnut");
     EXPECT_NE(a, b);
     EXPECT_TRUE(MatchesAccessCode("walnut", a));

@@ -77,12 +77,10 @@ TEST_F(BrightnessAdjustTest, AcceptedMovesPushTheBlockAtMostOncePer100Ms)
         Move move;
         int brightness;
     } steps[] = {
-        {150, 5000, Move::Pushed, 150},
-        {160, 5050, Move::Dropped, 150},  // 50 ms later: dropped, the first value stays
-        {160, 5100, Move::Dropped, 150},  // 100 ms is still too soon
-        {160, 5101, Move::Pushed, 160},
-        {160, 5300, Move::Unchanged, 160}, // the value it already has: nothing sent
-        {161, 5350, Move::Dropped, 160},   // the unchanged move counted as accepted
+        {150, 5000, Move::Pushed, 150},  {160, 5050, Move::Dropped, 150}, // 50 ms later: dropped, the first value stays
+        {160, 5100, Move::Dropped, 150},                                  // 100 ms is still too soon
+        {160, 5101, Move::Pushed, 160},  {160, 5300, Move::Unchanged, 160}, // the value it already has: nothing sent
+        {161, 5350, Move::Dropped, 160},                                    // the unchanged move counted as accepted
         {0, 5500, Move::Pushed, 0},
     };
     for (const auto& s : steps) {

@@ -28,7 +28,10 @@ ScheduleTime At(int hour, int minute, int year = 2024, int month = 1, int day = 
 TEST(BrightnessScheduleEval, DailyWindowExcludesTheEndMinute)
 {
     const auto e = Entry(9, 30, 10, 30, 100);
-    struct Case { int h, m; bool inForce; } cases[] = {
+    struct Case {
+        int h, m;
+        bool inForce;
+    } cases[] = {
         {9, 29, false}, {9, 30, true}, {10, 0, true}, {10, 29, true}, {10, 30, false}, {23, 59, false},
     };
     for (const auto& c : cases)
@@ -43,7 +46,10 @@ TEST(BrightnessScheduleEval, DateRangeIsWholeDatesBothIncluded)
     e.UseDate = 1;
     e.StartYear = 2024, e.StartMonth = 1, e.StartDay = 25;
     e.EndYear = 2024, e.EndMonth = 2, e.EndDay = 5;
-    struct Case { int y, mo, d; bool inForce; } cases[] = {
+    struct Case {
+        int y, mo, d;
+        bool inForce;
+    } cases[] = {
         {2024, 1, 24, false}, {2024, 1, 25, true}, {2024, 1, 30, true},
         {2024, 2, 5, true},   {2024, 2, 6, false}, {2023, 1, 30, false},
     };
@@ -99,8 +105,7 @@ TEST(BrightnessScheduleText, RowTextsAndWeekdays)
     e.StartYear = 2024, e.StartMonth = 3, e.StartDay = 9;
     e.EndYear = 2025, e.EndMonth = 12, e.EndDay = 31;
     e.WeekFlag = 0x45;
-    EXPECT_EQ(ScheduleRowTexts(e, 2),
-              (QStringList{"3", "180", "07:05", "22:00", "2024-3-9", "2025-12-31", "1,3,7"}));
+    EXPECT_EQ(ScheduleRowTexts(e, 2), (QStringList{"3", "180", "07:05", "22:00", "2024-3-9", "2025-12-31", "1,3,7"}));
     EXPECT_EQ(WeekdaysText(0), "");
     EXPECT_EQ(WeekdaysText(0x7F), "1,2,3,4,5,6,7");
 }

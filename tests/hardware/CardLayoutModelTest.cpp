@@ -18,7 +18,10 @@ std::vector<int> Numbers(const std::vector<CardCell>& cells)
     return out;
 }
 
-CardLayout View(std::vector<CardCell>& cells, int rows, int columns) { return {rows, columns, cells.data()}; }
+CardLayout View(std::vector<CardCell>& cells, int rows, int columns)
+{
+    return {rows, columns, cells.data()};
+}
 
 } // namespace
 
@@ -42,10 +45,10 @@ TEST(CardLayoutModel, FreshLayoutIsNumberedAndChained)
 TEST(CardLayoutModel, PositionsFollowTheNeighbours)
 {
     std::vector<CardCell> cells = FreshCardCells(2, 3);
-    cells[0].setWidth(100);   // moves (0, 1) and (0, 2)
-    cells[1].setHeight(64);   // moves (1, 1)
-    cells[3].setX(10);        // the first column keeps its own x
-    cells[2].setY(5);         // the first row keeps its own y
+    cells[0].setWidth(100); // moves (0, 1) and (0, 2)
+    cells[1].setHeight(64); // moves (1, 1)
+    cells[3].setX(10);      // the first column keeps its own x
+    cells[2].setY(5);       // the first row keeps its own y
     ChainCardPositions(cells.data(), 2, 3);
     EXPECT_EQ(cells[1].x(), 100);
     EXPECT_EQ(cells[2].x(), 228);
@@ -179,8 +182,9 @@ TEST(CardLayoutModel, EditLimits)
         EditLimits limits;
         unsigned in, out;
     };
-    const Case cases[] = {{kCardWidthLimits, 2000, 1024}, {kCardHeightLimits, 0, 1},    {kCardHeightLimits, 600, 512},
-                          {kRowsLimits, 256, 255},        {kColumnsLimits, 3, 3},       {kCardNumberLimits, 4000000000u, 255},
+    const Case cases[] = {{kCardWidthLimits, 2000, 1024}, {kCardHeightLimits, 0, 1},
+                          {kCardHeightLimits, 600, 512},  {kRowsLimits, 256, 255},
+                          {kColumnsLimits, 3, 3},         {kCardNumberLimits, 4000000000u, 255},
                           {kCardWidthLimits, 1, 1}};
     for (const Case& c : cases) {
         bool changed = false;

@@ -82,7 +82,9 @@ TEST_F(CascadeGridTest, StoredCardsArePlacedByTheirOwnPosition)
     grid.Show(2, 2, stored);
     EXPECT_EQ(Numbers(grid), (std::vector<int>{1, 2, 0, 4}));
     grid.ToLayout(layout);
-    struct Pos { int x, y; };
+    struct Pos {
+        int x, y;
+    };
     const Pos expected[4] = {{10, 20}, {106, 0}, {0, 68}, {96, 48}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -93,7 +95,10 @@ TEST_F(CascadeGridTest, StoredCardsArePlacedByTheirOwnPosition)
 
 TEST_F(CascadeGridTest, StoredCardsWithBrokenPositionsFillTheGridInArrayOrder)
 {
-    struct Case { const char* name; int row2, column2; };
+    struct Case {
+        const char* name;
+        int row2, column2;
+    };
     const Case cases[] = {{"repeated", 1, 1}, {"outside", 3, 1}, {"zero", 0, 2}};
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
@@ -129,8 +134,7 @@ TEST_F(CascadeGridTest, EditsChangeTheirCardsAndMoveTheLaterOnes)
 
 TEST(CascadeGrid, CellTexts)
 {
-    EXPECT_EQ(CascadeGrid::CellText(Card(12, 256, 128, 1, 1)).toStdString(),
-              "No:    12\r\n\r\nW:    256\r\nH:    128");
+    EXPECT_EQ(CascadeGrid::CellText(Card(12, 256, 128, 1, 1)).toStdString(), "No:    12\r\n\r\nW:    256\r\nH:    128");
     EXPECT_EQ(CascadeGrid::CellText(Card(0, 64, 32, 1, 1)).toStdString(), "No:  none\r\n\r\nW:     64\r\nH:     32");
 }
 
@@ -139,7 +143,7 @@ TEST(CascadeOrderChoice, Clicks)
     struct Case {
         const char* name;
         int current, clicked;
-        bool checked;       // the button's state after the click toggled it
+        bool checked; // the button's state after the click toggled it
         bool emptyGrid;
         OrderClick expected;
         int byte244, currentAfter;

@@ -41,7 +41,10 @@ protected:
     bool live = true;
 };
 
-QString Text(int key) { return LoadLangText(g_langText, "DIALOG_CONTROLLERSET", key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, "DIALOG_CONTROLLERSET", key);
+}
 
 } // namespace
 
@@ -61,7 +64,14 @@ TEST_F(ControllerPageTest, EachControlWritesItsByteAndPushesOnlyWhileLive)
         {"line change", [](auto& e) { e.SetLineChange(37); }, sp::kLineChangeTime, 37, {{0, 0}}},
         {"line change 0", [](auto& e) { e.SetLineChange(0); }, sp::kLineChangeTime, 1, {{0, 0}}},
         {"blanking 999", [](auto& e) { e.SetBlanking(999); }, sp::kBlankingTime, 255, {{0, 0}}},
-        {"grey levels", [](auto& e) { e.SetGreyIndex(15); e.PushGrey(); }, sp::kGreyBits, 16, {{0, 0}, {1, 0}}},
+        {"grey levels",
+         [](auto& e) {
+             e.SetGreyIndex(15);
+             e.PushGrey();
+         },
+         sp::kGreyBits,
+         16,
+         {{0, 0}, {1, 0}}},
         {"module", [](auto& e) { e.PushModule(); }, sp::kGreyBits, 0, {{0, 0}, {2, 0}}},
     };
     for (bool l : {true, false}) {
@@ -91,10 +101,18 @@ TEST_F(ControllerPageTest, TimingBoxesClampToOneByteWithoutZero)
 TEST_F(ControllerPageTest, DriverChipDecidesTheControlsAndTheName)
 {
     const std::pair<int, ControllerControls> states[] = {
-        {0, ControllerControls::All},     {1, ControllerControls::All},       {2, ControllerControls::NoGrey},
-        {9, ControllerControls::NoGrey},  {10, ControllerControls::NoPerformance}, {19, ControllerControls::All},
-        {20, ControllerControls::NoGrey}, {22, ControllerControls::NoGrey},   {23, ControllerControls::All},
-        {24, ControllerControls::All},    {25, ControllerControls::All},      {26, ControllerControls::All},
+        {0, ControllerControls::All},
+        {1, ControllerControls::All},
+        {2, ControllerControls::NoGrey},
+        {9, ControllerControls::NoGrey},
+        {10, ControllerControls::NoPerformance},
+        {19, ControllerControls::All},
+        {20, ControllerControls::NoGrey},
+        {22, ControllerControls::NoGrey},
+        {23, ControllerControls::All},
+        {24, ControllerControls::All},
+        {25, ControllerControls::All},
+        {26, ControllerControls::All},
     };
     for (auto [chip, controls] : states)
         EXPECT_EQ(ControllerControlsFor(chip), controls) << chip;
@@ -103,7 +121,8 @@ TEST_F(ControllerPageTest, DriverChipDecidesTheControlsAndTheName)
     EXPECT_EQ(DriverChipName(5, "x"), QString::fromUtf8("ICN2053 (PWM)"));
     EXPECT_EQ(DriverChipName(13, "x"), QString::fromUtf8("SM16207S  (双锁存)"));
     EXPECT_EQ(DriverChipName(24, "x"), LoadLangText(g_langText, "DIALOG_RULEZX", 1011) + " (PWM)");
-    EXPECT_EQ(DriverChipName(25, "x"), LoadLangText(g_langText, "DIALOG_RULEZX", 1011) + QString::fromUtf8(" (双锁存)"));
+    EXPECT_EQ(DriverChipName(25, "x"),
+              LoadLangText(g_langText, "DIALOG_RULEZX", 1011) + QString::fromUtf8(" (双锁存)"));
     EXPECT_EQ(DriverChipName(26, "previous"), "previous");
     EXPECT_EQ(DecoderName(0, "x"), Text(1031));
     EXPECT_EQ(DecoderName(6, "x"), "ICN2013");

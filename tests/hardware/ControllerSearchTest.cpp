@@ -33,14 +33,15 @@ protected:
             const auto it = cards.find(card);
             if (it == cards.end())
                 return false;
-            out[0] = 0x0203;                                  // version 2.3
-            out[1] = uint16_t(it->second | ('A' << 8));       // type code, revision 'A'
+            out[0] = 0x0203;                            // version 2.3
+            out[1] = uint16_t(it->second | ('A' << 8)); // type code, revision 'A'
             return true;
         };
     }
     void Run(bool all = false, int chosen = 0)
     {
-        ControllerSearch search(links, {[this](const QString& l) { lines << l; }, [this](int i) { selected.push_back(i); }});
+        ControllerSearch search(links,
+                                {[this](const QString& l) { lines << l; }, [this](int i) { selected.push_back(i); }});
         if (all)
             search.SearchAll(adapters, entries);
         else
@@ -106,13 +107,15 @@ TEST_F(ControllerSearchTest, FiveCardsInARowKeepTheLinkAndGiveAnEmptyLayoutOneCa
 
     ASSERT_EQ(g_cardLayout.rows * g_cardLayout.columns, 1);
     const CardCell& cell = g_cardLayout.cells[0];
-    EXPECT_EQ(std::make_tuple(cell.number(), cell.width(), cell.height(), cell.x(), cell.y(), cell.row(), cell.column()),
-              std::make_tuple(uint8_t(1), uint16_t(128), uint16_t(128), uint16_t(0), uint16_t(0), 1, 1));
+    EXPECT_EQ(
+        std::make_tuple(cell.number(), cell.width(), cell.height(), cell.x(), cell.y(), cell.row(), cell.column()),
+        std::make_tuple(uint8_t(1), uint16_t(128), uint16_t(128), uint16_t(0), uint16_t(0), 1, 1));
 
     const QString opened = Text("DIALOG_BASICSET", 1019), done = Text("DIALOG_BASICSET", 1030);
-    EXPECT_EQ(toScreenPara, (std::vector<SentMessage>{{WM_DEVICE_RESULT, toScreenPara[0].wParam, 1, opened},
-                                                      {WM_RELOAD_PAGES, 0, 0, {}},
-                                                      {WM_DEVICE_RESULT, toScreenPara[2].wParam, 1, done}}));
+    EXPECT_EQ(toScreenPara,
+              (std::vector<SentMessage>{{WM_DEVICE_RESULT, toScreenPara[0].wParam, 1, opened},
+                                        {WM_RELOAD_PAGES, 0, 0, {}},
+                                        {WM_DEVICE_RESULT, toScreenPara[2].wParam, 1, done}}));
     EXPECT_EQ(toOutput, (std::vector<SentMessage>{{WM_OUTPUT_TIMERS, 2, 0, {}}, {WM_OUTPUT_TIMERS, 1, 0, {}}}));
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -138,11 +141,9 @@ TEST_F(ControllerSearchTest, FamilyAndMemoryOfTheCascade)
         std::vector<int> types;
         int family, memory;
     } cases[] = {
-        {{0x12, 0x14}, 2, 2},       // same family: the smaller memory
-        {{0x14, 0x12}, 2, 2},
-        {{0x22, 0x21, 0x23}, 3, 1},
-        {{0x12, 0x25}, 0, 0},       // mixed families
-        {{0x12, 0x25, 0x12}, 0, 0}, // stay mixed
+        {{0x12, 0x14}, 2, 2},                                                         // same family: the smaller memory
+        {{0x14, 0x12}, 2, 2},       {{0x22, 0x21, 0x23}, 3, 1}, {{0x12, 0x25}, 0, 0}, // mixed families
+        {{0x12, 0x25, 0x12}, 0, 0},                                                   // stay mixed
         {{0xFF, 0}, 1, 1},
     };
     for (const Case& c : cases) {
@@ -160,8 +161,7 @@ TEST_F(ControllerSearchTest, MixedFamiliesForgetTheAdapter)
     SetConfig(kConfig, kNetIndex, 3);
     cards = {{1, 0x12}, {2, 0x25}};
     Run();
-    EXPECT_EQ(lines.mid(lines.size() - 3),
-              (QStringList{" ", Text("PUBLIC", 1000), Text("DIALOG_VEXALO", 1034)}));
+    EXPECT_EQ(lines.mid(lines.size() - 3), (QStringList{" ", Text("PUBLIC", 1000), Text("DIALOG_VEXALO", 1034)}));
     EXPECT_EQ(g_deviceHandle.load(), nullptr);
     EXPECT_EQ(Opens().size(), 1u);
     EXPECT_EQ(Calls().back(), "CloseCap");
@@ -248,12 +248,12 @@ TEST_F(ControllerSearchTest, SearchAllStopsAtTheFirstAdapterWithCards)
 
     EXPECT_EQ(selected, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(Opens(), (std::vector<std::pair<std::string, int>>{{"a0", 50}, {"a1", 50}, {"a2", 50}, {"a2", 200}}));
-    EXPECT_EQ(lines, (QStringList{Text("DIALOG_BASICSET", 1026) + "zero",
-                                  Text("DIALOG_BASICSET", 1027) + "zero" + Text("DIALOG_BASICSET", 1028),
-                                  Text("DIALOG_BASICSET", 1026) + "one",
-                                  FormatLangText(Text("DIALOG_BASICSET", 1029), 0),
-                                  Text("DIALOG_BASICSET", 1026) + "two", CardLine(1, 1, 0x21), CardLine(2, 2, 0x21),
-                                  FormatLangText(Text("DIALOG_BASICSET", 1029), 2), Text("DIALOG_BASICSET", 1030)}));
+    EXPECT_EQ(lines,
+              (QStringList{Text("DIALOG_BASICSET", 1026) + "zero",
+                           Text("DIALOG_BASICSET", 1027) + "zero" + Text("DIALOG_BASICSET", 1028),
+                           Text("DIALOG_BASICSET", 1026) + "one", FormatLangText(Text("DIALOG_BASICSET", 1029), 0),
+                           Text("DIALOG_BASICSET", 1026) + "two", CardLine(1, 1, 0x21), CardLine(2, 2, 0x21),
+                           FormatLangText(Text("DIALOG_BASICSET", 1029), 2), Text("DIALOG_BASICSET", 1030)}));
     EXPECT_EQ(Config(kConfig, kNetIndex), 2);
     EXPECT_EQ(g_controllerType.load(), 3);
     EXPECT_EQ(g_foundCardCount, 2);

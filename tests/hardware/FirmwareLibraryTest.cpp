@@ -38,7 +38,10 @@ void Write(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-QString Common(int key) { return LoadLangText(g_langText, QStringLiteral("PUBLIC"), key); }
+QString Common(int key)
+{
+    return LoadLangText(g_langText, QStringLiteral("PUBLIC"), key);
+}
 
 TEST(FirmwareImageTest, HeaderCheckVersionAndText)
 {
@@ -81,7 +84,8 @@ TEST(FirmwareImageTest, HeaderCheckVersionAndText)
     FirmwareHeader unused;
     EXPECT_EQ(CheckFirmwareFile(dir.filePath(QStringLiteral("missing.bin")), &unused), FirmwareCheck::CannotOpen);
     std::vector<uint8_t> none;
-    EXPECT_EQ(ReadFirmwareImage(dir.filePath(QStringLiteral("missing.bin")), &none, &unused), FirmwareCheck::CannotOpen);
+    EXPECT_EQ(ReadFirmwareImage(dir.filePath(QStringLiteral("missing.bin")), &none, &unused),
+              FirmwareCheck::CannotOpen);
     // A card's family from its type byte.
     for (const auto& [type, family] : {std::pair{0, 1}, {255, 1}, {1, 2}, {31, 2}, {32, 3}, {254, 3}})
         EXPECT_EQ(CardFamilyFromType(uint8_t(type)), family) << type;
@@ -127,8 +131,8 @@ TEST_F(FirmwareLibraryTest, ListsFilesByGroupAndNameWhateverTheTrailingSeparator
     const QString own = Common(1019), alt = Common(1020);
     // By character code: "K2 " before "K2-".
     const QStringList group0 = {"K2 Vara-1.4-F", "K2-1.0 (" + own + ")", "K2-3.1 (" + own + ")"};
-    const QStringList group1 = {"K2 Pro-4.1-D (SM16237DS)", "K2 Pro-4.2-E (SUM2017TD)",
-                                "K2 Vara-2.0-A (" + own + ")", "K2 Vara-2.1-C (SM16188)"};
+    const QStringList group1 = {"K2 Pro-4.1-D (SM16237DS)", "K2 Pro-4.2-E (SUM2017TD)", "K2 Vara-2.0-A (" + own + ")",
+                                "K2 Vara-2.1-C (SM16188)"};
     const QStringList group2 = {"K2 Vara-1.9-B (" + alt + ")"};
     for (const QString& folder : {dir_.path(), dir_.path() + "/", dir_.path() + "\\"}) {
         FirmwareGroups groups;

@@ -35,7 +35,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QString Text(int key) { return LoadLangText(g_langText, QStringLiteral("DIALOG_HARDUPDATE"), key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, QStringLiteral("DIALOG_HARDUPDATE"), key);
+}
 
 // The dialog as the logic sees it: rows, texts and buttons recorded; progress posted from the
 // worker is queued and handed over while the "user-interface thread" (the test) waits.
@@ -172,7 +175,10 @@ public:
     void SetSleeper(CWinpcap* h, qn::Sleeper s) override { real.SetSleeper(h, s); }
     qn::PauseFn pause = &ShortPause;
     void CloseCap(CWinpcap* h) override { real.CloseCap(h); }
-    bool SearchController(CWinpcap* h, uint8_t card, uint16_t out[2]) override { return real.SearchController(h, card, out); }
+    bool SearchController(CWinpcap* h, uint8_t card, uint16_t out[2]) override
+    {
+        return real.SearchController(h, card, out);
+    }
     bool SendHeartBeat(CWinpcap* h) override { return real.SendHeartBeat(h); }
     bool SetScreenPara(CWinpcap* h, const CardCell* c, int n, const ScreenParams* b, bool a, bool s) override
     {
@@ -205,8 +211,8 @@ public:
     {
         return real.SendBmp2(h, a, f, s, p, w, ht, t, c, n, g, tf, r, type);
     }
-    int HardUpdate(CWinpcap* h, uint8_t card, const uint8_t* image, int size, intptr_t id, QnProgressFn fn,
-                   void* user, const std::atomic<int>* cancel) override
+    int HardUpdate(CWinpcap* h, uint8_t card, const uint8_t* image, int size, intptr_t id, QnProgressFn fn, void* user,
+                   const std::atomic<int>* cancel) override
     {
         return real.HardUpdate(h, card, image, size, id, fn, user, cancel);
     }
@@ -581,11 +587,12 @@ TEST(FirmwareCardVersion, VariantLetterOnlyWhereTheCardHasOne)
         uint8_t type, variant, major, minor;
         const char* text;
     } cases[] = {
-        {0, 0, 1, 2, "1.2"},      // K2: no variant
-        {255, 'A', 1, 2, "1.2"},  // an unset type: none either
-        {3, 'A', 2, 5, "2.5-A"},  // a variant letter
-        {3, 0, 2, 5, "2.5"},      // variant byte 0: no stray "-" and no NUL
+        {0, 0, 1, 2, "1.2"},     // K2: no variant
+        {255, 'A', 1, 2, "1.2"}, // an unset type: none either
+        {3, 'A', 2, 5, "2.5-A"}, // a variant letter
+        {3, 0, 2, 5, "2.5"},     // variant byte 0: no stray "-" and no NUL
     };
     for (const Case& c : cases)
-        EXPECT_EQ(vx::FirmwareCardVersionText(c.type, c.variant, c.major, c.minor), QString::fromLatin1(c.text)) << c.text;
+        EXPECT_EQ(vx::FirmwareCardVersionText(c.type, c.variant, c.major, c.minor), QString::fromLatin1(c.text))
+            << c.text;
 }

@@ -53,7 +53,7 @@ bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) &&
-           f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
 }
 
 } // namespace
@@ -306,7 +306,8 @@ TEST_F(LiveLoadTest, ChipCodesOutsideTheListAndSplitMarks)
         int wantChip;
         bool splitKept;
     };
-    const Case cases[] = {{25, 0, 25, false}, {26, 'G', 0, true}, {30, 0, 0, false}, {31, 0, 0, false}, {255, 'G', 0, true}};
+    const Case cases[] = {
+        {25, 0, 25, false}, {26, 'G', 0, true}, {30, 0, 0, false}, {31, 0, 0, false}, {255, 'G', 0, true}};
     for (const Case& c : cases) {
         ScreenParams file{};
         file.setU8(sp::kDriverChip, uint8_t(c.chip));
@@ -348,7 +349,7 @@ TEST_F(LiveLoadTest, WiringLoadSetsTheFiguresNameAndTable)
     EXPECT_EQ(g_screenParams.u8(sp::kGroupHeight), 24);
     EXPECT_EQ(g_screenParams.u8(sp::kModuleDataWidth), 64);
     EXPECT_EQ(g_screenParams.u8(sp::kTileWidth), 64);
-    EXPECT_EQ(g_screenParams.u16(sp::kCardDataWidth), 128);    // no extraction points
+    EXPECT_EQ(g_screenParams.u16(sp::kCardDataWidth), 128); // no extraction points
     EXPECT_EQ(g_screenParams.u16(sp::kCardDataHeight), 64 * 24 / 20);
     EXPECT_EQ(std::u16string(g_wiringName), u"mine");
     EXPECT_EQ(g_wiringTable[100], Table(8)[100]);
@@ -479,8 +480,8 @@ TEST(WiringLibraryTest, CategoriesImportExportAndNames)
     ScreenParams p{};
     p.setU8(sp::kModuleWidth, 32);
     const std::vector<uint8_t> zx = vx::SerializeWiringFile(p, nullptr, 0);
-    for (const char* f : {"RovErod/1001.zx", "RovErod/1101.zx", "RovErod/1701.zx", "RovErod/1501.zx",
-                          "RovErod/1702.zx", "RovErod/UserDefined/mine.zx", "RovErod/ZB全彩系列/C1.zx"})
+    for (const char* f : {"RovErod/1001.zx", "RovErod/1101.zx", "RovErod/1701.zx", "RovErod/1501.zx", "RovErod/1702.zx",
+                          "RovErod/UserDefined/mine.zx", "RovErod/ZB全彩系列/C1.zx"})
         ASSERT_TRUE(WriteBytes(home.File(QString::fromUtf8(f)), zx));
 
     const vx::WiringLists lists = vx::ReadWiringLists();

@@ -23,7 +23,7 @@ TEST(ModulePage, EditsClampAndWriteTheirBytes)
     };
     const Case widths[] = {
         // Byte 39 holds width + extraction up to 256, which it stores as 0 as byte 238 does.
-        {"width 40 + 8", 40, 40, 48, 40}, {"width 0", 0, 1, 9, 1}, {"width 300", 300, 256, 0, 0},
+        {"width 40 + 8", 40, 40, 48, 40}, {"width 0", 0, 1, 9, 1},         {"width 300", 300, 256, 0, 0},
         {"width 256", 256, 256, 0, 0},    {"width 248", 248, 248, 0, 248}, {"width 250", 250, 250, 0, 250},
     };
     for (const Case& c : widths) {
@@ -74,7 +74,7 @@ TEST(ModulePage, ListsWriteTheirBytes)
     };
     const ScanCase scans[] = {
         {16, false, 2, 15, 32, 20, 20}, {0, false, 1, 15, 32, 20, 20}, {0, false, 0, 31, 32, 20, 20},
-        {0, false, -1, 31, 32, 20, 20}, {8, true, 3, 7, 8, 8, 8},       {1, false, 1, 0, 20, 20, 20},
+        {0, false, -1, 31, 32, 20, 20}, {8, true, 3, 7, 8, 8, 8},      {1, false, 1, 0, 20, 20, 20},
     };
     for (const ScanCase& c : scans) {
         ScreenParams p;

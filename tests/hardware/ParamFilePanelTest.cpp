@@ -237,7 +237,8 @@ TEST_F(ParamFilePanelTest, OverwriteAndSaveToFile)
     const QString current = Current();
 
     EXPECT_TRUE(panel.Overwrite(3));
-    EXPECT_EQ(ReadFile(TempParamFilePath()), QByteArray(reinterpret_cast<const char*>(stored.data()), qsizetype(stored.size())));
+    EXPECT_EQ(ReadFile(TempParamFilePath()),
+              QByteArray(reinterpret_cast<const char*>(stored.data()), qsizetype(stored.size())));
     EXPECT_EQ(g_screenParams.u8(sp::kBrightness), 33);
     EXPECT_EQ(Config(kLed, kWidth), 96);
     EXPECT_EQ(toScreenPara, (std::vector<SentMessage>{{WM_RELOAD_PAGES, 0, 0, {}}}));

@@ -36,8 +36,8 @@ TEST(CardSizeCheckTest, HeightBeforeWidthCardByCard)
     } cases[] = {
         {{{64, 32}, {128, 16}}, CardSizeCheck::Ok},
         {{{64, 33}}, CardSizeCheck::HeightMismatch},
-        {{{65, 33}}, CardSizeCheck::HeightMismatch}, // height first
-        {{{65, 32}, {64, 17}}, CardSizeCheck::WidthMismatch},  // the first failing card decides
+        {{{65, 33}}, CardSizeCheck::HeightMismatch},          // height first
+        {{{65, 32}, {64, 17}}, CardSizeCheck::WidthMismatch}, // the first failing card decides
         {{{64, 32}, {64, 17}}, CardSizeCheck::HeightMismatch},
         {{{0, 0}}, CardSizeCheck::Ok},
     };
@@ -81,9 +81,10 @@ protected:
     }
     ScreenParaStore Store()
     {
-        return ScreenParaStore(links, {[this] { return caption; }, [this](const QString& c) { caption = c; },
-                                       [this](bool ok, const QString& t) { status << QString::number(ok) + t; },
-                                       [this] { ++pumps; }});
+        return ScreenParaStore(links,
+                               {[this] { return caption; }, [this](const QString& c) { caption = c; },
+                                [this](bool ok, const QString& t) { status << QString::number(ok) + t; },
+                                [this] { ++pumps; }});
     }
 
     QString caption = "Screen";
@@ -100,8 +101,9 @@ TEST_F(ScreenParaStoreTest, SizeCheckMessages)
     g_cardLayout.cells[1].setHeight(32);
     EXPECT_FALSE(Store().CheckSizes());
     const QString caption = Text("DIALOG_SMARTSET", 1006);
-    EXPECT_EQ(messages, (QStringList{Box("DIALOG_SMARTSET", 1017, caption, MB_OK | MB_ICONINFORMATION),
-                                     Box("DIALOG_SMARTSET", 1016, caption, MB_OK | MB_ICONINFORMATION)}));
+    EXPECT_EQ(messages,
+              (QStringList{Box("DIALOG_SMARTSET", 1017, caption, MB_OK | MB_ICONINFORMATION),
+                           Box("DIALOG_SMARTSET", 1016, caption, MB_OK | MB_ICONINFORMATION)}));
 }
 
 TEST_F(ScreenParaStoreTest, StayAndCloseWithoutStoringSendNothing)
@@ -148,8 +150,8 @@ TEST_F(ScreenParaStoreTest, EverythingStoredReachesEveryCardAndRelinks)
     EXPECT_EQ(status, QStringList{"1" + storing});
     EXPECT_EQ(pumps, 1);
     EXPECT_EQ(toMain, (std::vector<SentMessage>{{WM_DEVICE_COMMAND, 4, 0, {}}}));
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"CloseCap", "OPenCap", "SaveParamFileToController", "CloseCap",
-                                                 "OPenCap"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"CloseCap", "OPenCap", "SaveParamFileToController", "CloseCap", "OPenCap"}));
     const auto calls = api.Snapshot();
     EXPECT_EQ(calls[1].arg, 400);
     EXPECT_EQ(calls[1].text, "veth-a");

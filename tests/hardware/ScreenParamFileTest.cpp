@@ -19,7 +19,10 @@ namespace sp = vx::sp;
 namespace {
 
 std::vector<std::u16string> g_notices;
-void RecordNotice(const char16_t* text) { g_notices.emplace_back(text); }
+void RecordNotice(const char16_t* text)
+{
+    g_notices.emplace_back(text);
+}
 
 const char16_t kName[] = u"\u8d70\u7ebf P10 \u00e9\u03a9";
 
@@ -42,9 +45,9 @@ struct Snapshot {
     bool operator==(const Snapshot& o) const
     {
         return std::memcmp(params.bytes, o.params.bytes, 260) == 0 && rows == o.rows && columns == o.columns &&
-               cells.size() == o.cells.size() &&
-               (cells.empty() || std::memcmp(cells.data(), o.cells.data(), cells.size() * 20) == 0) &&
-               table == o.table && name == o.name;
+            cells.size() == o.cells.size() &&
+            (cells.empty() || std::memcmp(cells.data(), o.cells.data(), cells.size() * 20) == 0) && table == o.table &&
+            name == o.name;
     }
 };
 
@@ -84,7 +87,8 @@ protected:
     }
     static void Write(const fs::path& p, const std::vector<uint8_t>& bytes)
     {
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
     fs::path dir_;
@@ -109,7 +113,7 @@ TEST_F(ScreenParamFileTest, SavedFileHasTheExactLayout)
     EXPECT_EQ(vx::LoadU16(f.data() + 270 + 20 * 4 + 6), 128);
     EXPECT_EQ(vx::LoadU32(f.data() + 390), 8192u);
     EXPECT_EQ(0, std::memcmp(f.data() + 394, g_wiringTable, 8192));
-    EXPECT_EQ(vx::LoadU16(f.data() + 8586), 0x8d70);   // UTF-16LE
+    EXPECT_EQ(vx::LoadU16(f.data() + 8586), 0x8d70); // UTF-16LE
     EXPECT_EQ(vx::LoadU16(f.data() + 8586 + 2 * 8), 0x03a9);
     EXPECT_EQ(vx::LoadU16(f.data() + 8586 + 2 * 9), 0);
     EXPECT_EQ(vx::LoadU32(f.data() + 9106), 1920u);
@@ -218,20 +222,29 @@ TEST_F(ScreenParamFileTest, CorruptFilesLeaveTheLiveSetUpAlone)
 
     struct Case {
         const char* what;
-        std::size_t cut;        // file length, or 0 for the whole file
-        std::size_t patchAt;    // 0: no patch
+        std::size_t cut;     // file length, or 0 for the whole file
+        std::size_t patchAt; // 0: no patch
         int32_t patch;
     };
     const Case cases[] = {
-        {"cut at 1", 1, 0, 0},          {"cut at 2", 2, 0, 0},
-        {"cut at 100", 100, 0, 0},      {"cut at 262", 262, 0, 0},
-        {"cut at 270", 270, 0, 0},      {"cut mid-cells", 270 + 20 * 3 + 7, 0, 0},
-        {"cut before L", 390, 0, 0},    {"cut mid-table", 394 + 4000, 0, 0},
-        {"cut mid-name", 8586 + 101, 0, 0}, {"no trailer", 9106, 0, 0},
-        {"trailer cut short", 9110, 0, 0}, {"R = -1", 0, 262, -1},
-        {"C = 0x7FFFFFFF", 0, 266, 0x7FFFFFFF}, {"R = 256", 0, 262, 256},
-        {"R x C beyond the file", 0, 262, 200}, {"L = -5", 0, 390, -5},
-        {"L = 8193", 0, 390, 8193},     {"L = 0x7FFFFFFF", 0, 390, 0x7FFFFFFF},
+        {"cut at 1", 1, 0, 0},
+        {"cut at 2", 2, 0, 0},
+        {"cut at 100", 100, 0, 0},
+        {"cut at 262", 262, 0, 0},
+        {"cut at 270", 270, 0, 0},
+        {"cut mid-cells", 270 + 20 * 3 + 7, 0, 0},
+        {"cut before L", 390, 0, 0},
+        {"cut mid-table", 394 + 4000, 0, 0},
+        {"cut mid-name", 8586 + 101, 0, 0},
+        {"no trailer", 9106, 0, 0},
+        {"trailer cut short", 9110, 0, 0},
+        {"R = -1", 0, 262, -1},
+        {"C = 0x7FFFFFFF", 0, 266, 0x7FFFFFFF},
+        {"R = 256", 0, 262, 256},
+        {"R x C beyond the file", 0, 262, 200},
+        {"L = -5", 0, 390, -5},
+        {"L = 8193", 0, 390, 8193},
+        {"L = 0x7FFFFFFF", 0, 390, 0x7FFFFFFF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -271,8 +284,8 @@ TEST_F(ScreenParamFileTest, ShorterTableLengthsShiftTheFieldsAfterThem)
         EXPECT_EQ(g_wiringName[0], char16_t(vx::LoadU16(base.data() + 394 + length)));
         for (unsigned i = 0; i < 4096; ++i) {
             const uint16_t expected = length == 0 ? uint16_t(i)
-                                      : 2 * i < unsigned(length) ? vx::LoadU16(base.data() + 394 + 2 * i)
-                                                                 : uint16_t(0xFFFF);
+                : 2 * i < unsigned(length)        ? vx::LoadU16(base.data() + 394 + 2 * i)
+                                                  : uint16_t(0xFFFF);
             ASSERT_EQ(vx::LoadU16(g_wiringTable + 2 * i), expected) << i;
         }
     }

@@ -9,13 +9,13 @@ TEST(SendFormTest, SplitCountsFollowTheRuleAndTheCardSizeComesBack)
 {
     struct Case {
         SplitCountRule rule;
-        uint8_t mark;  // byte 44
-        uint8_t split; // byte 191
-        uint8_t counts; // bytes 45 and 46 while sending (both start at 99)
+        uint8_t mark;           // byte 44
+        uint8_t split;          // byte 191
+        uint8_t counts;         // bytes 45 and 46 while sending (both start at 99)
         uint16_t width, height; // card data size while sending
         int refreshes;
     } cases[] = {
-        {SplitCountRule::Always, 0, 0, 3, 128, 64, 1},          // 128 / 32 - 1, 64 / 16 - 1
+        {SplitCountRule::Always, 0, 0, 3, 128, 64, 1},           // 128 / 32 - 1, 64 / 16 - 1
         {SplitCountRule::WhenSplitMarked, 0, 0, 99, 128, 64, 1}, // not marked: left alone
         {SplitCountRule::WhenSplitMarked, 'G', 0, 3, 128, 64, 1},
         {SplitCountRule::WhenSplitMarked, 'G', 1, 3, 64, 128, 2}, // counts from the size before halving

@@ -34,11 +34,11 @@ TEST(SmartSetSteps, KnownPropertiesSkipTheirTestsAndNextBackWalkTheRest)
         std::vector<int> forward; // steps Next visits from step 1
     };
     const Case cases[] = {
-        {{0, 0, 0, true, false}, {2, 3, 4, 5, 6, 7}},  // nothing known
-        {{1, 2, 3, false, true}, {4}},                 // everything known: straight to the colour order
-        {{0, 1, 4, false, true}, {3, 4}},              // only OE unknown
-        {{2, 0, 0, false, false}, {2, 4, 5, 7}},       // DA, scan and wiring unknown
-        {{1, 1, 2, true, true}, {4, 6}},               // height only
+        {{0, 0, 0, true, false}, {2, 3, 4, 5, 6, 7}}, // nothing known
+        {{1, 2, 3, false, true}, {4}},                // everything known: straight to the colour order
+        {{0, 1, 4, false, true}, {3, 4}},             // only OE unknown
+        {{2, 0, 0, false, false}, {2, 4, 5, 7}},      // DA, scan and wiring unknown
+        {{1, 1, 2, true, true}, {4, 6}},              // height only
     };
     for (const Case& c : cases) {
         const vx::StepFlags flags = vx::StepsFor(c.known);
@@ -66,10 +66,9 @@ TEST(SmartSetSteps, CapacityDependsOnTheControllerOnlyWhenConnected)
         bool fits;
     };
     const Case cases[] = {
-        {32, 32, true, 1, true},   {64, 32, true, 1, false}, {64, 32, true, 2, true},
-        {64, 64, true, 2, false},  {64, 64, true, 3, true},  {128, 64, true, 3, false},
-        {1, 1, true, 0, false},    {1, 1, true, -1, false},  {64, 64, false, -1, true},
-        {128, 33, false, 0, false},
+        {32, 32, true, 1, true},   {64, 32, true, 1, false},   {64, 32, true, 2, true}, {64, 64, true, 2, false},
+        {64, 64, true, 3, true},   {128, 64, true, 3, false},  {1, 1, true, 0, false},  {1, 1, true, -1, false},
+        {64, 64, false, -1, true}, {128, 33, false, 0, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(vx::ModuleFitsController(c.width, c.height, c.connected, c.type), c.fits)
@@ -89,13 +88,13 @@ TEST(SmartSetSteps, CardChecksReportTheFirstFaultOfTheFirstNumberedCard)
     };
     const Case cases[] = {
         {{{1, 128, 64}, {2, 64, 32}}, false, vx::kCardsFit},
-        {{{0, 5, 5}, {1, 128, 64}}, false, vx::kCardsFit},             // unnumbered cells are skipped
+        {{{0, 5, 5}, {1, 128, 64}}, false, vx::kCardsFit}, // unnumbered cells are skipped
         {{{1, 128, 8}}, false, vx::kCardTooLow},
-        {{{1, 128, 8}}, true, vx::kCardTooLow},                        // lowness is checked regardless
+        {{{1, 128, 8}}, true, vx::kCardTooLow}, // lowness is checked regardless
         {{{1, 128, 40}}, false, vx::kCardHeightOff},
         {{{1, 128, 40}}, true, vx::kCardsFit},
         {{{1, 100, 64}}, false, vx::kCardWidthOff},
-        {{{1, 100, 64}, {2, 128, 8}}, false, vx::kCardWidthOff},      // the first card decides
+        {{{1, 100, 64}, {2, 128, 8}}, false, vx::kCardWidthOff}, // the first card decides
     };
     for (const Case& c : cases) {
         std::vector<CardCell> store;

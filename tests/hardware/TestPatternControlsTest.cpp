@@ -61,8 +61,16 @@ TEST(TestPatternControls, LeadingNumberReadsTheDigitsAtTheStart)
         const char* text;
         int value;
     } cases[] = {
-        {"12", 12}, {"  7ms", 7}, {"-3", -3}, {"+4", 4}, {"abc", 0}, {"", 0}, {"x12", 0}, {"-", 0},
-        {"99999999999999999999", INT_MAX}, {"-99999999999999999999", INT_MIN},
+        {"12", 12},
+        {"  7ms", 7},
+        {"-3", -3},
+        {"+4", 4},
+        {"abc", 0},
+        {"", 0},
+        {"x12", 0},
+        {"-", 0},
+        {"99999999999999999999", INT_MAX},
+        {"-99999999999999999999", INT_MIN},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LeadingNumber(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -131,7 +139,8 @@ TEST(TestPatternControls, GridSpacingAndSpeedRules)
         const char* text;
         int spacing;
         bool replaced; // by "1"
-    } spacings[] = {{"12", 12, false}, {"7x", 7, false}, {"0", 1, true}, {"ab", 1, true}, {"", 1, true}, {"-5", 1, true}};
+    } spacings[] = {{"12", 12, false}, {"7x", 7, false}, {"0", 1, true},
+                    {"ab", 1, true},   {"", 1, true},    {"-5", 1, true}};
     for (const auto& c : spacings) {
         test.Move(); // an offset that the change puts back to 0
         const std::size_t before = host.sent.size();

@@ -15,8 +15,8 @@ TEST(WiringTraceTest, FiguresOfTheModule)
         int h, w, e, s;
         int padding, positions, gridRows;
     };
-    const Case cases[] = {{16, 32, 0, 7, 0, 64, 17}, {20, 32, 0, 7, 4, 96, 25}, {16, 32, 8, 7, 0, 80, 17},
-                          {8, 0, 0, 7, 0, 256, 9}};
+    const Case cases[] = {
+        {16, 32, 0, 7, 0, 64, 17}, {20, 32, 0, 7, 4, 96, 25}, {16, 32, 8, 7, 0, 80, 17}, {8, 0, 0, 7, 0, 256, 9}};
     for (const Case& c : cases) {
         vx::WiringTrace t;
         t.Init(c.h, c.w, c.e, c.s);

@@ -29,10 +29,7 @@ protected:
             log.push_back("pattern " + std::to_string(pattern) + "," + std::to_string(argument));
         };
     }
-    void TearDown() override
-    {
-        g_screenParams = saved_;
-    }
+    void TearDown() override { g_screenParams = saved_; }
     std::vector<std::string> Take() { return std::exchange(log, {}); }
     static int Byte(std::size_t offset) { return g_screenParams.u8(offset); }
 
@@ -61,7 +58,12 @@ TEST_F(WizardTestsTest, DataPolarityAlternatesThePictureAndAnswersSetByteSix)
     EXPECT_TRUE(Take().empty());
 
     // answer -> byte 6 from 0 and from 1; status key.
-    const struct { int answer; int from; int byte; int key; } cases[] = {
+    const struct {
+        int answer;
+        int from;
+        int byte;
+        int key;
+    } cases[] = {
         {0, 0, 0, 1010}, {0, 1, 1, 1010}, {1, 0, 1, 1011}, {1, 1, 1, 1011}, {2, 1, 0, 1012}, {2, 0, 0, 1012},
     };
     for (const auto& c : cases) {
@@ -91,7 +93,11 @@ TEST_F(WizardTestsTest, OutputEnableStatesPushByteFiveAndAnswersSetIt)
     EXPECT_EQ(Byte(sp::kOePolarity), 1);
     EXPECT_TRUE(Take().empty());
 
-    const struct { int answer; int from; int byte; } cases[] = {{0, 1, 1}, {1, 0, 1}, {2, 1, 0}};
+    const struct {
+        int answer;
+        int from;
+        int byte;
+    } cases[] = {{0, 1, 1}, {1, 0, 1}, {2, 1, 0}};
     for (const auto& c : cases) {
         g_screenParams.setU8(sp::kOePolarity, uint8_t(c.from));
         oe.SetAnswer(c.answer);
@@ -168,9 +174,15 @@ TEST_F(WizardTestsTest, ScanSetsThirtyTwoLinesAndRestoresTheSavedHeights)
     EXPECT_EQ(Byte(sp::kScanLines), 31);
 
     // count typed -> shown back, byte 9, status key
-    const struct { unsigned typed; unsigned shown; bool clamped; int byte9; int key; } cases[] = {
-        {40, 32, true, 31, 1004}, {16, 16, false, 15, 1004}, {0, 0, false, 15, 1003}, {1, 1, false, 0, 1004},
-        {32, 32, false, 31, 1004},
+    const struct {
+        unsigned typed;
+        unsigned shown;
+        bool clamped;
+        int byte9;
+        int key;
+    } cases[] = {
+        {40, 32, true, 31, 1004}, {16, 16, false, 15, 1004}, {0, 0, false, 15, 1003},
+        {1, 1, false, 0, 1004},   {32, 32, false, 31, 1004},
     };
     for (const auto& c : cases) {
         scan.count = c.typed;
@@ -213,8 +225,15 @@ TEST_F(WizardTestsTest, HeightLightsTheScanRowsAndRoundsTheGroupHeight)
         EXPECT_EQ(Byte(off), 16);
 
     // typed height -> shown, bytes 40, 239, 241 at 1/16 scan
-    const struct { unsigned typed; unsigned shown; bool clamped; int group; int module; int key; } cases[] = {
-        {20, 20, false, 32, 20, 1004}, {16, 16, false, 16, 16, 1004}, {1, 1, false, 16, 1, 1004},
+    const struct {
+        unsigned typed;
+        unsigned shown;
+        bool clamped;
+        int group;
+        int module;
+        int key;
+    } cases[] = {
+        {20, 20, false, 32, 20, 1004},    {16, 16, false, 16, 16, 1004}, {1, 1, false, 16, 1, 1004},
         {200, 128, true, 128, 128, 1004}, {0, 0, false, 128, 128, 1003},
     };
     for (const auto& c : cases) {

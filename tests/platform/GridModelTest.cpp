@@ -15,8 +15,8 @@ TEST(GridModel, MergeMarksCoveredCellsAndSplitRestores)
     for (int r = 1; r <= 3; ++r)
         for (int c = 1; c <= 3; ++c)
             g.SetItemText(r, c, QString::number(r * 10 + c));
-    EXPECT_FALSE(g.MergeCells(CellRange{1, 1, 1, 1}));   // one cell
-    EXPECT_FALSE(g.MergeCells(CellRange{2, 2, 4, 3}));   // past the last row
+    EXPECT_FALSE(g.MergeCells(CellRange{1, 1, 1, 1})); // one cell
+    EXPECT_FALSE(g.MergeCells(CellRange{2, 2, 4, 3})); // past the last row
     ASSERT_TRUE(g.MergeCells(CellRange{1, 1, 2, 2}));
     EXPECT_EQ(g.GetItemText(1, 1), QStringLiteral("11"));
     EXPECT_EQ(g.GetItemText(2, 2), QString());
@@ -81,9 +81,9 @@ TEST(GridModel, CaptionsAndSizes)
     EXPECT_EQ(g.GetRowHeight(1), kGridDefaultRowHeight);
     EXPECT_TRUE(g.IsFixed(2, 0));
     EXPECT_FALSE(g.IsFixed(1, 1));
-    EXPECT_EQ(g.GetItemBkColour(1, 1), 0xFFFFFFu);   // the default cell until the table look is set
+    EXPECT_EQ(g.GetItemBkColour(1, 1), 0xFFFFFFu); // the default cell until the table look is set
     EXPECT_FALSE(g.SetRowHeight(1, -1));
-    EXPECT_FALSE(ResetCaptionedGrid(g, 100000, 100000));   // refused: the grid stays
+    EXPECT_FALSE(ResetCaptionedGrid(g, 100000, 100000)); // refused: the grid stays
     EXPECT_EQ(g.GetRowCount(), 3);
     g.InsertRow(QStringLiteral("x"));
     EXPECT_EQ(g.GetRowCount(), 4);

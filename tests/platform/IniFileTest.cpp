@@ -14,19 +14,20 @@ class IniFileTest : public TempHome {};
 
 TEST_F(IniFileTest, ReadsFollowPrivateProfileRules)
 {
-    Put("Setting.cfg", "; comment=1\r\n"
-                       "[CONFIG]\r\n"
-                       "  Language =  2  \r\n"
-                       "Name= left and right blanks \r\n"
-                       "language=7\r\n"
-                       "Letters=abc\r\n"
-                       "Mixed=12abc\r\n"
-                       "Negative=-1\r\n"
-                       "Empty=\r\n"
-                       "[config]\r\n"
-                       "Second=1\r\n"
-                       "[Other]\r\n"
-                       "Language=5\r\n");
+    Put("Setting.cfg",
+        "; comment=1\r\n"
+        "[CONFIG]\r\n"
+        "  Language =  2  \r\n"
+        "Name= left and right blanks \r\n"
+        "language=7\r\n"
+        "Letters=abc\r\n"
+        "Mixed=12abc\r\n"
+        "Negative=-1\r\n"
+        "Empty=\r\n"
+        "[config]\r\n"
+        "Second=1\r\n"
+        "[Other]\r\n"
+        "Language=5\r\n");
     struct Case {
         const char* section;
         const char* key;
@@ -34,13 +35,13 @@ TEST_F(IniFileTest, ReadsFollowPrivateProfileRules)
         int number;
     } cases[] = {
         {"CONFIG", "Language", "2", 2},
-        {"config", "LANGUAGE", "2", 2},  // case-insensitive, first occurrence wins
+        {"config", "LANGUAGE", "2", 2}, // case-insensitive, first occurrence wins
         {"CONFIG", "Name", "left and right blanks", 0},
         {"CONFIG", "Letters", "abc", 0},
         {"CONFIG", "Mixed", "12abc", 12},
         {"CONFIG", "Negative", "-1", -1},
         {"CONFIG", "Empty", "", 0},
-        {"CONFIG", "Second", "", 0},     // only the first section of a name is read
+        {"CONFIG", "Second", "", 0}, // only the first section of a name is read
         {"CONFIG", "Missing", "", 0},
         {"Nowhere", "Language", "", 0},
         {"Other", "Language", "5", 5},
@@ -83,28 +84,30 @@ TEST_F(IniFileTest, WritesKeepEveryOtherLine)
     ASSERT_TRUE(WriteIniInt("led", "WIDTH", 256, "Setting.cfg"));
     ASSERT_TRUE(WriteIniString("CONFIG", "NetName", "enp3s0", "Setting.cfg"));
     ASSERT_TRUE(WriteIniInt("SOFTSET", "IsPrintSrceenMode", 1, "Setting.cfg"));
-    EXPECT_EQ(Get("Setting.cfg"), QByteArray("; settings\n"
-                                             "[CONFIG]\n"
-                                             "Language=2\n"
-                                             "NetName=enp3s0\n"
-                                             "\n"
-                                             "[LED]\n"
-                                             "WIDTH=256\n"
-                                             "junk line without equals\n"
-                                             "[SOFTSET]\n"
-                                             "IsPrintSrceenMode=1\n"));
+    EXPECT_EQ(Get("Setting.cfg"),
+              QByteArray("; settings\n"
+                         "[CONFIG]\n"
+                         "Language=2\n"
+                         "NetName=enp3s0\n"
+                         "\n"
+                         "[LED]\n"
+                         "WIDTH=256\n"
+                         "junk line without equals\n"
+                         "[SOFTSET]\n"
+                         "IsPrintSrceenMode=1\n"));
     ASSERT_TRUE(DeleteIniKey("CONFIG", "netname", "Setting.cfg"));
     ASSERT_TRUE(WriteIniInt("led", "WIDTH", 128, "Setting.cfg"));
     ASSERT_TRUE(DeleteIniKey("SOFTSET", "IsPrintSrceenMode", "Setting.cfg"));
     EXPECT_EQ(ReadIniString("CONFIG", "NetName", "Setting.cfg"), QString());
-    EXPECT_EQ(Get("Setting.cfg"), QByteArray("; settings\n"
-                                             "[CONFIG]\n"
-                                             "Language=2\n"
-                                             "\n"
-                                             "[LED]\n"
-                                             "WIDTH=128\n"
-                                             "junk line without equals\n"
-                                             "[SOFTSET]\n"));
+    EXPECT_EQ(Get("Setting.cfg"),
+              QByteArray("; settings\n"
+                         "[CONFIG]\n"
+                         "Language=2\n"
+                         "\n"
+                         "[LED]\n"
+                         "WIDTH=128\n"
+                         "junk line without equals\n"
+                         "[SOFTSET]\n"));
 }
 
 TEST_F(IniFileTest, LongValuesAreCutAt259Characters)
@@ -201,9 +204,7 @@ TEST_F(IniFileTest, ConcurrentWritersLoseNoKey)
         th.join();
     for (int t = 0; t < 4; ++t)
         for (int i = 0; i < 25; ++i)
-            EXPECT_EQ(ReadIniIntDefault("T" + QString::number(t), "K" + QString::number(i), -9,
-                                        "Setting.cfg"),
-                      i);
+            EXPECT_EQ(ReadIniIntDefault("T" + QString::number(t), "K" + QString::number(i), -9, "Setting.cfg"), i);
 }
 
 } // namespace

@@ -28,10 +28,10 @@ TEST_F(LangTextTest, LanguageNumbersPickTheirFileAndFallBackToEnglishPerKey)
         const char* file; // empty: the path stays as it was
         const char* text1021;
     } cases[] = {
-        {0, "Language/chinese.ini", "标题"},      {1, "Language/chinese.ini", "标题"},
-        {2, "Language/english.ini", "Caption"},   {3, "Language/Chinese(fanti).ini", "標題"},
-        {4, "Language/Russia.ini", "Caption"},    {5, "Language/Arabic.ini", "Caption"},
-        {6, "Language/Persia.ini", "Caption"},    {7, "Language/Turkish.ini", "Caption"},
+        {0, "Language/chinese.ini", "标题"},       {1, "Language/chinese.ini", "标题"},
+        {2, "Language/english.ini", "Caption"},    {3, "Language/Chinese(fanti).ini", "標題"},
+        {4, "Language/Russia.ini", "Caption"},     {5, "Language/Arabic.ini", "Caption"},
+        {6, "Language/Persia.ini", "Caption"},     {7, "Language/Turkish.ini", "Caption"},
         {8, "Language/Vietnamese.ini", "Caption"}, {9, "Language/Korean.ini", "Caption"},
     };
     for (const Case& c : cases) {
@@ -93,7 +93,7 @@ TEST(FormatLangTextTest, FillsPlaceholdersInOrderAndShowsTheRestAsTheyStand)
         {"[%5s|%-4s]", {"ab", "c"}, "[   ab|c   ]"},
         {"%d %s", {"text", 3}, "%d text"}, // a placeholder of the other kind is shown and
                                            // the argument waits for its own kind
-        {"%s", {"50%d"}, "50%d"},        // an inserted text is not formatted again
+        {"%s", {"50%d"}, "50%d"},          // an inserted text is not formatted again
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatLangText(QString::fromUtf8(c.text), c.args).toStdString(), c.result) << c.text;

@@ -37,8 +37,14 @@ struct Picture420 {
     }
 };
 
-bool Reddish(std::uint32_t p) { return ((p >> 16) & 0xFF) > 180 && (p & 0xFF) < 80; }
-bool Bluish(std::uint32_t p) { return (p & 0xFF) > 180 && ((p >> 16) & 0xFF) < 80; }
+bool Reddish(std::uint32_t p)
+{
+    return ((p >> 16) & 0xFF) > 180 && (p & 0xFF) < 80;
+}
+bool Bluish(std::uint32_t p)
+{
+    return (p & 0xFF) > 180 && ((p >> 16) & 0xFF) < 80;
+}
 
 // Every pixel left of the split is red and right of it blue (the column next to the split may
 // mix), and every pixel is opaque.
@@ -88,12 +94,10 @@ TEST(ImageConverter, OddSizesKeepTheirChromaPlanes)
         EXPECT_EQ(c.SrcOffsets[3], -1);
         std::vector<std::uint8_t> packed;
         for (int y = 0; y < h; ++y)
-            packed.insert(packed.end(), pic.y.begin() + y * pic.yStride,
-                          pic.y.begin() + y * pic.yStride + w);
+            packed.insert(packed.end(), pic.y.begin() + y * pic.yStride, pic.y.begin() + y * pic.yStride + w);
         for (auto* plane : {&pic.u, &pic.v})
             for (int y = 0; y < ch; ++y)
-                packed.insert(packed.end(), plane->begin() + y * pic.cStride,
-                              plane->begin() + y * pic.cStride + cw);
+                packed.insert(packed.end(), plane->begin() + y * pic.cStride, plane->begin() + y * pic.cStride + cw);
         std::fill(out.begin(), out.end(), 0u);
         ASSERT_TRUE(c.Convert(packed.data(), reinterpret_cast<std::uint8_t*>(out.data())));
         ExpectHalves(out, w, h, pic.split);
@@ -177,9 +181,9 @@ TEST_F(GifFramesTest, DisposalAndTransparency)
 TEST_F(GifFramesTest, BrokenFiles)
 {
     const std::string path = Path("t.gif");
-    ASSERT_TRUE(WriteGif(path, 16, 16, palette,
-                         {SolidGifFrame(0, 0, 16, 16, 1), SolidGifFrame(0, 0, 16, 16, 2),
-                          SolidGifFrame(0, 0, 16, 16, 3)}));
+    ASSERT_TRUE(
+        WriteGif(path, 16, 16, palette,
+                 {SolidGifFrame(0, 0, 16, 16, 1), SolidGifFrame(0, 0, 16, 16, 2), SolidGifFrame(0, 0, 16, 16, 3)}));
     const std::vector<char> whole = ReadFile(path);
     CGifFrames g;
     // Cut within the last frame: the whole frames before it stay.

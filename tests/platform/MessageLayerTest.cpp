@@ -132,10 +132,12 @@ TEST_F(MessageLayerTest, WindowOfAnotherThreadGetsPostsThere)
     owner.moveToThread(&thread);
     thread.start();
     std::atomic<QThread*> ranOn{nullptr};
-    HWND w = Make([&](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
-        ranOn = QThread::currentThread();
-        return 5;
-    }, &owner);
+    HWND w = Make(
+        [&](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+            ranOn = QThread::currentThread();
+            return 5;
+        },
+        &owner);
     EXPECT_EQ(SendMessage(w, WM_TEST, 0, 0), 5);
     EXPECT_EQ(ranOn.load(), &thread);
     ranOn = nullptr;
@@ -172,8 +174,7 @@ TEST_F(MessageLayerTest, TwoThreadsThatSendToEachOtherBothComplete)
     std::atomic<QThread*> threadOf[2] = {nullptr, nullptr};
     auto run = [&](int side) {
         threadOf[side] = QThread::currentThread();
-        HWND own = CreateMessageWindow(
-            [&pp, side](HWND, UINT, WPARAM n, LPARAM) { return pp.Answer(side, n); });
+        HWND own = CreateMessageWindow([&pp, side](HWND, UINT, WPARAM n, LPARAM) { return pp.Answer(side, n); });
         pp.peer[1 - side] = own;
         ++made;
         while (made < 2)

@@ -18,8 +18,9 @@ RtfDocument Read(const QByteArray& rtf)
     return doc;
 }
 
-const QByteArray kHead = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}"
-                         "{\\f1\\fswiss\\fcharset0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
+const QByteArray kHead =
+    "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}"
+    "{\\f1\\fswiss\\fcharset0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
 
 } // namespace
 
@@ -31,11 +32,13 @@ TEST(RtfReader, ControlWordsTable)
         void (*check)(const RtfRun&, const RtfParagraph&);
     };
     const Case cases[] = {
-        {"\\f1 abc", "abc", [](const RtfRun& r, const RtfParagraph&) {
+        {"\\f1 abc", "abc",
+         [](const RtfRun& r, const RtfParagraph&) {
              EXPECT_EQ(r.format.face, QStringLiteral("Arial"));
              EXPECT_EQ(r.format.charset, 0);
          }},
-        {"\\f0 x", "x", [](const RtfRun& r, const RtfParagraph&) {
+        {"\\f0 x", "x",
+         [](const RtfRun& r, const RtfParagraph&) {
              EXPECT_EQ(r.format.face, QString::fromUtf8("宋体")); // GBK font name
              EXPECT_EQ(r.format.charset, 134);
          }},
@@ -45,7 +48,8 @@ TEST(RtfReader, ControlWordsTable)
         {"\\i x", "x", [](const RtfRun& r, const RtfParagraph&) { EXPECT_TRUE(r.format.italic); }},
         {"\\ul x", "x", [](const RtfRun& r, const RtfParagraph&) { EXPECT_TRUE(r.format.underline); }},
         {"\\uldb\\ulnone x", "x", [](const RtfRun& r, const RtfParagraph&) { EXPECT_FALSE(r.format.underline); }},
-        {"\\cf1 x", "x", [](const RtfRun& r, const RtfParagraph&) {
+        {"\\cf1 x", "x",
+         [](const RtfRun& r, const RtfParagraph&) {
              EXPECT_FALSE(r.format.autoColor);
              EXPECT_EQ(r.format.color, 0x0000FFu);
          }},
@@ -53,7 +57,8 @@ TEST(RtfReader, ControlWordsTable)
         {"\\cf9 x", "x", [](const RtfRun& r, const RtfParagraph&) { EXPECT_TRUE(r.format.autoColor); }},
         {"\\expnd4 x", "x", [](const RtfRun& r, const RtfParagraph&) { EXPECT_EQ(r.format.spacingTwips, 20); }},
         {"\\expndtw30 x", "x", [](const RtfRun& r, const RtfParagraph&) { EXPECT_EQ(r.format.spacingTwips, 30); }},
-        {"\\b\\fs40\\plain x", "x", [](const RtfRun& r, const RtfParagraph&) {
+        {"\\b\\fs40\\plain x", "x",
+         [](const RtfRun& r, const RtfParagraph&) {
              EXPECT_FALSE(r.format.bold);
              EXPECT_EQ(r.format.sizeTwips, 240);
              EXPECT_EQ(r.format.charset, 134); // \plain returns to the default font
@@ -61,25 +66,28 @@ TEST(RtfReader, ControlWordsTable)
         {"\\qc x", "x", [](const RtfRun&, const RtfParagraph& p) { EXPECT_EQ(p.format.align, RtfAlign::Center); }},
         {"\\qr x", "x", [](const RtfRun&, const RtfParagraph& p) { EXPECT_EQ(p.format.align, RtfAlign::Right); }},
         {"\\qr\\pard x", "x", [](const RtfRun&, const RtfParagraph& p) { EXPECT_EQ(p.format.align, RtfAlign::Left); }},
-        {"\\sl480\\slmult1 x", "x", [](const RtfRun&, const RtfParagraph& p) {
+        {"\\sl480\\slmult1 x", "x",
+         [](const RtfRun&, const RtfParagraph& p) {
              EXPECT_EQ(p.format.lineSpacingRule, kRtfSpacingMultiple);
              EXPECT_EQ(p.format.lineSpacing, 40);
          }},
-        {"\\sl-300\\slmult0 x", "x", [](const RtfRun&, const RtfParagraph& p) {
-             EXPECT_EQ(p.format.lineSpacingRule, kRtfSpacingExactly);
-         }},
+        {"\\sl-300\\slmult0 x", "x",
+         [](const RtfRun&, const RtfParagraph& p) { EXPECT_EQ(p.format.lineSpacingRule, kRtfSpacingExactly); }},
         {"a\\tab b", "a\tb", nullptr},
-        {"a\\line b", "a\xE2\x80\xA8" "b", nullptr},
+        {"a\\line b",
+         "a\xE2\x80\xA8"
+         "b",
+         nullptr},
         {"\\{\\}\\\\", "{}\\", nullptr},
         {"\\u20320?\\u22909?", "你好", nullptr},
         {"\\uc2\\u20320\\'aa\\'bb!", "你!", nullptr},
         {"\\uc0\\u20320\\u22909 ", "你好", nullptr},
         {"\\u-10179?\\u-8704?", "\xF0\x9F\x98\x80", nullptr}, // a surrogate pair as two \u
-        {"\\'c4\\'e3\\'ba\\'c3", "你好", nullptr},              // \'hh in the font's code page
-        {"\\f1 \\'e9t\\'e9", "été", nullptr},                   // ... in code page 1252
+        {"\\'c4\\'e3\\'ba\\'c3", "你好", nullptr},            // \'hh in the font's code page
+        {"\\f1 \\'e9t\\'e9", "été", nullptr},                 // ... in code page 1252
         {"a{\\*\\unknown skipped}b", "ab", nullptr},
         {"a{\\pict\\pngblip 89504e47}b", "ab", nullptr},
-        {"a{\\pict\\bin4 }{\\}}b", "ab", nullptr},          // binary data may hold braces
+        {"a{\\pict\\bin4 }{\\}}b", "ab", nullptr}, // binary data may hold braces
         {"a{\\stylesheet{\\s0 Normal;}}b{\\info{\\title t}}c", "abc", nullptr},
         {"\\ldblquote x\\rdblquote\\emdash", "\xE2\x80\x9Cx\xE2\x80\x9D\xE2\x80\x94", nullptr},
         {"a\r\nb", "ab", nullptr},
@@ -198,11 +206,17 @@ TEST(TextCodec, FilesByMark)
         const char* text;
     };
     const Case cases[] = {
-        {QByteArray("\xFF\xFE" "A\0\x60\x4F", 6), false, "A你"},
-        {QByteArray("\xFF\xFE" "A\0B", 5), false, "A"},            // odd trailing byte dropped
+        {QByteArray("\xFF\xFE"
+                    "A\0\x60\x4F",
+                    6),
+         false, "A你"},
+        {QByteArray("\xFF\xFE"
+                    "A\0B",
+                    5),
+         false, "A"}, // odd trailing byte dropped
         {QByteArray("\xFF\xFE", 2), false, ""},
         {QByteArray("\xEF\xBB\xBF\xE4\xBD\xA0"), true, "你"},
-        {QByteArray("\xC4\xE3\xBA\xC3"), true, "你好"},            // no mark: GB18030
+        {QByteArray("\xC4\xE3\xBA\xC3"), true, "你好"}, // no mark: GB18030
         {QByteArray("\xC4\xE3"), false, "你"},
     };
     for (const Case& c : cases)

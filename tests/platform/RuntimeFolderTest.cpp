@@ -77,13 +77,22 @@ TEST_F(RuntimeFolderTest, AFolderNotPrivateToTheUserIsRefused)
         bool needsRoot;
     } cases[] = {
         {"open to others", [](const QByteArray& p) { return ::mkdir(p, 0700) == 0 && ::chmod(p, 0777) == 0; }, false},
-        {"open to the group", [](const QByteArray& p) { return ::mkdir(p, 0700) == 0 && ::chmod(p, 0750) == 0; }, false},
-        {"a link to a folder", [this](const QByteArray& p) { return QDir().mkpath(Path("elsewhere")) &&
-                                   ::chmod(QFile::encodeName(Path("elsewhere")), 0700) == 0 &&
-                                   ::symlink(QFile::encodeName(Path("elsewhere")), p) == 0; }, false},
-        {"a file", [](const QByteArray& p) { QFile f(QFile::decodeName(p)); return f.open(QIODevice::WriteOnly); }, false},
-        {"another user's", [](const QByteArray& p) { return ::mkdir(p, 0700) == 0 && ::chown(p, kNobody, kNobody) == 0; },
-         true},
+        {"open to the group", [](const QByteArray& p) { return ::mkdir(p, 0700) == 0 && ::chmod(p, 0750) == 0; },
+         false},
+        {"a link to a folder",
+         [this](const QByteArray& p) {
+             return QDir().mkpath(Path("elsewhere")) && ::chmod(QFile::encodeName(Path("elsewhere")), 0700) == 0 &&
+                 ::symlink(QFile::encodeName(Path("elsewhere")), p) == 0;
+         },
+         false},
+        {"a file",
+         [](const QByteArray& p) {
+             QFile f(QFile::decodeName(p));
+             return f.open(QIODevice::WriteOnly);
+         },
+         false},
+        {"another user's",
+         [](const QByteArray& p) { return ::mkdir(p, 0700) == 0 && ::chown(p, kNobody, kNobody) == 0; }, true},
     };
     for (const auto& c : cases) {
         if (c.needsRoot && getuid() != 0)

@@ -10,9 +10,14 @@
 
 namespace {
 
-constexpr const char* kCodeFolders[] = {"QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH", "QML2_IMPORT_PATH",
-                                        "GST_PLUGIN_PATH", "GST_PLUGIN_SYSTEM_PATH_1_0", "GIO_EXTRA_MODULES",
-                                        "LIBVA_DRIVERS_PATH", "OPENSSL_MODULES"};
+constexpr const char* kCodeFolders[] = {"QT_PLUGIN_PATH",
+                                        "QT_QPA_PLATFORM_PLUGIN_PATH",
+                                        "QML2_IMPORT_PATH",
+                                        "GST_PLUGIN_PATH",
+                                        "GST_PLUGIN_SYSTEM_PATH_1_0",
+                                        "GIO_EXTRA_MODULES",
+                                        "LIBVA_DRIVERS_PATH",
+                                        "OPENSSL_MODULES"};
 constexpr const char* kKept[] = {"QT_QPA_PLATFORM", "HOME", "VEXALO_HOME", "DISPLAY"};
 
 class SecureEnvironmentTest : public ::testing::Test {

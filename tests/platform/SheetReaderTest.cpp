@@ -43,7 +43,7 @@ TEST(SheetReader, UsedRangeC2D3InBothFormats)
         EXPECT_EQ(s.Value(2, 3).number, 2.5);
         EXPECT_EQ(s.Value(2, 4).text, QStringLiteral("Text"));
         EXPECT_EQ(s.Value(3, 3).kind, SheetValueKind::Date);
-        EXPECT_EQ(SheetValueText(s.Value(3, 4), NumberText::Decimal), QString());   // the boolean
+        EXPECT_EQ(SheetValueText(s.Value(3, 4), NumberText::Decimal), QString()); // the boolean
         EXPECT_EQ(s.Value(1, 1).kind, SheetValueKind::Empty);
 
         GridModel g;
@@ -68,8 +68,9 @@ TEST(SheetReader, UsedRangeC2D3InBothFormats)
 TEST(SheetReader, EmptyFirstSheetGivesOneCell)
 {
     QTemporaryDir dir;
-    const QString paths[] = {WriteTemp(dir, "e.xlsx", test::MakeXlsx({"", "<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>"})),
-                             kData + "sheet-empty.xls"};
+    const QString paths[] = {
+        WriteTemp(dir, "e.xlsx", test::MakeXlsx({"", "<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>"})),
+        kData + "sheet-empty.xls"};
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
         SheetData s;
@@ -90,20 +91,20 @@ TEST(SheetReader, XlsxCellKinds)
         "<c r=\"C1\" t=\"s\"><v>99</v></c><c r=\"D1\" s=\"1\"><v>0.5</v></c><c r=\"E1\" s=\"2\"><v>3</v></c></row>"
         "<row><c><v>-3.9</v></c><c t=\"inlineStr\"><is><t>in</t><rPh><t>x</t></rPh></is></c></row>"
         "<row r=\"4\"><c r=\"IW4\"><v>1</v></c><c r=\"B4\" s=\"0\"/></row>";
-    const QByteArray styles =
-        "<numFmts><numFmt numFmtId=\"164\" formatCode=\"[Red]&quot;d&quot;0.00\"/><numFmt numFmtId=\"165\" formatCode=\"[h]:mm\"/></numFmts>"
-        "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"165\"/><xf numFmtId=\"164\"/></cellXfs>";
+    const QByteArray styles = "<numFmts><numFmt numFmtId=\"164\" formatCode=\"[Red]&quot;d&quot;0.00\"/><numFmt "
+                              "numFmtId=\"165\" formatCode=\"[h]:mm\"/></numFmts>"
+                              "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"165\"/><xf numFmtId=\"164\"/></cellXfs>";
     SheetData s;
     ASSERT_EQ(ReadXlsxBytes(test::MakeXlsx({sheet}, "<si><t>a</t></si>", styles), s), SheetReadResult::Ok);
     EXPECT_EQ(s.Value(1, 1).text, QStringLiteral("formula"));
     EXPECT_EQ(s.Value(1, 2).kind, SheetValueKind::Error);
-    EXPECT_EQ(s.Value(1, 3).kind, SheetValueKind::Error);       // shared string out of range
-    EXPECT_EQ(s.Value(1, 4).kind, SheetValueKind::Date);        // elapsed hours
-    EXPECT_EQ(s.Value(1, 5).kind, SheetValueKind::Number);      // "d" only in quotes
-    EXPECT_EQ(s.Value(2, 1).number, -3.9);                      // rows and cells without r
+    EXPECT_EQ(s.Value(1, 3).kind, SheetValueKind::Error);  // shared string out of range
+    EXPECT_EQ(s.Value(1, 4).kind, SheetValueKind::Date);   // elapsed hours
+    EXPECT_EQ(s.Value(1, 5).kind, SheetValueKind::Number); // "d" only in quotes
+    EXPECT_EQ(s.Value(2, 1).number, -3.9);                 // rows and cells without r
     EXPECT_EQ(s.Value(2, 2).text, QStringLiteral("in"));
     EXPECT_EQ(s.LastRow(), 4);
-    EXPECT_EQ(s.LastColumn(), 5);                               // IW is past column 256
+    EXPECT_EQ(s.LastColumn(), 5); // IW is past column 256
 }
 
 TEST(SheetReader, RefusedFiles)
@@ -119,8 +120,10 @@ TEST(SheetReader, RefusedFiles)
     EXPECT_EQ(ReadWorkbookFirstSheet(WriteTemp(dir, "t.xls", "plain text"), s), SheetReadResult::NotAWorkbook);
     EXPECT_EQ(ReadWorkbookFirstSheet(WriteTemp(dir, "z.xlsx", test::ZipParts({{"a.txt", "x"}})), s),
               SheetReadResult::NotAWorkbook);
-    EXPECT_NE(ReadWorkbookFirstSheet(WriteTemp(dir, "cut.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0')), s),
-              SheetReadResult::Ok);
+    EXPECT_NE(
+        ReadWorkbookFirstSheet(
+            WriteTemp(dir, "cut.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0')), s),
+        SheetReadResult::Ok);
 }
 
 // Small workbooks that once hung the reader, overflowed its stack or its row count: each is read
@@ -144,8 +147,9 @@ TEST(SheetReader, HostileXlsxReadQuicklyOrRefused)
         {"nested inline runs", test::MakeXlsx({"<row><c t=\"inlineStr\"><is>" + nested + "</is></c></row>"}),
          SheetReadResult::Damaged},
         {"unclosed brackets in a format code",
-         test::MakeXlsx({cell}, {}, "<numFmts><numFmt numFmtId=\"164\" formatCode=\"" + QByteArray(1600000, '[') +
-                                        "\"/></numFmts><cellXfs><xf/><xf numFmtId=\"164\"/></cellXfs>"),
+         test::MakeXlsx({cell}, {},
+                        "<numFmts><numFmt numFmtId=\"164\" formatCode=\"" + QByteArray(1600000, '[') +
+                            "\"/></numFmts><cellXfs><xf/><xf numFmtId=\"164\"/></cellXfs>"),
          SheetReadResult::Ok},
         {"many formats and styles",
          test::MakeXlsx({cell}, {}, "<numFmts>" + numFmts + "</numFmts><cellXfs>" + xfs + "</cellXfs>"),

@@ -19,11 +19,16 @@ inline constexpr SimdLevel kSimdLevels[] = {SimdLevel::Basic, SimdLevel::Sse2, S
 inline const char* SimdLevelName(SimdLevel level)
 {
     switch (level) {
-    case SimdLevel::Basic: return "basic";
-    case SimdLevel::Sse2: return "SSE2";
-    case SimdLevel::Ssse3: return "SSSE3";
-    case SimdLevel::Avx2: return "AVX2";
-    case SimdLevel::Avx512: return "AVX-512";
+    case SimdLevel::Basic:
+        return "basic";
+    case SimdLevel::Sse2:
+        return "SSE2";
+    case SimdLevel::Ssse3:
+        return "SSSE3";
+    case SimdLevel::Avx2:
+        return "AVX2";
+    case SimdLevel::Avx512:
+        return "AVX-512";
     }
     return "?";
 }

@@ -16,7 +16,10 @@
 
 namespace {
 
-std::u16string U(const char* s) { return std::u16string(s, s + std::strlen(s)); }
+std::u16string U(const char* s)
+{
+    return std::u16string(s, s + std::strlen(s));
+}
 
 TEST(MediaKindTest, ExtensionOfTheLastComponentDecides)
 {
@@ -24,12 +27,24 @@ TEST(MediaKindTest, ExtensionOfTheLastComponentDecides)
         const char* name;
         MediaKind kind;
     } cases[] = {
-        {"clip.MP4", MEDIA_VIDEO}, {"a/b/song.mp3", MEDIA_VIDEO}, {"x.dat", MEDIA_VIDEO},
-        {"page.pak", MEDIA_PAK},   {"f.swf", MEDIA_FLASH},        {"anim.GIF", MEDIA_GIF},
-        {"p.jpeg", MEDIA_PICTURE}, {"p.tiff", MEDIA_PICTURE},     {"t.txt", MEDIA_TEXT},
-        {"r.rtf", MEDIA_RTF},      {"w.docx", MEDIA_WORD},        {"w.doc", MEDIA_WORD},
-        {"a.tar.gz", MEDIA_UNKNOWN}, {"README", MEDIA_UNKNOWN},   {"mp4", MEDIA_UNKNOWN},
-        {"dir.mp4/file", MEDIA_UNKNOWN}, {"dir.png\\file", MEDIA_UNKNOWN}, {"trail.", MEDIA_UNKNOWN},
+        {"clip.MP4", MEDIA_VIDEO},
+        {"a/b/song.mp3", MEDIA_VIDEO},
+        {"x.dat", MEDIA_VIDEO},
+        {"page.pak", MEDIA_PAK},
+        {"f.swf", MEDIA_FLASH},
+        {"anim.GIF", MEDIA_GIF},
+        {"p.jpeg", MEDIA_PICTURE},
+        {"p.tiff", MEDIA_PICTURE},
+        {"t.txt", MEDIA_TEXT},
+        {"r.rtf", MEDIA_RTF},
+        {"w.docx", MEDIA_WORD},
+        {"w.doc", MEDIA_WORD},
+        {"a.tar.gz", MEDIA_UNKNOWN},
+        {"README", MEDIA_UNKNOWN},
+        {"mp4", MEDIA_UNKNOWN},
+        {"dir.mp4/file", MEDIA_UNKNOWN},
+        {"dir.png\\file", MEDIA_UNKNOWN},
+        {"trail.", MEDIA_UNKNOWN},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetMediaKind(c.name), c.kind) << c.name;
@@ -42,10 +57,18 @@ TEST(ControllerModelTest, CodesGiveMemoryAndName)
         int gb;
         const char* name;
     } cases[] = {
-        {0x00, 1, ""},           {0xFF, 1, ""},           {0x10, 0, "K2 Vara-0GB"},
-        {0x11, 1, "K2 Vara-1GB"}, {0x17, 64, "K2 Vara-64GB"}, {0x18, 0, ""},
-        {0x20, 0, "K2 Pro-0GB"}, {0x23, 4, "K2 Pro-4GB"},  {0x27, 64, "K2 Pro-64GB"},
-        {0x28, 0, ""},           {0x01, 0, ""},           {-1, 0, ""},
+        {0x00, 1, ""},
+        {0xFF, 1, ""},
+        {0x10, 0, "K2 Vara-0GB"},
+        {0x11, 1, "K2 Vara-1GB"},
+        {0x17, 64, "K2 Vara-64GB"},
+        {0x18, 0, ""},
+        {0x20, 0, "K2 Pro-0GB"},
+        {0x23, 4, "K2 Pro-4GB"},
+        {0x27, 64, "K2 Pro-64GB"},
+        {0x28, 0, ""},
+        {0x01, 0, ""},
+        {-1, 0, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetControllerMemoryGB(c.code), c.gb) << c.code;
@@ -76,9 +99,15 @@ TEST(SplitStringTest, PiecesBetweenDelimiters)
 
 TEST(Base64Test, EncodesRfc4648Vectors)
 {
-    const char* vectors[][2] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                                {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
-                                {"foobar", "Zm9vYmFy"}, {"abc", "YWJj"}, {"ab", "YWI="}};
+    const char* vectors[][2] = {{"", ""},
+                                {"f", "Zg=="},
+                                {"fo", "Zm8="},
+                                {"foo", "Zm9v"},
+                                {"foob", "Zm9vYg=="},
+                                {"fooba", "Zm9vYmE="},
+                                {"foobar", "Zm9vYmFy"},
+                                {"abc", "YWJj"},
+                                {"ab", "YWI="}};
     for (auto& v : vectors) {
         const int len = int(std::strlen(v[0]));
         char16_t out[16] = {u'#'};
@@ -107,20 +136,14 @@ TEST(Base64Test, DecodeEdgeCases)
         int result;
         const char* bytes;
     } cases[] = {
-        {u"  YWI=\r\n", 16, 2, "ab"},
-        {u"\tYWJj - ", 16, 3, "abc"},
-        {u"YW Jj", 16, -2, ""},       // inner blank
-        {u"YWJ", 16, -2, ""},         // not whole groups
-        {u"YWI=YWJj", 16, 2, "ab"},   // decoding stops at the first '='
-        {u"YQ==YWJj", 16, 1, "a"},
-        {u"=WJj", 16, -2, ""},        // '=' first or second in a group
-        {u"Y=Jj", 16, -2, ""},
-        {u"YW=j", 16, -2, ""},        // '=' third must be followed by '='
-        {u"YW\u00e9j", 16, -2, ""},   // above 127
-        {u"YWJj\u00e9", 16, -2, ""},
-        {u"YWJ*", 16, -2, ""},
-        {u"", 16, 0, ""},
-        {u"YWJjYWJj", 4, -1, ""},     // output buffer too small: nothing written past it
+        {u"  YWI=\r\n", 16, 2, "ab"}, {u"\tYWJj - ", 16, 3, "abc"}, {u"YW Jj", 16, -2, ""}, // inner blank
+        {u"YWJ", 16, -2, ""},                                                               // not whole groups
+        {u"YWI=YWJj", 16, 2, "ab"},                          // decoding stops at the first '='
+        {u"YQ==YWJj", 16, 1, "a"},    {u"=WJj", 16, -2, ""}, // '=' first or second in a group
+        {u"Y=Jj", 16, -2, ""},        {u"YW=j", 16, -2, ""}, // '=' third must be followed by '='
+        {u"YW\u00e9j", 16, -2, ""},                          // above 127
+        {u"YWJj\u00e9", 16, -2, ""},  {u"YWJ*", 16, -2, ""},        {u"", 16, 0, ""},
+        {u"YWJjYWJj", 4, -1, ""}, // output buffer too small: nothing written past it
         {u"YWJj", -1, -1, ""},
     };
     for (const Case& c : cases) {
@@ -196,8 +219,9 @@ TEST_F(FileHelpersTest, ListingsOnATree)
     ListFilesBySuffix(lib, ".mzxx", out);
     EXPECT_EQ(out, (QStringList{"B", "a", "z"}));
     ListFilesBySuffixRecursive(lib + "\\", ".mzxx", out);
-    EXPECT_EQ(out, (QStringList{lib + "/B.MZXX", lib + "/a.mzxx", lib + "/sub/d.mzxx",
-                                lib + "/sub/deeper/e.mzxx", lib + "/z.mzxx"}));
+    EXPECT_EQ(out,
+              (QStringList{lib + "/B.MZXX", lib + "/a.mzxx", lib + "/sub/d.mzxx", lib + "/sub/deeper/e.mzxx",
+                           lib + "/z.mzxx"}));
     ListFilesAndFolders(lib, ".txt", out);
     EXPECT_EQ(out, (QStringList{lib + "/c.txt", lib + "/sub"}));
     ListFilesBySuffix(Path("nothing"), ".mzxx", out);
@@ -265,4 +289,3 @@ TEST_F(AppDirTest, HomeOverrideAndCaseInsensitiveResolution)
 }
 
 } // namespace
-

@@ -57,12 +57,8 @@ TEST(DesktopEntryTest, ExecArgumentsAreQuoted)
         const char* arg;
         const char* quoted;
     } cases[] = {
-        {"/usr/bin/x", R"("/usr/bin/x")"},
-        {"/a b/x", R"("/a b/x")"},
-        {R"(/a"b)", R"("/a\\"b")"},
-        {"/a$HOME`id`", R"("/a\\$HOME\\`id\\`")"},
-        {"/100%", R"("/100%%")"},
-        {R"(/back\slash)", R"("/back\\\\slash")"},
+        {"/usr/bin/x", R"("/usr/bin/x")"},         {"/a b/x", R"("/a b/x")"}, {R"(/a"b)", R"("/a\\"b")"},
+        {"/a$HOME`id`", R"("/a\\$HOME\\`id\\`")"}, {"/100%", R"("/100%%")"},  {R"(/back\slash)", R"("/back\\\\slash")"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QuoteExecArg(c.arg).toStdString(), c.quoted) << c.arg;
@@ -73,10 +69,11 @@ TEST(DesktopEntryTest, ExecArgumentsAreQuoted)
 TEST_F(SysServicesTest, FileTypeRegistration)
 {
     EXPECT_FALSE(IsFileTypeRegistered("Vexalo.mzxx", ".mzxx"));
-    Put("config/mimeapps.list", "[Added Associations]\ntext/plain=ed.desktop;\n\n"
-                                "[Default Applications]\ntext/plain=ed.desktop;\n");
-    ASSERT_TRUE(RegisterFileType("/opt/my apps/Vexalo", "/opt/my apps/icon.png", "Vexalo.mzxx",
-                                 ".mzxx", "Module file"));
+    Put("config/mimeapps.list",
+        "[Added Associations]\ntext/plain=ed.desktop;\n\n"
+        "[Default Applications]\ntext/plain=ed.desktop;\n");
+    ASSERT_TRUE(
+        RegisterFileType("/opt/my apps/Vexalo", "/opt/my apps/icon.png", "Vexalo.mzxx", ".mzxx", "Module file"));
     EXPECT_TRUE(IsFileTypeRegistered("Vexalo.mzxx", ".mzxx"));
     EXPECT_TRUE(IsFileTypeRegistered("vexalo.mzxx", "MZXX"));
     EXPECT_FALSE(IsFileTypeRegistered("Vexalo.mzxx", ".lpgm"));
@@ -163,8 +160,8 @@ TEST_F(SysServicesTest, StartsOnlyProgramsOfTheProgramFolderWithoutAShell)
     EXPECT_EQ(Get("Tools/args.txt"), QByteArray("a b\n$HOME\n;rm -rf /\n"));
 
     EXPECT_FALSE(StartProgramFromAppDir("missing"));
-    EXPECT_FALSE(StartProgramFromAppDir("plain.txt"));  // not executable
-    EXPECT_FALSE(StartProgramFromAppDir("/bin/true"));  // outside the program folder
+    EXPECT_FALSE(StartProgramFromAppDir("plain.txt")); // not executable
+    EXPECT_FALSE(StartProgramFromAppDir("/bin/true")); // outside the program folder
     EXPECT_FALSE(StartProgramFromAppDir("../../bin/true"));
 }
 

@@ -11,17 +11,15 @@ using namespace vx;
 TEST(GdiTranspose, ColumnsBecomeRows)
 {
     struct Case {
-        int w, h;      // the area turned
-        int sw, sh;    // the source surface
-        int dw, dh;    // the destination surface
-        int tw, th;    // what is turned after clipping
+        int w, h;   // the area turned
+        int sw, sh; // the source surface
+        int dw, dh; // the destination surface
+        int tw, th; // what is turned after clipping
     } cases[] = {
-        {1, 1, 1, 1, 1, 1, 1, 1},
-        {5, 3, 5, 3, 3, 5, 5, 3},
-        {37, 70, 40, 71, 72, 39, 37, 70},  // partial tiles and groups of four, larger surfaces
-        {130, 9, 130, 9, 9, 130, 130, 9},
-        {64, 64, 64, 64, 64, 64, 64, 64},
-        {50, 40, 50, 40, 30, 45, 45, 30},  // clipped to the destination
+        {1, 1, 1, 1, 1, 1, 1, 1},         {5, 3, 5, 3, 3, 5, 5, 3},
+        {37, 70, 40, 71, 72, 39, 37, 70}, // partial tiles and groups of four, larger surfaces
+        {130, 9, 130, 9, 9, 130, 130, 9}, {64, 64, 64, 64, 64, 64, 64, 64},
+        {50, 40, 50, 40, 30, 45, 45, 30}, // clipped to the destination
     };
     for (const Case& c : cases) {
         Surface src(c.sw, c.sh), dst(c.dw, c.dh);

@@ -19,8 +19,8 @@ TEST(GdiTurnedColumns, EveryColumnTakesItsRowsOnEveryInstructionSet)
         int width, height, sourceLength;
         int offset; // pixels from an aligned start: 0 keeps the 32-byte blocks aligned
     } cases[] = {
-        {64, 64, 64, 0}, {37, 70, 70, 3}, {100, 23, 40, 0}, {19, 9, 9, 5}, {48, 41, 16, 1}, {130, 33, 50, 8},
-        {520, 530, 530, 0}, {523, 530, 530, 2}, // over 1 MB
+        {64, 64, 64, 0}, {37, 70, 70, 3},  {100, 23, 40, 0},   {19, 9, 9, 5},
+        {48, 41, 16, 1}, {130, 33, 50, 8}, {520, 530, 530, 0}, {523, 530, 530, 2}, // over 1 MB
     };
     std::mt19937 random(7);
     for (const Case& c : cases)
@@ -42,8 +42,8 @@ TEST(GdiTurnedColumns, EveryColumnTakesItsRowsOnEveryInstructionSet)
                 if (random() % 7 == 0)
                     continue;
                 const int top = x > 0 && random() % 3 != 0 && want[size_t(x - 1)].source
-                                    ? want[size_t(x - 1)].top
-                                    : int(random() % unsigned(c.height / 4 + 1));
+                    ? want[size_t(x - 1)].top
+                    : int(random() % unsigned(c.height / 4 + 1));
                 const int h = c.height - 2 * top;
                 const std::uint64_t step = (std::uint64_t(c.sourceLength) << 32) / std::uint64_t(h) + 1;
                 want[size_t(x)] = {source.data() + x * c.sourceLength, top, step};
@@ -58,8 +58,8 @@ TEST(GdiTurnedColumns, EveryColumnTakesItsRowsOnEveryInstructionSet)
                         if (w.source && y >= w.top && y < c.height - w.top)
                             expected = w.source[(std::uint64_t(y - w.top) * w.step) >> 32];
                     }
-                    ASSERT_EQ(d[y * stride + x], expected) << c.width << "x" << c.height << " level " << SimdLevelName(level)
-                                                          << " at " << x << "," << y;
+                    ASSERT_EQ(d[y * stride + x], expected)
+                        << c.width << "x" << c.height << " level " << SimdLevelName(level) << " at " << x << "," << y;
                 }
             // Drawing unsets the columns.
             for (int x = 0; x < c.width; ++x)

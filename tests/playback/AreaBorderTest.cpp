@@ -31,8 +31,8 @@ TEST(AreaBorder, StripSizes)
     struct Case {
         int style, w, h, r, t, across, down;
     } cases[] = {
-        {9, 128, 32, 400, 1, 800, 800}, {5, 128, 32, 8, 1, 144, 48}, {4, 10, 10, 2, 1, 14, 14},
-        {6, 30, 20, 8, 4, 48, 32},      {8, 30, 20, 6, 4, 42, 30},   {10, 128, 32, 42, 2, 210, 84},
+        {9, 128, 32, 400, 1, 800, 800}, {5, 128, 32, 8, 1, 144, 48},    {4, 10, 10, 2, 1, 14, 14},
+        {6, 30, 20, 8, 4, 48, 32},      {8, 30, 20, 6, 4, 42, 30},      {10, 128, 32, 42, 2, 210, 84},
         {11, 128, 32, 56, 2, 224, 112}, {12, 128, 32, 35, 4, 175, 105}, {7, 4, 4, 8, 4, 16, 16},
     };
     for (const Case& c : cases) {
@@ -55,10 +55,10 @@ TEST(AreaBorder, TilePatterns)
     CAreaBorder dots;
     dots.Setup(&target, {10, 10, 30, 30});
     ASSERT_EQ(dots.Build(4, 0xFFFFFF), 1);
-    EXPECT_EQ(Row(dots.HorizontalStrip(), 0, 0, 8), ".#.#.#.#");    // top band
-    EXPECT_EQ(Row(dots.HorizontalStrip(), 1, 0, 8), "#.#.#.#.");    // bottom band
-    EXPECT_EQ(Column(dots.VerticalStrip(), 0, 0, 8), "#.#.#.#.");   // left band
-    EXPECT_EQ(Column(dots.VerticalStrip(), 1, 0, 8), ".#.#.#.#");   // right band
+    EXPECT_EQ(Row(dots.HorizontalStrip(), 0, 0, 8), ".#.#.#.#");  // top band
+    EXPECT_EQ(Row(dots.HorizontalStrip(), 1, 0, 8), "#.#.#.#.");  // bottom band
+    EXPECT_EQ(Column(dots.VerticalStrip(), 0, 0, 8), "#.#.#.#."); // left band
+    EXPECT_EQ(Column(dots.VerticalStrip(), 1, 0, 8), ".#.#.#.#"); // right band
 
     CAreaBorder dashes;
     dashes.Setup(&target, {10, 10, 30, 30});
@@ -125,10 +125,14 @@ TEST(AreaBorder, WhereEachStyleDraws)
             for (int x = 0; x < 80; ++x) {
                 const COLORREF c = target.GetPixel(x, y);
                 const bool in = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
-                const bool edge = in && (x == area.left || x == area.right - 1 || y == area.top || y == area.bottom - 1);
-                if (in && !edge && c != 0x010203) ++innerChanged;
-                if (edge && c != 0x010203) ++inside;
-                if (!in && c != 0) ++outside;
+                const bool edge =
+                    in && (x == area.left || x == area.right - 1 || y == area.top || y == area.bottom - 1);
+                if (in && !edge && c != 0x010203)
+                    ++innerChanged;
+                if (edge && c != 0x010203)
+                    ++inside;
+                if (!in && c != 0)
+                    ++outside;
             }
         EXPECT_EQ(innerChanged, 0) << style;
         if (style <= 3) {

@@ -23,7 +23,10 @@ struct Box {
     int l, t, r, b;
     bool operator==(const Box&) const = default;
 };
-Box BoxOf(const AreaRecord& a) { return {a.Left, a.Top, a.Right, a.Bottom}; }
+Box BoxOf(const AreaRecord& a)
+{
+    return {a.Left, a.Top, a.Right, a.Bottom};
+}
 std::ostream& operator<<(std::ostream& os, const Box& b)
 {
     return os << "(" << b.l << ", " << b.t << ", " << b.r << ", " << b.b << ")";
@@ -39,11 +42,10 @@ TEST(AreaEditing, HitTestTable)
     struct Case {
         int x, y, kind, cursor;
     } cases[] = {
-        {17, 34, HIT_TOP_LEFT, IDC_SIZENWSE},   // 3 left of and 4 below the corner
-        {16, 34, HIT_NONE, IDC_ARROW},          // 4 left of it: nothing
-        {24, 27, HIT_TOP_LEFT, IDC_SIZENWSE},
-        {66, 30, HIT_TOP, IDC_SIZENS},          {73, 34, HIT_TOP, IDC_SIZENS},
-        {74, 34, HIT_INSIDE, IDC_SIZEALL},
+        {17, 34, HIT_TOP_LEFT, IDC_SIZENWSE}, // 3 left of and 4 below the corner
+        {16, 34, HIT_NONE, IDC_ARROW},        // 4 left of it: nothing
+        {24, 27, HIT_TOP_LEFT, IDC_SIZENWSE},   {66, 30, HIT_TOP, IDC_SIZENS},
+        {73, 34, HIT_TOP, IDC_SIZENS},          {74, 34, HIT_INSIDE, IDC_SIZEALL},
         {123, 27, HIT_TOP_RIGHT, IDC_SIZENESW}, {116, 55, HIT_RIGHT, IDC_SIZEWE},
         {124, 55, HIT_NONE, IDC_ARROW},         {120, 83, HIT_BOTTOM_RIGHT, IDC_SIZENWSE},
         {70, 76, HIT_BOTTOM, IDC_SIZENS},       {17, 80, HIT_BOTTOM_LEFT, IDC_SIZENESW},
@@ -93,12 +95,10 @@ TEST(AreaEditing, ResizeHoldsAtTheLimitsUntilTheMouseComesBack)
         int kind, border, x, y;
         Box expect;
     } cases[] = {
-        {HIT_RIGHT, 2, 500, 0, {10, 10, 198, 40}},      // stops at CW - border
-        {HIT_BOTTOM, 2, 0, 500, {10, 10, 50, 98}},
-        {HIT_TOP, 3, 0, -50, {10, 3, 50, 40}},          // stops at the border
-        {HIT_BOTTOM, 0, 0, -100, {10, 10, 50, 11}},     // never lower than one pixel
-        {HIT_TOP_LEFT, 0, 5, 6, {15, 16, 50, 40}},
-        {HIT_BOTTOM_RIGHT, 0, 5, 6, {10, 10, 55, 46}},
+        {HIT_RIGHT, 2, 500, 0, {10, 10, 198, 40}},                                          // stops at CW - border
+        {HIT_BOTTOM, 2, 0, 500, {10, 10, 50, 98}},   {HIT_TOP, 3, 0, -50, {10, 3, 50, 40}}, // stops at the border
+        {HIT_BOTTOM, 0, 0, -100, {10, 10, 50, 11}}, // never lower than one pixel
+        {HIT_TOP_LEFT, 0, 5, 6, {15, 16, 50, 40}},   {HIT_BOTTOM_RIGHT, 0, 5, 6, {10, 10, 55, 46}},
         {HIT_TOP_RIGHT, 0, -5, -6, {10, 4, 45, 40}},
     };
     for (const Case& c : cases) {

@@ -49,11 +49,11 @@ TEST(Gradients, ModesPickPainterAndColours)
         int x, y;
         COLORREF expected;
     } cases[] = {
-        {2, 30, 0, 0xFFFFFF},    // there and back: BackColor2 in the middle
-        {3, 0, 0, 0x000000},     // vertical: top row BackColor
-        {4, 59, 20, 0xFFFFFF},   // vertical there and back: middle row
-        {7, 0, 39, 0x0000FF},    // rainbow starts red
-        {8, 59, 0, 0x0000FF},    // vertical rainbow: top row red
+        {2, 30, 0, 0xFFFFFF},  // there and back: BackColor2 in the middle
+        {3, 0, 0, 0x000000},   // vertical: top row BackColor
+        {4, 59, 20, 0xFFFFFF}, // vertical there and back: middle row
+        {7, 0, 39, 0x0000FF},  // rainbow starts red
+        {8, 59, 0, 0x0000FF},  // vertical rainbow: top row red
     };
     for (const Case& c : cases) {
         CBackgroundAnimation bg;
@@ -149,11 +149,21 @@ TEST(ColorStyle, SpeedsFollowTheFrameRate)
         int style, width, fps;
         float speed;
     } cases[] = {
-        {22, 64, 25, 4}, {22, 64, 60, 2}, {23, 256, 25, 2}, {23, 257, 25, 4}, {24, 64, 30, 4},
-        {27, 64, 25, 1.2f}, {32, 64, 25, 3}, {32, 64, 5, 1},
+        {22, 64, 25, 4},
+        {22, 64, 60, 2},
+        {23, 256, 25, 2},
+        {23, 257, 25, 4},
+        {24, 64, 30, 4},
+        {27, 64, 25, 1.2f},
+        {32, 64, 25, 3},
+        {32, 64, 5, 1},
         // A frame-rate byte of 0 moves as at the players' 25 fps; above 120 still gives a
         // finite, non-zero speed.
-        {22, 64, 0, 4}, {22, 64, 200, 1}, {23, 64, 120, 1}, {27, 64, 0, 1.2f}, {32, 64, 0, 3},
+        {22, 64, 0, 4},
+        {22, 64, 200, 1},
+        {23, 64, 120, 1},
+        {27, 64, 0, 1.2f},
+        {32, 64, 0, 3},
     };
     for (const Case& c : cases) {
         Surface item = ItemPicture(c.width, 8);
@@ -230,9 +240,9 @@ TEST(ColorStyle, ApplyFillsOnlyTheLetters)
         CColorStyleFill fill;
         ASSERT_TRUE(fill.Init(kColors, h, &item, w, kLetters, 1, 25, 0));
         EXPECT_EQ(fill.Apply(target), 1);
-        EXPECT_EQ(target.GetPixel(0, h / 2), kC1) << inPlace;             // letter: start of the ramp
-        EXPECT_NE(target.GetPixel(w / 4, h / 2), kLetters) << inPlace;    // letter: filled
-        EXPECT_EQ(target.GetPixel(w / 4, 0), kGround) << inPlace;         // ground as rendered
+        EXPECT_EQ(target.GetPixel(0, h / 2), kC1) << inPlace;          // letter: start of the ramp
+        EXPECT_NE(target.GetPixel(w / 4, h / 2), kLetters) << inPlace; // letter: filled
+        EXPECT_EQ(target.GetPixel(w / 4, 0), kGround) << inPlace;      // ground as rendered
         EXPECT_EQ(target.GetPixel(w - 1, h / 2), kGround) << inPlace;
     }
 }

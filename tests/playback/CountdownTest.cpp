@@ -28,7 +28,7 @@ TEST(Countdown, UnitTexts)
         const char16_t* text;
     } cases[] = {
         {0, u"1天02时03分04秒"}, {1, u"1天02時03分04秒"}, {2, u"1Day02Hour03Min04Sec"},
-        {3, u"1d02h03m04s"},     {4, u"1:02:03:04"},       {9, u"1020304"},
+        {3, u"1d02h03m04s"},     {4, u"1:02:03:04"},      {9, u"1020304"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CountdownTimeText(kSpan, Parts(1, 1, 1, 1, c.showType)), QString::fromUtf16(c.text)) << c.showType;
@@ -41,14 +41,11 @@ TEST(Countdown, PartsAbsorbTheUnitsNotShown)
         std::int64_t span;
         const char16_t* text;
     } cases[] = {
-        {0, 1, 1, 0, 0, kSpan, u"26时03分"},
-        {1, 1, 1, 0, 4, kSpan, u"1:02:03"},           // the trailing colon goes
-        {0, 0, 0, 1, 0, 120, u"120秒"},
-        {1, 0, 1, 0, 0, kSpan, u"1天123分"},          // minutes take the hours
-        {1, 0, 0, 1, 0, kSpan, u"1天7384秒"},         // seconds take hours and minutes
-        {0, 1, 0, 1, 0, kSpan, u"26时184秒"},         // seconds take the minutes
-        {0, 0, 0, 1, 3, kSpan, u"93784s"},
-        {0, 0, 0, 0, 0, kSpan, u""},
+        {0, 1, 1, 0, 0, kSpan, u"26时03分"},    {1, 1, 1, 0, 4, kSpan, u"1:02:03"},  // the trailing colon goes
+        {0, 0, 0, 1, 0, 120, u"120秒"},         {1, 0, 1, 0, 0, kSpan, u"1天123分"}, // minutes take the hours
+        {1, 0, 0, 1, 0, kSpan, u"1天7384秒"},                                        // seconds take hours and minutes
+        {0, 1, 0, 1, 0, kSpan, u"26时184秒"},                                        // seconds take the minutes
+        {0, 0, 0, 1, 3, kSpan, u"93784s"},      {0, 0, 0, 0, 0, kSpan, u""},
         {1, 1, 1, 1, 0, 0, u"0天00时00分00秒"},
     };
     for (const auto& c : cases)
@@ -76,8 +73,8 @@ TEST(Countdown, SpansRoundToWholeSecondsAndCountdownsStopAtZero)
     const std::int64_t target = 1'000'000;
     EXPECT_EQ(CountdownSeconds(target, target * 1000 - 59'600, 0), 60);
     EXPECT_EQ(CountdownSeconds(target, target * 1000 - 59'400, 0), 59);
-    EXPECT_EQ(CountdownSeconds(target, target * 1000 - 500, 0), 1);     // halves away from zero
-    EXPECT_EQ(CountdownSeconds(target, target * 1000 + 10'000, 0), 0);  // countdown passed
+    EXPECT_EQ(CountdownSeconds(target, target * 1000 - 500, 0), 1);      // halves away from zero
+    EXPECT_EQ(CountdownSeconds(target, target * 1000 + 10'000, 0), 0);   // countdown passed
     EXPECT_EQ(CountdownSeconds(target, target * 1000 + 10'000, 1), -10); // count-up: 10 s since
     EXPECT_EQ(CountdownTimeText(-10, Parts(0, 0, 0, 1)), QStringLiteral(u"10秒"));
     EXPECT_EQ(CountdownTimeText(60, Parts(0, 0, 1, 1)), QStringLiteral(u"01分00秒"));

@@ -40,8 +40,7 @@ protected:
         return Write("solid.gif", 4, 4, frames);
     }
     // Loads frames of the given delays at size x size and starts them offline.
-    void StartOffline(CGifImage& g, Surface& work, const std::vector<int>& delays, int size,
-                      int stayTenths, int fps)
+    void StartOffline(CGifImage& g, Surface& work, const std::vector<int>& delays, int size, int stayTenths, int fps)
     {
         ASSERT_TRUE(g.Load(Solid(delays), &work, size, size, 0, 0));
         g.SetStay(stayTenths, 1, fps);
@@ -189,8 +188,7 @@ TEST_F(GifImageTest, AreaBackgroundsPlayThroughTheGifPlayer)
     // Background 1 of the program folder, tiled over the area, offline at 25 fps.
     setenv("VEXALO_HOME", QFile::encodeName(dir.path()).constData(), 1);
     ASSERT_TRUE(QDir(dir.path()).mkpath("Data/background"));
-    const QString gif = Write("bg.gif", 2, 1, {SolidGifFrame(0, 0, 2, 1, 2, 4),
-                                               SolidGifFrame(0, 0, 2, 1, 1, 4)});
+    const QString gif = Write("bg.gif", 2, 1, {SolidGifFrame(0, 0, 2, 1, 2, 4), SolidGifFrame(0, 0, 2, 1, 1, 4)});
     ASSERT_TRUE(QFile::copy(gif, QDir(dir.path()).filePath("Data/background/1")));
     CBackgroundAnimation bg;
     ASSERT_TRUE(bg.Init(10, 0, 25, 1, 0, 3, 5));

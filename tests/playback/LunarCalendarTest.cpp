@@ -53,12 +53,9 @@ struct Known {
     const char16_t* dayText;
     int language;
 } const kKnown[] = {
-    {2020, 1, 1, u"己亥(猪)年", u"腊月初七", 1},
-    {2020, 1, 25, u"庚子(鼠)年", u"正月初一", 1},
-    {2020, 5, 23, u"庚子(鼠)年", u"闰四月初一", 1},
-    {2020, 5, 23, u"庚子(鼠)年", u"閏四月初一", 3},
-    {1921, 2, 8, u"辛酉(鸡)年", u"正月初一", 1},
-    {2099, 1, 1, u"戊午(马)年", u"腊月十一", 1},
+    {2020, 1, 1, u"己亥(猪)年", u"腊月初七", 1},    {2020, 1, 25, u"庚子(鼠)年", u"正月初一", 1},
+    {2020, 5, 23, u"庚子(鼠)年", u"闰四月初一", 1}, {2020, 5, 23, u"庚子(鼠)年", u"閏四月初一", 3},
+    {1921, 2, 8, u"辛酉(鸡)年", u"正月初一", 1},    {2099, 1, 1, u"戊午(马)年", u"腊月十一", 1},
     {2020, 1, 1, u"己亥(豬)年", u"臘月初七", 3},
 };
 
@@ -84,7 +81,7 @@ TEST(LunarCalendar, KnownDatesAgreeWithTheOtherSource)
 bool InKnownDisagreement(sys_days day)
 {
     return (day >= sys_days(year{2057} / 9 / 28) && day <= sys_days(year{2057} / 10 / 27)) ||
-           (day >= sys_days(year{2060} / 4 / 30) && day <= sys_days(year{2060} / 5 / 29));
+        (day >= sys_days(year{2060} / 4 / 30) && day <= sys_days(year{2060} / 5 / 29));
 }
 
 TEST(LunarCalendar, EveryDayOfTheTableAgreesWithTheOtherSource)
@@ -100,7 +97,7 @@ TEST(LunarCalendar, EveryDayOfTheTableAgreesWithTheOtherSource)
         ASSERT_TRUE(ref.Convert(y, m, d, theirs)) << y << "-" << m << "-" << d;
         ++checked;
         const bool same = ours.year == theirs.year && ours.month == theirs.month && ours.day == theirs.day &&
-                          ours.leap == theirs.leap;
+            ours.leap == theirs.leap;
         if (InKnownDisagreement(day)) {
             // One day ahead of the other source: its day before, or its 30th the first of ours.
             EXPECT_FALSE(same) << y << "-" << m << "-" << d;
@@ -132,8 +129,8 @@ TEST(LunarCalendar, DatesOutsideTheTableHaveNoLunarDate)
 
 TEST(LunarCalendar, TableRowsKeepTheirEncoding)
 {
-    EXPECT_EQ(LunarData[0], 0xA4Bu);            // 1921
-    EXPECT_EQ(LunarData[1], 0x5164Bu);          // 1922: leap month after month 5
+    EXPECT_EQ(LunarData[0], 0xA4Bu);             // 1921
+    EXPECT_EQ(LunarData[1], 0x5164Bu);           // 1922: leap month after month 5
     EXPECT_EQ(LunarData[2020 - 1921], 0x40E95u); // leap month after month 4
 }
 

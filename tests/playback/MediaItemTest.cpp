@@ -214,11 +214,10 @@ TEST_F(MediaItemTest, GifItemEndsAfterItsStay)
 {
     SetFps(30);
     const std::string path = QDir(dir.path()).filePath("g.gif").toStdString();
-    ASSERT_TRUE(WriteGif(path, 4, 4, {0xFF0000, 0x00FF00},
-                         {SolidGifFrame(0, 0, 4, 4, 0), SolidGifFrame(0, 0, 4, 4, 1)}));
+    ASSERT_TRUE(
+        WriteGif(path, 4, 4, {0xFF0000, 0x00FF00}, {SolidGifFrame(0, 0, 4, 4, 0), SolidGifFrame(0, 0, 4, 4, 1)}));
     CMediaItem item;
-    ASSERT_TRUE(item.Open(3, &target, QString::fromStdString(path), 8, 4, 0, 0, 10, 0, 0, kGrey,
-                          0, 1));
+    ASSERT_TRUE(item.Open(3, &target, QString::fromStdString(path), 8, 4, 0, 0, 10, 0, 0, kGrey, 0, 1));
     const auto seen = Play(item, target);
     ASSERT_EQ(seen.size(), 30u);
     EXPECT_EQ(seen[0], kRed);
@@ -236,14 +235,13 @@ TEST_F(MediaItemTest, FlashAndBrokenFilesDoNotOpen)
         int kind;
         QString path;
     } cases[] = {
-        {2, File("movie.swf")}, {0, junk}, {0, cut}, {1, junk}, {3, junk}, {4, junk},
-        {4, File("none.png")},  {1, File("none.avi")}, {7, junk},
+        {2, File("movie.swf")}, {0, junk}, {0, cut}, {1, junk}, {3, junk}, {4, junk}, {4, File("none.png")},
+        {1, File("none.avi")},  {7, junk},
     };
     for (int offline : {0, 1})
         for (const Case& c : cases) {
             CMediaItem item;
-            EXPECT_FALSE(item.Open(c.kind, &target, c.path, 8, 4, 0, 0, 10, 0, 0, kGrey, 0,
-                                   offline))
+            EXPECT_FALSE(item.Open(c.kind, &target, c.path, 8, 4, 0, 0, 10, 0, 0, kGrey, 0, offline))
                 << c.kind << " " << c.path.toStdString();
         }
 }
@@ -281,8 +279,8 @@ TEST_F(MediaItemTest, PathsThatAreNoRegularLocalFileAreRefusedAtOnce)
         }
         FileItem text;
         text.FileName = path.toStdU16String();
-        EXPECT_EQ(RenderTextFileToPak(programFolder, QStringLiteral("11111111-1111-1111-1111-111111111111"), text,
-                                      8, 4, TextFileStyle{}),
+        EXPECT_EQ(RenderTextFileToPak(programFolder, QStringLiteral("11111111-1111-1111-1111-111111111111"), text, 8, 4,
+                                      TextFileStyle{}),
                   0);
         QTextDocument doc;
         EXPECT_EQ(LoadRichEditFromFile(doc, path), 0);

@@ -65,7 +65,7 @@ TEST_F(OutputFrameTest, GeometryFromLedSection)
         int width, height;
         int expectWidth, expectHeight, rowWidth;
     } cases[] = {
-        {1, 10, 1, 10, 4}, {640, 480, 640, 480, 640}, {641, 2, 641, 2, 644},
+        {1, 10, 1, 10, 4},      {640, 480, 640, 480, 640},           {641, 2, 641, 2, 644},
         {-5, 0, 256, 256, 256}, {20000, 16384, 16384, 16384, 16384},
     };
     for (const Case& c : cases) {
@@ -197,11 +197,9 @@ TEST_F(OutputFrameTest, CursorGoesIntoTheFrameBufferOnlyOverTheWindow)
         bool showMouse, recording;
         int x, y; // where the arrow's tip lands, or -1
     } cases[] = {
-        {{110, 205}, true, false, 10, 5},
-        {{140, 240}, true, false, 40, 40}, // the far edges count as inside (nothing visible)
-        {{110, 205}, false, false, -1, -1},
-        {{110, 205}, true, true, -1, -1},
-        {{99, 205}, true, false, -1, -1},
+        {{110, 205}, true, false, 10, 5},   {{140, 240}, true, false, 40, 40}, // the far edges count as inside (nothing
+                                                                               // visible)
+        {{110, 205}, false, false, -1, -1}, {{110, 205}, true, true, -1, -1},  {{99, 205}, true, false, -1, -1},
     };
     for (const Case& c : cases) {
         present(c.cursor, c.showMouse, c.recording);
@@ -228,8 +226,8 @@ TEST_F(OutputFrameTest, PendingCountTable)
         int queued;
         int expect;
     } cases[] = {
-        {true, 1, 1, 1}, {true, 1, 8, 8}, {true, 1, 9, 1}, {true, 2, 17, 1}, {true, 7, 3, 3},
-        {false, 1, 3, 0}, {true, 0, 3, 0},
+        {true, 1, 1, 1}, {true, 1, 8, 8},  {true, 1, 9, 1}, {true, 2, 17, 1},
+        {true, 7, 3, 3}, {false, 1, 3, 0}, {true, 0, 3, 0},
     };
     for (const Case& c : cases) {
         frame_->PendingFrames = 0;
@@ -297,7 +295,7 @@ TEST_F(OutputFrameTest, SenderSendsTheNewestFramePerControllerType)
         bool sent;
         int counted;
     } cases[] = {
-        {1, true, true, 1}, {1, false, true, 0}, {2, true, true, 1}, {2, false, true, 0},
+        {1, true, true, 1}, {1, false, true, 0}, {2, true, true, 1},  {2, false, true, 0},
         {3, true, true, 1}, {0, true, false, 0}, {4, true, false, 0},
     };
     std::size_t calls = 0;

@@ -145,8 +145,7 @@ TEST(PakFile, StripsDeliverTheirPagesThenTheBlankPage)
         int direction;
         bool cont;
         int pages;
-    } cases[] = {{0, false, 3}, {2, false, 3}, {0, true, 3}, {2, true, 3},
-                 {1, false, 1}, {3, true, 1}, {0, false, 1}};
+    } cases[] = {{0, false, 3}, {2, false, 3}, {0, true, 3}, {2, true, 3}, {1, false, 1}, {3, true, 1}, {0, false, 1}};
     int n = 0;
     for (const Case& c : cases) {
         const QString path = dir.filePath(QString("s%1.pak").arg(n++));
@@ -235,9 +234,8 @@ TEST(PakFile, StaleTable)
         int key2;
         int stale;
     } cases[] = {
-        {"same", 128, 32, 0xFF, 0, 0},        {"taller area", 128, 33, 0xFF, 0, 1},
-        {"wider area", 129, 32, 0xFF, 0, 1},  {"other key", 128, 32, 0xFE, 0, 1},
-        {"other mode", 128, 32, 0xFF, 1, 1},
+        {"same", 128, 32, 0xFF, 0, 0},      {"taller area", 128, 33, 0xFF, 0, 1}, {"wider area", 129, 32, 0xFF, 0, 1},
+        {"other key", 128, 32, 0xFE, 0, 1}, {"other mode", 128, 32, 0xFF, 1, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsPakFileStale(path, c.w, c.h, c.key1, c.key2), c.stale) << c.what;
@@ -301,7 +299,7 @@ TEST(PakFile, WriterReplacesOnlyOnCommit)
         ASSERT_TRUE(wr.Open(path, 4, 4, 0, 0));
         ASSERT_TRUE(wr.WritePage(Page(4, 4, 0)));
         EXPECT_EQ(ReadAll(path), QByteArray("old")); // still the old file while writing
-    } // destroyed without Commit: nothing replaced
+    }                                                // destroyed without Commit: nothing replaced
     EXPECT_EQ(ReadAll(path), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary left behind";
     CPakWriter bad;
@@ -326,7 +324,8 @@ TEST(PakFile, CorruptFilesAreRefused)
     }
     const QByteArray pages = ReadAll(pagesPath), strip = ReadAll(stripPath);
     auto with = [](QByteArray b, int at, quint32 v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char(v >> (8 * i));
         return b;
     };
     struct Case {

@@ -74,10 +74,16 @@ TEST(ParticleBorder, RatesAndLapSpeedsFromTheAreaSize)
         EXPECT_EQ(CParticleBorder::EmissionRateFor(c.s), c.rate) << c.s;
     const struct {
         int s, fps, lap;
-    } laps[] = {{160, 30, 6}, {511, 25, 7}, {512, 30, 10}, {999, 60, 5}, {1000, 30, 14},
+    } laps[] = {{160, 30, 6},
+                {511, 25, 7},
+                {512, 30, 10},
+                {999, 60, 5},
+                {1000, 30, 14},
                 // A frame-rate byte of 0 runs at the players' 25 fps; above 120 never stops
                 // the emitters.
-                {160, 0, 7}, {1000, 0, 16}, {160, 255, 1}};
+                {160, 0, 7},
+                {1000, 0, 16},
+                {160, 255, 1}};
     for (const auto& c : laps)
         EXPECT_EQ(CParticleBorder::LapSpeedFor(c.s, c.fps), c.lap) << c.s << " at " << c.fps;
 }
@@ -112,12 +118,11 @@ TEST(ParticleBorder, MovesCarryOverCorners)
         float ex, ey;
         int eside;
     } cases[] = {
-        {80, 0, 0, 40, 100, 20, 1},    // past the top-right corner: 20 down the right side
-        {10, 0, 0, 5, 15, 0, 0},
-        {100, 40, 1, 30, 80, 50, 2},
-        {0, 10, 3, 15, 5, 0, 0},       // up the left side, round to the top
-        {0, 0, 0, 300, 0, 0, 0},       // a whole lap (300 = perimeter)
-        {50, 0, 0, 350, 100, 0, 1},    // more than a lap
+        {80, 0, 0, 40, 100, 20, 1}, // past the top-right corner: 20 down the right side
+        {10, 0, 0, 5, 15, 0, 0},    {100, 40, 1, 30, 80, 50, 2},
+        {0, 10, 3, 15, 5, 0, 0},    // up the left side, round to the top
+        {0, 0, 0, 300, 0, 0, 0},    // a whole lap (300 = perimeter)
+        {50, 0, 0, 350, 100, 0, 1}, // more than a lap
     };
     for (const Case& c : cases) {
         float x = c.x, y = c.y;
@@ -381,8 +386,8 @@ TEST(ParticleEmitter, FastPathsDrawLikeThePlainOne)
             }
             for (SpriteDrawPath path : {SpriteDrawPath::Spans, SpriteDrawPath::Best})
                 EXPECT_EQ(draw(&c, 1, path).Image(), plain.Image())
-                    << "path " << int(path) << " at " << SimdLevelName(level) << ": half " << c.half << " at ("
-                    << c.cx << ", " << c.cy << "), " << c.degrees << " degrees";
+                    << "path " << int(path) << " at " << SimdLevelName(level) << ": half " << c.half << " at (" << c.cx
+                    << ", " << c.cy << "), " << c.degrees << " degrees";
         }
         // Lists of 37 (two batches of sixteen and a part), overlapping, some without texels.
         for (std::size_t from = 0; from + 37 <= cases.size(); from += 37) {

@@ -38,7 +38,8 @@ constexpr COLORREF kInk = MakeColorref(250, 250, 250);
 class FakeItem final : public IAreaItem {
 public:
     FakeItem(Surface* target, COLORREF colour, int frames, std::vector<std::string>* log)
-        : target_(target), colour_(colour), frames_(frames), log_(log) {}
+        : target_(target), colour_(colour), frames_(frames), log_(log)
+    {}
     int NextFrame() override
     {
         if (++shown_ > frames_)
@@ -46,8 +47,16 @@ public:
         target_->Fill(colour_);
         return 1;
     }
-    void Pause() override { if (log_) log_->push_back("pause"); }
-    void Resume() override { if (log_) log_->push_back("resume"); }
+    void Pause() override
+    {
+        if (log_)
+            log_->push_back("pause");
+    }
+    void Resume() override
+    {
+        if (log_)
+            log_->push_back("resume");
+    }
 
 private:
     Surface* target_;
@@ -68,7 +77,10 @@ public:
     }
 };
 
-COLORREF GradientAt(int column) { return MakeColorref(column * 4 % 256, 40, 60); }
+COLORREF GradientAt(int column)
+{
+    return MakeColorref(column * 4 % 256, 40, 60);
+}
 
 // A face that fills the area with a colour and counts its draws and restarts.
 class FakeFace final : public IAreaFace {
@@ -88,8 +100,7 @@ private:
 
 class FakeMusic final : public IMusic {
 public:
-    explicit FakeMusic(std::vector<std::string>* log, std::deque<int>* events)
-        : log_(log), events_(events) {}
+    explicit FakeMusic(std::vector<std::string>* log, std::deque<int>* events) : log_(log), events_(events) {}
     bool Play(const QString& path) override
     {
         log_->push_back(path.toStdString());
@@ -180,7 +191,7 @@ protected:
         MultiTextItem it;
         it.Guid = QString(guid);
         it.DelayTime = delay;
-        it.InStyle = 0;  // no entry effect: the page shows in the first frame
+        it.InStyle = 0; // no entry effect: the page shows in the first frame
         a.MultiTextItems()->push_back(it);
         return a.MultiTextItems()->back();
     }
@@ -252,9 +263,9 @@ TEST_F(Players, OpaqueAreaOverTheProgramBackground)
     ASSERT_EQ(seq.NextFrame(), 1);
     EXPECT_EQ(target.GetPixel(0, 0), MakeColorref(0, 0, 200));
     EXPECT_EQ(target.GetPixel(63, 31), MakeColorref(0, 0, 200));
-    EXPECT_EQ(target.GetPixel(10, 4), a.BackColor);         // ground of the page, not keyed
+    EXPECT_EQ(target.GetPixel(10, 4), a.BackColor); // ground of the page, not keyed
     EXPECT_EQ(target.GetPixel(41, 19), a.BackColor);
-    EXPECT_EQ(target.GetPixel(12, 6), kInk);                // (2, 2) of the page
+    EXPECT_EQ(target.GetPixel(12, 6), kInk); // (2, 2) of the page
     EXPECT_EQ(target.GetPixel(9, 4), MakeColorref(0, 0, 200));
     EXPECT_EQ(target.GetPixel(42, 19), MakeColorref(0, 0, 200));
 }
@@ -286,7 +297,7 @@ TEST_F(Players, KeyedTextOverABackground)
     CProgramSequencer seq;
     seq.Start(context, &target, &list);
     ASSERT_EQ(seq.NextFrame(), 1);
-    EXPECT_EQ(backgrounds, 1);  // only BackMode > 0 builds one
+    EXPECT_EQ(backgrounds, 1); // only BackMode > 0 builds one
     for (int x : {0, 1, 10, 31})
         EXPECT_EQ(target.GetPixel(x, 12), GradientAt(x)) << x;
     EXPECT_EQ(target.GetPixel(3, 3), kInk);
@@ -309,13 +320,13 @@ TEST_F(Players, AlphaBlendsOverAKnownColour)
     struct Case {
         int alpha;
         int transparent;
-        COLORREF ground, ink;  // expected at the page's ground and at its ink
+        COLORREF ground, ink; // expected at the page's ground and at its ink
     } cases[] = {
         {50, 0, PixelToColorref(BlendPixel(ColorrefToPixel(back), ColorrefToPixel(page), 127)),
          PixelToColorref(BlendPixel(ColorrefToPixel(back), ColorrefToPixel(kInk), 127))},
         {50, 1, back, PixelToColorref(BlendPixel(ColorrefToPixel(back), ColorrefToPixel(kInk), 127))},
         {100, 0, page, kInk},
-        {250, 0, page, kInk},   // above 100 is opaque
+        {250, 0, page, kInk}, // above 100 is opaque
         {0, 0, back, back},
         {-5, 0, back, back},
     };
@@ -348,9 +359,9 @@ TEST_F(Players, MirrorOfAnArea)
     AreaRecord& mirror = AddArea(AREA_MIRROR, {32, 16, 64, 32}, 8);
     mirror.Mirror()->MirrorAreaNo = 7;
     AreaRecord& lost = AddArea(AREA_MIRROR, {0, 16, 32, 32}, 9);
-    lost.Mirror()->MirrorAreaNo = 99;  // names no area: finished from the start, shows nothing
+    lost.Mirror()->MirrorAreaNo = 99; // names no area: finished from the start, shows nothing
     AreaRecord& self = AddArea(AREA_MIRROR, {32, 0, 64, 16}, 10);
-    self.Mirror()->MirrorAreaNo = 10;  // never shows itself
+    self.Mirror()->MirrorAreaNo = 10; // never shows itself
 
     CPagePlayer page(list[0], &target, context);
     EXPECT_EQ(page.Player(1)->SourcePlayer, page.Player(0));
@@ -409,18 +420,18 @@ TEST_F(Players, ItemSequencing)
     AreaRecord& a = AddArea(AREA_FILE, {0, 0, 8, 8});
     for (const char* f : {"1:2", "2:2", "3:2", "4:2", "5:2"})
         AddFile(a, f);
-    a.FileItems()->at(1).FileType = -1;  // cannot be opened: skipped
+    a.FileItems()->at(1).FileType = -1; // cannot be opened: skipped
     a.FileItems()->at(3).FileName = QString("broken");
     struct Case {
         int selector;
         std::vector<std::string> opened;
-        int frames;   // frames before Draw returns 0
+        int frames; // frames before Draw returns 0
     } cases[] = {
         {-1, {"1:2", "3:2", "5:2"}, 6},
         {2, {"3:2"}, 2},
         {4, {"5:2"}, 2},
-        {3, {}, 0},    // the named item fails
-        {5, {}, 0},    // beyond the list
+        {3, {}, 0}, // the named item fails
+        {5, {}, 0}, // beyond the list
         {99, {}, 0},
     };
     for (const Case& c : cases) {
@@ -542,10 +553,10 @@ TEST_F(Players, ClockAndTimerAreas)
         ASSERT_EQ(page.RenderFrame(), 1) << f;
         EXPECT_EQ(target.GetPixel(0, 0), clock.BackColor);
         EXPECT_EQ(target.GetPixel(1, 1), kInk);
-        EXPECT_EQ(target.GetPixel(8, 0), MakeColorref(0, 0, 90));  // keyed out
+        EXPECT_EQ(target.GetPixel(8, 0), MakeColorref(0, 0, 90)); // keyed out
         EXPECT_EQ(target.GetPixel(9, 1), kInk);
     }
-    EXPECT_EQ(timerRestarts, 4);  // after frames 10, 20, 30 and 40 the timer started again
+    EXPECT_EQ(timerRestarts, 4); // after frames 10, 20, 30 and 40 the timer started again
     EXPECT_EQ(page.RenderFrame(), 0);
     EXPECT_EQ(clockRestarts, 0);
 
@@ -569,7 +580,7 @@ TEST_F(Players, PauseArithmeticOnAFakeClock)
     clock.Advance(3000);
     page.Pause();
     clock.Advance(2000);
-    page.Pause();                 // a second pause deducts nothing more
+    page.Pause(); // a second pause deducts nothing more
     EXPECT_EQ(page.RemainingMs(), 7000);
     EXPECT_EQ(log, (std::vector<std::string>{"pause"}));
     clock.Advance(100000);
@@ -615,7 +626,7 @@ TEST_F(Players, BackgroundMusic)
     page.RenderFrame();
     EXPECT_EQ(played.size(), 2u);
     events = {kMusicComplete};
-    page.RenderFrame();          // complete: the list starts over
+    page.RenderFrame(); // complete: the list starts over
     page.RenderFrame();
     EXPECT_EQ(played.back(), "bad.mp3");
     page.RenderFrame();
@@ -753,7 +764,7 @@ TEST_F(Players, BorderFollowsTheArea)
     AddProgram();
     AreaRecord& a = AddArea(AREA_FILE, {4, 4, 20, 20});
     AddFile(a, "202020:100");
-    a.BorderWidth = 1;  // a 1-pixel solid frame on the area's outermost pixels
+    a.BorderWidth = 1; // a 1-pixel solid frame on the area's outermost pixels
     a.BorderColor = 0x00FF00;
     CPagePlayer page(list[0], &target, context);
     ASSERT_EQ(page.RenderFrame(), 1);
@@ -836,11 +847,11 @@ TEST_F(Players, ColourStylesKeepMovingDuringAPageStay)
         if (c.areaType == AREA_SINGLE_LINE_TEXT) {
             SingleLineTextItem it;
             style(it, c.colorStyle);
-            it.IsLeftMove = 0;   // pages
+            it.IsLeftMove = 0; // pages
             it.FontColor = kInk;
             area.SingleLineItems()->push_back(it);
         } else if (c.areaType == AREA_MULTI_TEXT) {
-            MultiTextItem it;   // rich text is rendered in white
+            MultiTextItem it; // rich text is rendered in white
             style(it, c.colorStyle);
             area.MultiTextItems()->push_back(it);
         } else {

@@ -16,8 +16,9 @@ using namespace vx::test;
 
 namespace {
 
-const QByteArray kHead = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 DejaVu Sans;}{\\f1\\fnil\\fcharset134 DejaVu Sans;}}"
-                         "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green255\\blue0;}\\pard\\f0\\fs24 ";
+const QByteArray kHead =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 DejaVu Sans;}{\\f1\\fnil\\fcharset134 DejaVu Sans;}}"
+    "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green255\\blue0;}\\pard\\f0\\fs24 ";
 
 class RtfRender : public TextRenderFixture {
 protected:
@@ -32,8 +33,8 @@ protected:
                int rotate = 0)
     {
         Write(Path(QStringLiteral("doc.rtf")), kHead + body + "}");
-        return RenderRtfToPages(Path(QStringLiteral("doc.rtf")), pak(), w, h, isVertical, 0x010101, wordStyle,
-                                0x0000FF, colorStyle, rotate);
+        return RenderRtfToPages(Path(QStringLiteral("doc.rtf")), pak(), w, h, isVertical, 0x010101, wordStyle, 0x0000FF,
+                                colorStyle, rotate);
     }
     QString pak() const { return folder_.PakPath(kGuid); }
     int DigitHeight() const
@@ -74,7 +75,8 @@ TEST_F(RtfRender, RunsAndTabs)
     // An empty paragraph is one line as high as a digit of its font.
     lines = Lines("text\\par\\fs48\\par", 400);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1].height, QFontMetrics(MakeTextFont(QStringLiteral("DejaVu Sans"), -32, false, false, false)).height());
+    EXPECT_EQ(lines[1].height,
+              QFontMetrics(MakeTextFont(QStringLiteral("DejaVu Sans"), -32, false, false, false)).height());
 
     // Rule 5 spacing 40 adds one line height; double spacing written as a rule of its own does not.
     lines = Lines("\\sl480\\slmult1 x\\par", 400);
@@ -167,8 +169,7 @@ TEST_F(RtfRender, RotatedPagesAndColours)
         ASSERT_EQ(Render("Plain \\cf1 red\\cf2\\b\\i\\ul  green\\par\\qc Centre \\u20320?\\par", 96, 80, 0, style), 1);
         const Surface page = PageAt(ReadPak(pak()), 24, 96, 80);
         for (COLORREF col : Colours(page))
-            ASSERT_TRUE(col == 0x010101 || col == 0xFFFFFF || col == 0x0000FF || col == 0x00FF00)
-                << std::hex << col;
+            ASSERT_TRUE(col == 0x010101 || col == 0xFFFFFF || col == 0x0000FF || col == 0x00FF00) << std::hex << col;
         EXPECT_GT(96 * 80 - CountColour(page, 0x010101), 40);
     }
     // Colour style 1 turns red text white.

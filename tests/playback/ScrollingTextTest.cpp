@@ -13,11 +13,14 @@ using namespace vx;
 
 namespace {
 
-constexpr COLORREF kBlank = MakeColorref(0, 0, 250);   // key1 of the cache
-constexpr COLORREF kGround = MakeColorref(0, 0, 251);  // what the area holds before
+constexpr COLORREF kBlank = MakeColorref(0, 0, 250);  // key1 of the cache
+constexpr COLORREF kGround = MakeColorref(0, 0, 251); // what the area holds before
 
 // Tape pixel i (in entering order) at perpendicular position p.
-COLORREF TapeColour(int i, int p) { return MakeColorref(i % 251, i / 251, 100 + p); }
+COLORREF TapeColour(int i, int p)
+{
+    return MakeColorref(i % 251, i / 251, 100 + p);
+}
 
 // A text strip of `length` pixels for an area of w x h travelling in `direction`, cut into
 // pages in entering order; the continuation page shows the strip's last area-length of pixels.
@@ -31,10 +34,14 @@ struct Tape {
     int Depth(int x, int y) const
     {
         switch (direction) {
-        case 0: return w - 1 - x;
-        case 1: return x;
-        case 2: return h - 1 - y;
-        default: return y;
+        case 0:
+            return w - 1 - x;
+        case 1:
+            return x;
+        case 2:
+            return h - 1 - y;
+        default:
+            return y;
         }
     }
     int Across(int x, int y) const { return Vertical() ? x : y; }
@@ -99,8 +106,7 @@ struct TapeRun {
         tape.Write(dir.filePath("s.pak"));
         area.Create(tape.w, tape.h);
         area.Fill(kGround);
-        EXPECT_TRUE(s.Init(&area, dir.filePath("s.pak"), tape.w, tape.h, step, 0, 0, 100, 0, 25,
-                           tape.direction));
+        EXPECT_TRUE(s.Init(&area, dir.filePath("s.pak"), tape.w, tape.h, step, 0, 0, 100, 0, 25, tape.direction));
     }
     int Step() { return s.Step(area, area.Width(), area.Height()); }
 };
@@ -115,13 +121,11 @@ TEST(ScrollingText, FramesFollowTheTape)
         float step;
         bool cont;
     } cases[] = {
-        {0, 0.5f, false}, {0, 1.0f, false}, {0, 3.0f, false}, {0, 7.0f, true},
-        {1, 0.5f, false}, {1, 5.0f, true},  {2, 1.0f, false}, {2, 3.0f, true},
-        {3, 0.5f, false}, {3, 7.0f, false}, {3, 1.0f, true},  {1, 16.0f, false},
+        {0, 0.5f, false}, {0, 1.0f, false}, {0, 3.0f, false}, {0, 7.0f, true},  {1, 0.5f, false}, {1, 5.0f, true},
+        {2, 1.0f, false}, {2, 3.0f, true},  {3, 0.5f, false}, {3, 7.0f, false}, {3, 1.0f, true},  {1, 16.0f, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "direction " << c.direction << " step " << c.step
-                                        << " continue " << c.cont);
+        SCOPED_TRACE(testing::Message() << "direction " << c.direction << " step " << c.step << " continue " << c.cont);
         const Tape tape{16, 12, c.direction, 40, c.cont};
         const QString path = dir.filePath("strip.pak");
         tape.Write(path);
@@ -134,8 +138,7 @@ TEST(ScrollingText, FramesFollowTheTape)
             const long t = long(std::floor(n * double(c.step)));
             for (int y = 0; y < 12; ++y)
                 for (int x = 0; x < 16; ++x)
-                    ASSERT_EQ(area.GetPixel(x, y), tape.Expected(x, y, t))
-                        << "frame " << n << " at " << x << "," << y;
+                    ASSERT_EQ(area.GetPixel(x, y), tape.Expected(x, y, t)) << "frame " << n << " at " << x << "," << y;
         }
     }
 }
@@ -159,7 +162,7 @@ TEST(ScrollingText, DownwardTravelBringsALastRowInFirst)
 {
     TapeRun run(Tape{8, 10, 3, 25, false}, 1.0f);
     ASSERT_EQ(run.Step(), 1);
-    EXPECT_EQ(run.area.GetPixel(3, 0), run.s.PageDC.GetPixel(3, 9));  // the page's bottom row at the top
+    EXPECT_EQ(run.area.GetPixel(3, 0), run.s.PageDC.GetPixel(3, 9)); // the page's bottom row at the top
     EXPECT_EQ(run.area.GetPixel(3, 1), kGround);
 }
 
@@ -171,21 +174,18 @@ TEST(ScrollingText, TimeAndCountLimits)
     struct Case {
         int stopType, leftMoveTime, playCount, fps;
         float step;
-        int frames;  // calls that return 1 before the first 0
+        int frames; // calls that return 1 before the first 0
     } cases[] = {
-        {0, 50, 0, 25, 1.0f, 125},  // 5 s at 25 fps
-        {0, 0, 0, 25, 1.0f, 0},
-        {1, 0, 2, 25, 1.0f, 112},   // two passes of 40 + 16 pixels
-        {1, 0, 1, 25, 0.5f, 112},
-        {1, 0, 0, 25, 1.0f, 0},     // no pass at all
-        {1, 0, -3, 25, 1.0f, 0},    // a negative count from a file ends at once too
-        {1, 0, 3, 25, 7.0f, 24},    // 168 pixels: passes end inside steps
+        {0, 50, 0, 25, 1.0f, 125},                           // 5 s at 25 fps
+        {0, 0, 0, 25, 1.0f, 0},    {1, 0, 2, 25, 1.0f, 112}, // two passes of 40 + 16 pixels
+        {1, 0, 1, 25, 0.5f, 112},  {1, 0, 0, 25, 1.0f, 0},   // no pass at all
+        {1, 0, -3, 25, 1.0f, 0},                             // a negative count from a file ends at once too
+        {1, 0, 3, 25, 7.0f, 24},                             // 168 pixels: passes end inside steps
     };
     for (const Case& c : cases) {
         Surface area(16, 4);
         CScrollingText s;
-        ASSERT_TRUE(s.Init(&area, path, 16, 4, c.step, 0, c.stopType, c.leftMoveTime, c.playCount,
-                           c.fps, 0));
+        ASSERT_TRUE(s.Init(&area, path, 16, 4, c.step, 0, c.stopType, c.leftMoveTime, c.playCount, c.fps, 0));
         int n = 0;
         while (n < 1000 && s.Step(area, 16, 4) == 1)
             ++n;

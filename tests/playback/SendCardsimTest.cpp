@@ -30,12 +30,20 @@ namespace {
 constexpr int kCardW = 32, kCardH = 32, kTileH = 16, kW = 2 * kCardW, kH = kCardH;
 
 // Left half one colour, right half another, both changing with the frame.
-COLORREF LeftColour(int k) { return COLORREF(0x000010 * k + 0x000040); }
-COLORREF RightColour(int k) { return COLORREF(0x100000 * k + 0x004000); }
+COLORREF LeftColour(int k)
+{
+    return COLORREF(0x000010 * k + 0x000040);
+}
+COLORREF RightColour(int k)
+{
+    return COLORREF(0x100000 * k + 0x004000);
+}
 
 class HalvesPlayer : public IOfflinePlayer {
 public:
-    HalvesPlayer(Surface& s, int frames, std::function<void(int)> onFrame) : s_(s), frames_(frames), on_(std::move(onFrame)) {}
+    HalvesPlayer(Surface& s, int frames, std::function<void(int)> onFrame)
+        : s_(s), frames_(frames), on_(std::move(onFrame))
+    {}
     int NextFrame() override
     {
         if (k_ == frames_)
@@ -332,10 +340,13 @@ TEST_F(SendDeviceTest, SilentCardFailsTheSend)
 TEST_F(SendDeviceTest, StopEndsAfterTheFrameInFlight)
 {
     g_sending = 1;
-    RecordAndSendThread(RealEnv(), Frames(10, [](int k) {
-        if (k == 3)
-            g_sending = 0;
-    })).Run(kW, kH);
+    RecordAndSendThread(RealEnv(),
+                        Frames(10,
+                               [](int k) {
+                                   if (k == 3)
+                                       g_sending = 0;
+                               }))
+        .Run(kW, kH);
     EXPECT_EQ(posts.Codes(), std::vector<int>{kSendCancelled});
     EXPECT_EQ(device_->frames.size(), 2u);
     EXPECT_EQ(Cards().Card(0).shows, 0);

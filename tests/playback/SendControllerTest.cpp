@@ -154,7 +154,7 @@ TEST_F(SendControllerTest, SplitCascadeSendsHalfWidthDoubleHeightAndRestores)
         EXPECT_EQ(call.block.u16(vx::sp::kCardDataWidth), 100);
         EXPECT_EQ(call.block.u16(vx::sp::kCardDataHeight), 128);
         EXPECT_EQ(call.block.u8(vx::sp::kSplitColumns), 200 / 64 - 1); // from the configured width
-        EXPECT_EQ(call.block.u8(vx::sp::kSplitRows), 9);              // a group height of 0 leaves it
+        EXPECT_EQ(call.block.u8(vx::sp::kSplitRows), 9);               // a group height of 0 leaves it
     }
     EXPECT_EQ(g_screenParams.u16(vx::sp::kCardDataWidth), 200);
     EXPECT_EQ(g_screenParams.u16(vx::sp::kCardDataHeight), 64);
@@ -237,8 +237,8 @@ TEST_F(SendControllerTest, LimitCheckComesFirst)
 
     // Longer by whole seconds past the budget, within the maximum, and past the maximum: each
     // would be cut short, so each is refused before anything is sent.
-    for (const int32_t tenths : {int32_t(maxSeconds - 1) * 10, int32_t(maxSeconds) * 10 + 9,
-                                 int32_t(maxSeconds + 1) * 10}) {
+    for (const int32_t tenths :
+         {int32_t(maxSeconds - 1) * 10, int32_t(maxSeconds) * 10 + 9, int32_t(maxSeconds + 1) * 10}) {
         SCOPED_TRACE(tenths);
         playTenths = tenths;
         auto tooLongOwner = Make();

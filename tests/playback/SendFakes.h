@@ -37,7 +37,7 @@ inline CWinpcap* FakeHandle(int n = 0)
 
 struct SendCall {
     std::string name;
-    int timeoutMs = 0;   // OPenCap
+    int timeoutMs = 0; // OPenCap
     int ack = -1, frameNo = 0, show = -1, type = 0;
     int gap = 0, tail = 0;
     uint16_t width = 0, height = 0, tile = 0;

@@ -36,8 +36,7 @@ class CountingPlayer : public IOfflinePlayer {
 public:
     CountingPlayer(Surface& target, int frames, std::function<void(int)> onFrame)
         : target_(target), frames_(frames), onFrame_(std::move(onFrame))
-    {
-    }
+    {}
     int NextFrame() override
     {
         if (drawn_ == frames_)
@@ -159,10 +158,13 @@ TEST_F(RecordAndSendTest, EndingsOfASend)
     test::PostLog stopped;
     SenderEnv env = Env();
     env.post = [&](int c, int v) { stopped.Add(c, v); };
-    RecordAndSendThread(env, Hooks(5, [](int k) {
-        if (k == 2)
-            g_sending = 0;
-    })).Run(4, 2);
+    RecordAndSendThread(env,
+                        Hooks(5,
+                              [](int k) {
+                                  if (k == 2)
+                                      g_sending = 0;
+                              }))
+        .Run(4, 2);
     EXPECT_EQ(device.Calls("SendBmp").size(), 1u);
     EXPECT_EQ(stopped.Codes(), std::vector<int>{kSendCancelled});
 
@@ -268,10 +270,20 @@ TEST_F(FileSenderTest, FailuresAreNeverDone)
         std::function<void()> arrange;
         QString file;
     } cases[] = {
-        {"failed recording", [] { g_sendCounters.RecordingDone = 1; g_sendCounters.RecordingFailed = 1; }, path},
+        {"failed recording",
+         [] {
+             g_sendCounters.RecordingDone = 1;
+             g_sendCounters.RecordingFailed = 1;
+         },
+         path},
         {"no file within the wait", [] {}, dir.filePath("missing.pgm")},
         {"recording stalls", [] {}, path},
-        {"short file", [] { g_sendCounters.RecordedFrames = 9; g_sendCounters.RecordingDone = 1; }, path},
+        {"short file",
+         [] {
+             g_sendCounters.RecordedFrames = 9;
+             g_sendCounters.RecordingDone = 1;
+         },
+         path},
     };
     for (const auto& c : cases) {
         test::PostLog log;
@@ -346,7 +358,7 @@ protected:
     }
     QSize size{4, 2};
     std::vector<uint8_t> bits = std::vector<uint8_t>(4 * 2 * 3, 9);
-    std::atomic<int> idle{0};   // raised on the sender thread
+    std::atomic<int> idle{0}; // raised on the sender thread
 };
 
 TEST_F(RuntimeTest, BothWaysOfProducingFrames)
@@ -438,7 +450,7 @@ TEST_F(RuntimeTest, TheIdleModeIsPostedNotSent)
     g_previewWnd = output;
     OutputFrameAccess a = DefaultOutputFrameAccess(nullptr, nullptr);
     std::thread sender([&] { a.showIdle(); });
-    sender.join();   // this thread dispatches nothing while it waits
+    sender.join(); // this thread dispatches nothing while it waits
     EXPECT_TRUE(modes.empty());
     PumpMessages();
     EXPECT_EQ(modes, std::vector<WPARAM>{WPARAM(OUTPUT_IDLE)});

@@ -17,7 +17,10 @@ namespace {
 
 constexpr COLORREF kLine = 0x00FF00;
 
-COLORREF Back(int r, int c) { return COLORREF(0x10 * (r + 1)) | (COLORREF(0x10 * (c + 1)) << 8) | 0x400000; }
+COLORREF Back(int r, int c)
+{
+    return COLORREF(0x10 * (r + 1)) | (COLORREF(0x10 * (c + 1)) << 8) | 0x400000;
+}
 
 // A table whose cell (r, c) has the background Back(r, c) and no text.
 TableFile MakeTable(std::vector<int32_t> heights, std::vector<int32_t> widths)
@@ -52,7 +55,8 @@ Pak ReadPak(const QString& path)
     const qsizetype pageBytes = qsizetype(PakPageBytes(p.header.width, p.header.height));
     for (qsizetype at = kPakHeaderSize; pageBytes > 0 && at + pageBytes <= bytes.size(); at += pageBytes) {
         Surface s(p.header.width, p.header.height);
-        PakPageToSurface(reinterpret_cast<const uint8_t*>(bytes.constData()) + at, p.header.width, p.header.height, s, 0, 0);
+        PakPageToSurface(reinterpret_cast<const uint8_t*>(bytes.constData()) + at, p.header.width, p.header.height, s,
+                         0, 0);
         p.pages.push_back(std::move(s));
     }
     return p;
@@ -87,15 +91,15 @@ TEST_F(TableRender, RowsThatFitShareAPage)
     EXPECT_EQ(p.header.key1, 0);
     ASSERT_EQ(p.pages.size(), 2u);
     const Surface& first = p.pages[0];
-    EXPECT_EQ(first.GetPixel(10, 5), kLine);          // outline
+    EXPECT_EQ(first.GetPixel(10, 5), kLine); // outline
     EXPECT_EQ(first.GetPixel(49, 5), kLine);
     EXPECT_EQ(first.GetPixel(9, 5), 0u);
-    EXPECT_EQ(first.GetPixel(30, 5), kLine);          // line between the columns
-    EXPECT_EQ(first.GetPixel(20, 10), kLine);         // line between the rows
-    EXPECT_EQ(first.GetPixel(20, 19), kLine);         // outline at the bottom of the second row
+    EXPECT_EQ(first.GetPixel(30, 5), kLine);  // line between the columns
+    EXPECT_EQ(first.GetPixel(20, 10), kLine); // line between the rows
+    EXPECT_EQ(first.GetPixel(20, 19), kLine); // outline at the bottom of the second row
     EXPECT_EQ(first.GetPixel(15, 5), Back(0, 0));
     EXPECT_EQ(first.GetPixel(40, 15), Back(1, 1));
-    EXPECT_EQ(first.GetPixel(20, 22), 0u);            // below the table
+    EXPECT_EQ(first.GetPixel(20, 22), 0u); // below the table
     EXPECT_EQ(p.pages[1].GetPixel(15, 5), Back(2, 0));
 }
 
@@ -107,7 +111,7 @@ TEST_F(TableRender, RowTallerThanThePageGetsItsOwnPage)
     const Surface& tall = p.pages[1];
     EXPECT_EQ(tall.GetPixel(0, 0), kLine);
     EXPECT_EQ(tall.GetPixel(10, 1), Back(1, 0));
-    EXPECT_EQ(tall.GetPixel(10, 29), Back(1, 0));     // cut at the page's bottom
+    EXPECT_EQ(tall.GetPixel(10, 29), Back(1, 0)); // cut at the page's bottom
     EXPECT_EQ(p.pages[2].GetPixel(10, 5), Back(2, 0));
     EXPECT_EQ(p.size, kPakHeaderSize + 3 * PakPageBytes(20, 30));
 }
@@ -130,13 +134,13 @@ TEST_F(TableRender, ColumnsThatDoNotFitAreLeftOut)
 TEST_F(TableRender, MergeAcrossAPageBreak)
 {
     TableFile t = MakeTable({10, 10, 10}, {20, 20});
-    t.Cells[2].RowSpan = 1;            // (1, 0) covers (2, 0)
+    t.Cells[2].RowSpan = 1; // (1, 0) covers (2, 0)
     t.Cells[4].IsShown = 0;
     const Pak p = Render(t, 40, 20);
     ASSERT_EQ(pages, 2);
-    EXPECT_EQ(p.pages[0].GetPixel(10, 19), Back(1, 0));   // drawn whole, cut at the page
+    EXPECT_EQ(p.pages[0].GetPixel(10, 19), Back(1, 0)); // drawn whole, cut at the page
     const Surface& next = p.pages[1];
-    EXPECT_EQ(next.GetPixel(10, 5), 0u);                   // covered cell stays black
+    EXPECT_EQ(next.GetPixel(10, 5), 0u); // covered cell stays black
     EXPECT_EQ(next.GetPixel(0, 5), kLine);
     EXPECT_EQ(next.GetPixel(20, 5), kLine);
     EXPECT_EQ(next.GetPixel(30, 5), Back(2, 1));

@@ -21,8 +21,7 @@ TEST(StripPartition, PagesAndSpans)
         int isLeftMove, page, x, len;
     };
     const Case cases[] = {
-        {1, 0, 0, 100}, {1, 1, 100, 100}, {1, 2, 200, 50},
-        {2, 0, 150, 100}, {2, 1, 50, 100}, {2, 2, 0, 50},
+        {1, 0, 0, 100}, {1, 1, 100, 100}, {1, 2, 200, 50}, {2, 0, 150, 100}, {2, 1, 50, 100}, {2, 2, 0, 50},
     };
     for (const Case& c : cases) {
         const StripSpan s = StripPageSpan(plan, 100, c.page, c.isLeftMove);
@@ -68,8 +67,8 @@ TEST(PageBreaking, PiecesFitTheLine)
     };
     const Case cases[] = {
         {{30, 30, 30, 30}, {{0, 3}, {3, 4}}},
-        {{50, 50}, {{0, 2}}},            // exactly L fits
-        {{150}, {{0, 1}}},               // one character wider than L is a page alone
+        {{50, 50}, {{0, 2}}}, // exactly L fits
+        {{150}, {{0, 1}}},    // one character wider than L is a page alone
         {{30, 150, 30}, {{0, 1}, {1, 2}, {2, 3}}},
         {{0, 0, 0}, {{0, 3}}},
         {{}, {}},
@@ -105,9 +104,9 @@ TEST(TextRotation, AsymmetricPicture)
     };
     const Case cases[] = {
         {0, 3, 2, [](int x, int) { return x; }, [](int, int y) { return y; }},
-        {1, 2, 3, [](int, int y) { return 1 - y; }, [](int x, int) { return x; }},     // clockwise
+        {1, 2, 3, [](int, int y) { return 1 - y; }, [](int x, int) { return x; }}, // clockwise
         {2, 3, 2, [](int x, int) { return 2 - x; }, [](int, int y) { return 1 - y; }},
-        {3, 2, 3, [](int, int y) { return y; }, [](int x, int) { return 2 - x; }},     // counter-clockwise
+        {3, 2, 3, [](int, int y) { return y; }, [](int x, int) { return 2 - x; }}, // counter-clockwise
     };
     for (const Case& c : cases) {
         Surface dst(c.w, c.h);
@@ -121,11 +120,16 @@ TEST(TextRotation, AsymmetricPicture)
 
 TEST(TextEncoding, SingleLineFiles)
 {
-    EXPECT_EQ(ReadSingleLineText(QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0", 10)), QStringLiteral("ab"));
+    EXPECT_EQ(ReadSingleLineText(QByteArray("\xFF\xFE"
+                                            "a\0\r\0\n\0b\0",
+                                            10)),
+              QStringLiteral("ab"));
     EXPECT_EQ(ReadSingleLineText(QByteArray("\xFF\xFE", 2)), QString());
     EXPECT_EQ(ReadSingleLineText(QByteArray("\xC4\xE3\r\n\xBA\xC3")), QString::fromUtf8("你好"));
     // Only FF FE is a mark here: EF BB BF is legacy text.
-    EXPECT_NE(ReadSingleLineText(QByteArray("\xEF\xBB\xBF" "a")), QStringLiteral("a"));
+    EXPECT_NE(ReadSingleLineText(QByteArray("\xEF\xBB\xBF"
+                                            "a")),
+              QStringLiteral("a"));
 }
 
 namespace {
@@ -178,8 +182,8 @@ TEST_F(TextLineRender, StripCacheMatchesThePlan)
     Render(LineStyle(), 100, 24, 2, 0, 0);
     const PakContent right = ReadPak(folder_.PakPath(kGuid));
     const Surface leftFirst = PageAt(left, 28, 100, 24);
-    const Surface rightLast = PageAt(right, 28 + (right.header.pageCount - 1) * PakPageBytes(100, 24),
-                                     right.lastPageLength, 24);
+    const Surface rightLast =
+        PageAt(right, 28 + (right.header.pageCount - 1) * PakPageBytes(100, 24), right.lastPageLength, 24);
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < right.lastPageLength; ++x)
             ASSERT_EQ(rightLast.GetPixel(x, y), leftFirst.GetPixel(x, y));
@@ -193,7 +197,7 @@ TEST_F(TextLineRender, EmptyAndRotatedLines)
     EXPECT_EQ(c.header.pageCount, 1);
     EXPECT_EQ(c.lastPageLength, 1);
     EXPECT_GE(Render(LineStyle(), 100, 24, 1, 1, 0), 100); // blanks repeated over the area
-    EXPECT_EQ(Render(LineStyle(), 100, 24, 0, 0, 0), 0);  // no pages
+    EXPECT_EQ(Render(LineStyle(), 100, 24, 0, 0, 0), 0);   // no pages
     c = ReadPak(folder_.PakPath(kGuid));
     EXPECT_EQ(c.bytes.size(), kPakHeaderSize);
 
@@ -219,7 +223,8 @@ TEST_F(TextLineRender, EmptyAndRotatedLines)
 
 TEST_F(TextLineRender, PagesHoldOnlyKeyTextAndStyleColours)
 {
-    WriteLine(QString::fromUtf8("Hello 你好 Wörld ") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral(" more text here"));
+    WriteLine(QString::fromUtf8("Hello 你好 Wörld ") + QChar(0xD83D) + QChar(0xDE00) +
+              QStringLiteral(" more text here"));
     for (int style = 0; style <= 6; ++style) {
         for (int mode : {0, 1}) {
             SCOPED_TRACE(style * 10 + mode);
@@ -252,7 +257,9 @@ TEST_F(TextLineRender, TextFilePages)
     const QFont font = MakeTextFont(style.FontName, PointsToFontHeight(12), false, false, false);
     const int lh = QFontMetrics(font).height();
     // 7 lines, 3 per page: pages of 3, 3 and 1 lines.
-    Write(path, QByteArray("\xEF\xBB\xBF" "1\n2\n3\n4\n5\n6\n\xE4\xBD\xA0"));
+    Write(path,
+          QByteArray("\xEF\xBB\xBF"
+                     "1\n2\n3\n4\n5\n6\n\xE4\xBD\xA0"));
     const int h = 3 * lh + lh / 2;
     EXPECT_EQ(RenderTextFileToPak(folder_, kGuid, item, 80, h, style), 3);
     PakContent c = ReadPak(folder_.PakPath(kGuid));

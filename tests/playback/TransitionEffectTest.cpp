@@ -14,8 +14,14 @@ namespace {
 
 // Distinct old and new pictures: old pixels have blue 0x10, new ones blue 0x20; red and green
 // encode the position, so a pixel from the wrong place shows too.
-COLORREF OldAt(int x, int y) { return MakeColorref(x & 0xFF, y & 0xFF, 0x10 + ((x >> 8) & 7)); }
-COLORREF NewAt(int x, int y) { return MakeColorref(x & 0xFF, y & 0xFF, 0x20 + ((x >> 8) & 7)); }
+COLORREF OldAt(int x, int y)
+{
+    return MakeColorref(x & 0xFF, y & 0xFF, 0x10 + ((x >> 8) & 7));
+}
+COLORREF NewAt(int x, int y)
+{
+    return MakeColorref(x & 0xFF, y & 0xFF, 0x20 + ((x >> 8) & 7));
+}
 
 Surface Picture(int w, int h, COLORREF (*at)(int, int))
 {
@@ -31,7 +37,10 @@ struct Effect {
     CTransitionEffect fx;
     Effect(int w, int h) : oldPic(Picture(w, h, OldAt)), newPic(Picture(w, h, NewAt)), target(oldPic) {}
     // Duration chosen so that N = steps at 10 frames per second.
-    bool Start(int kind, int steps) { return fx.Init(&newPic, &target, target.Width(), target.Height(), 10, steps, kind); }
+    bool Start(int kind, int steps)
+    {
+        return fx.Init(&newPic, &target, target.Width(), target.Height(), 10, steps, kind);
+    }
     bool IsNew(int x, int y) const { return target.GetPixel(x, y) == NewAt(x, y); }
     bool IsOld(int x, int y) const { return target.GetPixel(x, y) == OldAt(x, y); }
 };
@@ -83,8 +92,8 @@ TEST(TransitionEffect, EveryKindEndsOnTheNewPicture)
                 EXPECT_EQ(r.fx.Step(), 0);
                 for (int y = 0; y < sz[1]; ++y)
                     for (int x = 0; x < sz[0]; ++x)
-                        ASSERT_TRUE(r.IsNew(x, y)) << "kind " << kind << " size " << sz[0] << "x"
-                                                   << sz[1] << " steps " << steps << " at " << x << "," << y;
+                        ASSERT_TRUE(r.IsNew(x, y)) << "kind " << kind << " size " << sz[0] << "x" << sz[1] << " steps "
+                                                   << steps << " at " << x << "," << y;
             }
 }
 
@@ -104,12 +113,36 @@ TEST(TransitionEffect, RectangleKindsMatchTheirRules)
     };
     const int W0 = 37, H0 = 22;
     std::vector<Case> cases = {
-        {2, [](int x, int y, int n, int N, int W, int H) { int a = W * n / N; return x < W - a ? OldAt(x + a, y) : NewAt(x - (W - a), y); }},
-        {3, [](int x, int y, int n, int N, int W, int H) { int a = W * n / N; return x >= a ? OldAt(x - a, y) : NewAt(x + W - a, y); }},
-        {4, [](int x, int y, int n, int N, int W, int H) { int b = H * n / N; return y < H - b ? OldAt(x, y + b) : NewAt(x, y - (H - b)); }},
-        {5, [](int x, int y, int n, int N, int W, int H) { int b = H * n / N; return y >= b ? OldAt(x, y - b) : NewAt(x, y + H - b); }},
-        {6, [](int x, int y, int n, int N, int W, int H) { int a = W * n / N, b = H * n / N; return x >= W - a && y >= H - b ? NewAt(x - (W - a), y - (H - b)) : OldAt(x, y); }},
-        {9, [](int x, int y, int n, int N, int W, int H) { int a = W * n / N, b = H * n / N; return x < a && y < b ? NewAt(x + W - a, y + H - b) : OldAt(x, y); }},
+        {2,
+         [](int x, int y, int n, int N, int W, int H) {
+             int a = W * n / N;
+             return x < W - a ? OldAt(x + a, y) : NewAt(x - (W - a), y);
+         }},
+        {3,
+         [](int x, int y, int n, int N, int W, int H) {
+             int a = W * n / N;
+             return x >= a ? OldAt(x - a, y) : NewAt(x + W - a, y);
+         }},
+        {4,
+         [](int x, int y, int n, int N, int W, int H) {
+             int b = H * n / N;
+             return y < H - b ? OldAt(x, y + b) : NewAt(x, y - (H - b));
+         }},
+        {5,
+         [](int x, int y, int n, int N, int W, int H) {
+             int b = H * n / N;
+             return y >= b ? OldAt(x, y - b) : NewAt(x, y + H - b);
+         }},
+        {6,
+         [](int x, int y, int n, int N, int W, int H) {
+             int a = W * n / N, b = H * n / N;
+             return x >= W - a && y >= H - b ? NewAt(x - (W - a), y - (H - b)) : OldAt(x, y);
+         }},
+        {9,
+         [](int x, int y, int n, int N, int W, int H) {
+             int a = W * n / N, b = H * n / N;
+             return x < a && y < b ? NewAt(x + W - a, y + H - b) : OldAt(x, y);
+         }},
         {10, wipe([](int x, int y, int a, int b) { return x < a; })},
         {11, wipe([](int x, int y, int a, int b) { return x >= W0 - a; })},
         {12, wipe([](int x, int y, int a, int b) { return y < b; })},
@@ -118,18 +151,37 @@ TEST(TransitionEffect, RectangleKindsMatchTheirRules)
         {17, wipe([](int x, int y, int a, int b) { return x >= W0 - a && y >= H0 - b; })},
         {20, wipe([](int x, int y, int a, int b) { return x >= (W0 - a) / 2 && x < (W0 - a) / 2 + a; })},
         {22, wipe([](int x, int y, int a, int b) { return y >= (H0 - b) / 2 && y < (H0 - b) / 2 + b; })},
-        {21, [](int x, int y, int n, int N, int W, int H) { int s = int(W / 2.0 * n / N + 1); return x < s || x >= W - s ? NewAt(x, y) : OldAt(x, y); }},
-        {23, [](int x, int y, int n, int N, int W, int H) { int s = int(H / 2.0 * n / N + 1); return y < s || y >= H - s ? NewAt(x, y) : OldAt(x, y); }},
-        {19, [](int x, int y, int n, int N, int W, int H) {
+        {21,
+         [](int x, int y, int n, int N, int W, int H) {
+             int s = int(W / 2.0 * n / N + 1);
+             return x < s || x >= W - s ? NewAt(x, y) : OldAt(x, y);
+         }},
+        {23,
+         [](int x, int y, int n, int N, int W, int H) {
+             int s = int(H / 2.0 * n / N + 1);
+             return y < s || y >= H - s ? NewAt(x, y) : OldAt(x, y);
+         }},
+        {19,
+         [](int x, int y, int n, int N, int W, int H) {
              const int s = (W + 7) / 8 * n / N;
              for (int k = 0; k < 8; ++k)
-                 if (x >= k * W / 8 && x < k * W / 8 + s + 1) return NewAt(x, y);
-             return OldAt(x, y); }},
-        {32, [](int x, int y, int n, int N, int W, int H) { int a = W * n / N; bool in = y % 2 == 0 ? x < a : x >= W - a; return in ? NewAt(x, y) : OldAt(x, y); }},
-        {33, [](int x, int y, int n, int N, int W, int H) {
+                 if (x >= k * W / 8 && x < k * W / 8 + s + 1)
+                     return NewAt(x, y);
+             return OldAt(x, y);
+         }},
+        {32,
+         [](int x, int y, int n, int N, int W, int H) {
              int a = W * n / N;
-             if (y % 2 == 0) return x < a ? NewAt(x + W - a, y) : OldAt(x, y);
-             return x >= W - a ? NewAt(x - (W - a), y) : OldAt(x, y); }},
+             bool in = y % 2 == 0 ? x < a : x >= W - a;
+             return in ? NewAt(x, y) : OldAt(x, y);
+         }},
+        {33,
+         [](int x, int y, int n, int N, int W, int H) {
+             int a = W * n / N;
+             if (y % 2 == 0)
+                 return x < a ? NewAt(x + W - a, y) : OldAt(x, y);
+             return x >= W - a ? NewAt(x - (W - a), y) : OldAt(x, y);
+         }},
     };
     for (const Case& c : cases)
         for (int N : {3, 8}) {
@@ -188,7 +240,7 @@ TEST(TransitionEffect, ShapedKindsAtHalfWay)
 TEST(TransitionEffect, RandomBlocksWithAStubbedSource)
 {
     {
-        Effect r(64, 32); // blocks of 4 x 2
+        Effect r(64, 32);                       // blocks of 4 x 2
         r.fx.SetRandomSource([] { return 0; }); // always the first block left: column by column
         ASSERT_TRUE(r.Start(49, 4));
         const int shown[] = {64, 128, 192, 256};
@@ -299,8 +351,7 @@ namespace {
 
 // Nearest-neighbour stretch written out pixel by pixel: destination (dx + i, dy + j) takes the
 // source pixel sx + i * sw / dw, sy + j * sh / dh (running backwards for a negative size).
-void ModelStretch(Surface& d, int dx, int dy, int dw, int dh, const Surface& s, int sx, int sy,
-                  int sw, int sh)
+void ModelStretch(Surface& d, int dx, int dy, int dw, int dh, const Surface& s, int sx, int sy, int sw, int sh)
 {
     if (dw <= 0 || dh <= 0 || sw == 0 || sh == 0)
         return;
@@ -309,32 +360,56 @@ void ModelStretch(Surface& d, int dx, int dy, int dw, int dh, const Surface& s, 
             const int u = sw > 0 ? sx + i * sw / dw : sx - i * -sw / dw;
             const int v = sh > 0 ? sy + j * sh / dh : sy - j * -sh / dh;
             const int x = dx + i, y = dy + j;
-            if (x >= 0 && y >= 0 && x < d.Width() && y < d.Height() && u >= 0 && v >= 0 &&
-                u < s.Width() && v < s.Height())
+            if (x >= 0 && y >= 0 && x < d.Width() && y < d.Height() && u >= 0 && v >= 0 && u < s.Width() &&
+                v < s.Height())
                 d.SetPixel(x, y, s.GetPixel(u, v));
         }
 }
 
-int Channel(COLORREF c, int ch) { return int((c >> (8 * ch)) & 0xFF); }
+int Channel(COLORREF c, int ch)
+{
+    return int((c >> (8 * ch)) & 0xFF);
+}
 
 // The destination after step n < N of the scaling, blending and perspective kinds, drawn from the
 // table's rules onto model, which holds the destination after step n - 1. The snapshot is the old
 // picture (the destination holds it when the first step runs).
-void ModelStep(Surface& model, const Surface& oldPic, const Surface& newPic, int kind, int n, int N,
-               COLORREF ground)
+void ModelStep(Surface& model, const Surface& oldPic, const Surface& newPic, int kind, int n, int N, COLORREF ground)
 {
     const int W = model.Width(), H = model.Height(), a = W * n / N, b = H * n / N;
     auto whole = [&](const Surface& s, int x, int y, int w, int h) { ModelStretch(model, x, y, w, h, s, 0, 0, W, H); };
     switch (kind) {
-    case 28: ModelStretch(model, 0, 0, W, H, newPic, 0, 0, a, H); break;
-    case 29: ModelStretch(model, 0, 0, W, H, newPic, W - a, 0, a, H); break;
-    case 30: ModelStretch(model, 0, 0, W, H, newPic, (W - a) / 2, 0, a, H); break;
-    case 31: whole(newPic, (W - a) / 2, 0, a, H); break;
-    case 35: whole(oldPic, a, 0, W - a, H); whole(newPic, 0, 0, a, H); break;
-    case 36: whole(oldPic, 0, 0, W - a, H); whole(newPic, W - a, 0, a, H); break;
-    case 37: whole(oldPic, 0, 0, W, H - b); whole(newPic, 0, H - b, W, b); break;
-    case 38: whole(oldPic, 0, b, W, H - b); whole(newPic, 0, 0, W, b); break;
-    case 39: case 40: case 41: {
+    case 28:
+        ModelStretch(model, 0, 0, W, H, newPic, 0, 0, a, H);
+        break;
+    case 29:
+        ModelStretch(model, 0, 0, W, H, newPic, W - a, 0, a, H);
+        break;
+    case 30:
+        ModelStretch(model, 0, 0, W, H, newPic, (W - a) / 2, 0, a, H);
+        break;
+    case 31:
+        whole(newPic, (W - a) / 2, 0, a, H);
+        break;
+    case 35:
+        whole(oldPic, a, 0, W - a, H);
+        whole(newPic, 0, 0, a, H);
+        break;
+    case 36:
+        whole(oldPic, 0, 0, W - a, H);
+        whole(newPic, W - a, 0, a, H);
+        break;
+    case 37:
+        whole(oldPic, 0, 0, W, H - b);
+        whole(newPic, 0, H - b, W, b);
+        break;
+    case 38:
+        whole(oldPic, 0, b, W, H - b);
+        whole(newPic, 0, 0, W, b);
+        break;
+    case 39:
+    case 40:
+    case 41: {
         model.Fill(ground);
         const bool grow = kind == 40 ? b > H / 2 : a > W / 2;
         const int x = kind == 40 ? 0 : grow ? W - a : a, w = kind == 40 ? W : grow ? 2 * a - W : W - 2 * a;
@@ -354,7 +429,8 @@ void ModelStep(Surface& model, const Surface& oldPic, const Surface& newPic, int
             }
         break;
     }
-    case 43: case 44: {
+    case 43:
+    case 44: {
         const int i = (W - a) / 4, r = b;
         for (int k = 0; k < r; ++k) {
             const int y = kind == 43 ? H - r + k : k;
@@ -363,7 +439,8 @@ void ModelStep(Surface& model, const Surface& oldPic, const Surface& newPic, int
         }
         break;
     }
-    case 45: case 46: {
+    case 45:
+    case 46: {
         const int i = (H - b) / 4, c = a;
         for (int k = 0; k < c; ++k) {
             const int x = kind == 45 ? W - c + k : k;
@@ -372,9 +449,12 @@ void ModelStep(Surface& model, const Surface& oldPic, const Surface& newPic, int
         }
         break;
     }
-    case 47: case 48: {
+    case 47:
+    case 48: {
         const int i = (H - b) / 4, c = a / 2 + 1, d = W / 2;
-        auto column = [&](int x, int col, float y) { ModelStretch(model, x, int(y), 1, H - 2 * int(y), newPic, col, 0, 1, H); };
+        auto column = [&](int x, int col, float y) {
+            ModelStretch(model, x, int(y), 1, H - 2 * int(y), newPic, col, 0, 1, H);
+        };
         for (int k = 0; k < c; ++k) { // left door, then the right one over it
             const int x = kind == 47 ? k : d - c + 1 + k;
             column(x, k * (W + 2) / 2 / c, float(x) * float(i) / float(kind == 47 ? c : d));
@@ -386,22 +466,34 @@ void ModelStep(Surface& model, const Surface& oldPic, const Surface& newPic, int
         }
         break;
     }
-    case 54: case 55: case 56: case 57:
+    case 54:
+    case 55:
+    case 56:
+    case 57:
         whole(newPic, kind == 55 || kind == 57 ? W - a : 0, kind == 56 || kind == 57 ? H - b : 0, a, b);
         break;
-    case 58: ModelStretch(model, 0, 0, W, H, newPic, (W - a) / 2, (H - b) / 2, a, b); break;
-    case 50: case 51: case 52: case 53: {
+    case 58:
+        ModelStretch(model, 0, 0, W, H, newPic, (W - a) / 2, (H - b) / 2, a, b);
+        break;
+    case 50:
+    case 51:
+    case 52:
+    case 53: {
         const bool vertical = kind >= 52, reversed = kind == 51 || kind == 53;
         const int L = vertical ? H : W, s = vertical ? b : a, f = L / 8, x0 = L - s;
         auto at = [&](int p, int len) { return reversed ? L - p - len : p; };
         auto place = [&](int p, int len) {
-            if (vertical) ModelStretch(model, 0, at(p, len), W, len, newPic, 0, at(p, len), W, len);
-            else ModelStretch(model, at(p, len), 0, len, H, newPic, at(p, len), 0, len, H);
+            if (vertical)
+                ModelStretch(model, 0, at(p, len), W, len, newPic, 0, at(p, len), W, len);
+            else
+                ModelStretch(model, at(p, len), 0, len, H, newPic, at(p, len), 0, len, H);
         };
         // The roll [p, p + len) shows new [q, q + len) mirrored.
         auto roll = [&](int p, int q, int len) {
-            if (vertical) ModelStretch(model, 0, at(p, len), W, len, newPic, 0, at(q, len) + len - 1, W, -len);
-            else ModelStretch(model, at(p, len), 0, len, H, newPic, at(q, len) + len - 1, 0, -len, H);
+            if (vertical)
+                ModelStretch(model, 0, at(p, len), W, len, newPic, 0, at(q, len) + len - 1, W, -len);
+            else
+                ModelStretch(model, at(p, len), 0, len, H, newPic, at(q, len) + len - 1, 0, -len, H);
         };
         if (s <= f) {
             roll(x0, x0 - s, s);
@@ -437,8 +529,8 @@ void ExpectStepsMatchModel(int kind, int w, int h, int N, bool changing = false)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 ASSERT_EQ(r.target.GetPixel(x, y), model.GetPixel(x, y))
-                    << "kind " << kind << " size " << w << "x" << h << " step " << n << "/" << N << " at " << x
-                    << "," << y;
+                    << "kind " << kind << " size " << w << "x" << h << " step " << n << "/" << N << " at " << x << ","
+                    << y;
     }
 }
 
@@ -468,15 +560,9 @@ TEST(TransitionEffect, ShapedKindsKeepTheirExactEdges)
         int kind;
         std::uint64_t digest;
     } cases[] = {
-        {18, 13681764727451946981ull},
-        {24, 5343905110399258597ull},
-        {25, 17919963211136634853ull},
-        {26, 13893980160559812581ull},
-        {27, 7203471840071520229ull},
-        {49, 6535475062871298021ull},
-        {59, 15144272815069204453ull},
-        {60, 18330678908798504933ull},
-        {61, 5142683298205405157ull},
+        {18, 13681764727451946981ull}, {24, 5343905110399258597ull},  {25, 17919963211136634853ull},
+        {26, 13893980160559812581ull}, {27, 7203471840071520229ull},  {49, 6535475062871298021ull},
+        {59, 15144272815069204453ull}, {60, 18330678908798504933ull}, {61, 5142683298205405157ull},
     };
     for (const Case& c : cases) {
         std::uint64_t h = 14695981039346656037ull;

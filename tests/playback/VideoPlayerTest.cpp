@@ -53,14 +53,11 @@ protected:
         ASSERT_TRUE(WriteSound(Path("probe.wav"), 12340));
     }
     static void TearDownTestSuite() { delete dir_; }
-    static std::string Path(const char* name)
-    {
-        return QDir(dir_->path()).filePath(name).toStdString();
-    }
+    static std::string Path(const char* name) { return QDir(dir_->path()).filePath(name).toStdString(); }
     static QString QPath(const char* name) { return QString::fromStdString(Path(name)); }
 
-    static std::unique_ptr<CVideoPlayer> Build(const char* name, int grabber, int fps, int w,
-                                               int h, int* code = nullptr)
+    static std::unique_ptr<CVideoPlayer> Build(const char* name, int grabber, int fps, int w, int h,
+                                               int* code = nullptr)
     {
         auto p = std::make_unique<CVideoPlayer>();
         p->GrabberMode = grabber;
@@ -75,12 +72,11 @@ protected:
     }
 
     // Plays a clip offline as a media item does and returns the index each frame shows.
-    static std::vector<int> GrabAll(const char* name, int fps, int delayTenths, int startTenths,
-                                    int w = 100, int h = 20)
+    static std::vector<int> GrabAll(const char* name, int fps, int delayTenths, int startTenths, int w = 100,
+                                    int h = 20)
     {
         auto p = Build(name, 1, fps, w, h);
-        p->SetRange(std::int64_t(startTenths) * 1000000,
-                    std::int64_t(delayTenths + startTenths) * 1000000);
+        p->SetRange(std::int64_t(startTenths) * 1000000, std::int64_t(delayTenths + startTenths) * 1000000);
         p->Run();
         Surface s(w, h);
         s.Fill(0x808080); // reads as no index until a picture is drawn
@@ -113,13 +109,12 @@ TEST_F(VideoPlayerTest, OfflineFramesFollowTheOutputRate)
         const char* clip;
         int srcFps, srcFrames, delay, start;
     } cases[] = {
-        {"c25.avi", 25, 75, 20, 0}, // one to one
-        {"c30.avi", 30, 90, 20, 0}, // some source frames skipped
-        {"c15.avi", 15, 45, 20, 0}, // pictures repeat
-        {"c25.avi", 25, 75, 10, 13}, // from 1.3 s on, past a key frame
-        {"c30.avi", 30, 90, 6, 25},
-        {"short.avi", 25, 25, 20, 0}, // shorter than its stay: the last picture repeats
-        {"c25.avi", 25, 75, 20, 40}, // starts beyond the end
+        {"c25.avi", 25, 75, 20, 0},                                // one to one
+        {"c30.avi", 30, 90, 20, 0},                                // some source frames skipped
+        {"c15.avi", 15, 45, 20, 0},                                // pictures repeat
+        {"c25.avi", 25, 75, 10, 13},                               // from 1.3 s on, past a key frame
+        {"c30.avi", 30, 90, 6, 25},  {"short.avi", 25, 25, 20, 0}, // shorter than its stay: the last picture repeats
+        {"c25.avi", 25, 75, 20, 40},                               // starts beyond the end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.clip << " delay " << c.delay << " start " << c.start);
@@ -130,8 +125,7 @@ TEST_F(VideoPlayerTest, OfflineFramesFollowTheOutputRate)
             continue;
         }
         for (size_t k = 1; k <= shown.size(); ++k)
-            ASSERT_EQ(shown[k - 1], Expected(int(k), 25, c.srcFps, c.start * 100, c.srcFrames))
-                << "frame " << k;
+            ASSERT_EQ(shown[k - 1], Expected(int(k), 25, c.srcFps, c.start * 100, c.srcFrames)) << "frame " << k;
     }
 }
 
@@ -166,7 +160,7 @@ TEST_F(VideoPlayerTest, OddSizesConvertWithTheDecodersPlanes)
     odd.codec = "ffv1";
     odd.container = "matroska";
     odd.paint = [](Yuv& p, int) {
-        p.Fill(0, 0, 17, p.height, 81, 90, 240);      // red
+        p.Fill(0, 0, 17, p.height, 81, 90, 240);        // red
         p.Fill(17, 0, p.width, p.height, 41, 240, 110); // blue
     };
     ASSERT_TRUE(WriteClip(Path("odd.mkv"), odd));
@@ -257,9 +251,8 @@ TEST_F(VideoPlayerTest, BrokenFilesFailClearly)
         const char* name;
         int grabber, code;
     } cases[] = {
-        {"missing.avi", 0, -4}, {"missing.avi", 1, -8}, {"junk.avi", 0, -4},
-        {"junk.avi", 1, -8},    {"empty.avi", 0, -4},   {"empty.avi", 1, -8},
-        {"head.avi", 0, -4},    {"head.avi", 1, -8},    {"probe.wav", 1, -9}, // no pictures
+        {"missing.avi", 0, -4}, {"missing.avi", 1, -8}, {"junk.avi", 0, -4}, {"junk.avi", 1, -8},  {"empty.avi", 0, -4},
+        {"empty.avi", 1, -8},   {"head.avi", 0, -4},    {"head.avi", 1, -8}, {"probe.wav", 1, -9}, // no pictures
     };
     for (const Case& c : cases) {
         int code = 0;

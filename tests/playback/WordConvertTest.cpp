@@ -23,7 +23,8 @@ protected:
     WordConverter Fake(const QByteArray& body)
     {
         const QString script = Path(QStringLiteral("fake-converter.sh"));
-        Write(script, "#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = --outdir ] && OUT=\"$2\"; shift; done\n" + body + "\n");
+        Write(script,
+              "#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = --outdir ] && OUT=\"$2\"; shift; done\n" + body + "\n");
         QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         WordConverter c;
         c.program = script;
@@ -48,12 +49,14 @@ TEST_F(WordConvert, RealConverterEndToEnd)
         GTEST_SKIP() << "the office converter (libreoffice-writer-nogui) is not installed";
     // Make a Word document with the same converter, from HTML written here.
     const QString html = Path(QStringLiteral("source.html"));
-    Write(html, "<html><head><meta charset=\"utf-8\"></head><body><p>Hello <b>Word</b> "
-                "\xE4\xBD\xA0\xE5\xA5\xBD</p></body></html>");
+    Write(html,
+          "<html><head><meta charset=\"utf-8\"></head><body><p>Hello <b>Word</b> "
+          "\xE4\xBD\xA0\xE5\xA5\xBD</p></body></html>");
     QProcess make;
-    make.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + Path(QStringLiteral("profile")),
-                         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                         QStringLiteral("docx:MS Word 2007 XML"), QStringLiteral("--outdir"), dir_.path(), html});
+    make.start(soffice,
+               {QStringLiteral("-env:UserInstallation=file://") + Path(QStringLiteral("profile")),
+                QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("docx:MS Word 2007 XML"),
+                QStringLiteral("--outdir"), dir_.path(), html});
     ASSERT_TRUE(make.waitForFinished(180000));
     const QString docx = Path(QStringLiteral("source.docx"));
     ASSERT_TRUE(QFile::exists(docx));
@@ -69,7 +72,8 @@ TEST_F(WordConvert, RealConverterEndToEnd)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     RtfDocument doc;
     ASSERT_TRUE(ReadRtf(f.readAll(), doc));
-    EXPECT_TRUE(doc.PlainText().contains(QString::fromUtf8("Hello Word \xE4\xBD\xA0\xE5\xA5\xBD"))) << doc.PlainText().toStdString();
+    EXPECT_TRUE(doc.PlainText().contains(QString::fromUtf8("Hello Word \xE4\xBD\xA0\xE5\xA5\xBD")))
+        << doc.PlainText().toStdString();
     EXPECT_GE(renderer.RenderRtfToPages(rtf, folder_.PakPath(kGuid), 128, 32, 0, 0, 0, 0, 0, 0), 1);
 }
 

@@ -78,7 +78,8 @@ TEST_F(AreaSetPanelTest, UpdateRequestsByAreaType)
     struct Case {
         int type;
         bool render, output;
-    } cases[] = {{AREA_FILE, true, false}, {AREA_CLOCK, false, true}, {AREA_MIRROR, false, true}, {AREA_TIME, false, false}};
+    } cases[] = {
+        {AREA_FILE, true, false}, {AREA_CLOCK, false, true}, {AREA_MIRROR, false, true}, {AREA_TIME, false, false}};
     for (const Case& c : cases) {
         SelectNewArea(c.type);
         panel.OnRefreshPanel(true);
@@ -118,7 +119,10 @@ TEST_F(AreaSetPanelTest, BackgroundModeDecidesTheColourControls)
     struct Case {
         int mode;
         bool back, back2, transparent;
-    } cases[] = {{0, true, false, true}, {3, true, true, false}, {6, true, true, false}, {7, false, false, false},
+    } cases[] = {{0, true, false, true},
+                 {3, true, true, false},
+                 {6, true, true, false},
+                 {7, false, false, false},
                  {80, false, false, false}};
     for (const Case& c : cases) {
         panel.SetBackMode(c.mode);

@@ -93,7 +93,8 @@ TEST(ExampleProjectTest, StagingKeepsTheUsersOwnFiles)
     ASSERT_TRUE(WriteBytes(home.Path("Example.qnprj"), "mine"));
     ASSERT_TRUE(stage(settings));
     ASSERT_TRUE(stage(project));
-    EXPECT_EQ(QDir(home.Root()).entryList({QStringLiteral("*.cfg")}, QDir::Files), QStringList{QStringLiteral("setting.cfg")});
+    EXPECT_EQ(QDir(home.Root()).entryList({QStringLiteral("*.cfg")}, QDir::Files),
+              QStringList{QStringLiteral("setting.cfg")});
     EXPECT_EQ(ReadBytes(home.Path("setting.cfg")), QByteArray("[CONFIG]\r\nNetName=eth7\r\n"));
     EXPECT_EQ(ReadBytes(home.Path("Example.qnprj")), QByteArray("mine"));
 }

@@ -59,9 +59,7 @@ TEST_F(FileAreaPanelTest, AddingFilesSkipsAVideoThatCannotOpenAndAPathTooLong)
 {
     AreaRecord& a = SelectNewArea(AREA_FILE);
     const QString longPath = "/m/" + QString(300, u'x') + ".png";
-    services.openFiles = [&](const QString&) {
-        return QStringList{"/m/a.png", "/m/broken.avi", longPath, "/m/c.gif"};
-    };
+    services.openFiles = [&](const QString&) { return QStringList{"/m/a.png", "/m/broken.avi", longPath, "/m/c.gif"}; };
     services.probeMedia = [](const QString&) { return MediaProbe{false, {}}; };
     panel->OnRefreshPanel();
     panel->AddItem();

@@ -115,7 +115,7 @@ TEST_F(ModelFixture, TimerTargetIsOneDayAhead)
     local.tm_year = 2023 - 1900;
     local.tm_mon = 11;
     local.tm_mday = 31;
-    local.tm_hour = 12;   // midday keeps a daylight-saving change from moving the hour
+    local.tm_hour = 12; // midday keeps a daylight-saving change from moving the hour
     local.tm_min = 30;
     local.tm_isdst = -1;
     const std::time_t now = std::mktime(&local);
@@ -299,7 +299,7 @@ TEST_F(ModelFixture, MoveDeleteRenameAndClear)
 TEST(FixedText, CutsWithoutSplittingSurrogatePairs)
 {
     FixedText<4> t;
-    t = u"ab\U0001F600";   // 4 code units; the field holds 3
+    t = u"ab\U0001F600"; // 4 code units; the field holds 3
     EXPECT_EQ(t.str(), u"ab");
     t = u"a\U0001F600";
     EXPECT_EQ(t.str(), u"a\U0001F600");
@@ -379,9 +379,10 @@ TEST(FileItemDefaults, TextFilesTakeTheTextColoursOtherMediaNone)
     EXPECT_EQ(text.StyleColor, 0x0000FFu);
     EXPECT_EQ(text.ColorStyle, 0);
     const FileItem video = MakeFileItem(QStringLiteral("/m/clip.mp4"), QStringLiteral("g"));
-    EXPECT_EQ((std::array{video.ColorStyle, int32_t(video.Color1), int32_t(video.Color2), int32_t(video.Color3),
-                          int32_t(video.Color4), int32_t(video.Color5), int32_t(video.Color6), int32_t(video.StyleColor)}),
-              (std::array<int32_t, 8>{}));
+    EXPECT_EQ(
+        (std::array{video.ColorStyle, int32_t(video.Color1), int32_t(video.Color2), int32_t(video.Color3),
+                    int32_t(video.Color4), int32_t(video.Color5), int32_t(video.Color6), int32_t(video.StyleColor)}),
+        (std::array<int32_t, 8>{}));
     // Every kind carries the same transition defaults.
     const TransitionFields t = video;
     EXPECT_EQ(std::tie(t.InStyle, t.DelayStyle, t.OutStyle, t.InTime, t.DelayTime, t.OutTime),

@@ -83,15 +83,15 @@ TEST(ComputePlayTimes, ProgramsAreasAndMirrors)
     AreaRecord files = MakeArea(AREA_FILE);
     FileItem video;
     video.FileType = 1;
-    video.PageCount = 9;   // ignored for media
+    video.PageCount = 9; // ignored for media
     FileItem text;
     text.FileType = 5;
     text.PageCount = 4;
-    files.FileItems()->assign({video, text});   // 55 + 4 x 55 = 275
+    files.FileItems()->assign({video, text}); // 55 + 4 x 55 = 275
     AreaRecord grid = MakeArea(AREA_GRID);
     GridItem table;
     table.PageCount = 2;
-    grid.GridItems()->push_back(table);         // 110
+    grid.GridItems()->push_back(table); // 110
     AreaRecord clock = MakeArea(AREA_CLOCK);
     AreaRecord mirrorArea = MakeArea(AREA_MIRROR);
     AreaRecord mirrorWindow = MakeArea(AREA_MIRROR);
@@ -217,7 +217,7 @@ TEST(RebuildTextPages, RendersOnlyStaleCachesWithTheAreaKeys)
     line.BackColor = 0x123456;
     line.SingleLineItems()->assign({Named<SingleLineTextItem>("L1"), Named<SingleLineTextItem>("L2")});
     AreaRecord rich = MakeArea(AREA_MULTI_TEXT, 100, 50);
-    rich.BackMode = 3;   // animated ground: pages keyed on 0x010101
+    rich.BackMode = 3; // animated ground: pages keyed on 0x010101
     rich.MultiTextItems()->push_back(Named<MultiTextItem>("M1"));
     AreaRecord files = MakeArea(AREA_FILE, 64, 32);
     files.BackColor = 0xABCDEF;

@@ -176,7 +176,8 @@ TEST_F(TimePanelTest, ValidationAndEdits)
     struct Date {
         int y, m, d;
         bool ok;
-    } dates[] = {{2026, 12, 15, true}, {1899, 1, 1, false}, {2026, 13, 1, false}, {2026, 2, 31, false}, {2028, 2, 29, true}};
+    } dates[] = {
+        {2026, 12, 15, true}, {1899, 1, 1, false}, {2026, 13, 1, false}, {2026, 2, 31, false}, {2028, 2, 29, true}};
     for (const Date& d : dates)
         EXPECT_EQ(IsValidTargetDate(d.y, d.m, d.d), d.ok) << d.y << "-" << d.m << "-" << d.d;
 

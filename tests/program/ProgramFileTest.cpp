@@ -55,7 +55,10 @@ std::unique_ptr<AreaRecord> GoldenArea(int id, const char16_t* name, int type)
 void BuildGoldenTree(ProgramTree& tree)
 {
     const ProgramFolder& f = tree.Folder();
-    WriteBytes(f.ContentPath(kGuid1, "txt"), QByteArray("\xFF\xFE" "a\0b\0c\0", 8));
+    WriteBytes(f.ContentPath(kGuid1, "txt"),
+               QByteArray("\xFF\xFE"
+                          "a\0b\0c\0",
+                          8));
     WriteBytes(f.ContentPath(kGuid2, "rtf"), QByteArray("{\\rtf1 x}"));
     WriteBytes(f.ContentPath(kGuid6, "qng"), QByteArray("QNG!"));
 
@@ -139,8 +142,9 @@ struct FileFixture : ::testing::Test {
 // A minimal project around the given program body.
 QByteArray Project(const char* programs)
 {
-    return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<LED Width=\"256\" Height=\"256\">\r\n<Programs>\r\n") +
-           programs + "</Programs>\r\n</LED>\r\n";
+    return QByteArray(
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<LED Width=\"256\" Height=\"256\">\r\n<Programs>\r\n") +
+        programs + "</Programs>\r\n</LED>\r\n";
 }
 
 } // namespace
@@ -160,7 +164,10 @@ TEST_F(FileFixture, GoldenFileLoadsAndSavesIdentically)
     const QString path = dir.Path(QStringLiteral("in.qnprj"));
     WriteBytes(path, Golden());
     // A project file takes its text contents from UserData as they are.
-    WriteBytes(tree.Folder().ContentPath(kGuid1, "txt"), QByteArray("\xFF\xFE" "a\0b\0c\0", 8));
+    WriteBytes(tree.Folder().ContentPath(kGuid1, "txt"),
+               QByteArray("\xFF\xFE"
+                          "a\0b\0c\0",
+                          8));
     WriteBytes(tree.Folder().ContentPath(kGuid2, "rtf"), QByteArray("{\\rtf1 x}"));
     ASSERT_TRUE(LoadProject(tree, path));
     ASSERT_EQ(tree.ProgramCount(), 2);
@@ -195,16 +202,18 @@ TEST_F(FileFixture, TransitionsAndColourStylesRoundTripPerItem)
             ++k;
             static_cast<TransitionFields&>(it) = TransitionFields{k, k + 10, k + 20, 100 + k, 200 + k, 300 + k};
             if constexpr (std::is_base_of_v<ColourStyleFields, std::decay_t<decltype(it)>>)
-                static_cast<ColourStyleFields&>(it) =
-                    ColourStyleFields{k, Colour(k), Colour(k << 8), Colour(k << 16), Colour(k + 1), Colour(k + 2), Colour(k + 3)};
+                static_cast<ColourStyleFields&>(it) = ColourStyleFields{
+                    k, Colour(k), Colour(k << 8), Colour(k << 16), Colour(k + 1), Colour(k + 2), Colour(k + 3)};
         }
     };
     auto walk = [](const ProgramTree& t, auto&& f) {
         for (const auto& area : t.ProgramAt(0)->Children())
-            std::visit([&](auto& c) {
-                if constexpr (requires { c[0].InTime; })
-                    f(c);
-            }, area->Area()->Content);
+            std::visit(
+                [&](auto& c) {
+                    if constexpr (requires { c[0].InTime; })
+                        f(c);
+                },
+                area->Area()->Content);
     };
     walk(tree, mark);
     ASSERT_EQ(k, 6); // two single-line items, one rich text, two files, one table
@@ -212,8 +221,10 @@ TEST_F(FileFixture, TransitionsAndColourStylesRoundTripPerItem)
     const QString path = dir.Path(QStringLiteral("marked.qnprj"));
     ASSERT_TRUE(SaveProject(tree, path));
     const QByteArray written = ReadBytes(path);
-    EXPECT_TRUE(written.contains(R"(InStyle="3" DelayStyle="13" OutStyle="23" InTime="103" DelayTime="203" OutTime="303")"));
-    EXPECT_TRUE(written.contains(R"(ColorStyle="3" Color1="3" Color2="768" Color3="196608" Color4="4" Color5="5" Color6="6")"));
+    EXPECT_TRUE(
+        written.contains(R"(InStyle="3" DelayStyle="13" OutStyle="23" InTime="103" DelayTime="203" OutTime="303")"));
+    EXPECT_TRUE(
+        written.contains(R"(ColorStyle="3" Color1="3" Color2="768" Color3="196608" Color4="4" Color5="5" Color6="6")"));
 
     ProgramTree loaded{dir.Folder()};
     ASSERT_TRUE(LoadProject(loaded, path));
@@ -235,9 +246,11 @@ TEST_F(FileFixture, TransitionsAndColourStylesRoundTripPerItem)
         const auto& [t0, c0] = before[i];
         const auto& [t1, c1] = after[i];
         EXPECT_EQ(std::tie(t1.InStyle, t1.DelayStyle, t1.OutStyle, t1.InTime, t1.DelayTime, t1.OutTime),
-                  std::tie(t0.InStyle, t0.DelayStyle, t0.OutStyle, t0.InTime, t0.DelayTime, t0.OutTime)) << i;
+                  std::tie(t0.InStyle, t0.DelayStyle, t0.OutStyle, t0.InTime, t0.DelayTime, t0.OutTime))
+            << i;
         EXPECT_EQ(std::tie(c1.ColorStyle, c1.Color1, c1.Color2, c1.Color3, c1.Color4, c1.Color5, c1.Color6),
-                  std::tie(c0.ColorStyle, c0.Color1, c0.Color2, c0.Color3, c0.Color4, c0.Color5, c0.Color6)) << i;
+                  std::tie(c0.ColorStyle, c0.Color1, c0.Color2, c0.Color3, c0.Color4, c0.Color5, c0.Color6))
+            << i;
     }
     const QString again = dir.Path(QStringLiteral("again.qnprj"));
     ASSERT_TRUE(SaveProject(loaded, again));
@@ -281,7 +294,10 @@ TEST_F(FileFixture, HardTextsRoundTripInBothKinds)
 TEST_F(FileFixture, ControlCharactersNeverReachTheFile)
 {
     TreeNode* p = tree.AddProgram();
-    tree.RenameTreeNode(p, QStringLiteral("a\x01" "b\x1f" "c"));
+    tree.RenameTreeNode(p,
+                        QStringLiteral("a\x01"
+                                       "b\x1f"
+                                       "c"));
     p->Program()->Musics = {u"m\x02usic"};
     const QString path = dir.Path(QStringLiteral("ctl.qnprj"));
     ASSERT_TRUE(SaveProject(tree, path));
@@ -312,7 +328,8 @@ TEST(ProgramFileMalformed, RefusesOrReadsAsExpected)
     const QByteArray area = "<Area ID=\"1\" Type=\"4\"><ClockArea /></Area>";
     const QByteArray bomb =
         "<?xml version=\"1.0\"?><!DOCTYPE LED [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
-        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]><LED><Programs><Program Name=\"&c;\"><Musics/></Program></Programs></LED>";
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]><LED><Programs><Program "
+        "Name=\"&c;\"><Musics/></Program></Programs></LED>";
     const std::vector<Case> cases = {
         {"empty", "", false, 0, 0},
         {"not XML", "hello", false, 0, 0},
@@ -333,7 +350,7 @@ TEST(ProgramFileMalformed, RefusesOrReadsAsExpected)
         SCOPED_TRACE(c.name);
         TempProgramFolder dir;
         ProgramTree tree(dir.Folder());
-        tree.AddProgram();   // a failed load must leave this alone
+        tree.AddProgram(); // a failed load must leave this alone
         QString error;
         EXPECT_EQ(LoadProjectFromBytes(tree, c.bytes, ProgramFileKind::Project, QDateTime(), &error), c.ok);
         EXPECT_EQ(tree.ProgramCount(), 1 + c.programs);
@@ -355,9 +372,16 @@ TEST(ProgramFileMalformed, NumberForms)
         const char* text;
         int32_t value;
     };
-    const Case cases[] = {{"", 0},         {"abc", 0},     {" 12", 12},          {"-5", -5},
-                          {"+7", 7},       {"12x", 12},    {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN},
-                          {"\t\n 3", 3},   {"- 3", 0}};
+    const Case cases[] = {{"", 0},
+                          {"abc", 0},
+                          {" 12", 12},
+                          {"-5", -5},
+                          {"+7", 7},
+                          {"12x", 12},
+                          {"99999999999", INT32_MAX},
+                          {"-99999999999", INT32_MIN},
+                          {"\t\n 3", 3},
+                          {"- 3", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseIntAttribute(c.text), c.value);
@@ -366,13 +390,15 @@ TEST(ProgramFileMalformed, NumberForms)
 
 TEST_F(FileFixture, ValuesOutOfRangeAreMended)
 {
-    const QByteArray doc = Project(
-        "<Program StopType=\"7\" PlayTime=\"-3\"><Musics/>"
-        "<Area ID=\"0\" Type=\"1\" Left=\"50\" Right=\"10\" Top=\"99999999999\" Bottom=\"0\" BorderWidth=\"13\" BackMode=\"125\""
-        " AlphaValue=\"300\" ParticlePicIndex=\"-1\"><SingleLineTextArea>"
-        "<File FileType=\"2\" Guid=\"x\" InStyle=\"62\" OutStyle=\"-1\" WordStyle=\"7\" ColorStyle=\"34\" RotateValue=\"4\""
-        " FontSize=\"-5\" StepPixel=\"10\" IsLeftMove=\"3\" PageCount=\"-4\"/></SingleLineTextArea></Area>"
-        "<Area ID=\"0\" Type=\"4\"><ClockArea/></Area><Area ID=\"2\" Type=\"4\"><ClockArea/></Area></Program>");
+    const QByteArray doc =
+        Project("<Program StopType=\"7\" PlayTime=\"-3\"><Musics/>"
+                "<Area ID=\"0\" Type=\"1\" Left=\"50\" Right=\"10\" Top=\"99999999999\" Bottom=\"0\" "
+                "BorderWidth=\"13\" BackMode=\"125\""
+                " AlphaValue=\"300\" ParticlePicIndex=\"-1\"><SingleLineTextArea>"
+                "<File FileType=\"2\" Guid=\"x\" InStyle=\"62\" OutStyle=\"-1\" WordStyle=\"7\" ColorStyle=\"34\" "
+                "RotateValue=\"4\""
+                " FontSize=\"-5\" StepPixel=\"10\" IsLeftMove=\"3\" PageCount=\"-4\"/></SingleLineTextArea></Area>"
+                "<Area ID=\"0\" Type=\"4\"><ClockArea/></Area><Area ID=\"2\" Type=\"4\"><ClockArea/></Area></Program>");
     ASSERT_TRUE(LoadProjectFromBytes(tree, doc, ProgramFileKind::Project));
     const TreeNode* p = tree.ProgramAt(0);
     EXPECT_EQ(p->Program()->StopType, 0);
@@ -434,7 +460,10 @@ TEST_F(FileFixture, ExportedFileUnpacksContentsWithoutWipingOrOverwriting)
     QFile::copy(path, other.Path(QStringLiteral("in.lpgm")));
     WriteBytes(imported.Folder().PakPath(kGuid1), "stale");
     ASSERT_TRUE(LoadProject(imported, other.Path(QStringLiteral("in.lpgm"))));
-    EXPECT_EQ(ReadBytes(imported.Folder().ContentPath(kGuid1, "txt")), QByteArray("\xFF\xFE" "a\0b\0c\0", 8));
+    EXPECT_EQ(ReadBytes(imported.Folder().ContentPath(kGuid1, "txt")),
+              QByteArray("\xFF\xFE"
+                         "a\0b\0c\0",
+                         8));
     EXPECT_EQ(ReadBytes(imported.Folder().ContentPath(kGuid2, "rtf")), QByteArray("{\\rtf1 x}"));
     EXPECT_FALSE(QFile::exists(imported.Folder().PakPath(kGuid1)));
 
@@ -446,7 +475,10 @@ TEST_F(FileFixture, ExportedFileUnpacksContentsWithoutWipingOrOverwriting)
     const SingleLineTextItem& item = clash.ProgramAt(0)->Children()[0]->Area()->SingleLineItems()->at(0);
     EXPECT_NE(item.Guid.q(), kGuid1);
     EXPECT_EQ(ReadBytes(clash.Folder().ContentPath(kGuid1, "txt")), QByteArray("someone else's"));
-    EXPECT_EQ(ReadBytes(clash.Folder().ContentPath(item.Guid.q(), "txt")), QByteArray("\xFF\xFE" "a\0b\0c\0", 8));
+    EXPECT_EQ(ReadBytes(clash.Folder().ContentPath(item.Guid.q(), "txt")),
+              QByteArray("\xFF\xFE"
+                         "a\0b\0c\0",
+                         8));
 }
 
 TEST_F(FileFixture, EmptyOrInvalidEmbeddedContentKeepsTheFile)
@@ -454,8 +486,9 @@ TEST_F(FileFixture, EmptyOrInvalidEmbeddedContentKeepsTheFile)
     for (const char* text : {"", "!!!!", "abc"}) {
         SCOPED_TRACE(text);
         WriteBytes(tree.Folder().ContentPath(kGuid1, "txt"), "keep");
-        const QByteArray doc = Project(QByteArray("<Program><Musics/><Area Type=\"1\"><SingleLineTextArea><File Guid=\"") +
-                                       kGuid1.toLatin1() + "\">" + text + "</File></SingleLineTextArea></Area></Program>");
+        const QByteArray doc =
+            Project(QByteArray("<Program><Musics/><Area Type=\"1\"><SingleLineTextArea><File Guid=\"") +
+                    kGuid1.toLatin1() + "\">" + text + "</File></SingleLineTextArea></Area></Program>");
         tree.ClearProgramTree();
         ASSERT_TRUE(LoadProjectFromBytes(tree, doc, ProgramFileKind::Exported));
         EXPECT_EQ(ReadBytes(tree.Folder().ContentPath(kGuid1, "txt")), QByteArray("keep"));
@@ -464,8 +497,12 @@ TEST_F(FileFixture, EmptyOrInvalidEmbeddedContentKeepsTheFile)
 
 TEST_F(FileFixture, HostileGuidsAreReplaced)
 {
-    const char* guids[] = {"../../etc/passwd", "..", "/tmp/x", "11111111-1111-1111-1111-11111111111",
-                           "11111111/1111-1111-1111-111111111111", "11111111-1111-1111-1111-111111111111"};
+    const char* guids[] = {"../../etc/passwd",
+                           "..",
+                           "/tmp/x",
+                           "11111111-1111-1111-1111-11111111111",
+                           "11111111/1111-1111-1111-111111111111",
+                           "11111111-1111-1111-1111-111111111111"};
     QByteArray files;
     for (const char* g : guids)
         files += QByteArray("<File Guid=\"") + g + "\">YWJj</File>";
@@ -495,7 +532,10 @@ TEST_F(FileFixture, ProjectLoadRestoresOnlyMissingTextFiles)
     ProgramTree loaded(dir.Folder());
     ASSERT_TRUE(LoadProject(loaded, path));
     EXPECT_EQ(ReadBytes(tree.Folder().ContentPath(kGuid2, "rtf")), QByteArray("{\\rtf1 edited}"));
-    EXPECT_EQ(ReadBytes(tree.Folder().ContentPath(kGuid1, "txt")), QByteArray("\xFF\xFE" "a\0b\0c\0", 8));
+    EXPECT_EQ(ReadBytes(tree.Folder().ContentPath(kGuid1, "txt")),
+              QByteArray("\xFF\xFE"
+                         "a\0b\0c\0",
+                         8));
     // So the next save still carries it.
     EXPECT_TRUE(WriteProgramFile(loaded).contains(">//5hAGIAYwA=</File>"));
 }
@@ -525,7 +565,7 @@ TEST_F(FileFixture, FailedSaveKeepsTheOldFile)
     const QString path = sub + QStringLiteral("/p.qnprj");
     WriteBytes(path, "old");
     chmod(sub.toLocal8Bit().constData(), 0500);
-    const bool writable = access(sub.toLocal8Bit().constData(), W_OK) == 0;   // root writes anyway
+    const bool writable = access(sub.toLocal8Bit().constData(), W_OK) == 0; // root writes anyway
     if (!writable) {
         EXPECT_FALSE(SaveProject(tree, path));
     }
@@ -576,9 +616,12 @@ TEST_F(FileFixture, LoadThatCannotWriteItsContentsIsRefusedAndTheFileKept)
     ProgramTree again(dir.Folder());
     ASSERT_TRUE(LoadProject(again, path));
     EXPECT_EQ(ReadBytes(dir.Folder().ContentPath(QStringLiteral("11111111-1111-1111-1111-111111111111"), "txt")),
-              QByteArray("\xFF\xFE" "a\0b\0c\0", 8));
+              QByteArray("\xFF\xFE"
+                         "a\0b\0c\0",
+                         8));
     // No temporary file is left behind.
     for (const QString& f : QDir(dir.Path(QStringLiteral("UserData"))).entryList(QDir::Files))
         EXPECT_TRUE(f.endsWith(QLatin1String(".txt")) || f.endsWith(QLatin1String(".rtf")) ||
-                    f.endsWith(QLatin1String(".qng"))) << f.toStdString();
+                    f.endsWith(QLatin1String(".qng")))
+            << f.toStdString();
 }

@@ -17,7 +17,10 @@
 #include <string>
 
 // Readable failures for texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace vx::test {
 
@@ -73,15 +76,28 @@ public:
         calls << QStringLiteral("stale %1 %2x%3 %4 %5").arg(guid).arg(w).arg(h).arg(key1, 0, 16).arg(key2);
         return !fresh.contains(guid);
     }
-    int RenderTextLineToPak(int h, const TextLineStyle& s, const QString& guid, int w, int left, int cont, int rot) override
+    int RenderTextLineToPak(int h, const TextLineStyle& s, const QString& guid, int w, int left, int cont,
+                            int rot) override
     {
-        calls << QStringLiteral("line %1 %2x%3 key %4 font %5 %6 %7 %8").arg(guid).arg(w).arg(h).arg(s.BackColor, 0, 16)
-                     .arg(s.FontName).arg(left).arg(cont).arg(rot);
+        calls << QStringLiteral("line %1 %2x%3 key %4 font %5 %6 %7 %8")
+                     .arg(guid)
+                     .arg(w)
+                     .arg(h)
+                     .arg(s.BackColor, 0, 16)
+                     .arg(s.FontName)
+                     .arg(left)
+                     .arg(cont)
+                     .arg(rot);
         return pages;
     }
     int RenderTextFileToPak(const QString& guid, const FileItem&, int w, int h, const TextFileStyle& s) override
     {
-        calls << QStringLiteral("textfile %1 %2x%3 key %4 align %5").arg(guid).arg(w).arg(h).arg(s.BackColor, 0, 16).arg(s.AlignStyle);
+        calls << QStringLiteral("textfile %1 %2x%3 key %4 align %5")
+                     .arg(guid)
+                     .arg(w)
+                     .arg(h)
+                     .arg(s.BackColor, 0, 16)
+                     .arg(s.AlignStyle);
         return pages;
     }
     bool ConvertWordToRtf(const QString& doc, const QString& rtf) override
@@ -89,10 +105,15 @@ public:
         calls << QStringLiteral("word %1 -> %2").arg(doc, rtf.section(u'/', -2));
         return false;
     }
-    int RenderRtfToPages(const QString& rtf, const QString& pak, int w, int h, int, Colour bg, int, Colour, int, int rot) override
+    int RenderRtfToPages(const QString& rtf, const QString& pak, int w, int h, int, Colour bg, int, Colour, int,
+                         int rot) override
     {
-        calls << QStringLiteral("rtf %1 %2 %3x%4 bg %5 rot %6").arg(rtf.section(u'/', -2), pak.section(u'/', -2)).arg(w).arg(h)
-                     .arg(bg, 0, 16).arg(rot);
+        calls << QStringLiteral("rtf %1 %2 %3x%4 bg %5 rot %6")
+                     .arg(rtf.section(u'/', -2), pak.section(u'/', -2))
+                     .arg(w)
+                     .arg(h)
+                     .arg(bg, 0, 16)
+                     .arg(rot);
         return pages;
     }
     int RenderTableToPages(const GridItem& item, int w, int h) override

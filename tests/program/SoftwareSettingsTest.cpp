@@ -59,7 +59,7 @@ TEST_F(SoftwareSettingsTest, SaveAndLoadRoundTripKeepingTheTopmostKey)
     s.StartPlay = 1;
     s.StartMin = 1;
     s.StartHidePreview = 1;
-    s.IsPreviewWindowTop = 0; // not saved here: the output window owns it
+    s.IsPreviewWindowTop = 0;   // not saved here: the output window owns it
     s.SendProgramBackIndex = 7; // taken as it is, no range check
     s.SendProgramBackPicture = "C:\\pics\\back.png";
     s.SaveSoftwareSettings();

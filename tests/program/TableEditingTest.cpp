@@ -34,7 +34,7 @@ TEST(TableEditing, InsertAndDeleteRenumberCaptions)
     GridModel g;
     ASSERT_TRUE(BuildNewTable(g, 3, 3, 30, 30));
     g.SetItemText(2, 1, QStringLiteral("second"));
-    EXPECT_FALSE(InsertTableRow(g, 0));              // not before the caption row
+    EXPECT_FALSE(InsertTableRow(g, 0)); // not before the caption row
     ASSERT_TRUE(InsertTableRow(g, 2));
     EXPECT_EQ(g.GetRowCount(), 5);
     EXPECT_EQ(g.GetItemText(3, 1), QStringLiteral("second"));
@@ -76,7 +76,7 @@ TEST(TableEditing, FormattingAndWhatTheControlsShow)
     GridModel g;
     ASSERT_TRUE(BuildNewTable(g, 2, 2, 20, 20));
     const CellRange all{1, 1, 2, 2};
-    EXPECT_FALSE(SetRangeBold(g, CellRange{2, 2, 1, 1}, true));   // invalid selection
+    EXPECT_FALSE(SetRangeBold(g, CellRange{2, 2, 1, 1}, true)); // invalid selection
     ASSERT_TRUE(SetRangeFace(g, all, QStringLiteral("DejaVu Sans")));
     ASSERT_TRUE(SetRangePointSize(g, all, 12));
     ASSERT_TRUE(SetRangeBold(g, all, true));
@@ -98,7 +98,7 @@ TEST(TableEditing, FormattingAndWhatTheControlsShow)
     EXPECT_FALSE(v.verticalCentre);
     EXPECT_EQ(v.textColor, 0x123456u);
     EXPECT_EQ(v.rowHeight, 44);
-    ASSERT_TRUE(SetRangePointSize(g, all, 0));   // counts as 9
+    ASSERT_TRUE(SetRangePointSize(g, all, 0)); // counts as 9
     EXPECT_EQ(g.GetItemFont(1, 1).height, -12);
 }
 
@@ -141,7 +141,7 @@ TEST(TableEditing, SaveAsNamesAndHelpers)
     EXPECT_TRUE(IsTableFilePath(QStringLiteral("a.QNG")));
     EXPECT_FALSE(IsTableFilePath(QStringLiteral("a.xls")));
     EXPECT_EQ(MulDiv(12, 96, 72), 16);
-    EXPECT_EQ(MulDiv(-13, 72, 96), -10);   // -9.75 rounds away from zero
+    EXPECT_EQ(MulDiv(-13, 72, 96), -10); // -9.75 rounds away from zero
     EXPECT_EQ(MulDiv(1, 1, 2), 1);
     EXPECT_EQ(MulDiv(5, 5, 0), -1);
 }

@@ -82,8 +82,9 @@ TEST(TableFileGrid, DefaultFileLoadsAsCaptionedTable)
     EXPECT_EQ(grid.GetRowCount(), 5);
     EXPECT_EQ(grid.GetFixedRowCount(), 1);
     EXPECT_EQ(grid.GetFixedColumnCount(), 1);
-    EXPECT_EQ((std::vector<int>{grid.GetRowHeight(1), grid.GetRowHeight(2), grid.GetRowHeight(3), grid.GetRowHeight(4)}),
-              (std::vector<int>{2, 3, 2, 3}));
+    EXPECT_EQ(
+        (std::vector<int>{grid.GetRowHeight(1), grid.GetRowHeight(2), grid.GetRowHeight(3), grid.GetRowHeight(4)}),
+        (std::vector<int>{2, 3, 2, 3}));
     EXPECT_EQ(grid.GetColumnWidth(4), 25);
     EXPECT_EQ(grid.GetItemFgColour(2, 2), kTableTextColor);
     EXPECT_EQ(grid.GetItemFormat(2, 2), 5u);

@@ -54,12 +54,12 @@ TEST_F(Office, FillsTheGridFromTheFirstSheet)
         CGridCtrl grid;
         ASSERT_EQ(Call(path, grid), 1);
         const GridModel& g = grid.Model();
-        EXPECT_EQ(g.GetRowCount(), 4);            // 3 data rows
-        EXPECT_EQ(g.GetColumnCount(), 5);         // 4 data columns
-        EXPECT_EQ(g.GetItemText(2, 3), QStringLiteral("2"));   // 2.5
+        EXPECT_EQ(g.GetRowCount(), 4);                       // 3 data rows
+        EXPECT_EQ(g.GetColumnCount(), 5);                    // 4 data columns
+        EXPECT_EQ(g.GetItemText(2, 3), QStringLiteral("2")); // 2.5
         EXPECT_EQ(g.GetItemText(2, 4), QStringLiteral("Text"));
-        EXPECT_EQ(g.GetItemText(3, 3), QString());             // a date
-        EXPECT_EQ(g.GetItemText(3, 4), QString());             // a boolean
+        EXPECT_EQ(g.GetItemText(3, 3), QString()); // a date
+        EXPECT_EQ(g.GetItemText(3, 4), QString()); // a boolean
         EXPECT_EQ(g.GetItemText(1, 1), QString());
         EXPECT_EQ(g.GetItemText(3, 0), QStringLiteral("3"));
         EXPECT_EQ(g.GetItemBkColour(0, 1), 0xF4DCB4u);
@@ -78,8 +78,7 @@ TEST_F(Office, AWorkbookItCannotImportLeavesTheGridAndSaysWhy)
     // A sheet part bigger than the reader takes (blank space between two rows compresses to
     // almost nothing in the file) has a message of its own.
     const QByteArray rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" +
-                            QByteArray(int(kMaxXlsxPartBytes) + 1024, ' ') +
-                            "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>";
+        QByteArray(int(kMaxXlsxPartBytes) + 1024, ' ') + "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>";
     const struct {
         const char* name;
         QString path;

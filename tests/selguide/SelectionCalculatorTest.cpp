@@ -70,8 +70,20 @@ TEST(SelectionCalculator, StartValues)
 {
     SelectionCalculator calc;
     const FormOutputs out = calc.parameter_calculate1(StartInputs());
-    ExpectShows(out, {"4", "16", "8", "( <=576 )", "( <=128 )", "  1911 秒\r\n(31.9 分钟)", "1(1)", "1(1)", "1(1)",
-                      "816", "58.8", {}, {}});
+    ExpectShows(out,
+                {"4",
+                 "16",
+                 "8",
+                 "( <=576 )",
+                 "( <=128 )",
+                 "  1911 秒\r\n(31.9 分钟)",
+                 "1(1)",
+                 "1(1)",
+                 "1(1)",
+                 "816",
+                 "58.8",
+                 {},
+                 {}});
     EXPECT_EQ(out.Label12, QStringLiteral("屏体横向模组个数："));
     EXPECT_EQ(out.Label14, QStringLiteral("屏体纵向模组个数："));
     EXPECT_EQ(out.Label38, QStringLiteral("(256ns)"));
@@ -79,9 +91,10 @@ TEST(SelectionCalculator, StartValues)
     EXPECT_FALSE(out.Text8.has_value());
     EXPECT_FALSE(out.Text9.has_value());
     ASSERT_TRUE(out.Label2.has_value());
-    EXPECT_EQ(*out.Label2, QStringLiteral("主要特性:\r\n1: 同异步双模式全彩控制卡\r\n2: 存储容量：4GB(32Gbit)\r\n"
-                                          "3: 支持32扫，支持高刷芯片，595/5958译码\r\n"
-                                          "4: 可任意级联，高度上可带16组数据\r\n5: 灰度等级：2~65536，刷新率可达16KHZ"));
+    EXPECT_EQ(*out.Label2,
+              QStringLiteral("主要特性:\r\n1: 同异步双模式全彩控制卡\r\n2: 存储容量：4GB(32Gbit)\r\n"
+                             "3: 支持32扫，支持高刷芯片，595/5958译码\r\n"
+                             "4: 可任意级联，高度上可带16组数据\r\n5: 灰度等级：2~65536，刷新率可达16KHZ"));
 }
 
 TEST(SelectionCalculator, InputSets)
@@ -101,8 +114,19 @@ TEST(SelectionCalculator, InputSets)
         // The load width is cut to the screen: d = 800, t = 4000 + 100 * 4, line = 5424.
         {"screen narrower than the load",
          [](FormInputs& in) { in.Text1 = QStringLiteral("100"); },
-         {"3.1", "16", "8", "( <=576 )", "( <=128 )", "  1911 秒\r\n(31.9 分钟)", "1(1)", "1(1)", "1(1)", "1001",
-          "56.4", {}, {}}},
+         {"3.1",
+          "16",
+          "8",
+          "( <=576 )",
+          "( <=128 )",
+          "  1911 秒\r\n(31.9 分钟)",
+          "1(1)",
+          "1(1)",
+          "1(1)",
+          "1001",
+          "56.4",
+          {},
+          {}}},
         // Cards 3.75 x 4.22; the load exceeds both limits (288 wide at 256 rows, 128 high).
         // 939524096 / (32 * 16 * 256 * 30) = 238.9 s; d = 4096, t = 22528, line = 23552.
         {"full HD screen, large load",
@@ -117,12 +141,35 @@ TEST(SelectionCalculator, InputSets)
         // The other card family drives a third of the pixel rate; 268435456 / 491520 = 546.1 s.
         {"1 GB card",
          [](FormInputs& in) { in.Combo4 = QStringLiteral("QN-K2(75)-1GB"); },
-         {"4", "16", "8", "( <=192 )", "( <=128 )", "  546 秒\r\n(9.1 分钟)", "1(1)", "1(1)", "1(1)", "816", "58.8", {}, {}}},
+         {"4",
+          "16",
+          "8",
+          "( <=192 )",
+          "( <=128 )",
+          "  546 秒\r\n(9.1 分钟)",
+          "1(1)",
+          "1(1)",
+          "1(1)",
+          "816",
+          "58.8",
+          {},
+          {}}},
         // 16 GB: 3623878656 / 491520 = 7372.8 s.
         {"16 GB card",
          [](FormInputs& in) { in.Combo4 = QStringLiteral("QN-V2Evod(75)-16GB"); },
-         {"4", "16", "8", "( <=576 )", "( <=128 )", "  7373 秒\r\n(122.9 分钟)", "1(1)", "1(1)", "1(1)", "816", "58.8",
-          {}, {}}},
+         {"4",
+          "16",
+          "8",
+          "( <=576 )",
+          "( <=128 )",
+          "  7373 秒\r\n(122.9 分钟)",
+          "1(1)",
+          "1(1)",
+          "1(1)",
+          "816",
+          "58.8",
+          {},
+          {}}},
         // Static scan, 60 fps, 6.6 MHz, 2 X, refresh first, 32 levels (A = 9, B = 2):
         // t = 125 / 6.6 * 1024 + 512 = 19905.94, line = t + 128; e = 31 / 4 / 9 * t / line.
         {"slow clock, static scan",
@@ -134,8 +181,19 @@ TEST(SelectionCalculator, InputSets)
              in.Combo8 = 0;
              in.Combo5 = 4;
          },
-         {"4", "16", "8", "( <=288 )", "( <=128 )", "  956 秒\r\n(15.9 分钟)", "1(1)", "1(1)", "1(1)", "1386", "85.6",
-          {}, {}}},
+         {"4",
+          "16",
+          "8",
+          "( <=288 )",
+          "( <=128 )",
+          "  956 秒\r\n(15.9 分钟)",
+          "1(1)",
+          "1(1)",
+          "1(1)",
+          "1386",
+          "85.6",
+          {},
+          {}}},
         // 31.2 MHz, 8 X, brightness first, 65536 levels (A = 42, B = 11):
         // t = 125 / 31.2 * 1024 + 512 = 4614.56, line = 5638.56; e = 65535 / 2048 / 42 * t / line.
         {"fast clock, deepest grey",
@@ -145,31 +203,87 @@ TEST(SelectionCalculator, InputSets)
              in.Combo8 = 2;
              in.Combo5 = 15;
          },
-         {"4", "16", "8", "( <=576 )", "( <=128 )", "  1911 秒\r\n(31.9 分钟)", "1(1)", "1(1)", "1(1)", "4222", "62.4",
-          {}, {}}},
+         {"4",
+          "16",
+          "8",
+          "( <=576 )",
+          "( <=128 )",
+          "  1911 秒\r\n(31.9 分钟)",
+          "1(1)",
+          "1(1)",
+          "1(1)",
+          "4222",
+          "62.4",
+          {},
+          {}}},
         // Below 32 levels every slot shows once: efficiency t / line = 5632 / 6656.
-        {"2 levels", [](FormInputs& in) { in.Combo5 = 0; },
-         {"4", "16", "8", "( <=576 )", "( <=128 )", "  1911 秒\r\n(31.9 分钟)", "1(1)", "1(1)", "1(1)", "18780", "84.6",
-          {}, {}}},
+        {"2 levels",
+         [](FormInputs& in) { in.Combo5 = 0; },
+         {"4",
+          "16",
+          "8",
+          "( <=576 )",
+          "( <=128 )",
+          "  1911 秒\r\n(31.9 分钟)",
+          "1(1)",
+          "1(1)",
+          "1(1)",
+          "18780",
+          "84.6",
+          {},
+          {}}},
         {"16 levels, refresh first",
          [](FormInputs& in) {
              in.Combo5 = 3;
              in.Combo8 = 0;
          },
-         {"4", "16", "8", "( <=576 )", "( <=128 )", "  1911 秒\r\n(31.9 分钟)", "1(1)", "1(1)", "1(1)", "1252", "84.6",
-          {}, {}}},
+         {"4",
+          "16",
+          "8",
+          "( <=576 )",
+          "( <=128 )",
+          "  1911 秒\r\n(31.9 分钟)",
+          "1(1)",
+          "1(1)",
+          "1(1)",
+          "1252",
+          "84.6",
+          {},
+          {}}},
         {"8 levels, brightness first",
          [](FormInputs& in) {
              in.Combo5 = 2;
              in.Combo8 = 2;
          },
-         {"4", "16", "8", "( <=576 )", "( <=128 )", "  1911 秒\r\n(31.9 分钟)", "1(1)", "1(1)", "1(1)", "2682", "84.6",
-          {}, {}}},
+         {"4",
+          "16",
+          "8",
+          "( <=576 )",
+          "( <=128 )",
+          "  1911 秒\r\n(31.9 分钟)",
+          "1(1)",
+          "1(1)",
+          "1(1)",
+          "2682",
+          "84.6",
+          {},
+          {}}},
         // Choice boxes without a selection calculate with their start entries.
         {"no selections",
          [](FormInputs& in) { in.Combo2 = in.Combo3 = in.Combo5 = in.Combo6 = in.Combo7 = in.Combo8 = -1; },
-         {"4", "16", "8", "( <=576 )", "( <=128 )", "  1911 秒\r\n(31.9 分钟)", "1(1)", "1(1)", "1(1)", "816", "58.8",
-          {}, {}}},
+         {"4",
+          "16",
+          "8",
+          "( <=576 )",
+          "( <=128 )",
+          "  1911 秒\r\n(31.9 分钟)",
+          "1(1)",
+          "1(1)",
+          "1(1)",
+          "816",
+          "58.8",
+          {},
+          {}}},
         // Texts are read by their leading numbers, halves to even: 128.5 -> 128, 31.5 -> 32;
         // HS 4: line = 5632 + (4 + 3 * 32) * 8 = 6432.
         {"texts read by their numbers",
@@ -178,8 +292,19 @@ TEST(SelectionCalculator, InputSets)
              in.Text5 = QStringLiteral("31.5");
              in.Text10 = QStringLiteral("4 x");
          },
-         {"4", "16", "8", "( <=576 )", "( <=128 )", "  1911 秒\r\n(31.9 分钟)", "1(1)", "1(1)", "1(1)", "844",
-          "60.9", {}, {}}},
+         {"4",
+          "16",
+          "8",
+          "( <=576 )",
+          "( <=128 )",
+          "  1911 秒\r\n(31.9 分钟)",
+          "1(1)",
+          "1(1)",
+          "1(1)",
+          "844",
+          "60.9",
+          {},
+          {}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,33 +363,93 @@ TEST(SelectionCalculator, ZeroDivisorsKeepTheLastValuesAndMarkTheirBox)
         Expected shows;
     } cases[] = {
         // Module width 0: modules across and the recording time stay.
-        {"module width", [](FormInputs& in) { in.Text5 = QStringLiteral("0"); },
-         {"4", "16", "8", "( <=576 )", "( <=128 )", "  1911 秒\r\n(31.9 分钟)", "1(1)", "1(1)", "1(1)", "816", "58.8",
-          {}, Names({"Text5"})}},
+        {"module width",
+         [](FormInputs& in) { in.Text5 = QStringLiteral("0"); },
+         {"4",
+          "16",
+          "8",
+          "( <=576 )",
+          "( <=128 )",
+          "  1911 秒\r\n(31.9 分钟)",
+          "1(1)",
+          "1(1)",
+          "1(1)",
+          "816",
+          "58.8",
+          {},
+          Names({"Text5"})}},
         // Groups 0 after a calculation: the last 8 rows per group stay.
-        {"groups", [](FormInputs& in) { in.Text7 = QStringLiteral("0"); },
-         {"4", "16", "8", "( <=576 )", "( <=128 )", "  1911 秒\r\n(31.9 分钟)", "1(1)", "1(1)", "1(1)", "816", "58.8",
-          {}, Names({"Text7"})}},
+        {"groups",
+         [](FormInputs& in) { in.Text7 = QStringLiteral("0"); },
+         {"4",
+          "16",
+          "8",
+          "( <=576 )",
+          "( <=128 )",
+          "  1911 秒\r\n(31.9 分钟)",
+          "1(1)",
+          "1(1)",
+          "1(1)",
+          "816",
+          "58.8",
+          {},
+          Names({"Text7"})}},
         // Module height 0: modules down stay; 0 rows per group allow no load and leave the time.
-        {"module height", [](FormInputs& in) { in.Text6 = QStringLiteral("0"); },
+        {"module height",
+         [](FormInputs& in) { in.Text6 = QStringLiteral("0"); },
          {"4", "16", "0", "( <=576 )", "( <=0 )", "  1911 秒\r\n(31.9 分钟)", "1(1)", "1(1)", "1(1)", "5307", "0",
           kHeightError, Names({"Text6", "Text9", "Label28", "Label31", "Label33", "Label5"})}},
         // Load height 0: the width limit and the cards down stay; the time cannot be computed.
-        {"load height", [](FormInputs& in) { in.Text9 = QStringLiteral("0"); },
-         {"4", "16", "8", "( <=576 )", "( <=128 )", "  1911 秒\r\n(31.9 分钟)", "1(1)", "1(1)", "1(1)", "816", "58.8",
-          {}, Names({"Text9", "Label28", "Label31", "Label33", "Label5"})}},
+        {"load height",
+         [](FormInputs& in) { in.Text9 = QStringLiteral("0"); },
+         {"4",
+          "16",
+          "8",
+          "( <=576 )",
+          "( <=128 )",
+          "  1911 秒\r\n(31.9 分钟)",
+          "1(1)",
+          "1(1)",
+          "1(1)",
+          "816",
+          "58.8",
+          {},
+          Names({"Text9", "Label28", "Label31", "Label33", "Label5"})}},
         // Screen width 0 cuts the load width to 0: cards across stay; no shift time (t = 0).
-        {"screen width", [](FormInputs& in) { in.Text1 = QStringLiteral("0"); },
-         {"0", "16", "8", "( <=576 )", "( <=128 )", "  1911 秒\r\n(31.9 分钟)", "1(1)", "1(1)", "1(1)", "5307", "0",
-          {}, Names({"Text8", "Label28", "Label31", "Label33", "Label5"})}},
+        {"screen width",
+         [](FormInputs& in) { in.Text1 = QStringLiteral("0"); },
+         {"0",
+          "16",
+          "8",
+          "( <=576 )",
+          "( <=128 )",
+          "  1911 秒\r\n(31.9 分钟)",
+          "1(1)",
+          "1(1)",
+          "1(1)",
+          "5307",
+          "0",
+          {},
+          Names({"Text8", "Label28", "Label31", "Label33", "Label5"})}},
         // A zero-length line (no load, no HS or OE time) keeps the refresh rate and efficiency.
         {"line length",
          [](FormInputs& in) {
              in.Text8 = QStringLiteral("0");
              in.Text10 = in.Text11 = QStringLiteral("0");
          },
-         {"4", "16", "8", "( <=576 )", "( <=128 )", "  1911 秒\r\n(31.9 分钟)", "1(1)", "1(1)", "1(1)", "816", "58.8",
-          {}, Names({"Text8", "Label28", "Label31", "Label33", "Label5"})}},
+         {"4",
+          "16",
+          "8",
+          "( <=576 )",
+          "( <=128 )",
+          "  1911 秒\r\n(31.9 分钟)",
+          "1(1)",
+          "1(1)",
+          "1(1)",
+          "816",
+          "58.8",
+          {},
+          Names({"Text8", "Label28", "Label31", "Label33", "Label5"})}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

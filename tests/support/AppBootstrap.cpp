@@ -37,8 +37,8 @@ void UseDeliveredAccessCodes()
         if (line.startsWith(QLatin1Char('[')))
             inSection = line == QStringLiteral("[%1]").arg(QLatin1String(SettingKey::kAccess));
         else if (inSection && line.contains(QLatin1Char('=')))
-            WriteIniString(SettingKey::kAccess, line.section(QLatin1Char('='), 0, 0),
-                           line.section(QLatin1Char('='), 1), kSettingFile);
+            WriteIniString(SettingKey::kAccess, line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1),
+                           kSettingFile);
     }
 }
 

@@ -24,15 +24,16 @@ inline const char* WhyItCannotRun()
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string_view suite = info ? info->test_suite_name() : "";
     if (!suite.ends_with(kSuiteSuffix))
-        ADD_FAILURE() << "the suite " << suite << " makes network namespaces: its name must end in "
-                      << kSuiteSuffix << " so that CTest labels it device";
-    return geteuid() == 0 ? nullptr : "needs root: makes network namespaces with a veth pair (ctest -LE device leaves it out)";
+        ADD_FAILURE() << "the suite " << suite << " makes network namespaces: its name must end in " << kSuiteSuffix
+                      << " so that CTest labels it device";
+    return geteuid() == 0 ? nullptr
+                          : "needs root: makes network namespaces with a veth pair (ctest -LE device leaves it out)";
 }
 
 } // namespace devicetest
 
-#define DEVICE_TEST_NEEDS_ROOT()                                  \
-    do {                                                          \
-        if (const char* why = ::devicetest::WhyItCannotRun())     \
-            GTEST_SKIP() << why;                                  \
+#define DEVICE_TEST_NEEDS_ROOT()                                                                                       \
+    do {                                                                                                               \
+        if (const char* why = ::devicetest::WhyItCannotRun())                                                          \
+            GTEST_SKIP() << why;                                                                                       \
     } while (false)

@@ -40,16 +40,16 @@ inline bool DeviceMutexHasWaiter()
 struct FakeCall {
     std::string name;
     CWinpcap* handle = nullptr;
-    std::string text;      // adapter name of OPenCap
+    std::string text; // adapter name of OPenCap
     int count = 0;
-    int arg = -1;          // channel of SetGamma, card type of SetCoute, SetAll and SendBmp2,
-                           // reply time-out of OPenCap, card of SearchController and HardUpdate
+    int arg = -1; // channel of SetGamma, card type of SetCoute, SetAll and SendBmp2,
+                  // reply time-out of OPenCap, card of SearchController and HardUpdate
     int bits = 0;
     float gamma = 0;
     bool apply = false;
     bool keep16Bit = false;
     const uint8_t* table = nullptr;
-    ScreenParams block{};  // the block as it stood during the call
+    ScreenParams block{}; // the block as it stood during the call
     bool mutexHeld = false;
 };
 
@@ -124,8 +124,7 @@ public:
         const bool r = Record("SearchController", h, nullptr, 0, card);
         return searchReply ? searchReply(card, out) : r;
     }
-    bool SetScreenPara(CWinpcap* h, const CardCell*, int count, const ScreenParams* block, bool apply,
-                       bool) override
+    bool SetScreenPara(CWinpcap* h, const CardCell*, int count, const ScreenParams* block, bool apply, bool) override
     {
         return Record("SetScreenPara", h, block, count, -1, apply);
     }
@@ -162,8 +161,8 @@ public:
     {
         return Record("SendBmp", h, nullptr, count, -1, ackMode != 0);
     }
-    bool SendBmp2(CWinpcap* h, int ackMode, int, int, const uint8_t*, uint16_t, uint16_t, uint16_t,
-                  const CardCell*, int count, int, int, int*, int cardType) override
+    bool SendBmp2(CWinpcap* h, int ackMode, int, int, const uint8_t*, uint16_t, uint16_t, uint16_t, const CardCell*,
+                  int count, int, int, int*, int cardType) override
     {
         return Record("SendBmp2", h, nullptr, count, cardType, ackMode != 0);
     }
@@ -177,8 +176,7 @@ public:
     {
         return Record("HardUpdateFast", h, nullptr, count) ? 0 : -1;
     }
-    bool SaveParamFileToController(CWinpcap* h, const CardCell*, int count, const uint8_t* data,
-                                   int length) override
+    bool SaveParamFileToController(CWinpcap* h, const CardCell*, int count, const uint8_t* data, int length) override
     {
         if (data && length > 0)
             savedParamFile.assign(data, data + length);

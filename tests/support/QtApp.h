@@ -18,6 +18,9 @@ inline void EnsureQtApp()
     }
 }
 
-inline void EnsureGuiApp() { EnsureQtApp<QGuiApplication>(); }
+inline void EnsureGuiApp()
+{
+    EnsureQtApp<QGuiApplication>();
+}
 
 } // namespace vx::test

@@ -27,5 +27,5 @@ std::vector<CardCell> CellsOf(const std::vector<CardRect>& rects);
 // The picture a card holds after the frame: its grid of tiles (columns x tile width by rows x
 // tile height, top-down BGR), tiles taken from the source or zero where blank. `gridWidth` and
 // `gridHeight` are the largest card's size.
-std::vector<uint8_t> ExpectedCardPicture(const SourcePicture& src, const CardRect& card, int tileWidth,
-                                         int tileHeight, int gridWidth, int gridHeight);
+std::vector<uint8_t> ExpectedCardPicture(const SourcePicture& src, const CardRect& card, int tileWidth, int tileHeight,
+                                         int gridWidth, int gridHeight);

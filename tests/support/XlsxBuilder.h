@@ -49,10 +49,13 @@ inline QByteArray MakeXlsx(const std::vector<QByteArray>& sheetData, const QByte
                            const QByteArray& styles = {})
 {
     std::map<std::string, QByteArray> parts;
-    parts["[Content_Types].xml"] = "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
+    parts["[Content_Types].xml"] =
+        "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
     parts["_rels/.rels"] =
         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"xl/workbook.xml\"/>"
         "</Relationships>";
     QByteArray sheets, rels;
     // Sheet parts are numbered backwards, so the first sheet is not simply sheet1.xml.
@@ -60,24 +63,38 @@ inline QByteArray MakeXlsx(const std::vector<QByteArray>& sheetData, const QByte
         const QByteArray n = QByteArray::number(qulonglong(i + 1));
         const QByteArray file = QByteArray::number(qulonglong(sheetData.size() - i));
         sheets += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\" r:id=\"rIdS" + n + "\"/>";
-        rels += "<Relationship Id=\"rIdS" + n + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet" + file + ".xml\"/>";
+        rels += "<Relationship Id=\"rIdS" + n +
+            "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+            "Target=\"worksheets/sheet" +
+            file + ".xml\"/>";
         parts["xl/worksheets/sheet" + file.toStdString() + ".xml"] =
-            "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+            "<?xml version=\"1.0\"?><worksheet "
+            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
             sheetData[i] + "</sheetData></worksheet>";
     }
     if (!sharedStrings.isEmpty()) {
-        rels += "<Relationship Id=\"rIdSS\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>";
-        parts["xl/sharedStrings.xml"] = "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + sharedStrings + "</sst>";
+        rels += "<Relationship Id=\"rIdSS\" "
+                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+                "Target=\"sharedStrings.xml\"/>";
+        parts["xl/sharedStrings.xml"] =
+            "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+            sharedStrings + "</sst>";
     }
     if (!styles.isEmpty()) {
-        rels += "<Relationship Id=\"rIdST\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"/xl/styles.xml\"/>";
-        parts["xl/styles.xml"] = "<?xml version=\"1.0\"?><styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + styles + "</styleSheet>";
+        rels += "<Relationship Id=\"rIdST\" "
+                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                "Target=\"/xl/styles.xml\"/>";
+        parts["xl/styles.xml"] =
+            "<?xml version=\"1.0\"?><styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+            styles + "</styleSheet>";
     }
     parts["xl/workbook.xml"] =
         "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>" + sheets + "</sheets></workbook>";
-    parts["xl/_rels/workbook.xml.rels"] =
-        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rels + "</Relationships>";
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>" +
+        sheets + "</sheets></workbook>";
+    parts["xl/_rels/workbook.xml.rels"] = "<?xml version=\"1.0\"?><Relationships "
+                                          "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+        rels + "</Relationships>";
     return ZipParts(parts);
 }
 
@@ -85,12 +102,11 @@ inline QByteArray MakeXlsx(const std::vector<QByteArray>& sheetData, const QByte
 // styled empty cell; a second sheet that must not be read.
 inline QByteArray UsedRangeC2D3Xlsx()
 {
-    return MakeXlsx(
-        {"<row r=\"2\"><c r=\"C2\"><v>2.5</v></c><c r=\"D2\" t=\"s\"><v>1</v></c></row>"
-         "<row r=\"3\"><c r=\"C3\" s=\"1\"><v>45352</v></c><c r=\"D3\" t=\"b\"><v>1</v></c></row>",
-         "<row r=\"9\"><c r=\"J9\" t=\"inlineStr\"><is><t>not read</t></is></c></row>"},
-        "<si><t>zero</t></si><si><r><t>Te</t></r><r><t>xt</t></r></si>",
-        "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>");
+    return MakeXlsx({"<row r=\"2\"><c r=\"C2\"><v>2.5</v></c><c r=\"D2\" t=\"s\"><v>1</v></c></row>"
+                     "<row r=\"3\"><c r=\"C3\" s=\"1\"><v>45352</v></c><c r=\"D3\" t=\"b\"><v>1</v></c></row>",
+                     "<row r=\"9\"><c r=\"J9\" t=\"inlineStr\"><is><t>not read</t></is></c></row>"},
+                    "<si><t>zero</t></si><si><r><t>Te</t></r><r><t>xt</t></r></si>",
+                    "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>");
 }
 
 } // namespace vx::test

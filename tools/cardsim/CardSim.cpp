@@ -34,11 +34,20 @@ constexpr std::size_t kSegmentPayload = 794;
 constexpr std::size_t kSegmentBytes = 768;
 constexpr uint8_t kMarkG = 0x47;
 
-uint32_t U32At(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t U32At(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
-uint16_t TypeOf(const uint8_t* frame) { return uint16_t((frame[12] << 8) | frame[13]); }
+uint16_t TypeOf(const uint8_t* frame)
+{
+    return uint16_t((frame[12] << 8) | frame[13]);
+}
 
-bool SameAddr(const uint8_t* a, const uint8_t* b) { return std::memcmp(a, b, 6) == 0; }
+bool SameAddr(const uint8_t* a, const uint8_t* b)
+{
+    return std::memcmp(a, b, 6) == 0;
+}
 
 std::vector<uint8_t> FrameTo(const uint8_t* dst, const uint8_t* src, uint16_t type, std::size_t payloadLength)
 {
@@ -50,7 +59,10 @@ std::vector<uint8_t> FrameTo(const uint8_t* dst, const uint8_t* src, uint16_t ty
     return f;
 }
 
-bool IsThirdFamily(uint8_t type) { return type >= 32 && type <= 254; }
+bool IsThirdFamily(uint8_t type)
+{
+    return type >= 32 && type <= 254;
+}
 
 // The tile size the card cuts its picture into: from its parameter block once one arrived.
 void TileSizeOf(const CardState& card, int& width, int& height)
@@ -174,7 +186,8 @@ void Cascade::Run()
             std::lock_guard lock(m_mutex);
             if (!m_delayed.empty()) {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    m_delayed.front().due - std::chrono::steady_clock::now()).count();
+                                      m_delayed.front().due - std::chrono::steady_clock::now())
+                                      .count();
                 timeout = int(std::clamp<long long>(left, 0, 100));
             }
         }
@@ -215,8 +228,8 @@ void Cascade::SendDue()
 
 void Cascade::Send(const std::vector<uint8_t>& frame)
 {
-    if (m_socket >= 0)
-        [[maybe_unused]] auto n = ::send(m_socket, frame.data(), frame.size(), 0);
+    if (m_socket >= 0) [[maybe_unused]]
+        auto n = ::send(m_socket, frame.data(), frame.size(), 0);
 }
 
 void Cascade::OnFrame(const uint8_t* frame, std::size_t length)
@@ -322,7 +335,7 @@ void Cascade::OnCommand(const uint8_t* p, std::size_t len)
                 ApplyHeld(position, false, nullptr);
             else if (closingPoll && (!roundAck || allHold))
                 ApplyHeld(position, roundAck || roundValues, listed);
-            m_streams[position].rebase = true; // the next segment opens a group window
+            m_streams[position].rebase = true;   // the next segment opens a group window
         } else if (cls == 0xFE && sub == 0x01) { // parameter block
             if (len < 266)
                 continue;

@@ -72,10 +72,10 @@ struct CardState {
     int pictureHeight = 0;
     std::vector<uint8_t> staged;
     std::vector<uint8_t> shown;
-    int segments = 0;        // segment frames taken in (drops excluded)
+    int segments = 0;         // segment frames taken in (drops excluded)
     int rejectedSegments = 0; // segment frames to this card whose header or filling did not add up
-    int shows = 0;           // times the staged picture was shown
-    int groupsApplied = 0;   // apply polls that took in acknowledged segments
+    int shows = 0;            // times the staged picture was shown
+    int groupsApplied = 0;    // apply polls that took in acknowledged segments
     uint32_t lastRunning = 0;
     int storedFrames = 0;    // acknowledged frames taken in whole (see Cascade::StoredFrames)
     uint32_t lastStored = 0; // number of the latest whole frame marked as the program's last

@@ -69,8 +69,7 @@ bool RunIp(std::initializer_list<std::string> args)
     if (rc != 0)
         return false;
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -92,10 +91,10 @@ NetnsPair::NetnsPair()
     m_cardIf = buf;
 
     const bool ok = RunIp({"netns", "add", m_hostNs}) && RunIp({"netns", "add", m_cardNs}) &&
-                    RunIp({"link", "add", m_hostIf, "netns", m_hostNs, "type", "veth", "peer", "name", m_cardIf,
-                           "netns", m_cardNs}) &&
-                    RunIp({"-n", m_hostNs, "link", "set", m_hostIf, "up"}) &&
-                    RunIp({"-n", m_cardNs, "link", "set", m_cardIf, "up"});
+        RunIp({"link", "add", m_hostIf, "netns", m_hostNs, "type", "veth", "peer", "name", m_cardIf, "netns",
+               m_cardNs}) &&
+        RunIp({"-n", m_hostNs, "link", "set", m_hostIf, "up"}) &&
+        RunIp({"-n", m_cardNs, "link", "set", m_cardIf, "up"});
     if (!ok) {
         RunIp({"netns", "del", m_hostNs});
         RunIp({"netns", "del", m_cardNs});

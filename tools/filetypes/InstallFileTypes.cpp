@@ -1,6 +1,6 @@
 // Registers the program's file types (.mzxx, .lpgm) for the current user, as the program does
-// at its first start, pointing them at this program folder (a moved build is followed): MIME types, their icons, and a desktop entry that opens such files with
-// the program. Writes only into the user's own XDG folders; needs no root.
+// at its first start, pointing them at this program folder (a moved build is followed): MIME types, their icons, and a
+// desktop entry that opens such files with the program. Writes only into the user's own XDG folders; needs no root.
 //
 //   vexalo_filetypes <program folder>
 #include "platform/sys/FileTypes.h"

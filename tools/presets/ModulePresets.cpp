@@ -49,8 +49,12 @@ std::vector<uint8_t> Table(const Wiring& w)
             const int line = r % w.scan;
             int position = 0;
             switch (w.route) {
-            case Route::Straight: position = band * w.width + c; break;
-            case Route::Reverse: position = band * w.width + (w.width - 1 - c); break;
+            case Route::Straight:
+                position = band * w.width + c;
+                break;
+            case Route::Reverse:
+                position = band * w.width + (w.width - 1 - c);
+                break;
             case Route::Zigzag8:
             case Route::Zigzag16: {
                 const int run = w.route == Route::Zigzag8 ? 8 : 16;

@@ -16,14 +16,23 @@ constexpr float kTau = 6.28318530718f;
 // scene is periodic in all three (integer frequencies, whole-tile moves), so the tiles join and
 // the loop closes without a seam.
 
-float Frac(float x) { return x - std::floor(x); }
-float Tri(float x) { return 1.0f - std::fabs(2.0f * Frac(x) - 1.0f); } // 0 at 0, 1 at 0.5
+float Frac(float x)
+{
+    return x - std::floor(x);
+}
+float Tri(float x)
+{
+    return 1.0f - std::fabs(2.0f * Frac(x) - 1.0f);
+} // 0 at 0, 1 at 0.5
 float Smooth(float e0, float e1, float x)
 {
     const float k = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
     return k * k * (3.0f - 2.0f * k);
 }
-float Wave(float x) { return 0.5f + 0.5f * std::sin(kTau * x); }
+float Wave(float x)
+{
+    return 0.5f + 0.5f * std::sin(kTau * x);
+}
 
 // Wrapped distance between two coordinates of a tile of size `period`.
 float WrapDelta(float a, float b, float period)
@@ -47,14 +56,17 @@ struct Rng {
 
 float Hash(int x, int y, int z, std::uint32_t seed)
 {
-    std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + std::uint32_t(z) * 2147483647u +
-                      seed * 144665u;
+    std::uint32_t h =
+        std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + std::uint32_t(z) * 2147483647u + seed * 144665u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return float(h & 0xFFFFFF) / float(0x1000000);
 }
 
-int Wrap(int i, int n) { return ((i % n) + n) % n; }
+int Wrap(int i, int n)
+{
+    return ((i % n) + n) % n;
+}
 
 // Value noise on a lattice that repeats every (px, py, pz) cells.
 float Noise(float x, float y, float z, int px, int py, int pz, std::uint32_t seed)
@@ -95,7 +107,9 @@ struct Stop {
 
 Rgb Mix(Rgb a, Rgb b, float f)
 {
-    auto m = [f](std::uint8_t x, std::uint8_t y) { return std::uint8_t(std::lround(float(x) + (float(y) - float(x)) * f)); };
+    auto m = [f](std::uint8_t x, std::uint8_t y) {
+        return std::uint8_t(std::lround(float(x) + (float(y) - float(x)) * f));
+    };
     return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
 }
 
@@ -243,7 +257,7 @@ Field Plasma(float speed)
 {
     return [speed](float u, float v, float t) {
         const float s = std::sin(kTau * (u + t)) + std::sin(kTau * (2 * v - t)) + std::sin(kTau * (u + v + 2 * t)) +
-                        std::sin(kTau * (2 * u - v - t));
+            std::sin(kTau * (2 * u - v - t));
         return s * 0.125f + speed * t;
     };
 }
@@ -298,8 +312,8 @@ Scene Streaks(int count, std::uint32_t seed, int dx, int dy, int tail, float bri
 }
 
 // Soft spots falling (dy > 0) or rising (dy < 0) by whole tiles per loop, swaying sideways.
-Scene Drift(int count, std::uint32_t seed, int dy, float r0, float r1, float sway, float bright, int colours,
-            bool ring, int dx = 0)
+Scene Drift(int count, std::uint32_t seed, int dy, float r0, float r1, float sway, float bright, int colours, bool ring,
+            int dx = 0)
 {
     return [=](Canvas& c, float t) {
         c.Clear();
@@ -485,140 +499,258 @@ Spec Make(int number)
 {
     const std::uint32_t seed = std::uint32_t(number);
     const Palette rainbow = RampPalette(Even({kRed, kYellow, kGreen, kCyan, kBlue, kMagenta}, true), true);
-    const Palette fire = RampPalette({{0, kBlack}, {0.35f, {200, 20, 0}}, {0.6f, kOrange}, {0.85f, kYellow}, {1, kWhite}});
+    const Palette fire =
+        RampPalette({{0, kBlack}, {0.35f, {200, 20, 0}}, {0.6f, kOrange}, {0.85f, kYellow}, {1, kWhite}});
     const Palette multi = HuePalette({kRed, kOrange, kYellow, kGreen, kCyan, kBlue, kPurple, kMagenta}, kBlack);
     switch (number) {
     // Plasmas, cycling through their colours.
-    case 1: return {rainbow, FromField(Plasma(1))};
-    case 2: return {RampPalette(Even({{0, 10, 60}, {0, 120, 255}, {0, 255, 220}, {200, 255, 255}, {0, 80, 200}}, true), true), FromField(Plasma(1))};
-    case 3: return {RampPalette(Even({{60, 0, 0}, kRed, kOrange, kYellow, kOrange, kRed}, true), true), FromField(Plasma(1))};
-    case 4: return {RampPalette(Even({{40, 0, 80}, kPurple, kMagenta, {255, 150, 220}, kMagenta}, true), true), FromField(Plasma(1))};
-    case 5: return {RampPalette(Even({{0, 40, 0}, kGreen, {180, 255, 0}, {255, 255, 120}, {0, 160, 60}}, true), true), FromField(Plasma(1))};
-    case 6: return {RampPalette(Even({{255, 180, 180}, {255, 240, 170}, {180, 255, 190}, {170, 220, 255}, {220, 180, 255}}, true), true), FromField(Plasma(-1))};
+    case 1:
+        return {rainbow, FromField(Plasma(1))};
+    case 2:
+        return {
+            RampPalette(Even({{0, 10, 60}, {0, 120, 255}, {0, 255, 220}, {200, 255, 255}, {0, 80, 200}}, true), true),
+            FromField(Plasma(1))};
+    case 3:
+        return {RampPalette(Even({{60, 0, 0}, kRed, kOrange, kYellow, kOrange, kRed}, true), true),
+                FromField(Plasma(1))};
+    case 4:
+        return {RampPalette(Even({{40, 0, 80}, kPurple, kMagenta, {255, 150, 220}, kMagenta}, true), true),
+                FromField(Plasma(1))};
+    case 5:
+        return {RampPalette(Even({{0, 40, 0}, kGreen, {180, 255, 0}, {255, 255, 120}, {0, 160, 60}}, true), true),
+                FromField(Plasma(1))};
+    case 6:
+        return {RampPalette(
+                    Even({{255, 180, 180}, {255, 240, 170}, {180, 255, 190}, {170, 220, 255}, {220, 180, 255}}, true),
+                    true),
+                FromField(Plasma(-1))};
     // Waves.
-    case 7: return {RampPalette({{0, {0, 0, 60}}, {0.6f, {0, 90, 255}}, {1, {160, 230, 255}}}),
-                    FromField([](float u, float v, float t) { return Wave(3 * (v + 0.06f * std::sin(kTau * (2 * u + t))) - t); })};
-    case 8: return {RampPalette({{0, {60, 0, 60}}, {0.5f, {255, 60, 0}}, {1, {255, 220, 80}}}),
-                    FromField([](float u, float v, float t) { return Wave(2 * (v + 0.08f * std::sin(kTau * (u - t))) + t); })};
-    case 9: return {rainbow, FromField([](float u, float v, float t) { return Torus(3, -1)(u, v, t) * 0.5f + t; })};
-    case 10: return {RampPalette({{0, kBlack}, {0.5f, {0, 160, 60}}, {1, {200, 255, 160}}}),
-                     FromField([](float u, float v, float t) { return 0.5f * (Torus(4, -1)(u, v, t) + Wave(u + v + t)); })};
+    case 7:
+        return {RampPalette({{0, {0, 0, 60}}, {0.6f, {0, 90, 255}}, {1, {160, 230, 255}}}),
+                FromField([](float u, float v, float t) {
+                    return Wave(3 * (v + 0.06f * std::sin(kTau * (2 * u + t))) - t);
+                })};
+    case 8:
+        return {
+            RampPalette({{0, {60, 0, 60}}, {0.5f, {255, 60, 0}}, {1, {255, 220, 80}}}),
+            FromField([](float u, float v, float t) { return Wave(2 * (v + 0.08f * std::sin(kTau * (u - t))) + t); })};
+    case 9:
+        return {rainbow, FromField([](float u, float v, float t) { return Torus(3, -1)(u, v, t) * 0.5f + t; })};
+    case 10:
+        return {RampPalette({{0, kBlack}, {0.5f, {0, 160, 60}}, {1, {200, 255, 160}}}),
+                FromField([](float u, float v, float t) { return 0.5f * (Torus(4, -1)(u, v, t) + Wave(u + v + t)); })};
     // Rainbow bands.
-    case 11: return {rainbow, FromField([](float u, float, float t) { return u - t; })};
-    case 12: return {rainbow, FromField([](float, float v, float t) { return v - t; })};
-    case 13: return {rainbow, FromField([](float u, float v, float t) { return u + v - t; })};
-    case 14: return {rainbow, FromField([](float u, float v, float t) { return std::hypot(WrapDelta(u, 0.5f, 1), WrapDelta(v, 0.5f, 1)) * 1.41f - t; })};
+    case 11:
+        return {rainbow, FromField([](float u, float, float t) { return u - t; })};
+    case 12:
+        return {rainbow, FromField([](float, float v, float t) { return v - t; })};
+    case 13:
+        return {rainbow, FromField([](float u, float v, float t) { return u + v - t; })};
+    case 14:
+        return {rainbow, FromField([](float u, float v, float t) {
+                    return std::hypot(WrapDelta(u, 0.5f, 1), WrapDelta(v, 0.5f, 1)) * 1.41f - t;
+                })};
     // Stripes and shapes.
-    case 15: return {RampPalette({{0, kWhite}, {1, {230, 0, 30}}}),
-                     FromField([](float u, float v, float t) { return Smooth(-0.25f, 0.25f, std::sin(kTau * (2 * (u + v) - t))); })};
-    case 16: return {RampPalette({{0, {0, 20, 120}}, {1, kCyan}}),
-                     FromField([](float u, float v, float t) { return Smooth(-0.5f, 0.5f, std::sin(kTau * (3 * (u - v) + t))); })};
-    case 17: return {RampPalette({{0, kBlack}, {0.5f, {0, 120, 255}}, {1, kWhite}}),
-                     FromField([](float u, float v, float t) { return Wave(2 * u - 0.6f * Tri(2 * v) - t); })};
-    case 18: return {RampPalette({{0, {40, 0, 60}}, {0.5f, kMagenta}, {1, kYellow}}),
-                     FromField([](float u, float v, float t) { return Wave(2 * v + 0.5f * Tri(4 * u) - t); })};
-    case 19: return {RampPalette({{0, {20, 20, 20}}, {1, {240, 240, 240}}}),
-                     FromField([](float u, float v, float t) { return Smooth(-0.3f, 0.3f, std::sin(kTau * (2 * u - t)) * std::sin(kTau * (2 * v - t))); })};
-    case 20: return {RampPalette({{0, kBlack}, {0.5f, {255, 0, 120}}, {1, {255, 220, 240}}}),
-                     FromField([](float u, float v, float t) {
-                         const float d = std::fabs(Frac(2 * u) - 0.5f) + std::fabs(Frac(2 * v) - 0.5f);
-                         return Wave(2 * d - t); })};
-    case 21: return {RampPalette({{0, kBlack}, {0.6f, {0, 100, 255}}, {1, kWhite}}),
-                     FromField([](float u, float v, float t) {
-                         const float line = std::max(1.0f - Smooth(0, 0.06f, Tri(4 * u) * 0.5f), 1.0f - Smooth(0, 0.06f, Tri(4 * v) * 0.5f));
-                         return line * (0.3f + 0.7f * Wave(u + v - t)); })};
-    case 22: return {RampPalette({{0, kBlack}, {1, {255, 200, 0}}}),
-                     FromField([](float u, float v, float t) {
-                         const float du = Frac(8 * u) - 0.5f, dv = Frac(8 * v) - 0.5f;
-                         const float r = 0.1f + 0.35f * Wave(u + v - t);
-                         return 1.0f - Smooth(r - 0.08f, r + 0.08f, std::hypot(du, dv)); })};
+    case 15:
+        return {RampPalette({{0, kWhite}, {1, {230, 0, 30}}}), FromField([](float u, float v, float t) {
+                    return Smooth(-0.25f, 0.25f, std::sin(kTau * (2 * (u + v) - t)));
+                })};
+    case 16:
+        return {RampPalette({{0, {0, 20, 120}}, {1, kCyan}}), FromField([](float u, float v, float t) {
+                    return Smooth(-0.5f, 0.5f, std::sin(kTau * (3 * (u - v) + t)));
+                })};
+    case 17:
+        return {RampPalette({{0, kBlack}, {0.5f, {0, 120, 255}}, {1, kWhite}}),
+                FromField([](float u, float v, float t) { return Wave(2 * u - 0.6f * Tri(2 * v) - t); })};
+    case 18:
+        return {RampPalette({{0, {40, 0, 60}}, {0.5f, kMagenta}, {1, kYellow}}),
+                FromField([](float u, float v, float t) { return Wave(2 * v + 0.5f * Tri(4 * u) - t); })};
+    case 19:
+        return {RampPalette({{0, {20, 20, 20}}, {1, {240, 240, 240}}}), FromField([](float u, float v, float t) {
+                    return Smooth(-0.3f, 0.3f, std::sin(kTau * (2 * u - t)) * std::sin(kTau * (2 * v - t)));
+                })};
+    case 20:
+        return {RampPalette({{0, kBlack}, {0.5f, {255, 0, 120}}, {1, {255, 220, 240}}}),
+                FromField([](float u, float v, float t) {
+                    const float d = std::fabs(Frac(2 * u) - 0.5f) + std::fabs(Frac(2 * v) - 0.5f);
+                    return Wave(2 * d - t);
+                })};
+    case 21:
+        return {
+            RampPalette({{0, kBlack}, {0.6f, {0, 100, 255}}, {1, kWhite}}), FromField([](float u, float v, float t) {
+                const float line =
+                    std::max(1.0f - Smooth(0, 0.06f, Tri(4 * u) * 0.5f), 1.0f - Smooth(0, 0.06f, Tri(4 * v) * 0.5f));
+                return line * (0.3f + 0.7f * Wave(u + v - t));
+            })};
+    case 22:
+        return {RampPalette({{0, kBlack}, {1, {255, 200, 0}}}), FromField([](float u, float v, float t) {
+                    const float du = Frac(8 * u) - 0.5f, dv = Frac(8 * v) - 0.5f;
+                    const float r = 0.1f + 0.35f * Wave(u + v - t);
+                    return 1.0f - Smooth(r - 0.08f, r + 0.08f, std::hypot(du, dv));
+                })};
     // Night sky.
-    case 23: return {RampPalette({{0, {0, 0, 20}}, {1, kWhite}}), Stars(40, seed, 1, true)};
-    case 24: return {HuePalette({{255, 255, 255}, {255, 220, 120}, {140, 200, 255}, {255, 140, 140}}, {0, 0, 16}), Stars(45, seed, 4, true)};
-    case 25: return {RampPalette({{0, {0, 0, 16}}, {1, kWhite}}), Streaks(36, seed, -1, 0, 2, 1.0f, 1, 3)};
-    case 26: return {RampPalette({{0, {0, 0, 30}}, {1, {255, 255, 200}}}), Streaks(22, seed, 0, 1, 1, 1.0f, 1, 2)};
-    case 27: return {RampPalette({{0, {0, 0, 24}}, {0.7f, {120, 180, 255}}, {1, kWhite}}), Streaks(5, seed, 1, 1, 10, 1.0f, 1, 1)};
-    case 28: return {RampPalette({{0, {0, 0, 10}}, {0.5f, {90, 0, 140}}, {0.8f, {220, 60, 180}}, {1, {255, 230, 255}}}),
-                     FromField([](float u, float v, float t) { return std::pow(Fbm(u - t, v, t, 2, 4, 2, 28), 1.6f) * 1.6f; })};
+    case 23:
+        return {RampPalette({{0, {0, 0, 20}}, {1, kWhite}}), Stars(40, seed, 1, true)};
+    case 24:
+        return {HuePalette({{255, 255, 255}, {255, 220, 120}, {140, 200, 255}, {255, 140, 140}}, {0, 0, 16}),
+                Stars(45, seed, 4, true)};
+    case 25:
+        return {RampPalette({{0, {0, 0, 16}}, {1, kWhite}}), Streaks(36, seed, -1, 0, 2, 1.0f, 1, 3)};
+    case 26:
+        return {RampPalette({{0, {0, 0, 30}}, {1, {255, 255, 200}}}), Streaks(22, seed, 0, 1, 1, 1.0f, 1, 2)};
+    case 27:
+        return {RampPalette({{0, {0, 0, 24}}, {0.7f, {120, 180, 255}}, {1, kWhite}}),
+                Streaks(5, seed, 1, 1, 10, 1.0f, 1, 1)};
+    case 28:
+        return {
+            RampPalette({{0, {0, 0, 10}}, {0.5f, {90, 0, 140}}, {0.8f, {220, 60, 180}}, {1, {255, 230, 255}}}),
+            FromField([](float u, float v, float t) { return std::pow(Fbm(u - t, v, t, 2, 4, 2, 28), 1.6f) * 1.6f; })};
     // Weather.
-    case 29: return {RampPalette({{0, {0, 10, 30}}, {1, {150, 200, 255}}}), Streaks(30, seed, 0, 1, 5, 0.9f, 1, 2)};
-    case 30: return {RampPalette({{0, {10, 10, 20}}, {1, {210, 220, 255}}}), Streaks(60, seed, 0, 2, 8, 1.0f, 1, 2)};
-    case 31: return {RampPalette({{0, {0, 0, 40}}, {1, kWhite}}), Drift(30, seed, 1, 0.6f, 1.4f, 2.0f, 1.0f, 1, false)};
-    case 32: return {RampPalette({{0, {10, 30, 70}}, {1, kWhite}}), Drift(14, seed, 1, 1.5f, 2.8f, 3.0f, 1.0f, 1, false)};
-    case 33: return {RampPalette({{0, {40, 120, 230}}, {0.5f, {120, 180, 250}}, {1, kWhite}}),
-                     FromField([](float u, float v, float t) { return Smooth(0.4f, 0.8f, Fbm(u - t, v, t, 2, 4, 1, 33)); })};
-    case 34: return {RampPalette({{0, {0, 0, 20}}, {1, {110, 110, 150}}}),
-                     FromField([](float u, float v, float t) { return Smooth(0.35f, 0.85f, Fbm(u - t, v, t, 2, 4, 1, 34)); })};
-    case 35: return {RampPalette({{0, {5, 5, 15}}, {0.6f, {70, 70, 100}}, {1, {230, 230, 255}}}), Storm(seed), 40, 6};
+    case 29:
+        return {RampPalette({{0, {0, 10, 30}}, {1, {150, 200, 255}}}), Streaks(30, seed, 0, 1, 5, 0.9f, 1, 2)};
+    case 30:
+        return {RampPalette({{0, {10, 10, 20}}, {1, {210, 220, 255}}}), Streaks(60, seed, 0, 2, 8, 1.0f, 1, 2)};
+    case 31:
+        return {RampPalette({{0, {0, 0, 40}}, {1, kWhite}}), Drift(30, seed, 1, 0.6f, 1.4f, 2.0f, 1.0f, 1, false)};
+    case 32:
+        return {RampPalette({{0, {10, 30, 70}}, {1, kWhite}}), Drift(14, seed, 1, 1.5f, 2.8f, 3.0f, 1.0f, 1, false)};
+    case 33:
+        return {RampPalette({{0, {40, 120, 230}}, {0.5f, {120, 180, 250}}, {1, kWhite}}),
+                FromField([](float u, float v, float t) { return Smooth(0.4f, 0.8f, Fbm(u - t, v, t, 2, 4, 1, 33)); })};
+    case 34:
+        return {RampPalette({{0, {0, 0, 20}}, {1, {110, 110, 150}}}), FromField([](float u, float v, float t) {
+                    return Smooth(0.35f, 0.85f, Fbm(u - t, v, t, 2, 4, 1, 34));
+                })};
+    case 35:
+        return {RampPalette({{0, {5, 5, 15}}, {0.6f, {70, 70, 100}}, {1, {230, 230, 255}}}), Storm(seed), 40, 6};
     // Fire and heat.
-    case 36: return {fire, FromField([](float u, float v, float t) { return std::pow(Fbm(u, v + t, t, 2, 4, 2, 36), 1.5f) * 1.7f - 0.2f; })};
-    case 37: return {RampPalette({{0, kBlack}, {0.4f, {0, 0, 180}}, {0.7f, {0, 160, 255}}, {1, kWhite}}),
-                     FromField([](float u, float v, float t) { return std::pow(Fbm(u, v + t, t, 2, 4, 2, 37), 1.5f) * 1.7f - 0.2f; })};
-    case 38: return {RampPalette({{0, kBlack}, {0.4f, {0, 120, 0}}, {0.7f, {120, 255, 0}}, {1, {240, 255, 200}}}),
-                     FromField([](float u, float v, float t) { return std::pow(Fbm(u, v + t, t, 2, 4, 2, 38), 1.5f) * 1.7f - 0.2f; })};
-    case 39: return {RampPalette({{0, {30, 0, 0}}, {0.5f, {200, 20, 0}}, {0.8f, kOrange}, {1, kYellow}}),
-                     FromField([](float u, float v, float t) { return Fbm(u + 0.08f * std::sin(kTau * (v + t)), v, t, 2, 3, 1, 39) * 1.3f - 0.15f; }), 48, 8};
-    case 40: return {fire, Drift(26, seed, -1, 0.5f, 1.1f, 2.0f, 0.95f, 1, false)};
+    case 36:
+        return {fire, FromField([](float u, float v, float t) {
+                    return std::pow(Fbm(u, v + t, t, 2, 4, 2, 36), 1.5f) * 1.7f - 0.2f;
+                })};
+    case 37:
+        return {RampPalette({{0, kBlack}, {0.4f, {0, 0, 180}}, {0.7f, {0, 160, 255}}, {1, kWhite}}),
+                FromField([](float u, float v, float t) {
+                    return std::pow(Fbm(u, v + t, t, 2, 4, 2, 37), 1.5f) * 1.7f - 0.2f;
+                })};
+    case 38:
+        return {RampPalette({{0, kBlack}, {0.4f, {0, 120, 0}}, {0.7f, {120, 255, 0}}, {1, {240, 255, 200}}}),
+                FromField([](float u, float v, float t) {
+                    return std::pow(Fbm(u, v + t, t, 2, 4, 2, 38), 1.5f) * 1.7f - 0.2f;
+                })};
+    case 39:
+        return {RampPalette({{0, {30, 0, 0}}, {0.5f, {200, 20, 0}}, {0.8f, kOrange}, {1, kYellow}}),
+                FromField([](float u, float v, float t) {
+                    return Fbm(u + 0.08f * std::sin(kTau * (v + t)), v, t, 2, 3, 1, 39) * 1.3f - 0.15f;
+                }),
+                48, 8};
+    case 40:
+        return {fire, Drift(26, seed, -1, 0.5f, 1.1f, 2.0f, 0.95f, 1, false)};
     // Water.
-    case 41: return {RampPalette({{0, {0, 40, 90}}, {0.6f, {0, 140, 200}}, {1, {220, 255, 255}}}),
-                     FromField([](float u, float v, float t) {
-                         const float a = std::sin(kTau * (2 * u + 0.25f * std::sin(kTau * (2 * v + t)))) +
-                                         std::sin(kTau * (2 * v + 0.25f * std::sin(kTau * (2 * u - t))));
-                         return std::pow(1.0f - std::fabs(a) * 0.5f, 5.0f); })};
-    case 42: return {RampPalette({{0, {0, 30, 90}}, {0.7f, {0, 110, 200}}, {1, {200, 240, 255}}}),
-                     FromField([](float u, float v, float t) {
-                         return 0.5f * Wave(3 * v + 0.2f * std::sin(kTau * (u - t)) - t) + 0.5f * Wave(2 * u + 4 * v + t); })};
-    case 43: return {RampPalette({{0, {0, 20, 60}}, {1, {180, 230, 255}}}), Drift(10, seed, -1, 2.0f, 4.5f, 2.0f, 1.0f, 1, true)};
-    case 44: return {RampPalette({{0, {0, 0, 30}}, {0.6f, {0, 60, 140}}, {1, {0, 200, 220}}}),
-                     FromField([](float u, float v, float t) { return Fbm(u + t, v, t, 2, 4, 1, 44); }), 48, 8};
+    case 41:
+        return {RampPalette({{0, {0, 40, 90}}, {0.6f, {0, 140, 200}}, {1, {220, 255, 255}}}),
+                FromField([](float u, float v, float t) {
+                    const float a = std::sin(kTau * (2 * u + 0.25f * std::sin(kTau * (2 * v + t)))) +
+                        std::sin(kTau * (2 * v + 0.25f * std::sin(kTau * (2 * u - t))));
+                    return std::pow(1.0f - std::fabs(a) * 0.5f, 5.0f);
+                })};
+    case 42:
+        return {RampPalette({{0, {0, 30, 90}}, {0.7f, {0, 110, 200}}, {1, {200, 240, 255}}}),
+                FromField([](float u, float v, float t) {
+                    return 0.5f * Wave(3 * v + 0.2f * std::sin(kTau * (u - t)) - t) + 0.5f * Wave(2 * u + 4 * v + t);
+                })};
+    case 43:
+        return {RampPalette({{0, {0, 20, 60}}, {1, {180, 230, 255}}}),
+                Drift(10, seed, -1, 2.0f, 4.5f, 2.0f, 1.0f, 1, true)};
+    case 44:
+        return {RampPalette({{0, {0, 0, 30}}, {0.6f, {0, 60, 140}}, {1, {0, 200, 220}}}),
+                FromField([](float u, float v, float t) { return Fbm(u + t, v, t, 2, 4, 1, 44); }), 48, 8};
     // Light.
-    case 45: return {RampPalette({{0, {0, 0, 20}}, {0.5f, {0, 180, 80}}, {0.8f, {0, 255, 200}}, {1, kWhite}}),
-                     FromField([](float u, float v, float t) {
-                         const float c = 0.5f + 0.15f * std::sin(kTau * (u + t)) + 0.07f * std::sin(kTau * (3 * u - 2 * t));
-                         const float k = (v - c) / 0.13f;
-                         return std::exp(-k * k) * (0.65f + 0.35f * Wave(5 * u + t)); })};
-    case 46: return {RampPalette({{0, {5, 0, 20}}, {0.5f, {120, 0, 200}}, {0.8f, {255, 80, 200}}, {1, kWhite}}),
-                     FromField([](float u, float v, float t) {
-                         const float c = 0.5f + 0.12f * std::sin(kTau * (2 * u - t)) + 0.08f * std::sin(kTau * (u + 2 * t));
-                         const float k = (v - c) / 0.15f;
-                         return std::exp(-k * k) * (0.6f + 0.4f * Wave(4 * u - t)); })};
-    case 47: return {RampPalette({{0, {60, 30, 0}}, {0.6f, {220, 160, 0}}, {1, {255, 255, 210}}}),
-                     FromField([](float u, float v, float t) {
-                         const float d = (Frac(u + v - 2 * t) - 0.5f) / 0.1f;
-                         return 0.35f + 0.65f * std::exp(-d * d); })};
-    case 48: return {RampPalette({{0, {20, 0, 0}}, {0.6f, {230, 0, 0}}, {1, {255, 200, 160}}}),
-                     FromField([](float u, float, float t) {
-                         const float x = 0.5f + 0.4f * std::sin(kTau * t);
-                         const float k = (u - x) / 0.07f;
-                         return std::exp(-k * k); })};
-    case 49: return {RampPalette({{0, kBlack}, {0.6f, {0, 120, 255}}, {1, kWhite}}),
-                     FromField([](float u, float v, float t) {
-                         const float r = std::hypot(WrapDelta(u, 0.5f, 1), WrapDelta(v, 0.5f, 1)) / (0.18f + 0.1f * std::sin(kTau * t));
-                         return std::exp(-r * r); })};
-    case 50: return {rainbow, FromField([](float u, float v, float t) { return t + 0.1f * std::sin(kTau * u) + 0.1f * std::sin(kTau * v); }), 64, 6};
+    case 45:
+        return {RampPalette({{0, {0, 0, 20}}, {0.5f, {0, 180, 80}}, {0.8f, {0, 255, 200}}, {1, kWhite}}),
+                FromField([](float u, float v, float t) {
+                    const float c = 0.5f + 0.15f * std::sin(kTau * (u + t)) + 0.07f * std::sin(kTau * (3 * u - 2 * t));
+                    const float k = (v - c) / 0.13f;
+                    return std::exp(-k * k) * (0.65f + 0.35f * Wave(5 * u + t));
+                })};
+    case 46:
+        return {RampPalette({{0, {5, 0, 20}}, {0.5f, {120, 0, 200}}, {0.8f, {255, 80, 200}}, {1, kWhite}}),
+                FromField([](float u, float v, float t) {
+                    const float c = 0.5f + 0.12f * std::sin(kTau * (2 * u - t)) + 0.08f * std::sin(kTau * (u + 2 * t));
+                    const float k = (v - c) / 0.15f;
+                    return std::exp(-k * k) * (0.6f + 0.4f * Wave(4 * u - t));
+                })};
+    case 47:
+        return {RampPalette({{0, {60, 30, 0}}, {0.6f, {220, 160, 0}}, {1, {255, 255, 210}}}),
+                FromField([](float u, float v, float t) {
+                    const float d = (Frac(u + v - 2 * t) - 0.5f) / 0.1f;
+                    return 0.35f + 0.65f * std::exp(-d * d);
+                })};
+    case 48:
+        return {RampPalette({{0, {20, 0, 0}}, {0.6f, {230, 0, 0}}, {1, {255, 200, 160}}}),
+                FromField([](float u, float, float t) {
+                    const float x = 0.5f + 0.4f * std::sin(kTau * t);
+                    const float k = (u - x) / 0.07f;
+                    return std::exp(-k * k);
+                })};
+    case 49:
+        return {RampPalette({{0, kBlack}, {0.6f, {0, 120, 255}}, {1, kWhite}}),
+                FromField([](float u, float v, float t) {
+                    const float r =
+                        std::hypot(WrapDelta(u, 0.5f, 1), WrapDelta(v, 0.5f, 1)) / (0.18f + 0.1f * std::sin(kTau * t));
+                    return std::exp(-r * r);
+                })};
+    case 50:
+        return {rainbow, FromField([](float u, float v, float t) {
+                    return t + 0.1f * std::sin(kTau * u) + 0.1f * std::sin(kTau * v);
+                }),
+                64, 6};
     // Codes and signals.
-    case 51: return {RampPalette({{0, kBlack}, {0.8f, {0, 200, 40}}, {1, {200, 255, 200}}}), Matrix(seed)};
-    case 52: return {RampPalette({{0, kBlack}, {0.8f, {0, 110, 255}}, {1, {210, 240, 255}}}), Matrix(seed)};
-    case 53: return {RampPalette({{0, {0, 10, 10}}, {0.5f, {0, 150, 120}}, {1, {180, 255, 240}}}), Circuit(seed)};
-    case 54: return {RampPalette({{0, kBlack}, {0.2f, {0, 200, 0}}, {0.6f, kYellow}, {1, kRed}}), Equalizer(), 48, 6};
+    case 51:
+        return {RampPalette({{0, kBlack}, {0.8f, {0, 200, 40}}, {1, {200, 255, 200}}}), Matrix(seed)};
+    case 52:
+        return {RampPalette({{0, kBlack}, {0.8f, {0, 110, 255}}, {1, {210, 240, 255}}}), Matrix(seed)};
+    case 53:
+        return {RampPalette({{0, {0, 10, 10}}, {0.5f, {0, 150, 120}}, {1, {180, 255, 240}}}), Circuit(seed)};
+    case 54:
+        return {RampPalette({{0, kBlack}, {0.2f, {0, 200, 0}}, {0.6f, kYellow}, {1, kRed}}), Equalizer(), 48, 6};
     // Festive.
-    case 55: return {multi, Confetti(seed, 8)};
-    case 56: return {HuePalette({{200, 255, 60}, {255, 230, 80}}, {0, 10, 0}), Drift(10, seed, 0, 1.0f, 1.8f, 5.0f, 1.0f, 2, false, 1)};
-    case 57: return {RampPalette({{0, {40, 0, 20}}, {1, {255, 60, 120}}}), Hearts(seed)};
-    case 58: return {multi, Fireworks(seed, 8)};
-    case 59: return {HuePalette({kMagenta, kCyan, kYellow, kPurple}, {10, 0, 20}), Drift(9, seed, 0, 3.0f, 6.0f, 0.0f, 0.55f, 4, false, 1)};
-    case 60: return {RampPalette({{0, {30, 15, 0}}, {0.5f, {200, 140, 0}}, {1, {255, 255, 220}}}), Glitter(seed)};
+    case 55:
+        return {multi, Confetti(seed, 8)};
+    case 56:
+        return {HuePalette({{200, 255, 60}, {255, 230, 80}}, {0, 10, 0}),
+                Drift(10, seed, 0, 1.0f, 1.8f, 5.0f, 1.0f, 2, false, 1)};
+    case 57:
+        return {RampPalette({{0, {40, 0, 20}}, {1, {255, 60, 120}}}), Hearts(seed)};
+    case 58:
+        return {multi, Fireworks(seed, 8)};
+    case 59:
+        return {HuePalette({kMagenta, kCyan, kYellow, kPurple}, {10, 0, 20}),
+                Drift(9, seed, 0, 3.0f, 6.0f, 0.0f, 0.55f, 4, false, 1)};
+    case 60:
+        return {RampPalette({{0, {30, 15, 0}}, {0.5f, {200, 140, 0}}, {1, {255, 255, 220}}}), Glitter(seed)};
     // Colour flows.
-    case 61: return {rainbow, FromField([](float u, float v, float t) { return t + 0.25f * Tri(u) + 0.25f * Tri(v); }), 64, 6};
-    case 62: return {RampPalette({{0, {40, 0, 80}}, {0.4f, {230, 40, 60}}, {0.7f, kOrange}, {1, {255, 240, 140}}}),
-                     FromField([](float u, float v, float t) { return Tri(v) * 0.8f + 0.15f * std::sin(kTau * (u - t)); })};
-    case 63: return {RampPalette({{0, {0, 40, 160}}, {1, {255, 120, 0}}}), FromField([](float u, float v, float t) { return Wave(u + v - t); })};
-    case 64: return {RampPalette({{0, {30, 30, 40}}, {0.5f, {180, 180, 200}}, {1, kWhite}}),
-                     FromField([](float u, float v, float t) { return Wave(2 * u + v + 1.5f * Fbm(u, v, t, 2, 3, 1, 64)); }), 48, 8};
+    case 61:
+        return {rainbow, FromField([](float u, float v, float t) { return t + 0.25f * Tri(u) + 0.25f * Tri(v); }), 64,
+                6};
+    case 62:
+        return {RampPalette({{0, {40, 0, 80}}, {0.4f, {230, 40, 60}}, {0.7f, kOrange}, {1, {255, 240, 140}}}),
+                FromField([](float u, float v, float t) { return Tri(v) * 0.8f + 0.15f * std::sin(kTau * (u - t)); })};
+    case 63:
+        return {RampPalette({{0, {0, 40, 160}}, {1, {255, 120, 0}}}),
+                FromField([](float u, float v, float t) { return Wave(u + v - t); })};
+    case 64:
+        return {RampPalette({{0, {30, 30, 40}}, {0.5f, {180, 180, 200}}, {1, kWhite}}),
+                FromField([](float u, float v, float t) { return Wave(2 * u + v + 1.5f * Fbm(u, v, t, 2, 3, 1, 64)); }),
+                48, 8};
     default: // 65
         return {rainbow, FromField([](float u, float v, float t) {
                     const float a = Tri(u), b = Tri(v);
-                    return 0.2f * (std::sin(kTau * (a * 1.5f + t)) + std::sin(kTau * (b * 1.5f - t)) + std::sin(kTau * ((a + b) + t))) + t; })};
+                    return 0.2f *
+                        (std::sin(kTau * (a * 1.5f + t)) + std::sin(kTau * (b * 1.5f - t)) +
+                         std::sin(kTau * ((a + b) + t))) +
+                        t;
+                })};
     }
 }
 

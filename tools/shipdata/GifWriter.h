@@ -15,8 +15,8 @@ struct Rgb {
 
 struct PaletteAnimation {
     int width = 0, height = 0;
-    int delayCs = 5;                             // per frame, hundredths of a second
-    std::vector<Rgb> palette;                    // at most 255 colours (one index stays free)
+    int delayCs = 5;                               // per frame, hundredths of a second
+    std::vector<Rgb> palette;                      // at most 255 colours (one index stays free)
     std::vector<std::vector<std::uint8_t>> frames; // width x height indexes each, row by row
 };
 

@@ -60,12 +60,28 @@ QImage MakeParticleSprite(int index)
         p.drawEllipse(QPointF(8, 8), radius, radius);
     };
     switch (index) {
-    case 0: glow(7.5, 0.2); break;                       // soft glow
-    case 1: p.setBrush(white); p.drawEllipse(QPointF(8, 8), 3.5, 3.5); break; // dot
-    case 2: p.setBrush(white); p.drawPath(Star(5, 7.5, 3.2)); break;         // star
-    case 3: glow(3.5, 0.3); p.setBrush(white); p.drawPath(Star(4, 7.8, 1.4)); break; // sparkle
-    case 4: p.setPen(QPen(white, 2.2)); p.setBrush(Qt::NoBrush); p.drawEllipse(QPointF(8, 8), 5.5, 5.5); break; // ring
-    case 5: // snowflake
+    case 0:
+        glow(7.5, 0.2);
+        break; // soft glow
+    case 1:
+        p.setBrush(white);
+        p.drawEllipse(QPointF(8, 8), 3.5, 3.5);
+        break; // dot
+    case 2:
+        p.setBrush(white);
+        p.drawPath(Star(5, 7.5, 3.2));
+        break; // star
+    case 3:
+        glow(3.5, 0.3);
+        p.setBrush(white);
+        p.drawPath(Star(4, 7.8, 1.4));
+        break; // sparkle
+    case 4:
+        p.setPen(QPen(white, 2.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
+        break; // ring
+    case 5:    // snowflake
         p.setPen(QPen(white, 1.4, Qt::SolidLine, Qt::RoundCap));
         for (int k = 0; k < 3; ++k) {
             const qreal a = kPi / 3 * k;
@@ -73,10 +89,20 @@ QImage MakeParticleSprite(int index)
             p.drawLine(QPointF(8, 8) - d, QPointF(8, 8) + d);
         }
         break;
-    case 6: p.setBrush(white); p.drawPath(Heart()); break;
-    case 7: p.setBrush(white); p.drawPolygon(QPolygonF({{8, 0.5}, {14, 8}, {8, 15.5}, {2, 8}})); break; // diamond
-    case 8: p.setBrush(white); p.drawRect(QRectF(6, 1, 4, 14)); p.drawRect(QRectF(1, 6, 14, 4)); break; // cross
-    case 9: // flower
+    case 6:
+        p.setBrush(white);
+        p.drawPath(Heart());
+        break;
+    case 7:
+        p.setBrush(white);
+        p.drawPolygon(QPolygonF({{8, 0.5}, {14, 8}, {8, 15.5}, {2, 8}}));
+        break; // diamond
+    case 8:
+        p.setBrush(white);
+        p.drawRect(QRectF(6, 1, 4, 14));
+        p.drawRect(QRectF(1, 6, 14, 4));
+        break; // cross
+    case 9:    // flower
         p.setBrush(QColor(255, 255, 255, 220));
         for (int k = 0; k < 5; ++k) {
             const qreal a = 2 * kPi / 5 * k - kPi / 2;
@@ -96,8 +122,14 @@ QImage MakeParticleSprite(int index)
         p.drawEllipse(QPointF(5.5, 5.5), 1.6, 1.6);
         break;
     }
-    case 11: p.setBrush(white); p.drawRect(QRectF(3, 3, 10, 10)); break; // square
-    case 12: p.setBrush(white); p.drawPolygon(QPolygonF({{8, 1.5}, {14.5, 13.5}, {1.5, 13.5}})); break; // triangle
+    case 11:
+        p.setBrush(white);
+        p.drawRect(QRectF(3, 3, 10, 10));
+        break; // square
+    case 12:
+        p.setBrush(white);
+        p.drawPolygon(QPolygonF({{8, 1.5}, {14.5, 13.5}, {1.5, 13.5}}));
+        break; // triangle
     case 13: { // crescent
         QPainterPath moon;
         moon.addEllipse(QPointF(8, 8), 6.5, 6.5);
@@ -107,7 +139,9 @@ QImage MakeParticleSprite(int index)
         p.drawPath(moon.subtracted(bite));
         break;
     }
-    default: glow(8, 0.12); break; // 14: wide soft puff
+    default:
+        glow(8, 0.12);
+        break; // 14: wide soft puff
     }
     return img;
 }

@@ -33,13 +33,16 @@ bool Fail(const QString& what)
     return false;
 }
 
-bool MakeFolder(const QString& path) { return QDir().mkpath(path) || Fail("cannot make " + path); }
+bool MakeFolder(const QString& path)
+{
+    return QDir().mkpath(path) || Fail("cannot make " + path);
+}
 
 bool WriteBytes(const QString& path, const char* data, qint64 size)
 {
     QFile f(path);
     return (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data, size) == size) ||
-           Fail("cannot write " + path);
+        Fail("cannot write " + path);
 }
 
 bool WriteImage(const QString& path, const QImage& img, const char* format)
@@ -85,7 +88,7 @@ bool WriteParticles(const QString& out)
 bool WriteIcons(const QString& out)
 {
     return MakeFolder(out + "/data") && WriteImage(out + "/data/mzxx.ico", MakeModuleFileIcon(48), "ico") &&
-           WriteImage(out + "/data/lpgm.ico", MakeProgramFileIcon(48), "ico");
+        WriteImage(out + "/data/lpgm.ico", MakeProgramFileIcon(48), "ico");
 }
 
 // The parameters a program folder without a parameter file starts from, with no output-window
@@ -100,7 +103,7 @@ bool WriteDefaultParamFile(const QString& out)
         ScreenParamFileStatus::Missing)
         return Fail("cannot make the default parameters");
     return SaveScreenParamFile(QFile::encodeName(path).toStdString(), &g_screenParams, &g_cardLayout, 0, 0) ||
-           Fail("cannot write " + path);
+        Fail("cannot write " + path);
 }
 
 } // namespace

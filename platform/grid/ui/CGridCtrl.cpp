@@ -14,7 +14,8 @@ namespace {
 
 class GridCellDelegate : public QStyledItemDelegate {
 public:
-    GridCellDelegate(const GridModel& model, QTableView* view) : QStyledItemDelegate(view), model_(model), view_(view) {}
+    GridCellDelegate(const GridModel& model, QTableView* view) : QStyledItemDelegate(view), model_(model), view_(view)
+    {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -122,8 +123,14 @@ void CGridCtrl::keyReleaseEvent(QKeyEvent* event)
 {
     QTableView::keyReleaseEvent(event);
     switch (event->key()) {
-    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_End: case Qt::Key_Home:
-    case Qt::Key_Left: case Qt::Key_Up: case Qt::Key_Right: case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
         emit cellReleased();
         break;
     default:

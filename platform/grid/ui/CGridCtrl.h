@@ -44,7 +44,7 @@ private:
     void ApplyLayout();
 
     GridModel model_;
-    COLORREF lineColor_ = 0xFFFFFFFF;   // the colour the style sheet holds; none yet
+    COLORREF lineColor_ = 0xFFFFFFFF; // the colour the style sheet holds; none yet
 };
 
 } // namespace vx

@@ -212,8 +212,10 @@ void CColorPalette::SetScreenPixelReader(ScreenPixelReader reader)
 }
 
 CColorPalette::CColorPalette(CColorPicker* owner, vx::COLORREF start)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), owner_(owner),
-      start_(start), candidate_(start)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      owner_(owner),
+      start_(start),
+      candidate_(start)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("Palatte"));
@@ -321,8 +323,11 @@ void CColorPalette::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && moved_ && isVisible())
-        QMetaObject::invokeMethod(owner_, [o = owner_, c = candidate_] {
-            if (o->IsPaletteOpen())
-                o->PaletteChose(c);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            owner_,
+            [o = owner_, c = candidate_] {
+                if (o->IsPaletteOpen())
+                    o->PaletteChose(c);
+            },
+            Qt::QueuedConnection);
 }

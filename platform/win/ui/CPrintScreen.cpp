@@ -160,10 +160,9 @@ void CPrintScreen::ComposeRectangle(QPoint pointer)
 
 void CPrintScreen::SetGripCursor()
 {
-    static const Qt::CursorShape shapes[10] = {Qt::ArrowCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
-                                               Qt::SizeBDiagCursor, Qt::SizeHorCursor,  Qt::SizeFDiagCursor,
-                                               Qt::SizeVerCursor,  Qt::SizeBDiagCursor, Qt::SizeHorCursor,
-                                               Qt::SizeAllCursor};
+    static const Qt::CursorShape shapes[10] = {
+        Qt::ArrowCursor,     Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+        Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeBDiagCursor, Qt::SizeHorCursor,   Qt::SizeAllCursor};
     setCursor(shapes[drag_.grip >= 0 && drag_.grip <= 9 ? drag_.grip : 0]);
 }
 
@@ -182,7 +181,8 @@ void CPrintScreen::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     if (m_mode == 0) {
-        const vx::DesktopWindow w = FinderHook() ? FinderHook()(mapToGlobal(pos), std::uint32_t(winId())) : vx::DesktopWindow();
+        const vx::DesktopWindow w =
+            FinderHook() ? FinderHook()(mapToGlobal(pos), std::uint32_t(winId())) : vx::DesktopWindow();
         if (w.id != highlighted_) {
             highlighted_ = w.id;
             picked_ = w;

@@ -8,7 +8,10 @@ namespace vx {
 
 namespace {
 
-int IgnoreError(Display*, XErrorEvent*) { return 0; }
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 // A display connection of our own for one look-up; a window that goes away meanwhile gives an
 // error that is ignored rather than ending the program.

@@ -10,8 +10,8 @@
 namespace vx {
 
 struct DesktopWindow {
-    std::uint32_t id = 0;   // the X window id; 0 for none
-    QRect rect;             // in screen coordinates
+    std::uint32_t id = 0; // the X window id; 0 for none
+    QRect rect;           // in screen coordinates
     QString title;
 };
 

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QWidget>
 
-inline QString DlgItemName(int id) { return QStringLiteral("id%1").arg(id); }
+inline QString DlgItemName(int id)
+{
+    return QStringLiteral("id%1").arg(id);
+}
 
 // Gives `w` the control id `id` and returns it.
 template <typename W>

@@ -7,10 +7,19 @@ namespace vx {
 namespace {
 
 // Near a right/bottom or middle line at v: v - 4 .. v + 3; near a left/top line: v - 3 .. v + 4.
-bool NearFar(int p, int v) { return p >= v - 4 && p <= v + 3; }
-bool NearNear(int p, int v) { return p >= v - 3 && p <= v + 4; }
+bool NearFar(int p, int v)
+{
+    return p >= v - 4 && p <= v + 3;
+}
+bool NearNear(int p, int v)
+{
+    return p >= v - 3 && p <= v + 4;
+}
 
-int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+int Clamp(int v, int lo, int hi)
+{
+    return std::max(lo, std::min(v, hi));
+}
 
 } // namespace
 

@@ -112,7 +112,7 @@ TEST_F(MainWindowTest, SendGating)
         bool playable;
         int clockArea; // adds a clock area
         int cardNumber;
-        int refusal;   // DIALOG_VEXALO key; 0: the send dialog runs
+        int refusal; // DIALOG_VEXALO key; 0: the send dialog runs
     };
     const Case cases[] = {
         {false, true, 0, 1, 1005}, {true, false, 0, 1, 1032}, {true, true, 1, 1, 1046},

@@ -94,7 +94,7 @@ ShownTexts LookAt(const QWidget* root)
             if (l->buddy())
                 text.remove('&');
             fits = l->wordWrap() || l->textFormat() == Qt::RichText ||
-                   l->fontMetrics().horizontalAdvance(text) <= l->contentsRect().width();
+                l->fontMetrics().horizontalAdvance(text) <= l->contentsRect().width();
         } else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
             text = static_cast<const QAbstractButton*>(w)->text();
             fits = w->sizeHint().width() <= w->width();
@@ -114,15 +114,19 @@ ShownTexts LookAt(const QWidget* root)
         const int place = int(all.indexOf(w));
         texts.shown.insert(place);
         if (!fits)
-            texts.cut.push_back({place, QStringLiteral("%1 %2 '%3'")
-                                            .arg(QLatin1String(w->metaObject()->className()))
-                                            .arg(w->objectName(), text)});
+            texts.cut.push_back({place,
+                                 QStringLiteral("%1 %2 '%3'")
+                                     .arg(QLatin1String(w->metaObject()->className()))
+                                     .arg(w->objectName(), text)});
     }
     return texts;
 }
 
 // The left edge of a widget in the coordinates of `top`.
-int LeftIn(const QWidget* w, const QWidget* top) { return w->mapTo(top, QPoint(0, 0)).x(); }
+int LeftIn(const QWidget* w, const QWidget* top)
+{
+    return w->mapTo(top, QPoint(0, 0)).x();
+}
 
 // Whether the horizontal box layouts of the dialog run in the given direction: in each one with
 // two visible widgets or more, the first one added stands to the left (LTR) or to the right
@@ -261,8 +265,8 @@ TEST_F(LanguageLayoutTest, EveryLanguageShowsItsTextsWhereEnglishDoes)
         return views;
     };
     const std::vector<ShownTexts> english = lookAtAll();
-    for (UINT command : {cmd::kLang1, cmd::kLang3, cmd::kLang4, cmd::kLang5, cmd::kLang6, cmd::kLang7, cmd::kLang8,
-                         cmd::kLang9}) {
+    for (UINT command :
+         {cmd::kLang1, cmd::kLang3, cmd::kLang4, cmd::kLang5, cmd::kLang6, cmd::kLang7, cmd::kLang8, cmd::kLang9}) {
         Command(command);
         QApplication::processEvents();
         const std::vector<ShownTexts> views = lookAtAll();

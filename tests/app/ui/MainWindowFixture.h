@@ -152,10 +152,10 @@ protected:
         parts.createPanel = [events](PanelKind kind, QWidget* parent) {
             return std::make_unique<FakePanel>(kind, parent, events);
         };
-        for (ModalDialog d : {ModalDialog::Verify, ModalDialog::ScreenPara, ModalDialog::HardUpdate,
-                              ModalDialog::GrayTest, ModalDialog::StepTest, ModalDialog::GridTest, ModalDialog::About,
-                              ModalDialog::SoftSet, ModalDialog::Brightness, ModalDialog::TimerBrightness,
-                              ModalDialog::SendProgram})
+        for (ModalDialog d :
+             {ModalDialog::Verify, ModalDialog::ScreenPara, ModalDialog::HardUpdate, ModalDialog::GrayTest,
+              ModalDialog::StepTest, ModalDialog::GridTest, ModalDialog::About, ModalDialog::SoftSet,
+              ModalDialog::Brightness, ModalDialog::TimerBrightness, ModalDialog::SendProgram})
             parts.dialogs[d] = [this, d](QWidget*, int& value) {
                 events_->push_back("dialog " + std::to_string(int(d)) + " " + std::to_string(value));
                 if (d == ModalDialog::Verify) {

@@ -94,8 +94,9 @@ private:
 
 void CloseScreenPara(ModalScript& script)
 {
-    script.On<CScreenParaDlg>([](CScreenParaDlg& d) { d.reject(); })
-        .On<CTipsDialog>([](CTipsDialog& t) { GetDlgItem<QPushButton>(&t, CTipsDialog::IDC_NO_STORE)->click(); });
+    script.On<CScreenParaDlg>([](CScreenParaDlg& d) { d.reject(); }).On<CTipsDialog>([](CTipsDialog& t) {
+        GetDlgItem<QPushButton>(&t, CTipsDialog::IDC_NO_STORE)->click();
+    });
 }
 
 void SmartSet(CScreenParaDlg& d)

@@ -165,9 +165,9 @@ TEST_F(MainWindowTest, LanguageFromSettingAndLocale)
         UINT checked; // 0: none
     };
     const Case cases[] = {
-        {"0", "ru_RU.UTF-8", 4, cmd::kLangAuto},   {"0", "zh_CN.UTF-8", 1, cmd::kLangAuto},
-        {"0", "zh_TW.UTF-8", 3, cmd::kLangAuto},   {"0", "en_GB.UTF-8", 2, cmd::kLangAuto},
-        {"3", "en_US.UTF-8", 3, cmd::kLang3},      {"12", "en_US.UTF-8", 12, 0},
+        {"0", "ru_RU.UTF-8", 4, cmd::kLangAuto}, {"0", "zh_CN.UTF-8", 1, cmd::kLangAuto},
+        {"0", "zh_TW.UTF-8", 3, cmd::kLangAuto}, {"0", "en_GB.UTF-8", 2, cmd::kLangAuto},
+        {"3", "en_US.UTF-8", 3, cmd::kLang3},    {"12", "en_US.UTF-8", 12, 0},
     };
     for (const Case& c : cases) {
         Setting("CONFIG", "Language", QString::fromLatin1(c.stored));
@@ -225,7 +225,7 @@ TEST_F(MainWindowTest, StartProjectThatCannotWriteItsContentsIsNeverSavedOver)
     const QString userData = home_.Path() + QStringLiteral("/UserData");
     ASSERT_TRUE(QDir(userData).removeRecursively());
     {
-        QFile f(userData);   // a plain file: not even root can write into it
+        QFile f(userData); // a plain file: not even root can write into it
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     auto readProject = [&] {
@@ -236,7 +236,7 @@ TEST_F(MainWindowTest, StartProjectThatCannotWriteItsContentsIsNeverSavedOver)
         window_ = std::make_unique<CVexaloDlg>(Parts());
         window_->OnInitDialog();
         EXPECT_TRUE(Prompted(1057));
-        EXPECT_EQ(window_->Model().ProgramCount(), 1);   // the empty project in its place
+        EXPECT_EQ(window_->Model().ProgramCount(), 1); // the empty project in its place
         EXPECT_EQ(GetProjectPath(), path);
         if (changed)
             Command(cmd::kAddProgramButton);

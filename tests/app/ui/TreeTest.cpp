@@ -32,8 +32,8 @@ protected:
     static constexpr quint32 kLeftControl = 0xFFE3, kRightControl = 0xFFE4;
     void ControlKey(QEvent::Type type, quint32 which)
     {
-        QKeyEvent e(type, Qt::Key_Control, type == QEvent::KeyPress ? Qt::ControlModifier : Qt::NoModifier, 0,
-                    which, 0);
+        QKeyEvent e(type, Qt::Key_Control, type == QEvent::KeyPress ? Qt::ControlModifier : Qt::NoModifier, 0, which,
+                    0);
         QApplication::sendEvent(window_->Tree(), &e);
     }
     // A key with the modifiers; with Control, the left or right Control key is held around it.
@@ -63,9 +63,9 @@ TEST_F(TreeTest, AddEachAreaTypeWithItsPanels)
         int type;
         PanelKind typePanel;
     } cases[] = {
-        {cmd::kAddTextArea, 1, PanelKind::FileArea},  {cmd::kAddMultiTextArea, 2, PanelKind::FileArea},
-        {cmd::kAddFileArea, 3, PanelKind::FileArea},  {cmd::kAddClockArea, 4, PanelKind::Clock},
-        {cmd::kAddMirrorArea, 5, PanelKind::Mirror},  {cmd::kAddTableArea, 6, PanelKind::FileArea},
+        {cmd::kAddTextArea, 1, PanelKind::FileArea}, {cmd::kAddMultiTextArea, 2, PanelKind::FileArea},
+        {cmd::kAddFileArea, 3, PanelKind::FileArea}, {cmd::kAddClockArea, 4, PanelKind::Clock},
+        {cmd::kAddMirrorArea, 5, PanelKind::Mirror}, {cmd::kAddTableArea, 6, PanelKind::FileArea},
         {cmd::kAddTimerArea, 7, PanelKind::Time},
     };
     Select(Root()->child(0));
@@ -113,8 +113,9 @@ TEST_F(TreeTest, SelectingAProgramComputesItsTimesWithoutMarkingAnEdit)
     EXPECT_EQ(g_currentAreas.size(), 1u);
     EXPECT_EQ(g_projectSaved, 1);
     EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_PROGRAM_BACKGROUND));
-    EXPECT_EQ(*events_, (std::vector<std::string>{"output " + std::to_string(WM_SET_OUTPUT_MODE - WM_USER) + " 2",
-                                                  "refresh 2 1"}));
+    EXPECT_EQ(
+        *events_,
+        (std::vector<std::string>{"output " + std::to_string(WM_SET_OUTPUT_MODE - WM_USER) + " 2", "refresh 2 1"}));
 }
 
 TEST_F(TreeTest, DeleteMovesTheSelectionFirstAndClearsTheCopySlot)
@@ -161,8 +162,7 @@ TEST_F(TreeTest, PasteNamesAndProgramCopies)
     Key(Qt::Key_V, Qt::ControlModifier);
     Command(cmd::kPaste);
     const QString name = text->Text();
-    EXPECT_EQ(ChildTexts(Root()->child(0)),
-              (QStringList{name, mirror->Text(), name + "(2)", name + "(3)"}));
+    EXPECT_EQ(ChildTexts(Root()->child(0)), (QStringList{name, mirror->Text(), name + "(2)", name + "(3)"}));
     const auto& areas = w.Model().ProgramAt(0)->Children();
     EXPECT_NE(areas[2]->Area()->SingleLineItems()->at(0).Guid, text->Area()->SingleLineItems()->at(0).Guid);
     EXPECT_EQ(areas[3]->Area()->ID, 4);
@@ -228,8 +228,8 @@ TEST_F(TreeTest, PlayListOrderAndMirrorSources)
     text->Area()->SingleLineItems()->at(0).PageCount = 1;
     Command(cmd::kPlay);
     ASSERT_EQ(g_playList.size(), 1u);
-    EXPECT_EQ(g_playList[0].Areas, (std::vector<vx::AreaRecord*>{file->Area(), text->Area(), windowMirror->Area(),
-                                                                areaMirror->Area()}));
+    EXPECT_EQ(g_playList[0].Areas,
+              (std::vector<vx::AreaRecord*>{file->Area(), text->Area(), windowMirror->Area(), areaMirror->Area()}));
     Command(cmd::kStop);
 
     // Mirror sources: the text-like areas of the selected area's program, none for a program.
@@ -274,8 +274,9 @@ TEST_F(TreeTest, TreeKeysTakeTheLeftControlKeyAndGoOnToTheTree)
     EXPECT_EQ(Root()->child(0)->childCount(), 1);
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Root()->child(0)->childCount(), 2);
-    EXPECT_EQ(seen.keys, (std::vector<int>{Qt::Key_Control, Qt::Key_C, Qt::Key_Control, Qt::Key_T, Qt::Key_Control,
-                                           Qt::Key_C, Qt::Key_Control, Qt::Key_V, Qt::Key_Control, Qt::Key_V}));
+    EXPECT_EQ(seen.keys,
+              (std::vector<int>{Qt::Key_Control, Qt::Key_C, Qt::Key_Control, Qt::Key_T, Qt::Key_Control, Qt::Key_C,
+                                Qt::Key_Control, Qt::Key_V, Qt::Key_Control, Qt::Key_V}));
 
     // W and S move whatever else is held.
     Select(w.ItemOf(clock));

@@ -19,7 +19,10 @@
 
 namespace {
 
-QString Text(int key) { return LoadLangText(g_langText, "DIALOG_TIMERBRIGHTNESS", key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, "DIALOG_TIMERBRIGHTNESS", key);
+}
 
 class BrightnessDialogTest : public ::testing::Test {
 protected:
@@ -173,7 +176,8 @@ protected:
 std::function<bool(CAddBrightnessSetDialog&)> Enter(QString start, QString end, QString brightness)
 {
     return [=](CAddBrightnessSetDialog& editor) {
-        GetDlgItem<QTimeEdit>(&editor, CAddBrightnessSetDialog::IDC_START_TIME)->setTime(QTime::fromString(start, "HH:mm"));
+        GetDlgItem<QTimeEdit>(&editor, CAddBrightnessSetDialog::IDC_START_TIME)
+            ->setTime(QTime::fromString(start, "HH:mm"));
         GetDlgItem<QTimeEdit>(&editor, CAddBrightnessSetDialog::IDC_END_TIME)->setTime(QTime::fromString(end, "HH:mm"));
         GetDlgItem<QLineEdit>(&editor, CAddBrightnessSetDialog::IDC_BRIGHTNESS)->setText(brightness);
         editor.OnOK();

@@ -29,7 +29,10 @@ namespace sp = vx::sp;
 
 namespace {
 
-QString Text(int key) { return LoadLangText(g_langText, "DIALOG_BRIGHTNESSSET", key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, "DIALOG_BRIGHTNESSSET", key);
+}
 
 using Sent = std::vector<std::pair<int, int>>; // code, byte 72 when sent
 
@@ -66,11 +69,10 @@ protected:
 
     std::unique_ptr<TestBrightnessDialog> Open()
     {
-        auto d = std::make_unique<TestBrightnessDialog>(
-            [this](int code) -> LRESULT {
-                sent.emplace_back(code, g_screenParams.u8(sp::kBrightness));
-                return connected ? 1 : 0;
-            });
+        auto d = std::make_unique<TestBrightnessDialog>([this](int code) -> LRESULT {
+            sent.emplace_back(code, g_screenParams.u8(sp::kBrightness));
+            return connected ? 1 : 0;
+        });
         d->show();
         return d;
     }

@@ -35,7 +35,10 @@ namespace sp = vx::sp;
 
 namespace {
 
-QString Text(int key) { return LoadLangText(g_langText, "DIALOG_CONTROLLERSET", key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, "DIALOG_CONTROLLERSET", key);
+}
 
 // A pushed command: code, lParam, and the brightness and green gamma x 10 of the block then.
 struct Push {
@@ -168,8 +171,11 @@ TEST_F(ControllerSetDialogTest, OpensShowingTheBlockWithTheChipsEnableStates)
         bool grey;   // grey levels and mode enabled
         bool timing; // the rest of the performance group enabled
         QString efficiency;
-    } cases[] = {{23, true, true, "--"}, {24, true, true, "--"}, {20, false, true, "--"},
-                 {10, false, false, "99.6"}, {0, true, true, "99.6"}};
+    } cases[] = {{23, true, true, "--"},
+                 {24, true, true, "--"},
+                 {20, false, true, "--"},
+                 {10, false, false, "99.6"},
+                 {0, true, true, "99.6"}};
     for (const Case& c : cases) {
         g_screenParams.setU8(sp::kDriverChip, uint8_t(c.chip));
         page->ShowChipName();

@@ -30,7 +30,10 @@
 
 namespace {
 
-QString Text(int key) { return LoadLangText(g_langText, "DIALOG_HARDUPDATE", key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, "DIALOG_HARDUPDATE", key);
+}
 
 class TestHardUpdateDialog : public CHardUpdateDialog {
 public:

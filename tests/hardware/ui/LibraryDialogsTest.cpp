@@ -65,7 +65,10 @@ protected:
         std::vector<uint8_t> table(kWiringTableSize, 0x21);
         ASSERT_TRUE(vx::WriteModuleInfoFile(home_.File("module/100000/1032/P10.mzxx"), block, table.data(),
                                             table.size(), QStringLiteral("P10^X1^32*16^HUB75^^note")));
-        Write("module/100000/1032/Broken.mzxx", QByteArray("\x56\x34\x12\xEA" "xx", 6));
+        Write("module/100000/1032/Broken.mzxx",
+              QByteArray("\x56\x34\x12\xEA"
+                         "xx",
+                         6));
         ScreenParams figures{};
         figures.setU8(sp::kModuleWidth, 32);
         figures.setU8(sp::kModuleHeight, 16);
@@ -113,7 +116,8 @@ TEST_F(LibraryDialogsTest, ModuleLibraryOpensAtTheRememberedModuleAndLoadsIt)
     auto* list = GetDlgItem<QListWidget>(&d, CModuleSelectDialog::IDC_LIST);
     EXPECT_EQ(Texts(list), (QStringList{Module(1025), "Broken", "P10"}));
     EXPECT_EQ(list->currentRow(), 2);
-    EXPECT_EQ(GetDlgItem<QLabel>(&d, CModuleSelectDialog::IDC_PATH)->text(), "..\\" + Module(100000) + "\\" + Module(1032) + "\\");
+    EXPECT_EQ(GetDlgItem<QLabel>(&d, CModuleSelectDialog::IDC_PATH)->text(),
+              "..\\" + Module(100000) + "\\" + Module(1032) + "\\");
     // The description: four fields, the wiring type text, the parameter lines.
     auto edit = [&](int id) { return GetDlgItem<QLineEdit>(&d, id)->text(); };
     EXPECT_EQ(edit(CModuleSelectDialog::IDC_SPEC), "P10");

@@ -38,8 +38,9 @@ using Tab = CScreenParaDlg::Tab;
 void Type(QWidget* w, const QString& text)
 {
     for (QChar c : text) {
-        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A')
-                                                                                  : int(c.unicode());
+        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue()
+            : c.isLetter()          ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+                                    : int(c.unicode());
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &press);
@@ -57,8 +58,7 @@ class FakePage : public IScreenParaPage {
 public:
     FakePage(QWidget* parent, std::vector<std::string>& log, std::string name)
         : m_widget(new QWidget(parent)), m_log(log), m_name(std::move(name))
-    {
-    }
+    {}
     QWidget* Widget() override { return m_widget; }
     void ReloadPage() override { m_log.push_back(m_name + " reload"); }
     void PageShown() override { m_log.push_back(m_name + " shown"); }

@@ -248,7 +248,8 @@ TEST_F(SmartSetDialogTest, TheProgramsTestPagesPlugIn)
     CDaSetDialog* page = wizard->findChild<CDaSetDialog*>();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
-    EXPECT_TRUE(log.contains(QStringLiteral("output %1 %2").arg(WM_SHOW_SETUP_PATTERN - WM_USER).arg(vx::SETUP_WHITE_OR_BLACK)))
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("output %1 %2").arg(WM_SHOW_SETUP_PATTERN - WM_USER).arg(vx::SETUP_WHITE_OR_BLACK)))
         << log.join(" | ").toStdString();
 
     log.clear();

@@ -66,13 +66,19 @@ protected:
         EXPECT_NE(w, nullptr) << "control " << id;
         return w;
     }
-    static void Tick(const CTestPatternDialog& dialog, int timer) { SendMessage(dialog.Handle(), WM_TIMER, WPARAM(timer), 0); }
+    static void Tick(const CTestPatternDialog& dialog, int timer)
+    {
+        SendMessage(dialog.Handle(), WM_TIMER, WPARAM(timer), 0);
+    }
 
     HWND output_ = nullptr;
     std::vector<Received> received_;
 };
 
-QString Text(const char* section, int key) { return LoadLangText(g_langText, section, key); }
+QString Text(const char* section, int key)
+{
+    return LoadLangText(g_langText, section, key);
+}
 
 } // namespace
 

@@ -34,7 +34,10 @@ namespace sp = vx::sp;
 
 namespace {
 
-QString Text(int key) { return LoadLangText(g_langText, "DIALOG_UPLINK", key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, "DIALOG_UPLINK", key);
+}
 
 class TestUplinkPage : public CUplinkDialog {
 public:
@@ -260,8 +263,7 @@ TEST_F(UplinkDialogTest, RefreshStopsOnARepeatedNumberAndWarnsBeyondTheFrame)
     EXPECT_EQ(page->CheckCardNumbers(), 1);
     refresh->click();
     EXPECT_EQ(log, pushed);
-    EXPECT_EQ(page->messages,
-              QStringList{Text(1009) + "|" + Text(1010) + "|" + QString::number(MB_ICONINFORMATION)});
+    EXPECT_EQ(page->messages, QStringList{Text(1009) + "|" + Text(1010) + "|" + QString::number(MB_ICONINFORMATION)});
     EXPECT_TRUE(refresh->isEnabled());
     EXPECT_EQ(g_screenParams.u16(sp::kWidestCard), 256);
 }

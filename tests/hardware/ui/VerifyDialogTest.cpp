@@ -20,7 +20,10 @@
 
 namespace {
 
-QString Text(int key) { return LoadLangText(g_langText, "DIALOG_VERIFY", key); }
+QString Text(int key)
+{
+    return LoadLangText(g_langText, "DIALOG_VERIFY", key);
+}
 
 class TestVerifyDialog : public CVerifyDialog {
 public:

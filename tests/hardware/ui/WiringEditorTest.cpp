@@ -35,7 +35,7 @@ namespace {
 struct Sent {
     UINT message;
     WPARAM wParam;
-    PointTestParams params; // for the point pattern
+    PointTestParams params;     // for the point pattern
     std::vector<uint8_t> table; // for a wiring push with a table of its own
 };
 
@@ -59,7 +59,8 @@ protected:
     {
         ASSERT_TRUE(home_.IsValid());
         QDir().mkpath(home_.File("Language"));
-        QFile::copy(QStringLiteral(VEXALO_SOURCE_DIR "/resources/Language/english.ini"), home_.File("Language/english.ini"));
+        QFile::copy(QStringLiteral(VEXALO_SOURCE_DIR "/resources/Language/english.ini"),
+                    home_.File("Language/english.ini"));
         g_langText = CLangText();
         g_langText.SetLanguage(2);
         g_screenParams = ScreenParams{};

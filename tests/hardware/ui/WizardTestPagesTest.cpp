@@ -43,8 +43,8 @@ using Log = std::vector<std::string>;
 template <class Page>
 class Exposed : public Page {
 public:
-    using Page::Page;
     using Page::OnTimer;
+    using Page::Page;
 };
 
 class WizardTestPagesTest : public ::testing::Test {
@@ -76,7 +76,10 @@ protected:
     static int Byte(std::size_t offset) { return g_screenParams.u8(offset); }
     static QString Text(const char* section, int key) { return LoadLangText(g_langText, section, key); }
     template <class W = QWidget>
-    static W* Item(const QWidget* page, int id) { return GetDlgItem<W>(page, id); }
+    static W* Item(const QWidget* page, int id)
+    {
+        return GetDlgItem<W>(page, id);
+    }
     // On the indicator: a radio button's text may end before the middle of its cell.
     static void Click(const QWidget* page, int id)
     {

@@ -15,7 +15,7 @@ using namespace vx;
 namespace {
 
 constexpr QRgb kGround = 0xFF102030;
-constexpr COLORREF kInk = 0x00FFFF;   // yellow
+constexpr COLORREF kInk = 0x00FFFF; // yellow
 
 // The bounding box of the pixels in the ink colour.
 QRect InkBox(const QImage& img)
@@ -79,7 +79,7 @@ TEST(GridCellDraw, CentredTextOfTwoLines)
     const QRect cell(20, 10, 120, 80);
     const QRect ink = InkBox(DrawOne(QStringLiteral("Ab\r\nAb"), 5, cell));
     ASSERT_FALSE(ink.isEmpty());
-    EXPECT_GT(ink.height(), 20);   // two lines
+    EXPECT_GT(ink.height(), 20); // two lines
     const QRectF layout = GridCenteredLayout(GridTextRect(cell));
     EXPECT_NEAR(ink.center().x(), layout.center().x(), 3);
     EXPECT_NEAR(ink.center().y(), layout.center().y(), 4);
@@ -90,7 +90,7 @@ TEST(GridCellDraw, RightAlignedCentredTextReachesPastTheCell)
     const QRect cell(20, 10, 120, 40);
     const QRect ink = InkBox(DrawOne(QStringLiteral("W"), 6, cell));
     ASSERT_FALSE(ink.isEmpty());
-    EXPECT_GT(ink.right(), cell.right());              // beyond the cell's right edge
+    EXPECT_GT(ink.right(), cell.right()); // beyond the cell's right edge
     EXPECT_LE(ink.right(), GridTextRect(cell).right() + 8);
 }
 
@@ -112,10 +112,10 @@ TEST(GridCellDraw, PlainTextBreaksWordsFromTheTop)
     const QRect one = InkBox(DrawOne(QStringLiteral("A&B"), 1, cell));
     const QRect two = InkBox(DrawOne(QStringLiteral("A&B A&B A&B"), 1, cell));
     ASSERT_FALSE(one.isEmpty());
-    EXPECT_LT(one.top(), cell.top() + 8);              // from the top, not centred
-    EXPECT_GT(two.height(), one.height() * 2);         // broken into lines
+    EXPECT_LT(one.top(), cell.top() + 8);      // from the top, not centred
+    EXPECT_GT(two.height(), one.height() * 2); // broken into lines
     const QRect noAmp = InkBox(DrawOne(QStringLiteral("AB"), 1, cell));
-    EXPECT_GT(one.width(), noAmp.width());             // the ampersand is shown
+    EXPECT_GT(one.width(), noAmp.width()); // the ampersand is shown
 }
 
 TEST(GridCtrl, ViewFollowsModel)

@@ -55,10 +55,16 @@ TEST(ColorPalette, CellColoursFollowTheGreyColumnAndTheWebBands)
         int row, column;
         COLORREF colour;
     } cases[] = {
-        {0, 0, 0xFFFFFF},  {10, 0, 0x171717}, {11, 0, 0x000000},
-        {0, 1, 0x000000},  {5, 1, MakeColorref(0, 0, 255)}, {0, 2, MakeColorref(0, 51, 0)},
-        {0, 7, MakeColorref(51, 0, 0)}, {0, 13, MakeColorref(102, 0, 0)},
-        {6, 1, MakeColorref(153, 0, 0)}, {11, 18, MakeColorref(255, 255, 255)},
+        {0, 0, 0xFFFFFF},
+        {10, 0, 0x171717},
+        {11, 0, 0x000000},
+        {0, 1, 0x000000},
+        {5, 1, MakeColorref(0, 0, 255)},
+        {0, 2, MakeColorref(0, 51, 0)},
+        {0, 7, MakeColorref(51, 0, 0)},
+        {0, 13, MakeColorref(102, 0, 0)},
+        {6, 1, MakeColorref(153, 0, 0)},
+        {11, 18, MakeColorref(255, 255, 255)},
         {7, 12, MakeColorref(204, 255, 51)},
     };
     for (const Case& c : cases)

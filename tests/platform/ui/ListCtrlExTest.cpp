@@ -25,10 +25,21 @@ TEST(ListProgressStatusTest, StatusTextDecidesTheBar)
         int value;
     };
     const Case cases[] = {
-        {"35%", true, 35},   {"135%", true, 100}, {"-2%", false, 0}, {"0%", true, 0},   {"100", true, 100},
-        {"", false, 0},      {"取消", false, 0},  {"失败", true, 0}, {"成功", true, 100}, {"abc", true, 0},
-        {" 7%", true, 7},    {"12ab", true, 12},  {"99999999999999%", true, 100},
-        {"Cancelled", false, 0}, {"Failed", true, 0},
+        {"35%", true, 35},
+        {"135%", true, 100},
+        {"-2%", false, 0},
+        {"0%", true, 0},
+        {"100", true, 100},
+        {"", false, 0},
+        {"取消", false, 0},
+        {"失败", true, 0},
+        {"成功", true, 100},
+        {"abc", true, 0},
+        {" 7%", true, 7},
+        {"12ab", true, 12},
+        {"99999999999999%", true, 100},
+        {"Cancelled", false, 0},
+        {"Failed", true, 0},
     };
     for (const Case& c : cases) {
         const RowProgress p = ProgressFromStatus(QString::fromUtf8(c.status));

@@ -19,7 +19,10 @@ using namespace vx;
 namespace {
 
 // Each size paints its frames in its own colour.
-COLORREF TagOf(int w, int h) { return MakeColorref(w, h, 0x5A); }
+COLORREF TagOf(int w, int h)
+{
+    return MakeColorref(w, h, 0x5A);
+}
 
 } // namespace
 

@@ -43,7 +43,7 @@ TEST(DesktopCapture, RegionUnderTheWindowFillsTheFrame)
         const std::uint8_t* p = frame.FrameBits + std::size_t(19 - y) * std::size_t(RowWidth(60)) * 3 + x * 3;
         return MakeColorref(p[2], p[1], p[0]);
     };
-    EXPECT_EQ(at(0, 0), 0x0000FFu);  // desktop (70, 65): red
+    EXPECT_EQ(at(0, 0), 0x0000FFu); // desktop (70, 65): red
     EXPECT_EQ(at(19, 19), 0x0000FFu);
     EXPECT_EQ(at(20, 0), 0x00FF00u); // desktop (90, 65): green
     EXPECT_EQ(at(59, 19), 0x00FF00u);

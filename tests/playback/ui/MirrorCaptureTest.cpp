@@ -55,7 +55,7 @@ TEST(MirrorCapture, WindowsByTitleAndRectangles)
     auto source = Window("Mirror source 7", QColor(200, 40, 10), QRect(100, 100, 80, 60));
     const std::uint32_t id = FindDesktopWindow("Mirror source 7");
     ASSERT_NE(id, 0u);
-    EXPECT_EQ(FindDesktopWindow("Mirror source"), 0u);  // the whole title only
+    EXPECT_EQ(FindDesktopWindow("Mirror source"), 0u); // the whole title only
     QRect r;
     ASSERT_TRUE(DesktopWindowRect(id, &r));
     EXPECT_EQ(r.size(), QSize(80, 60));

@@ -359,13 +359,13 @@ TEST_F(PreviewTest, PlaySelectedAreaDrawsBackgroundPlayerAndFrames)
     Tick(kTimerPlayback);
     EXPECT_EQ(log_.areaPlayersMade, 1);
     EXPECT_EQ(log_.lastItemSelector, -2);
-    EXPECT_EQ(Pixel(2, 60), 0x123456u);                 // the program's background
-    EXPECT_EQ(Pixel(60, 30), 0x00FFFFu);                // the player's drawing
-    EXPECT_EQ(Pixel(50, 10), kAreaFrameColour);         // the frame (not selected)
-    EXPECT_EQ(Pixel(40, 10), 0xFFFFFFu);                // a handle
-    Tick(kTimerPlayback);                               // the cycle ends: the player goes
+    EXPECT_EQ(Pixel(2, 60), 0x123456u);         // the program's background
+    EXPECT_EQ(Pixel(60, 30), 0x00FFFFu);        // the player's drawing
+    EXPECT_EQ(Pixel(50, 10), kAreaFrameColour); // the frame (not selected)
+    EXPECT_EQ(Pixel(40, 10), 0xFFFFFFu);        // a handle
+    Tick(kTimerPlayback);                       // the cycle ends: the player goes
     EXPECT_FALSE(w.HasAreaPlayer());
-    Tick(kTimerPlayback);                               // and starts again
+    Tick(kTimerPlayback); // and starts again
     EXPECT_EQ(log_.areaPlayersMade, 2);
     // Without the setting no frames are drawn.
     settings_.showFrames = false;
@@ -643,7 +643,7 @@ TEST_F(PreviewTest, EveryModeTearsDownAndTheWindowDestroysCleanly)
     ColourTestParams colour{2, 99};
     GridTestParams grid{0xFFFFFF, 0, 4, 0, 15};
     const LPARAM args[11] = {0, -1, 0, 0, 1, reinterpret_cast<LPARAM>(&colour), 4, reinterpret_cast<LPARAM>(&grid),
-                             0, 1, 0};
+                             0, 1,  0};
     for (int from = 0; from <= 10; ++from)
         for (int to : {0, 1, 4, 3, 12}) {
             Send(WM_SET_OUTPUT_MODE, WPARAM(from), args[from]);

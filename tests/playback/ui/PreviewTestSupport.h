@@ -30,7 +30,10 @@
 #include <memory>
 #include <vector>
 
-inline void EnsureApp() { vx::test::EnsureQtApp<QApplication>(); }
+inline void EnsureApp()
+{
+    vx::test::EnsureQtApp<QApplication>();
+}
 
 // What the stand-in players saw.
 struct PlayerLog {

@@ -94,11 +94,11 @@ TEST_F(GridEdit, OpensTheItemsTableAndClosingSavesIt)
     g.SetItemText(1, 1, QStringLiteral("a"));
     g.SetItemText(2, 2, QStringLiteral("b"));
     dlg->Grid()->SetSelectedRange(CellRange{1, 1, 2, 2});
-    dlg->ToolBar()->ButtonOfCommand(gridcmd::kMerge)->trigger();   // through the toolbar's command
+    dlg->ToolBar()->ButtonOfCommand(gridcmd::kMerge)->trigger(); // through the toolbar's command
     EXPECT_EQ(g.GetItemText(2, 2), QString());
     GetDlgItem<QLineEdit>(dlg.get(), 1421)->setText(QStringLiteral("Menu"));
     EXPECT_EQ(item.FileName.q(), QStringLiteral("Menu"));
-    dlg->accept();                       // Enter does nothing
+    dlg->accept(); // Enter does nothing
     EXPECT_EQ(Stored().CellAt(0, 0).RowSpan, 0);
     dlg->reject();
     const TableFile t = Stored();
@@ -123,7 +123,7 @@ TEST_F(GridEdit, RowAndColumnCommandsSaveAtOnce)
     EXPECT_EQ(Stored().Rows, 2);
     EXPECT_EQ(dlg->Grid()->Model().GetItemText(2, 0), QStringLiteral("2"));
     dlg->Grid()->SetSelectedRange(CellRange());
-    dlg->OnCommand(gridcmd::kDeleteColumns);   // nothing selected: nothing happens
+    dlg->OnCommand(gridcmd::kDeleteColumns); // nothing selected: nothing happens
     EXPECT_EQ(Stored().Columns, 5);
 }
 
@@ -148,7 +148,11 @@ TEST_F(GridEdit, SaveTellsTheOpenerAndSaveAsLeavesTheItemsFile)
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Plan.qng"))));
     EXPECT_EQ(FileBytes(path), before);
     // New asks for the size and fills the area; nothing is written.
-    dlg->askNewTableSize = [](int& rows, int& columns) { rows = 3; columns = 2; return true; };
+    dlg->askNewTableSize = [](int& rows, int& columns) {
+        rows = 3;
+        columns = 2;
+        return true;
+    };
     dlg->OnCommand(gridcmd::kNew);
     EXPECT_EQ(dlg->Grid()->Model().GetRowHeight(3), 34);
     EXPECT_EQ(dlg->Grid()->Model().GetColumnWidth(2), 100);
@@ -197,7 +201,7 @@ TEST_F(GridEdit, UnreadableTableIsNotOverwrittenUnlessChanged)
         boxes.clear();
         {
             auto dlg = Open();
-            EXPECT_EQ(dlg->Grid()->Model().GetRowCount(), 5);   // shown as the default table
+            EXPECT_EQ(dlg->Grid()->Model().GetRowCount(), 5); // shown as the default table
             EXPECT_EQ(dlg->Grid()->Model().GetColumnCount(), 5);
             ASSERT_EQ(boxes.size(), 1u);
             dlg->reject();
@@ -218,17 +222,17 @@ TEST_F(GridEdit, FormattingControlsActOnTheSelection)
     auto dlg = Open();
     GridModel& g = dlg->Grid()->Model();
     dlg->Grid()->SetSelectedRange(CellRange{1, 1, 2, 3});
-    GetDlgItem<QToolButton>(dlg.get(), 1355)->click();                     // bold
+    GetDlgItem<QToolButton>(dlg.get(), 1355)->click(); // bold
     EXPECT_EQ(g.GetItemFont(2, 3).weight, 700);
     EXPECT_EQ(g.GetItemFont(3, 3).weight, 400);
     auto* centre = GetDlgItem<QToolButton>(dlg.get(), 1359);
     auto* left = GetDlgItem<QToolButton>(dlg.get(), 1358);
     auto* top = GetDlgItem<QToolButton>(dlg.get(), 1361);
     EXPECT_TRUE(left->isChecked());
-    left->click();                                                          // already set: no change
+    left->click(); // already set: no change
     EXPECT_TRUE(left->isChecked());
     EXPECT_EQ(g.GetItemFormat(1, 1), 5u);
-    GetDlgItem<QToolButton>(dlg.get(), 1360)->click();                     // right
+    GetDlgItem<QToolButton>(dlg.get(), 1360)->click(); // right
     EXPECT_FALSE(left->isChecked());
     EXPECT_EQ(g.GetItemFormat(1, 1), 6u);
     top->click();

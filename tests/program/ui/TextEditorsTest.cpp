@@ -103,7 +103,10 @@ TEST_F(Editors, TextEditorLoadsEditsAndSaves)
 TEST_F(Editors, TextEditorNameEnterSavesAndCancelKeepsTheFile)
 {
     const QString path = Path(QStringLiteral("item.txt"));
-    WriteAll(path, QByteArray("\xFF\xFE" "o\0l\0d\0", 8));
+    WriteAll(path,
+             QByteArray("\xFF\xFE"
+                        "o\0l\0d\0",
+                        8));
     {
         RecordingTextEdit dlg;
         dlg.LoadTextFile(path, QStringLiteral("before"));
@@ -111,7 +114,10 @@ TEST_F(Editors, TextEditorNameEnterSavesAndCancelKeepsTheFile)
         QTest::keyClicks(GetDlgItem<QPlainTextEdit>(&dlg, CTextEditDialog::IDC_TEXT), QStringLiteral("X"));
         QTest::keyClick(&dlg, Qt::Key_Escape);
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
-        EXPECT_EQ(ReadAll(path), QByteArray("\xFF\xFE" "o\0l\0d\0", 8));
+        EXPECT_EQ(ReadAll(path),
+                  QByteArray("\xFF\xFE"
+                             "o\0l\0d\0",
+                             8));
     }
     RecordingTextEdit dlg;
     dlg.LoadTextFile(path, QStringLiteral("before"));
@@ -125,7 +131,11 @@ TEST_F(Editors, TextEditorNameEnterSavesAndCancelKeepsTheFile)
     QTest::keyClick(name, Qt::Key_Return);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.m_name, QStringLiteral("after"));
-    EXPECT_EQ(ReadAll(path), QByteArray("\xFF\xFE" "o\0l\0d\0e\0r\0", 12)) << "the edits are saved";
+    EXPECT_EQ(ReadAll(path),
+              QByteArray("\xFF\xFE"
+                         "o\0l\0d\0e\0r\0",
+                         12))
+        << "the edits are saved";
 
     // A file that cannot be written: the dialog stays open and says so.
     RecordingTextEdit bad;
@@ -149,8 +159,9 @@ protected:
     void ShowError(const QString& text) override { errors << text; }
 };
 
-const QByteArray kDoc = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset0 DejaVu Sans;}{\\f1\\fnil\\fcharset0 MS Shell Dlg;}}"
-                        "\\pard\\f0\\fs24 Hello world\\par\\f1 shell\\par}";
+const QByteArray kDoc =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset0 DejaVu Sans;}{\\f1\\fnil\\fcharset0 MS Shell Dlg;}}"
+    "\\pard\\f0\\fs24 Hello world\\par\\f1 shell\\par}";
 
 RtfDocument ReadModel(const QString& path)
 {

@@ -175,8 +175,8 @@ bool WriteClip(const std::string& path, const ClipSpec& spec)
         std::int64_t samplesWritten = 0;
         for (int i = 0; i < spec.frames && ok; ++i) {
             ok = av_frame_make_writable(frame) >= 0;
-            Yuv p{spec.width, spec.height, frame->data[0], frame->data[1], frame->data[2],
-                  frame->linesize[0], frame->linesize[1], frame->linesize[2]};
+            Yuv p{spec.width,     spec.height,        frame->data[0],     frame->data[1],
+                  frame->data[2], frame->linesize[0], frame->linesize[1], frame->linesize[2]};
             if (spec.paint)
                 spec.paint(p, i);
             else
@@ -210,7 +210,7 @@ bool WriteSound(const std::string& path, int ms, int rate)
         return false;
     Encoder a;
     bool ok = AddAudio(fmt, a, rate) && avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 &&
-              avformat_write_header(fmt, nullptr) >= 0;
+        avformat_write_header(fmt, nullptr) >= 0;
     const std::int64_t total = std::int64_t(ms) * rate / 1000;
     for (std::int64_t at = 0; ok && at < total; at += 1024)
         ok = WriteTone(fmt, a, at, int(std::min<std::int64_t>(1024, total - at)));
@@ -233,8 +233,7 @@ bool WriteGif(const std::string& path, int w, int h, const std::vector<std::uint
         size *= 2;
     std::vector<GifColorType> colors(size_t(size), GifColorType{0, 0, 0});
     for (size_t i = 0; i < palette.size(); ++i)
-        colors[i] = {GifByteType(palette[i] >> 16), GifByteType(palette[i] >> 8),
-                     GifByteType(palette[i])};
+        colors[i] = {GifByteType(palette[i] >> 16), GifByteType(palette[i] >> 8), GifByteType(palette[i])};
     ColorMapObject* map = GifMakeMapObject(size, colors.data());
     EGifSetGifVersion(gif, true);
     bool ok = EGifPutScreenDesc(gif, w, h, 8, 0, map) == GIF_OK;
@@ -243,18 +242,15 @@ bool WriteGif(const std::string& path, int w, int h, const std::vector<std::uint
         GifByteType ext[4];
         const size_t n = EGifGCBToExtension(&gcb, ext);
         ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(n), ext) == GIF_OK;
-        ok = ok && EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, false, nullptr) ==
-                       GIF_OK;
+        ok = ok && EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, false, nullptr) == GIF_OK;
         for (int y = 0; y < f.height && ok; ++y)
-            ok = EGifPutLine(gif, const_cast<GifPixelType*>(f.pixels.data()) + y * f.width,
-                             f.width) == GIF_OK;
+            ok = EGifPutLine(gif, const_cast<GifPixelType*>(f.pixels.data()) + y * f.width, f.width) == GIF_OK;
     }
     GifFreeMapObject(map);
     return EGifCloseFile(gif, &error) == GIF_OK && ok;
 }
 
-GifFrame SolidGifFrame(int left, int top, int w, int h, int index, int delayCs, int disposal,
-                       int transparent)
+GifFrame SolidGifFrame(int left, int top, int w, int h, int index, int delayCs, int disposal, int transparent)
 {
     GifFrame f;
     f.left = left;

@@ -26,12 +26,12 @@ struct Yuv {
 
 struct ClipSpec {
     int width = 160, height = 32;
-    int fps = 25;            // frames per second of the clip
+    int fps = 25; // frames per second of the clip
     int frames = 50;
     std::string codec = "mpeg4";
     std::string container = "avi";
     std::string preset = "ultrafast"; // libx264 only
-    int audioRate = 0;       // with a rate: a sine tone of the clip's length in the file
+    int audioRate = 0;                // with a rate: a sine tone of the clip's length in the file
     // Paints frame `index`; by default its index in bars (PaintIndex).
     std::function<void(Yuv&, int index)> paint;
 };
@@ -59,8 +59,8 @@ struct GifFrame {
 bool WriteGif(const std::string& path, int w, int h, const std::vector<std::uint32_t>& palette,
               const std::vector<GifFrame>& frames);
 // A frame of one index over the whole of its rectangle.
-GifFrame SolidGifFrame(int left, int top, int w, int h, int index, int delayCs = 10,
-                       int disposal = 0, int transparent = -1);
+GifFrame SolidGifFrame(int left, int top, int w, int h, int index, int delayCs = 10, int disposal = 0,
+                       int transparent = -1);
 
 std::vector<char> ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::vector<char>& bytes);

@@ -18,12 +18,16 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int)
+{
+    g_stop = 1;
+}
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: cardsim --interface NAME [--netns NAME] [--cards N] [--type CODE] "
-                         "[--variant V] [--version W]\n");
+    std::fprintf(stderr,
+                 "usage: cardsim --interface NAME [--netns NAME] [--cards N] [--type CODE] "
+                 "[--variant V] [--version W]\n");
     return 2;
 }
 
