@@ -1,5 +1,6 @@
 #include "playback/players/ScrollingText.h"
 
+#include "playback/render/ScrollShift.h"
 #include "platform/gdi/Blit.h"
 
 #include <cmath>
@@ -55,22 +56,7 @@ void CScrollingText::EndPass()
 
 void CScrollingText::DrawOld(Surface& target, int w, int h, int k)
 {
-    switch (Direction) {
-    case 0:
-        BitBlt(target, 0, 0, w - k, h, SnapshotDC, k, 0);
-        break;
-    case 1:
-        BitBlt(target, k, 0, w - k, h, SnapshotDC, 0, 0);
-        break;
-    case 2:
-        BitBlt(target, 0, 0, w, h - k, SnapshotDC, 0, k);
-        break;
-    case 3:
-        BitBlt(target, 0, k, w, h - k, SnapshotDC, 0, 0);
-        break;
-    default:
-        break;
-    }
+    BlitScrolledBy(target, w, h, SnapshotDC, Direction, k);
 }
 
 void CScrollingText::DrawPage(Surface& target, int w, int h, int k)

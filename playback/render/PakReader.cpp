@@ -1,5 +1,6 @@
 #include "playback/render/PakReader.h"
 
+#include "playback/render/ScrollShift.h"
 #include "platform/gdi/Blit.h"
 
 #include <QBuffer>
@@ -147,22 +148,7 @@ int CPakReader::DrawContinuationPage(Surface& dc, int offset)
     if (!ok)
         return 0;
     PakPageToSurface(page_.data(), w, h, page, 0, 0);
-    switch (ScrollDirection) {
-    case 0:
-        BitBlt(dc, 0, 0, w - offset, h, page, offset, 0);
-        break;
-    case 1:
-        BitBlt(dc, offset, 0, w - offset, h, page, 0, 0);
-        break;
-    case 2:
-        BitBlt(dc, 0, 0, w, h - offset, page, 0, offset);
-        break;
-    case 3:
-        BitBlt(dc, 0, offset, w, h - offset, page, 0, 0);
-        break;
-    default:
-        break;
-    }
+    BlitScrolledBy(dc, w, h, page, ScrollDirection, offset);
     return 1;
 }
 
