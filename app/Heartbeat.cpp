@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-HeartbeatThread::HeartbeatThread(DeviceApi& api) : api_(api)
+HeartbeatThread::HeartbeatThread(DeviceApi& api) : m_api(api)
 {}
 
 HeartbeatThread::~HeartbeatThread()
@@ -14,40 +14,40 @@ HeartbeatThread::~HeartbeatThread()
 
 bool HeartbeatThread::Start()
 {
-    if (thread_.joinable() || stop_.load())
+    if (m_thread.joinable() || m_stop.load())
         return false;
-    thread_ = std::thread([this] { Run(); });
+    m_thread = std::thread([this] { Run(); });
     return true;
 }
 
 bool HeartbeatThread::Request()
 {
-    return !stop_.load() && queue_.Post(WM_HEARTBEAT_REQUEST);
+    return !m_stop.load() && m_queue.Post(WM_HEARTBEAT_REQUEST);
 }
 
 void HeartbeatThread::Stop()
 {
     {
-        std::lock_guard<std::mutex> lock(pauseMutex_);
-        stop_.store(true);
+        std::lock_guard<std::mutex> lock(m_pauseMutex);
+        m_stop.store(true);
     }
-    pauseWake_.notify_all();
-    queue_.Post(WM_QUIT);
-    queue_.Close();
-    if (thread_.joinable())
-        thread_.join();
+    m_pauseWake.notify_all();
+    m_queue.Post(WM_QUIT);
+    m_queue.Close();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void HeartbeatThread::Run()
 {
     MSG msg;
-    while (!stop_.load() && queue_.Get(msg)) {
+    while (!m_stop.load() && m_queue.Get(msg)) {
         if (msg.message == WM_QUIT)
             return;
         if (msg.message == WM_HEARTBEAT_REQUEST) {
-            busy_.store(true);
+            m_busy.store(true);
             Burst();
-            busy_.store(false);
+            m_busy.store(false);
         }
     }
 }
@@ -60,7 +60,7 @@ void HeartbeatThread::Burst()
             CWinpcap* h = g_deviceHandle.load();
             if (!h)
                 return;
-            api_.SendHeartBeat(h);
+            m_api.SendHeartBeat(h);
         }
         if (i + 1 < kBurst && !Pause())
             return;
@@ -69,6 +69,6 @@ void HeartbeatThread::Burst()
 
 bool HeartbeatThread::Pause()
 {
-    std::unique_lock<std::mutex> lock(pauseMutex_);
-    return !pauseWake_.wait_for(lock, std::chrono::milliseconds(kPauseMs), [this] { return stop_.load(); });
+    std::unique_lock<std::mutex> lock(m_pauseMutex);
+    return !m_pauseWake.wait_for(lock, std::chrono::milliseconds(kPauseMs), [this] { return m_stop.load(); });
 }

@@ -37,7 +37,7 @@ public:
     bool Request();
 
     // True while a burst runs.
-    bool Busy() const { return busy_.load(); }
+    bool Busy() const { return m_busy.load(); }
 
     // Ends the thread after the device call in progress, if any, and waits for it.
     void Stop();
@@ -48,11 +48,11 @@ private:
     // Sleeps, waking early on Stop(); false when stopping.
     bool Pause();
 
-    DeviceApi& api_;
-    ThreadMessageQueue queue_;
-    std::atomic<bool> busy_{false};
-    std::atomic<bool> stop_{false};
-    std::mutex pauseMutex_;
-    std::condition_variable pauseWake_;
-    std::thread thread_;
+    DeviceApi& m_api;
+    ThreadMessageQueue m_queue;
+    std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_stop{false};
+    std::mutex m_pauseMutex;
+    std::condition_variable m_pauseWake;
+    std::thread m_thread;
 };

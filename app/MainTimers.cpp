@@ -30,34 +30,34 @@ ScheduleTime ToScheduleTime(const QDateTime& local)
     return {d.year(), d.month(), d.day(), d.dayOfWeek(), t.hour(), t.minute()};
 }
 
-ScheduleTimer::ScheduleTimer(SendDeviceCommand sendDeviceCommand) : send_(std::move(sendDeviceCommand))
+ScheduleTimer::ScheduleTimer(SendDeviceCommand sendDeviceCommand) : m_send(std::move(sendDeviceCommand))
 {}
 
 bool ScheduleTimer::OnTimer(const QDateTime& now)
 {
     // Minutes on the local wall clock.
     const int64_t minute = now.date().toJulianDay() * 1440 + now.time().hour() * 60 + now.time().minute();
-    const bool newMinute = minute != lastMinute_;
+    const bool newMinute = minute != m_lastMinute;
     // The first tick after start evaluates only at the very start of a minute, as every later
     // minute does; later ticks evaluate at the first tick of each new minute.
-    const bool due = lastMinute_ == INT64_MIN ? now.time().second() < 3 : newMinute;
-    lastMinute_ = minute;
+    const bool due = m_lastMinute == INT64_MIN ? now.time().second() < 3 : newMinute;
+    m_lastMinute = minute;
 
     const bool linked = g_deviceHandle.load() != nullptr;
-    if (waitingForLink_ ? !linked : !due)
+    if (m_waitingForLink ? !linked : !due)
         return false;
 
     const ScheduleDecision d =
         EvaluateSchedule(g_brightnessSchedule, g_defaultBrightness, g_scheduleActiveIndex, ToScheduleTime(now));
-    waitingForLink_ = false;
+    m_waitingForLink = false;
     if (!d.send)
         return true;
     g_screenParams.setU8(vx::sp::kBrightness, uint8_t(d.brightness));
-    if (send_(0)) {
+    if (m_send(0)) {
         g_scheduleActiveIndex = d.activeIndex;
     } else {
         g_scheduleActiveIndex = -1;
-        waitingForLink_ = !linked;
+        m_waitingForLink = !linked;
     }
     return true;
 }

@@ -64,9 +64,9 @@ public:
     bool OnTimer(const QDateTime& now = QDateTime::currentDateTime());
 
 private:
-    SendDeviceCommand send_;
-    int64_t lastMinute_ = INT64_MIN; // minute of the last tick (minutes since the epoch, local)
-    bool waitingForLink_ = false;
+    SendDeviceCommand m_send;
+    int64_t m_lastMinute = INT64_MIN; // minute of the last tick (minutes since the epoch, local)
+    bool m_waitingForLink = false;
 };
 
 // The timed-brightness command: the main window stops timer 101, runs CTimerBrightnessSetDialog

@@ -17,7 +17,7 @@ public:
     // `stride` bytes apart) into both pixel buffers and clears the water. False, with nothing
     // started, when the size is not usable.
     bool Start(int width, int height, const uint8_t* bgr, int stride);
-    bool Started() const { return w_ > 0; }
+    bool Started() const { return m_w > 0; }
 
     // Sets the cells of a disc of radius 2 around (x, y) to `strength`; cells outside the field
     // are skipped. Nothing moves until the next step.
@@ -31,24 +31,24 @@ public:
     // first and last rows are never written.
     void Render();
 
-    int Width() const { return w_; }
-    int Height() const { return h_; }
+    int Width() const { return m_w; }
+    int Height() const { return m_h; }
     // Bytes per pixel row of the pixel buffers: 3 * width rounded up to a multiple of 4.
-    int Stride() const { return stride_; }
+    int Stride() const { return m_stride; }
     // The current and previous height of cell (x, y).
-    int32_t CurrentAt(int x, int y) const { return current_[std::size_t(y) * std::size_t(w_) + std::size_t(x)]; }
-    int32_t PreviousAt(int x, int y) const { return previous_[std::size_t(y) * std::size_t(w_) + std::size_t(x)]; }
-    const uint8_t* Output() const { return output_.data(); }
-    const uint8_t* Source() const { return source_.data(); }
+    int32_t CurrentAt(int x, int y) const { return m_current[std::size_t(y) * std::size_t(m_w) + std::size_t(x)]; }
+    int32_t PreviousAt(int x, int y) const { return m_previous[std::size_t(y) * std::size_t(m_w) + std::size_t(x)]; }
+    const uint8_t* Output() const { return m_output.data(); }
+    const uint8_t* Source() const { return m_source.data(); }
 
 private:
-    int w_ = 0;
-    int h_ = 0;
-    int stride_ = 0;
-    std::vector<int32_t> fieldA_;
-    std::vector<int32_t> fieldB_;
-    int32_t* current_ = nullptr;
-    int32_t* previous_ = nullptr;
-    std::vector<uint8_t> source_;
-    std::vector<uint8_t> output_;
+    int m_w = 0;
+    int m_h = 0;
+    int m_stride = 0;
+    std::vector<int32_t> m_fieldA;
+    std::vector<int32_t> m_fieldB;
+    int32_t* m_current = nullptr;
+    int32_t* m_previous = nullptr;
+    std::vector<uint8_t> m_source;
+    std::vector<uint8_t> m_output;
 };

@@ -32,17 +32,17 @@ constexpr int kW = 512, kH = 256, kAcross = 4, kDown = 2, kFrames = 30;
 // the program sequencer, cut after `frames` frames.
 class FourAreas : public vx::IOfflinePlayer {
 public:
-    FourAreas(vx::bench::Program& program, vx::Surface& target, int frames) : frames_(frames)
+    FourAreas(vx::bench::Program& program, vx::Surface& target, int frames) : m_frames(frames)
     {
-        sequencer_.Start(program.context, &target, &program.list);
+        m_sequencer.Start(program.context, &target, &program.list);
     }
-    ~FourAreas() override { sequencer_.Free(); }
-    int NextFrame() override { return k_++ < frames_ ? sequencer_.NextFrame() : 0; }
+    ~FourAreas() override { m_sequencer.Free(); }
+    int NextFrame() override { return m_k++ < m_frames ? m_sequencer.NextFrame() : 0; }
 
 private:
-    vx::CProgramSequencer sequencer_;
-    int frames_;
-    int k_ = 0;
+    vx::CProgramSequencer m_sequencer;
+    int m_frames;
+    int m_k = 0;
 };
 
 void BM_FrameByFrameSend(benchmark::State& state)

@@ -14,7 +14,7 @@
 
 using qn::SendQueue;
 
-CWinpcap::CWinpcap(int replyTimeoutMs) : replyTimeout_(replyTimeoutMs)
+CWinpcap::CWinpcap(int replyTimeoutMs) : m_replyTimeout(replyTimeoutMs)
 {
     m_replies.reserve(64);
     EnumAdapters();
@@ -154,28 +154,28 @@ int CWinpcap::RetransmitPooled()
     SendQueue* q = PooledQueue(m_selectedPooled);
     if (!IsOpen() || !q || q->FrameCount() == 0)
         return 0;
-    framesQueued_ = 1;
-    repliesCounted_ = 0;
-    captureEnabled_ = 1;
+    m_framesQueued = 1;
+    m_repliesCounted = 0;
+    m_captureEnabled = 1;
     ClearReplies();
     BeginAwait();
     if (!TransmitQueue(*q)) {
-        framesQueued_ = repliesCounted_ = 0;
+        m_framesQueued = m_repliesCounted = 0;
         return 0;
     }
     const bool answered = WaitReplies();
-    framesQueued_ = repliesCounted_ = 0;
+    m_framesQueued = m_repliesCounted = 0;
     return answered ? 1 : 0;
 }
 
 void CWinpcap::ResetExchange(int batch, unsigned fillers)
 {
-    batchSize_ = batch;
-    framesQueued_ = 0;
-    repliesCounted_ = 0;
+    m_batchSize = batch;
+    m_framesQueued = 0;
+    m_repliesCounted = 0;
     DestroySendQueue();
     ClearReplies();
-    fillersPerFrame_ = fillers;
+    m_fillersPerFrame = fillers;
 }
 
 void CWinpcap::ClearStaleLinkError()
@@ -222,8 +222,8 @@ void CWinpcap::OnPacket(u_char* user, const pcap_pkthdr* h, const u_char* data)
         return; // arrived before the transmit it would answer
     if (!qn::IsUsableReply(h->caplen))
         return; // a runt: too short for the bytes a reply is read for
-    self->lastCapturedLength_ = int(h->caplen);
-    if (self->captureEnabled_ && self->m_replies.size() < kMaxReplies) {
+    self->m_lastCapturedLength = int(h->caplen);
+    if (self->m_captureEnabled && self->m_replies.size() < kMaxReplies) {
         try {
             ReplyRecord& r = self->m_replies.emplace_back();
             r.seconds = sec;
@@ -235,8 +235,8 @@ void CWinpcap::OnPacket(u_char* user, const pcap_pkthdr* h, const u_char* data)
             // Out of memory: the reply is counted but not kept.
         }
     }
-    if (++self->repliesCounted_ >= self->framesQueued_ || self->framesQueued_ <= 0) {
-        self->repliesCounted_ = 0;
+    if (++self->m_repliesCounted >= self->m_framesQueued || self->m_framesQueued <= 0) {
+        self->m_repliesCounted = 0;
         self->m_signalled = true;
     }
 }
@@ -244,7 +244,7 @@ void CWinpcap::OnPacket(u_char* user, const pcap_pkthdr* h, const u_char* data)
 bool CWinpcap::WaitReplies()
 {
     using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + std::chrono::milliseconds(std::max(replyTimeout_, 0));
+    const auto deadline = clock::now() + std::chrono::milliseconds(std::max(m_replyTimeout, 0));
     pollfd pfd{pcap_get_selectable_fd(m_capture), POLLIN, 0};
     for (;;) {
         const int n = pcap_dispatch(m_capture, -1, &CWinpcap::OnPacket, reinterpret_cast<u_char*>(this));
@@ -276,8 +276,8 @@ int CWinpcap::SendAndWait(const uint8_t* payload, int length)
     if (!IsOpen())
         return 0;
     const std::size_t len = qn::BuildControlFrame(payload, length, m_frame.data());
-    framesQueued_ = 1;
-    captureEnabled_ = 1;
+    m_framesQueued = 1;
+    m_captureEnabled = 1;
     ClearReplies();
     BeginAwait();
     if (!SendBuiltFrame(len))
@@ -336,24 +336,24 @@ int CWinpcap::QueueOnCurrent(const uint8_t* payload, int length, bool flush, boo
     const std::size_t len = qn::BuildControlFrame(payload, length, m_frame.data());
     if (!m_hasCurrentQueue && !NewSendQueue(m_sendQueueSize))
         return 0;
-    ++framesQueued_;
-    const bool queued = QueueWithFillers(*m_currentQueue, m_frame.data(), len, fillersPerFrame_, qn::kFiller1200);
-    if (queued && framesQueued_ < batchSize_ && !flush)
+    ++m_framesQueued;
+    const bool queued = QueueWithFillers(*m_currentQueue, m_frame.data(), len, m_fillersPerFrame, qn::kFiller1200);
+    if (queued && m_framesQueued < m_batchSize && !flush)
         return 2;
-    repliesCounted_ = 0;
-    captureEnabled_ = await ? 1 : 0;
+    m_repliesCounted = 0;
+    m_captureEnabled = await ? 1 : 0;
     if (await)
         BeginAwait();
     const bool sent = queued && TransmitQueue(*m_currentQueue);
     DestroySendQueue();
     if (!sent) {
-        framesQueued_ = repliesCounted_ = 0;
+        m_framesQueued = m_repliesCounted = 0;
         return 0;
     }
     if (!await)
         return 1; // frames queued stays: a later call transmits at once unless it is reset
     const bool answered = WaitReplies();
-    framesQueued_ = repliesCounted_ = 0;
+    m_framesQueued = m_repliesCounted = 0;
     return answered ? 1 : 0;
 }
 
@@ -363,27 +363,27 @@ int CWinpcap::QueuePooledFrame(const uint8_t* payload, int length, bool flush, i
     if (!IsOpen() || !q)
         return 0;
     const std::size_t len = qn::BuildControlFrame(payload, length, m_frame.data());
-    ++framesQueued_;
-    if (framesQueued_ < batchSize_ && !flush)
-        return QueueWithFillers(*q, m_frame.data(), len, fillersPerFrame_, qn::kFiller1450) ? 2 : 0;
-    framesQueued_ = 1; // one reply is awaited, whatever was queued
+    ++m_framesQueued;
+    if (m_framesQueued < m_batchSize && !flush)
+        return QueueWithFillers(*q, m_frame.data(), len, m_fillersPerFrame, qn::kFiller1450) ? 2 : 0;
+    m_framesQueued = 1; // one reply is awaited, whatever was queued
     bool queued = true;
     if (leadingFillers > 0) {
         for (int i = 0; i < leadingFillers && queued; ++i)
             queued = q->Queue(qn::FillerFrame(), qn::kFiller1200);
         queued = queued && q->Queue(m_frame.data(), len);
     } else {
-        queued = QueueWithFillers(*q, m_frame.data(), len, fillersPerFrame_, qn::kFiller1450);
+        queued = QueueWithFillers(*q, m_frame.data(), len, m_fillersPerFrame, qn::kFiller1450);
     }
-    repliesCounted_ = 0;
-    captureEnabled_ = 1;
+    m_repliesCounted = 0;
+    m_captureEnabled = 1;
     BeginAwait();
     if (!queued || !TransmitQueue(*q)) {
-        framesQueued_ = repliesCounted_ = 0;
+        m_framesQueued = m_repliesCounted = 0;
         return 0;
     }
     const bool answered = WaitReplies();
-    framesQueued_ = repliesCounted_ = 0;
+    m_framesQueued = m_repliesCounted = 0;
     return answered ? 1 : 0;
 }
 
@@ -393,14 +393,14 @@ int CWinpcap::QueuePooledFrameNoWait(const uint8_t* payload, int length, bool fl
     if (!IsOpen() || !q)
         return 0;
     const std::size_t len = qn::BuildControlFrame(payload, length, m_frame.data());
-    ++framesQueued_;
-    const bool queued = QueueWithFillers(*q, m_frame.data(), len, fillersPerFrame_, qn::kFiller900);
-    if (queued && framesQueued_ < batchSize_ && !flush)
+    ++m_framesQueued;
+    const bool queued = QueueWithFillers(*q, m_frame.data(), len, m_fillersPerFrame, qn::kFiller900);
+    if (queued && m_framesQueued < m_batchSize && !flush)
         return 2;
-    repliesCounted_ = 0;
-    captureEnabled_ = 0;
+    m_repliesCounted = 0;
+    m_captureEnabled = 0;
     if (!queued || !TransmitQueue(*q)) {
-        framesQueued_ = repliesCounted_ = 0;
+        m_framesQueued = m_repliesCounted = 0;
         return 0;
     }
     return 1;
@@ -408,15 +408,15 @@ int CWinpcap::QueuePooledFrameNoWait(const uint8_t* payload, int length, bool fl
 
 bool CWinpcap::QueuePollBurst()
 {
-    batchSize_ = 30;
-    framesQueued_ = 0;
-    repliesCounted_ = 0;
+    m_batchSize = 30;
+    m_framesQueued = 0;
+    m_repliesCounted = 0;
     DestroySendQueue();
     ClearReplies();
     uint8_t poll[qn::kPollLength];
     qn::BuildPoll(poll, 0, 0);
     for (int i = 0; i < 10; ++i) {
-        fillersPerFrame_ = 20;
+        m_fillersPerFrame = 20;
         QueueFrameNoWait(poll, sizeof poll, false);
     }
     return true;

@@ -74,36 +74,36 @@ public:
     void ResetExchange(int batchSize, unsigned fillersPerFrame);
 
     // The reply time-out bounding every awaited send, in milliseconds.
-    int ReplyTimeout() const { return replyTimeout_; }
-    void SetReplyTimeout(int milliseconds) { replyTimeout_ = milliseconds; }
+    int ReplyTimeout() const { return m_replyTimeout; }
+    void SetReplyTimeout(int milliseconds) { m_replyTimeout = milliseconds; }
     // Starts a batch of `batchSize` frames whose replies are awaited together: the frame and
     // reply counts go back to 0.
     void BeginBatch(int batchSize)
     {
-        batchSize_ = batchSize;
-        framesQueued_ = repliesCounted_ = 0;
+        m_batchSize = batchSize;
+        m_framesQueued = m_repliesCounted = 0;
     }
     // Changes the size of the batch under way (its counts stay).
-    void SetBatchSize(int batchSize) { batchSize_ = batchSize; }
+    void SetBatchSize(int batchSize) { m_batchSize = batchSize; }
     // Filler frames queued after each frame.
-    void SetFillersPerFrame(unsigned fillers) { fillersPerFrame_ = fillers; }
+    void SetFillersPerFrame(unsigned fillers) { m_fillersPerFrame = fillers; }
     // The pooled queue whose turn it is, round robin over the pool.
     int NextPooledQueueIndex()
     {
-        const int index = roundRobinIndex_ >= 0 && roundRobinIndex_ < kPooledQueues ? roundRobinIndex_ : 0;
-        roundRobinIndex_ = (index + 1) % kPooledQueues;
+        const int index = m_roundRobinIndex >= 0 && m_roundRobinIndex < kPooledQueues ? m_roundRobinIndex : 0;
+        m_roundRobinIndex = (index + 1) % kPooledQueues;
         return index;
     }
     // Captured length of the last frame the capture saw.
-    int LastCapturedLength() const { return lastCapturedLength_; }
+    int LastCapturedLength() const { return m_lastCapturedLength; }
 
     // The pauses of the long transfers; a test replaces them.
     bool Pause(int milliseconds, const std::atomic<int>* cancel = nullptr) const
     {
-        return qn::Pause(sleeper_, milliseconds, cancel);
+        return qn::Pause(m_sleeper, milliseconds, cancel);
     }
-    void SetSleeper(qn::Sleeper sleeper) { sleeper_ = sleeper; }
-    const qn::Sleeper& GetSleeper() const { return sleeper_; }
+    void SetSleeper(qn::Sleeper sleeper) { m_sleeper = sleeper; }
+    const qn::Sleeper& GetSleeper() const { return m_sleeper; }
 
     const std::vector<ReplyRecord>& Replies() const { return m_replies; }
     const std::string& ErrorText() const { return m_error; }
@@ -136,15 +136,15 @@ private:
                           std::size_t fillerLength);
 
     // The exchange under way: the awaited batch and its counts, and how frames are queued.
-    int replyTimeout_ = 0;
-    int batchSize_ = 1;
-    int framesQueued_ = 0;
-    int repliesCounted_ = 0;
-    int captureEnabled_ = 0;
-    unsigned fillersPerFrame_ = 0;
-    int roundRobinIndex_ = 0;
-    int lastCapturedLength_ = 0;
-    qn::Sleeper sleeper_{&qn::RealPause, nullptr};
+    int m_replyTimeout = 0;
+    int m_batchSize = 1;
+    int m_framesQueued = 0;
+    int m_repliesCounted = 0;
+    int m_captureEnabled = 0;
+    unsigned m_fillersPerFrame = 0;
+    int m_roundRobinIndex = 0;
+    int m_lastCapturedLength = 0;
+    qn::Sleeper m_sleeper{&qn::RealPause, nullptr};
 
     std::vector<qn::AdapterRecord> m_adapters;
     int m_cursor = -1; // index of the open adapter, -1 when none

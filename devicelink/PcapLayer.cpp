@@ -127,36 +127,36 @@ pcap_t* OpenAdapterHandle(const char* name, std::string& error)
     return p;
 }
 
-SendQueue::SendQueue(std::size_t capacity) : buffer_(capacity)
+SendQueue::SendQueue(std::size_t capacity) : m_buffer(capacity)
 {}
 
 std::size_t SendQueue::RecordLength(std::size_t at) const
 {
     uint32_t len = 0;
-    std::memcpy(&len, buffer_.data() + at + 8, 4);
+    std::memcpy(&len, m_buffer.data() + at + 8, 4);
     return len;
 }
 
 bool SendQueue::Queue(const uint8_t* frame, std::size_t length)
 {
-    if (used_ + kRecordHeader + length > buffer_.size())
+    if (m_used + kRecordHeader + length > m_buffer.size())
         return false;
     // Record header as a capture file keeps it: time stamp 0, captured and wire length.
-    uint8_t* rec = buffer_.data() + used_;
+    uint8_t* rec = m_buffer.data() + m_used;
     std::memset(rec, 0, kRecordHeader);
     const uint32_t len = uint32_t(length);
     std::memcpy(rec + 8, &len, 4);
     std::memcpy(rec + 12, &len, 4);
     std::memcpy(rec + kRecordHeader, frame, length);
-    used_ += kRecordHeader + length;
-    ++frames_;
+    m_used += kRecordHeader + length;
+    ++m_frames;
     return true;
 }
 
 void SendQueue::Clear()
 {
-    used_ = 0;
-    frames_ = 0;
+    m_used = 0;
+    m_frames = 0;
 }
 
 bool SendQueue::Transmit(pcap_t* handle) const
@@ -171,12 +171,12 @@ bool SendQueue::Transmit(pcap_t* handle) const
     iovec iovs[kBatch];
     std::size_t at = 0;
     int64_t stalledSince = -1; // when the last frame went out before a wait for room, or -1
-    while (at < used_) {
+    while (at < m_used) {
         std::size_t n = 0;
         std::size_t scan = at;
-        while (n < kBatch && scan < used_) {
+        while (n < kBatch && scan < m_used) {
             const std::size_t len = RecordLength(scan);
-            iovs[n].iov_base = const_cast<uint8_t*>(buffer_.data() + scan + kRecordHeader);
+            iovs[n].iov_base = const_cast<uint8_t*>(m_buffer.data() + scan + kRecordHeader);
             iovs[n].iov_len = len;
             std::memset(&msgs[n], 0, sizeof(mmsghdr));
             msgs[n].msg_hdr.msg_iov = &iovs[n];

@@ -46,9 +46,9 @@ public:
     // Appends a frame; false when it does not fit.
     bool Queue(const uint8_t* frame, std::size_t length);
     void Clear();
-    std::size_t Length() const { return used_; }
-    std::size_t Capacity() const { return buffer_.size(); }
-    std::size_t FrameCount() const { return frames_; }
+    std::size_t Length() const { return m_used; }
+    std::size_t Capacity() const { return m_buffer.size(); }
+    std::size_t FrameCount() const { return m_frames; }
 
     // Sends every frame in order on the handle in as few system calls as the kernel allows.
     // Returns false when a frame could not be sent.
@@ -59,9 +59,9 @@ public:
     void ForEach(F&& f) const
     {
         std::size_t at = 0;
-        while (at < used_) {
+        while (at < m_used) {
             const std::size_t len = RecordLength(at);
-            f(buffer_.data() + at + kRecordHeader, len);
+            f(m_buffer.data() + at + kRecordHeader, len);
             at += kRecordHeader + len;
         }
     }
@@ -71,9 +71,9 @@ public:
 private:
     std::size_t RecordLength(std::size_t at) const;
 
-    std::vector<uint8_t> buffer_;
-    std::size_t used_ = 0;
-    std::size_t frames_ = 0;
+    std::vector<uint8_t> m_buffer;
+    std::size_t m_used = 0;
+    std::size_t m_frames = 0;
 };
 
 } // namespace qn

@@ -34,7 +34,7 @@ QString FirmwareCardVersionText(uint8_t type, uint8_t variant, uint8_t major, ui
     return version;
 }
 
-FirmwareUpdateController::FirmwareUpdateController(IFirmwareUpdateHost& host, DeviceApi& api) : host_(host), api_(api)
+FirmwareUpdateController::FirmwareUpdateController(IFirmwareUpdateHost& host, DeviceApi& api) : m_host(host), m_api(api)
 {}
 
 FirmwareUpdateController::~FirmwareUpdateController()
@@ -54,23 +54,23 @@ bool FirmwareUpdateController::Refuse(FirmwareCheck check)
     // A file that is not a firmware file leaves no file chosen, so nothing unchecked can be
     // sent after the refusal; a file that cannot be opened leaves the earlier choice.
     if (check != FirmwareCheck::CannotOpen) {
-        fileFamily_ = 0;
-        fileVersion_ = 0;
-        versionText_.clear();
-        path_.clear();
-        host_.ShowFile(path_, versionText_);
+        m_fileFamily = 0;
+        m_fileVersion = 0;
+        m_versionText.clear();
+        m_path.clear();
+        m_host.ShowFile(m_path, m_versionText);
     }
-    host_.ShowMessage(Text(check == FirmwareCheck::CannotOpen ? 1018 : 1020), Text(1019), MB_ICONERROR);
+    m_host.ShowMessage(Text(check == FirmwareCheck::CannotOpen ? 1018 : 1020), Text(1019), MB_ICONERROR);
     return true;
 }
 
 void FirmwareUpdateController::Take(const QString& path, const FirmwareHeader& h)
 {
-    fileFamily_ = h.family;
-    versionText_ = FirmwareVersionText(h);
-    fileVersion_ = FirmwareVersionNumber(h);
-    path_ = path;
-    host_.ShowFile(path_, versionText_);
+    m_fileFamily = h.family;
+    m_versionText = FirmwareVersionText(h);
+    m_fileVersion = FirmwareVersionNumber(h);
+    m_path = path;
+    m_host.ShowFile(m_path, m_versionText);
 }
 
 bool FirmwareUpdateController::ChooseFile(const QString& path)
@@ -85,156 +85,156 @@ bool FirmwareUpdateController::ChooseFile(const QString& path)
 void FirmwareUpdateController::Reopen(int replyTimeoutMs)
 {
     Lock lock(g_deviceMutex);
-    api_.CloseCap(g_deviceHandle.exchange(nullptr));
-    g_deviceHandle = api_.OPenCap(g_netName, replyTimeoutMs);
+    m_api.CloseCap(g_deviceHandle.exchange(nullptr));
+    g_deviceHandle = m_api.OPenCap(g_netName, replyTimeoutMs);
 }
 
 void FirmwareUpdateController::Search()
 {
-    if (searching_ || running_)
+    if (m_searching || m_running)
         return;
     // Without an open connection the adapter of the device link is the one to search on.
     if (!g_deviceHandle && g_netName[0] == 0) {
-        host_.SetStatus(Text(1023));
+        m_host.SetStatus(Text(1023));
         return;
     }
-    searching_ = true;
-    stopSearch_ = 0;
+    m_searching = true;
+    m_stopSearch = 0;
     // The update buttons wait for the search: a worker must not walk a card list still growing.
     for (int id : {IDC_SEARCH, IDC_UPDATE, IDC_FAST_UPDATE})
-        host_.EnableButton(id, false);
+        m_host.EnableButton(id, false);
     Reopen(kSearchTimeoutMs);
     {
         Lock lock(g_deviceMutex);
         if (CWinpcap* h = g_deviceHandle)
-            api_.InitUplink(h, false);
+            m_api.InitUplink(h, false);
     }
-    host_.Wait(10);
-    host_.SetStatus(Text(1024));
-    host_.Wait(1);
-    host_.ClearRows();
-    cards_.clear();
+    m_host.Wait(10);
+    m_host.SetStatus(Text(1024));
+    m_host.Wait(1);
+    m_host.ClearRows();
+    m_cards.clear();
 
     // The mutex is taken per card, never across the waits that dispatch messages.
-    cardsFamily_ = -1;
+    m_cardsFamily = -1;
     int misses = 0;
-    for (int j = 1; j <= kLastCard && !stopSearch_; ++j) {
+    for (int j = 1; j <= kLastCard && !m_stopSearch; ++j) {
         uint16_t out[2] = {};
         bool answered = false;
         {
             Lock lock(g_deviceMutex);
             CWinpcap* h = g_deviceHandle;
-            answered = h && api_.SearchController(h, uint8_t(j), out);
+            answered = h && m_api.SearchController(h, uint8_t(j), out);
         }
         if (answered) {
             const uint8_t type = uint8_t(out[1] & 0xFF), variant = uint8_t(out[1] >> 8);
             const uint8_t major = uint8_t(out[0] >> 8), minor = uint8_t(out[0] & 0xFF);
             const int family = CardFamilyFromType(type);
-            if (cardsFamily_ == -1)
-                cardsFamily_ = family;
-            else if (cardsFamily_ > 0 && cardsFamily_ != family)
-                cardsFamily_ = 0;
+            if (m_cardsFamily == -1)
+                m_cardsFamily = family;
+            else if (m_cardsFamily > 0 && m_cardsFamily != family)
+                m_cardsFamily = 0;
             const QString version = FirmwareCardVersionText(type, variant, major, minor);
             const QString model = type != 0 && type != 255 ? GetControllerModelName(type) : QStringLiteral("K2-1GB");
-            const FirmwareCardEntry e{int(cards_.size()), j,
+            const FirmwareCardEntry e{int(m_cards.size()), j,
                                       uint32_t(minor) + uint32_t(major) * 256u + (uint32_t(variant) << 24)};
-            cards_.push_back(e);
-            host_.AddCardRow(e.row, j, model, version);
+            m_cards.push_back(e);
+            m_host.AddCardRow(e.row, j, model, version);
             misses = 0;
-            host_.Wait(1);
+            m_host.Wait(1);
         } else if (++misses == kMissesEndingSearch) {
             break;
         }
         {
             Lock lock(g_deviceMutex);
             if (CWinpcap* h = g_deviceHandle)
-                api_.SendHeartBeat(h);
+                m_api.SendHeartBeat(h);
         }
-        host_.Wait(10);
+        m_host.Wait(10);
     }
 
-    host_.SetStatus(Text(1025));
+    m_host.SetStatus(Text(1025));
     Reopen(kIdleTimeoutMs);
     for (int id : {IDC_SEARCH, IDC_UPDATE, IDC_FAST_UPDATE})
-        host_.EnableButton(id, true);
-    searching_ = false;
+        m_host.EnableButton(id, true);
+    m_searching = false;
 
     const QString caption = LoadLangText(g_langText, QStringLiteral("DIALOG_VEXALO"), 1021);
-    if (cardsFamily_ == 0)
-        host_.ShowMessage(LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1000), caption, MB_ICONERROR);
-    else if (fileFamily_ > 0 && cardsFamily_ > 0 && fileFamily_ != cardsFamily_)
-        host_.ShowMessage(LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1001), caption, MB_ICONWARNING);
+    if (m_cardsFamily == 0)
+        m_host.ShowMessage(LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1000), caption, MB_ICONERROR);
+    else if (m_fileFamily > 0 && m_cardsFamily > 0 && m_fileFamily != m_cardsFamily)
+        m_host.ShowMessage(LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1001), caption, MB_ICONWARNING);
 }
 
 bool FirmwareUpdateController::Skipped(const FirmwareCardEntry& e) const
 {
-    return updateChoice == 0 && e.version == fileVersion_;
+    return updateChoice == 0 && e.version == m_fileVersion;
 }
 
 void FirmwareUpdateController::StartUpdate(bool fast)
 {
-    if (running_ || searching_)
+    if (m_running || m_searching)
         return;
     const QString caption = LoadLangText(g_langText, QStringLiteral("DIALOG_VEXALO"), 1021);
-    if (path_.isEmpty()) {
-        host_.ShowMessage(Text(1021), Text(1019), MB_ICONERROR);
+    if (m_path.isEmpty()) {
+        m_host.ShowMessage(Text(1021), Text(1019), MB_ICONERROR);
         return;
     }
-    if (cardsFamily_ == 0) {
-        host_.ShowMessage(LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1000), caption, MB_ICONERROR);
+    if (m_cardsFamily == 0) {
+        m_host.ShowMessage(LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1000), caption, MB_ICONERROR);
         return;
     }
     // The file may have changed since it was chosen: it is read and checked again, and the
     // image checked here is the one sent.
     std::vector<uint8_t> image;
     FirmwareHeader h;
-    if (Refuse(ReadFirmwareImage(path_, &image, &h))) {
-        host_.SetStatus(Text(1011));
+    if (Refuse(ReadFirmwareImage(m_path, &image, &h))) {
+        m_host.SetStatus(Text(1011));
         return;
     }
-    if (h.family != fileFamily_ || FirmwareVersionNumber(h) != fileVersion_)
-        Take(path_, h);
-    if (cardsFamily_ > 0 && fileFamily_ != cardsFamily_) {
-        host_.ShowMessage(LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1001), caption, MB_ICONWARNING);
+    if (h.family != m_fileFamily || FirmwareVersionNumber(h) != m_fileVersion)
+        Take(m_path, h);
+    if (m_cardsFamily > 0 && m_fileFamily != m_cardsFamily) {
+        m_host.ShowMessage(LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1001), caption, MB_ICONWARNING);
         return;
     }
-    if (cards_.empty())
+    if (m_cards.empty())
         return;
     // The worker of the last update may still be reopening the link after its final report.
-    if (worker_.joinable())
-        worker_.join();
+    if (m_worker.joinable())
+        m_worker.join();
 
-    for (const FirmwareCardEntry& e : cards_)
-        host_.SetRowStatus(e.row, QString());
+    for (const FirmwareCardEntry& e : m_cards)
+        m_host.SetRowStatus(e.row, QString());
     // The rows were emptied: the first percentage of this update is shown whatever the last one was.
-    lastPercent_ = -1;
-    lastRow_ = -1;
-    running_ = 1;
-    cancel_ = 0;
+    m_lastPercent = -1;
+    m_lastRow = -1;
+    m_running = 1;
+    m_cancel = 0;
     for (int id : {IDC_UPDATE, IDC_FAST_UPDATE, IDC_SEARCH})
-        host_.EnableButton(id, false);
-    host_.SetStatus(Text(1022));
-    host_.ToOutput(WM_SET_OUTPUT_MODE, OUTPUT_NOTICE, 0);
+        m_host.EnableButton(id, false);
+    m_host.SetStatus(Text(1022));
+    m_host.ToOutput(WM_SET_OUTPUT_MODE, OUTPUT_NOTICE, 0);
 
-    for (int attempt = 0; attempt < 2 && !worker_.joinable(); ++attempt) {
+    for (int attempt = 0; attempt < 2 && !m_worker.joinable(); ++attempt) {
         try {
             if (fast)
-                worker_ = std::thread(&FirmwareUpdateController::FastWorker, this, cards_, image);
+                m_worker = std::thread(&FirmwareUpdateController::FastWorker, this, m_cards, image);
             else
-                worker_ = std::thread(&FirmwareUpdateController::NormalWorker, this, cards_, image);
+                m_worker = std::thread(&FirmwareUpdateController::NormalWorker, this, m_cards, image);
         } catch (const std::system_error&) {}
     }
-    if (!worker_.joinable()) {
-        host_.EnableButton(IDC_UPDATE, true);
-        host_.EnableButton(IDC_SEARCH, true);
-        running_ = 0;
-        host_.SetStatus(Text(1009));
+    if (!m_worker.joinable()) {
+        m_host.EnableButton(IDC_UPDATE, true);
+        m_host.EnableButton(IDC_SEARCH, true);
+        m_running = 0;
+        m_host.SetStatus(Text(1009));
     }
 }
 
 void FirmwareUpdateController::LibraryProgress(void* user, intptr_t id, intptr_t value)
 {
-    static_cast<FirmwareUpdateController*>(user)->host_.PostProgress(int(id), int(value));
+    static_cast<FirmwareUpdateController*>(user)->m_host.PostProgress(int(id), int(value));
 }
 
 bool FirmwareUpdateController::BroadcastHold(uint8_t& saved)
@@ -243,7 +243,7 @@ bool FirmwareUpdateController::BroadcastHold(uint8_t& saved)
     saved = g_screenParams.u8(sp::kNoSignal);
     g_screenParams.setU8(sp::kNoSignal, kShowLastFrame);
     CWinpcap* h = g_deviceHandle;
-    if (h && api_.SetScreenParaBroadcast(h, &g_screenParams, g_controllerType == 3))
+    if (h && m_api.SetScreenParaBroadcast(h, &g_screenParams, g_controllerType == 3))
         return true;
     g_screenParams.setU8(sp::kNoSignal, saved);
     return false;
@@ -254,13 +254,13 @@ void FirmwareUpdateController::BroadcastRestore(uint8_t saved)
     Lock lock(g_deviceMutex);
     g_screenParams.setU8(sp::kNoSignal, saved);
     if (CWinpcap* h = g_deviceHandle)
-        api_.SetScreenParaBroadcast(h, &g_screenParams, g_controllerType == 3);
+        m_api.SetScreenParaBroadcast(h, &g_screenParams, g_controllerType == 3);
 }
 
 bool FirmwareUpdateController::PrepareTransfer(int row, uint8_t& saved)
 {
     if (!BroadcastHold(saved)) {
-        host_.PostProgress(row, fwp::kBroadcastFailed);
+        m_host.PostProgress(row, fwp::kBroadcastFailed);
         return false;
     }
     return true;
@@ -275,20 +275,20 @@ void FirmwareUpdateController::NormalWorker(std::vector<FirmwareCardEntry> cards
     for (const FirmwareCardEntry& e : cards) {
         if (Skipped(e))
             continue;
-        if (cancel_) {
-            host_.PostProgress(e.row, fwp::kCancelled);
+        if (m_cancel) {
+            m_host.PostProgress(e.row, fwp::kCancelled);
             continue;
         }
         Lock lock(g_deviceMutex);
         Reopen(updateReplyTimeoutMs);
         if (CWinpcap* h = g_deviceHandle)
-            api_.HardUpdate(h, uint8_t(e.card), image.data(), dataSize, e.row, &LibraryProgress, this, &cancel_);
+            m_api.HardUpdate(h, uint8_t(e.card), image.data(), dataSize, e.row, &LibraryProgress, this, &m_cancel);
         else
-            host_.PostProgress(e.row, fwp::kFailed);
+            m_host.PostProgress(e.row, fwp::kFailed);
         Reopen(kIdleTimeoutMs);
     }
     image.clear();
-    host_.PostProgress(0, fwp::kFinished);
+    m_host.PostProgress(0, fwp::kFinished);
     Reopen(kIdleTimeoutMs);
     BroadcastRestore(saved);
 }
@@ -327,7 +327,7 @@ void FirmwareUpdateController::FastWorker(std::vector<FirmwareCardEntry> cards, 
         if (!Skipped(e))
             numbers.push_back(e.card);
     if (numbers.empty()) {
-        host_.PostProgress(fwp::kAllRows, fwp::kFinished);
+        m_host.PostProgress(fwp::kAllRows, fwp::kFinished);
         return;
     }
     uint8_t saved = 0;
@@ -340,41 +340,41 @@ void FirmwareUpdateController::FastWorker(std::vector<FirmwareCardEntry> cards, 
             // The transfer holds the lock only while it uses the link: during its pauses (15 s
             // after the start, 35 ms after each block, 25 s at the end) the device commands, the
             // heartbeat and the output window use the connection, which stays pinned open.
-            UnlockedPause pause{api_.GetSleeper(h)};
-            api_.SetSleeper(h, {&UnlockedPause::Pause, &pause});
+            UnlockedPause pause{m_api.GetSleeper(h)};
+            m_api.SetSleeper(h, {&UnlockedPause::Pause, &pause});
             ++g_deviceLinkPinned;
-            api_.HardUpdateFast(h, image.data(), int(image.size() - kFirmwareHeaderSize), numbers.data(),
-                                int(numbers.size()), &LibraryProgress, this, &cancel_);
+            m_api.HardUpdateFast(h, image.data(), int(image.size() - kFirmwareHeaderSize), numbers.data(),
+                                 int(numbers.size()), &LibraryProgress, this, &m_cancel);
             --g_deviceLinkPinned;
-            api_.SetSleeper(h, pause.inner);
+            m_api.SetSleeper(h, pause.inner);
         } else {
-            host_.PostProgress(fwp::kAllRows, fwp::kFailed);
+            m_host.PostProgress(fwp::kAllRows, fwp::kFailed);
         }
         Reopen(kIdleTimeoutMs);
     }
     image.clear();
-    host_.PostProgress(fwp::kAllRows, fwp::kFinished);
+    m_host.PostProgress(fwp::kAllRows, fwp::kFinished);
     BroadcastRestore(saved);
 }
 
 void FirmwareUpdateController::SetRows(int row, const QString& text)
 {
     if (row == fwp::kAllRows) {
-        for (const FirmwareCardEntry& e : cards_)
+        for (const FirmwareCardEntry& e : m_cards)
             if (!Skipped(e))
-                host_.SetRowStatus(e.row, text);
-    } else if (row >= 0 && std::size_t(row) < cards_.size()) {
-        host_.SetRowStatus(row, text);
+                m_host.SetRowStatus(e.row, text);
+    } else if (row >= 0 && std::size_t(row) < m_cards.size()) {
+        m_host.SetRowStatus(row, text);
     }
 }
 
 void FirmwareUpdateController::Ended(int statusKey, OutputMode outputMode, LPARAM outputArg)
 {
-    host_.SetStatus(Text(statusKey));
-    running_ = 0;
+    m_host.SetStatus(Text(statusKey));
+    m_running = 0;
     for (int id : {IDC_UPDATE, IDC_FAST_UPDATE, IDC_SEARCH})
-        host_.EnableButton(id, true);
-    host_.ToOutput(WM_SET_OUTPUT_MODE, outputMode, outputArg);
+        m_host.EnableButton(id, true);
+    m_host.ToOutput(WM_SET_OUTPUT_MODE, outputMode, outputArg);
 }
 
 void FirmwareUpdateController::OnProgress(int row, int value)
@@ -395,33 +395,33 @@ void FirmwareUpdateController::OnProgress(int row, int value)
     default:
         break;
     }
-    if (value == lastPercent_)
+    if (value == m_lastPercent)
         return;
-    lastPercent_ = value;
+    m_lastPercent = value;
     const QString text = QStringLiteral("%1%").arg(value);
     SetRows(row, text);
-    if (row >= 0 && row != lastRow_) {
-        host_.ShowRow(row);
-        lastRow_ = row;
+    if (row >= 0 && row != m_lastRow) {
+        m_host.ShowRow(row);
+        m_lastRow = row;
     }
 }
 
 void FirmwareUpdateController::Cancel()
 {
-    cancel_ = 1;
-    stopSearch_ = 1;
-    while (running_)
-        host_.Wait(1);
-    if (worker_.joinable())
-        worker_.join();
-    host_.ToOutput(WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0);
+    m_cancel = 1;
+    m_stopSearch = 1;
+    while (m_running)
+        m_host.Wait(1);
+    if (m_worker.joinable())
+        m_worker.join();
+    m_host.ToOutput(WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0);
 }
 
 void FirmwareUpdateController::EndWorker()
 {
-    cancel_ = 1;
-    if (worker_.joinable())
-        worker_.join();
+    m_cancel = 1;
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 } // namespace vx

@@ -80,7 +80,7 @@ public:
     // for the final report and for the worker's end.
     void Cancel();
     // Ends a search that is dispatching messages at its next card.
-    void StopSearch() { stopSearch_ = 1; }
+    void StopSearch() { m_stopSearch = 1; }
     // Ends the worker (cancel and join) when one exists; no report reaches the host afterwards.
     void EndWorker();
 
@@ -91,14 +91,14 @@ public:
     // this long).
     int updateReplyTimeoutMs = 15000;
 
-    const QString& Path() const { return path_; }
-    const QString& VersionText() const { return versionText_; }
-    int FileFamily() const { return fileFamily_; }
-    uint32_t FileVersion() const { return fileVersion_; }
-    int CardsFamily() const { return cardsFamily_; }
-    const std::vector<FirmwareCardEntry>& Cards() const { return cards_; }
-    bool Running() const { return running_ != 0; }
-    bool Searching() const { return searching_; }
+    const QString& Path() const { return m_path; }
+    const QString& VersionText() const { return m_versionText; }
+    int FileFamily() const { return m_fileFamily; }
+    uint32_t FileVersion() const { return m_fileVersion; }
+    int CardsFamily() const { return m_cardsFamily; }
+    const std::vector<FirmwareCardEntry>& Cards() const { return m_cards; }
+    bool Running() const { return m_running != 0; }
+    bool Searching() const { return m_searching; }
 
 private:
     QString Text(int key) const;
@@ -120,22 +120,22 @@ private:
     void FastWorker(std::vector<FirmwareCardEntry> cards, std::vector<uint8_t> image);
     static void LibraryProgress(void* user, intptr_t id, intptr_t value);
 
-    IFirmwareUpdateHost& host_;
-    DeviceApi& api_;
-    QString path_;
-    QString versionText_;
-    std::atomic<int> fileFamily_{0};
-    std::atomic<uint32_t> fileVersion_{0};
-    int cardsFamily_ = -1;
-    std::vector<FirmwareCardEntry> cards_;
-    std::atomic<int> cancel_{0};
-    std::atomic<int> stopSearch_{0};
-    int running_ = 0;
-    bool searching_ = false;
+    IFirmwareUpdateHost& m_host;
+    DeviceApi& m_api;
+    QString m_path;
+    QString m_versionText;
+    std::atomic<int> m_fileFamily{0};
+    std::atomic<uint32_t> m_fileVersion{0};
+    int m_cardsFamily = -1;
+    std::vector<FirmwareCardEntry> m_cards;
+    std::atomic<int> m_cancel{0};
+    std::atomic<int> m_stopSearch{0};
+    int m_running = 0;
+    bool m_searching = false;
     // The last percentage and row shown.
-    int lastPercent_ = -1;
-    int lastRow_ = -1;
-    std::thread worker_;
+    int m_lastPercent = -1;
+    int m_lastRow = -1;
+    std::thread m_worker;
 };
 
 } // namespace vx

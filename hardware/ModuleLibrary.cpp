@@ -35,17 +35,17 @@ QString NameOf(const QString& path)
 } // namespace
 
 ModuleLibrary::ModuleLibrary(QString root, std::function<QString(const QString&)> displayName, QString upText)
-    : root_(ToSlashPath(std::move(root))), displayName_(std::move(displayName)), upText_(std::move(upText))
+    : m_root(ToSlashPath(std::move(root))), m_displayName(std::move(displayName)), m_upText(std::move(upText))
 {
-    while (root_.endsWith(QLatin1Char('/')) && root_.size() > 1)
-        root_.chop(1);
-    current_ = root_;
+    while (m_root.endsWith(QLatin1Char('/')) && m_root.size() > 1)
+        m_root.chop(1);
+    m_current = m_root;
 }
 
 QString ModuleLibrary::Relative(const QString& folder) const
 {
     const QString f = ToSlashPath(folder);
-    return f.startsWith(root_) ? f.mid(root_.size()) : f;
+    return f.startsWith(m_root) ? f.mid(m_root.size()) : f;
 }
 
 QString ModuleLibrary::LabelOf(const QString& folder) const
@@ -57,7 +57,7 @@ QString ModuleLibrary::LabelOf(const QString& folder) const
     QStringList pieces;
     SplitString(rest, QStringLiteral("/"), pieces);
     for (const QString& piece : pieces)
-        label += piece.isEmpty() ? QStringLiteral("\\") : displayName_(piece) + QLatin1Char('\\');
+        label += piece.isEmpty() ? QStringLiteral("\\") : m_displayName(piece) + QLatin1Char('\\');
     return label;
 }
 
@@ -73,70 +73,70 @@ int ModuleLibrary::DepthOf(const QString& folder) const
 
 void ModuleLibrary::ShowTopLevel()
 {
-    depth_ = 0;
-    current_ = root_;
+    m_depth = 0;
+    m_current = m_root;
     Fill(true);
-    label_ = QStringLiteral("..");
+    m_label = QStringLiteral("..");
 }
 
 void ModuleLibrary::OpenFolder(const QString& folder)
 {
-    current_ = ToSlashPath(folder);
-    depth_ = DepthOf(current_);
+    m_current = ToSlashPath(folder);
+    m_depth = DepthOf(m_current);
     Fill(false);
-    label_ = LabelOf(current_);
+    m_label = LabelOf(m_current);
 }
 
 void ModuleLibrary::GoUp()
 {
-    depth_ = std::max(0, depth_ - 1);
-    current_ = GetParentPath(current_);
-    if (depth_ == 0 || !current_.startsWith(root_)) {
+    m_depth = std::max(0, m_depth - 1);
+    m_current = GetParentPath(m_current);
+    if (m_depth == 0 || !m_current.startsWith(m_root)) {
         ShowTopLevel();
         return;
     }
     Fill(true);
-    label_ = LabelOf(current_);
+    m_label = LabelOf(m_current);
 }
 
 void ModuleLibrary::Activate(int index)
 {
-    if (index < 0 || index >= int(entries_.size()))
+    if (index < 0 || index >= int(m_entries.size()))
         return;
-    const ModuleEntry entry = entries_[std::size_t(index)];
+    const ModuleEntry entry = m_entries[std::size_t(index)];
     if (entry.IsUp()) {
         GoUp();
     } else if (!entry.IsModule()) {
-        current_ = entry.path;
-        ++depth_;
+        m_current = entry.path;
+        ++m_depth;
         Fill(false);
-        label_ = LabelOf(current_);
+        m_label = LabelOf(m_current);
     }
 }
 
 void ModuleLibrary::Fill(bool goingUp)
 {
-    entries_.clear();
-    if (depth_ > 0)
-        entries_.push_back({upText_, QStringLiteral("1"), kIconUp});
-    const std::size_t firstFolder = entries_.size();
+    m_entries.clear();
+    if (m_depth > 0)
+        m_entries.push_back({m_upText, QStringLiteral("1"), kIconUp});
+    const std::size_t firstFolder = m_entries.size();
     QStringList found;
-    ListFilesAndFolders(current_, QString::fromLatin1(kModuleSuffix), found);
+    ListFilesAndFolders(m_current, QString::fromLatin1(kModuleSuffix), found);
     std::vector<ModuleEntry> files;
     for (const QString& path : found) {
         const QString name = NameOf(path);
         if (!IsFolder(path)) {
-            files.push_back({displayName_(name), path, kIconModule});
+            files.push_back({m_displayName(name), path, kIconModule});
         } else if (goingUp && name == QLatin1String(kMainModuleFolder)) {
-            entries_.insert(entries_.begin(), {displayName_(name), path, kIconMainFolder});
+            m_entries.insert(m_entries.begin(), {m_displayName(name), path, kIconMainFolder});
         } else if (goingUp) {
-            entries_.push_back({displayName_(name), path, kIconFolder});
+            m_entries.push_back({m_displayName(name), path, kIconFolder});
         } else {
             // Entering a folder lists its folders newest first, right after the up entry.
-            entries_.insert(entries_.begin() + std::ptrdiff_t(firstFolder), {displayName_(name), path, kIconFolder});
+            m_entries.insert(m_entries.begin() + std::ptrdiff_t(firstFolder), {m_displayName(name), path, kIconFolder});
         }
     }
-    entries_.insert(entries_.end(), files.begin(), files.end());
+    m_entries.insert(m_entries.end(), files.begin(), files.end());
 }
 
 void ModuleLibrary::Search(const QString& text)
@@ -145,19 +145,19 @@ void ModuleLibrary::Search(const QString& text)
         ShowTopLevel();
         return;
     }
-    entries_.clear();
-    depth_ = 1;
-    current_ = root_ + QStringLiteral("/temp");
-    entries_.push_back({upText_, QStringLiteral("1"), kIconUp});
+    m_entries.clear();
+    m_depth = 1;
+    m_current = m_root + QStringLiteral("/temp");
+    m_entries.push_back({m_upText, QStringLiteral("1"), kIconUp});
     QStringList found;
-    ListFilesBySuffixRecursive(root_, QString::fromLatin1(kModuleSuffix), found);
+    ListFilesBySuffixRecursive(m_root, QString::fromLatin1(kModuleSuffix), found);
     const QString wanted = text.toLower();
     for (const QString& path : found) {
-        const QString shown = displayName_(NameOf(path));
+        const QString shown = m_displayName(NameOf(path));
         if (shown.toLower().contains(wanted))
-            entries_.push_back({shown, path, kIconModule});
+            m_entries.push_back({shown, path, kIconModule});
     }
-    label_ = QStringLiteral("..");
+    m_label = QStringLiteral("..");
 }
 
 ModuleDescriptionView DescribeModule(const ModuleInfoFileData& file, int languageNumber)

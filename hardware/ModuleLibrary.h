@@ -44,10 +44,10 @@ public:
     // text shows the top level.
     void Search(const QString& text);
 
-    const std::vector<ModuleEntry>& Entries() const { return entries_; }
-    int Depth() const { return depth_; }
-    QString Label() const { return label_; }
-    QString CurrentFolder() const { return current_; }
+    const std::vector<ModuleEntry>& Entries() const { return m_entries; }
+    int Depth() const { return m_depth; }
+    QString Label() const { return m_label; }
+    QString CurrentFolder() const { return m_current; }
     // The label and depth of a folder below the root.
     QString LabelOf(const QString& folder) const;
     int DepthOf(const QString& folder) const;
@@ -56,13 +56,13 @@ private:
     void Fill(bool goingUp);
     QString Relative(const QString& folder) const;
 
-    QString root_;
-    std::function<QString(const QString&)> displayName_;
-    QString upText_;
-    QString current_;
-    int depth_ = 0;
-    QString label_;
-    std::vector<ModuleEntry> entries_;
+    QString m_root;
+    std::function<QString(const QString&)> m_displayName;
+    QString m_upText;
+    QString m_current;
+    int m_depth = 0;
+    QString m_label;
+    std::vector<ModuleEntry> m_entries;
 };
 
 // What the description area shows of a module file.

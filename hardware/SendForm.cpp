@@ -17,30 +17,30 @@ constexpr uint8_t kSplitMarked = 'G';
 
 } // namespace
 
-SendForm::SendForm(DeviceApi& api, ScreenParams& block, SplitCountRule rule, int linkType) : api_(api), block_(block)
+SendForm::SendForm(DeviceApi& api, ScreenParams& block, SplitCountRule rule, int linkType) : m_api(api), m_block(block)
 {
-    ScreenParams& p = block_;
+    ScreenParams& p = m_block;
     if (rule == SplitCountRule::Always || p.u8(vx::sp::kSplitMark) == kSplitMarked) {
         DeriveCount(p, vx::sp::kSplitColumns, p.u16(vx::sp::kCardDataWidth), unsigned(vx::ModuleDataWidthOf(p)));
         DeriveCount(p, vx::sp::kSplitRows, p.u16(vx::sp::kCardDataHeight), p.u8(vx::sp::kGroupHeight));
     }
     if (p.u8(vx::sp::kCascadeSplit) == 1) {
-        split_ = true;
-        width_ = p.u16(vx::sp::kCardDataWidth);
-        height_ = p.u16(vx::sp::kCardDataHeight);
-        p.setU16(vx::sp::kCardDataWidth, uint16_t(width_ / 2));
-        p.setU16(vx::sp::kCardDataHeight, uint16_t(height_ * 2));
+        m_split = true;
+        m_width = p.u16(vx::sp::kCardDataWidth);
+        m_height = p.u16(vx::sp::kCardDataHeight);
+        p.setU16(vx::sp::kCardDataWidth, uint16_t(m_width / 2));
+        p.setU16(vx::sp::kCardDataHeight, uint16_t(m_height * 2));
     }
     if (linkType >= 0)
         p.setU8(vx::sp::kLinkType, uint8_t(linkType));
-    api_.RefrashScreenPara(&p);
+    m_api.RefrashScreenPara(&p);
 }
 
 SendForm::~SendForm()
 {
-    if (!split_)
+    if (!m_split)
         return;
-    block_.setU16(vx::sp::kCardDataWidth, width_);
-    block_.setU16(vx::sp::kCardDataHeight, height_);
-    api_.RefrashScreenPara(&block_);
+    m_block.setU16(vx::sp::kCardDataWidth, m_width);
+    m_block.setU16(vx::sp::kCardDataHeight, m_height);
+    m_api.RefrashScreenPara(&m_block);
 }

@@ -25,9 +25,9 @@ public:
     SendForm& operator=(const SendForm&) = delete;
 
 private:
-    DeviceApi& api_;
-    ScreenParams& block_;
-    bool split_ = false;
-    uint16_t width_ = 0;
-    uint16_t height_ = 0;
+    DeviceApi& m_api;
+    ScreenParams& m_block;
+    bool m_split = false;
+    uint16_t m_width = 0;
+    uint16_t m_height = 0;
 };

@@ -25,19 +25,19 @@ int LeadingNumber(const QString& text)
 
 void RadioLikeGroup::Press(int index)
 {
-    for (std::size_t i = 0; i < pressed_.size(); ++i)
-        pressed_[i] = int(i) == index;
+    for (std::size_t i = 0; i < m_pressed.size(); ++i)
+        m_pressed[i] = int(i) == index;
 }
 
 bool RadioLikeGroup::Click(int index, bool nowPressed)
 {
-    if (index < 0 || index >= int(pressed_.size()))
+    if (index < 0 || index >= int(m_pressed.size()))
         return false;
     if (nowPressed) {
         Press(index);
         return true;
     }
-    pressed_[std::size_t(index)] = true;
+    m_pressed[std::size_t(index)] = true;
     return false;
 }
 
@@ -45,45 +45,45 @@ bool RadioLikeGroup::Click(int index, bool nowPressed)
 
 void GrayTest::Init()
 {
-    channels_.Press(0);
-    params_.channel = 1;
+    m_channels.Press(0);
+    m_params.channel = 1;
     SetLevel(255);
     Send();
 }
 
 void GrayTest::ClickChannel(int index, bool nowPressed)
 {
-    if (!channels_.Click(index, nowPressed))
+    if (!m_channels.Click(index, nowPressed))
         return;
-    params_.channel = index + 1;
+    m_params.channel = index + 1;
     Send();
 }
 
 void GrayTest::SetLevel(int position)
 {
-    params_.level = std::clamp(position, 0, 255);
+    m_params.level = std::clamp(position, 0, 255);
     Send();
 }
 
 void GrayTest::SetAutomatic(bool on)
 {
     if (on)
-        host_.StartTimer(kAutoTimer, kAutoPeriodMs);
+        m_host.StartTimer(kAutoTimer, kAutoPeriodMs);
     else
-        host_.StopTimer(kAutoTimer);
+        m_host.StopTimer(kAutoTimer);
 }
 
 void GrayTest::Send()
 {
-    host_.SendOutputMode(OUTPUT_TEST_COLOUR, reinterpret_cast<LPARAM>(&params_));
+    m_host.SendOutputMode(OUTPUT_TEST_COLOUR, reinterpret_cast<LPARAM>(&m_params));
 }
 
 // Gradient test --------------------------------------------------------------------------------
 
 void StepTest::Init()
 {
-    mask_ = 7;
-    host_.SendOutputMode(OUTPUT_GREY_RAMP, mask_);
+    m_mask = 7;
+    m_host.SendOutputMode(OUTPUT_GREY_RAMP, m_mask);
 }
 
 void StepTest::ClickChannel(int bit, bool nowPressed)
@@ -91,52 +91,52 @@ void StepTest::ClickChannel(int bit, bool nowPressed)
     if (bit < 0 || bit > 2)
         return;
     if (nowPressed)
-        mask_ |= 1 << bit;
+        m_mask |= 1 << bit;
     else
-        mask_ &= ~(1 << bit);
-    host_.SendOutputMode(OUTPUT_GREY_RAMP, mask_);
+        m_mask &= ~(1 << bit);
+    m_host.SendOutputMode(OUTPUT_GREY_RAMP, m_mask);
 }
 
 // Grid test ------------------------------------------------------------------------------------
 
 void GridTest::Reset()
 {
-    params_ = GridTestParams{};
+    m_params = GridTestParams{};
 }
 
 void GridTest::Start()
 {
-    colours_.Press(0);
-    host_.StartTimer(kMoveTimer, 200);
+    m_colours.Press(0);
+    m_host.StartTimer(kMoveTimer, 200);
 }
 
 void GridTest::ClickColour(int index, bool nowPressed)
 {
-    if (!colours_.Click(index, nowPressed))
+    if (!m_colours.Click(index, nowPressed))
         return;
-    params_.lineColour = kLineColours[index];
+    m_params.lineColour = kLineColours[index];
     Send();
 }
 
 void GridTest::ToggleLines(int bit)
 {
-    params_.flags ^= 1 << bit;
+    m_params.flags ^= 1 << bit;
     Send();
 }
 
 void GridTest::SetBackground(int32_t colour)
 {
-    params_.backColour = colour;
+    m_params.backColour = colour;
     Send();
 }
 
 std::optional<QString> GridTest::SpacingChanged(const QString& text)
 {
     std::optional<QString> replaced;
-    params_.offset = 0;
-    params_.spacing = LeadingNumber(text);
-    if (params_.spacing <= 0) {
-        params_.spacing = 1;
+    m_params.offset = 0;
+    m_params.spacing = LeadingNumber(text);
+    if (m_params.spacing <= 0) {
+        m_params.spacing = 1;
         replaced = QStringLiteral("1");
     }
     Send();
@@ -146,28 +146,28 @@ std::optional<QString> GridTest::SpacingChanged(const QString& text)
 std::optional<QString> GridTest::SpeedChanged(const QString& text)
 {
     std::optional<QString> replaced;
-    host_.StopTimer(kMoveTimer);
+    m_host.StopTimer(kMoveTimer);
     int ms = LeadingNumber(text);
     if (ms <= 0) {
         ms = 1;
         replaced = QStringLiteral("1");
     }
-    host_.StartTimer(kMoveTimer, unsigned(ms));
+    m_host.StartTimer(kMoveTimer, unsigned(ms));
     return replaced;
 }
 
 void GridTest::SetAutomaticColour(bool on)
 {
     if (on)
-        host_.StartTimer(kColourTimer, kColourPeriodMs);
+        m_host.StartTimer(kColourTimer, kColourPeriodMs);
     else
-        host_.StopTimer(kColourTimer);
+        m_host.StopTimer(kColourTimer);
 }
 
 void GridTest::Move()
 {
-    if (++params_.offset >= params_.spacing)
-        params_.offset = 0;
+    if (++m_params.offset >= m_params.spacing)
+        m_params.offset = 0;
     Send();
 }
 
@@ -179,12 +179,12 @@ void GridTest::NextAutoColour()
     // The button's command, twice: the first presses a released button again, the second
     // applies its colour.
     for (int i = 0; i < 2; ++i)
-        ClickColour(index, colours_.IsPressed(index));
+        ClickColour(index, m_colours.IsPressed(index));
 }
 
 void GridTest::Send()
 {
-    host_.SendOutputMode(OUTPUT_TEST_GRID, reinterpret_cast<LPARAM>(&params_));
+    m_host.SendOutputMode(OUTPUT_TEST_GRID, reinterpret_cast<LPARAM>(&m_params));
 }
 
 } // namespace vx

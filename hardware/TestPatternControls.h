@@ -42,10 +42,10 @@ public:
     void Press(int index);
     // `nowPressed`: the button's state after the click. True when the value is to be applied.
     bool Click(int index, bool nowPressed);
-    bool IsPressed(int index) const { return pressed_[std::size_t(index)]; }
+    bool IsPressed(int index) const { return m_pressed[std::size_t(index)]; }
 
 private:
-    std::array<bool, 4> pressed_{};
+    std::array<bool, 4> m_pressed{};
 };
 
 // The grey test: one colour on the whole screen, channel 1 red, 2 green, 3 blue, 4 grey.
@@ -54,7 +54,7 @@ public:
     static constexpr int kAutoTimer = 1;
     static constexpr unsigned kAutoPeriodMs = 100;
 
-    explicit GrayTest(ITestPatternHost& host) : host_(host) {}
+    explicit GrayTest(ITestPatternHost& host) : m_host(host) {}
 
     // Red pressed, level 255; the pattern is sent twice, as the dialog's first slider move and
     // once more.
@@ -67,33 +67,33 @@ public:
     void SetAutomatic(bool on);
     // Timer 1: the level after the current one (255 wraps to 0); the dialog sets the slider there
     // and runs the slider handler.
-    int NextLevel() const { return (params_.level + 1) % 256; }
+    int NextLevel() const { return (m_params.level + 1) % 256; }
 
-    const ColourTestParams& Params() const { return params_; }
-    const RadioLikeGroup& Channels() const { return channels_; }
+    const ColourTestParams& Params() const { return m_params; }
+    const RadioLikeGroup& Channels() const { return m_channels; }
 
 private:
     void Send();
 
-    ITestPatternHost& host_;
-    ColourTestParams params_;
-    RadioLikeGroup channels_;
+    ITestPatternHost& m_host;
+    ColourTestParams m_params;
+    RadioLikeGroup m_channels;
 };
 
 // The gradient test: ramps on the channels of a mask, bit 0 red, bit 1 green, bit 2 blue.
 class StepTest {
 public:
-    explicit StepTest(ITestPatternHost& host) : host_(host) {}
+    explicit StepTest(ITestPatternHost& host) : m_host(host) {}
 
     // All three channels on; mask 7 sent.
     void Init();
     // Channel button `bit` 0..2 clicked; the mask is sent, 0 included.
     void ClickChannel(int bit, bool nowPressed);
-    int Mask() const { return mask_; }
+    int Mask() const { return m_mask; }
 
 private:
-    ITestPatternHost& host_;
-    int mask_ = 7;
+    ITestPatternHost& m_host;
+    int m_mask = 7;
 };
 
 // The grid test: lines over a background, moved by timer 1 and recoloured by timer 2.
@@ -105,7 +105,7 @@ public:
     // The line colours of the buttons red, green, blue and white.
     static constexpr int32_t kLineColours[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF};
 
-    explicit GridTest(ITestPatternHost& host) : host_(host) {}
+    explicit GridTest(ITestPatternHost& host) : m_host(host) {}
 
     // The first record; the dialog then writes "12" and "200" into the spacing and speed
     // edits, whose handlers send the first pattern and start timer 1, and Start completes it.
@@ -129,15 +129,15 @@ public:
     // twice would.
     void NextAutoColour();
 
-    const GridTestParams& Params() const { return params_; }
-    const RadioLikeGroup& Colours() const { return colours_; }
+    const GridTestParams& Params() const { return m_params; }
+    const RadioLikeGroup& Colours() const { return m_colours; }
 
 private:
     void Send();
 
-    ITestPatternHost& host_;
-    GridTestParams params_;
-    RadioLikeGroup colours_;
+    ITestPatternHost& m_host;
+    GridTestParams m_params;
+    RadioLikeGroup m_colours;
 };
 
 } // namespace vx

@@ -33,43 +33,43 @@ WiringFigures FiguresFor(int height, int width, int extraction, int scanLines)
 
 void WiringTrace::Init(int height, int width, int extraction, int scanLines)
 {
-    figures_ = FiguresFor(height, width, extraction, scanLines);
+    m_figures = FiguresFor(height, width, extraction, scanLines);
     Reset();
-    preview_.assign(kEntries, kUnused);
+    m_preview.assign(kEntries, kUnused);
     const std::size_t used =
-        std::min(kEntries, std::size_t(figures_.width + figures_.extraction) * std::size_t(figures_.PaddedHeight()));
+        std::min(kEntries, std::size_t(m_figures.width + m_figures.extraction) * std::size_t(m_figures.PaddedHeight()));
     for (std::size_t i = 0; i < used; ++i)
-        preview_[i] = uint16_t(i);
-    traced_.assign(kEntries, kUnused);
+        m_preview[i] = uint16_t(i);
+    m_traced.assign(kEntries, kUnused);
 }
 
 void WiringTrace::Reset()
 {
-    phase_ = kPointPhase;
-    steps_ = 0;
-    skips_ = 0;
-    finished_ = false;
-    cells_.assign(std::size_t(figures_.PaddedHeight()) * std::size_t(figures_.width), 0);
-    rows_.assign(std::size_t(figures_.PaddedHeight()), 0);
+    m_phase = kPointPhase;
+    m_steps = 0;
+    m_skips = 0;
+    m_finished = false;
+    m_cells.assign(std::size_t(m_figures.PaddedHeight()) * std::size_t(m_figures.width), 0);
+    m_rows.assign(std::size_t(m_figures.PaddedHeight()), 0);
 }
 
 int WiringTrace::CellNumber(int r, int c) const
 {
-    if (r < 0 || c < 0 || r >= figures_.PaddedHeight() || c >= figures_.width)
+    if (r < 0 || c < 0 || r >= m_figures.PaddedHeight() || c >= m_figures.width)
         return 0;
-    return cells_[std::size_t(r) * std::size_t(figures_.width) + std::size_t(c)];
+    return m_cells[std::size_t(r) * std::size_t(m_figures.width) + std::size_t(c)];
 }
 
 int WiringTrace::RowNumber(int r) const
 {
-    return r >= 0 && r < int(rows_.size()) ? rows_[std::size_t(r)] : 0;
+    return r >= 0 && r < int(m_rows.size()) ? m_rows[std::size_t(r)] : 0;
 }
 
 WiringTrace::Outcome WiringTrace::Click(int row, int column)
 {
-    if (row < 0 || column < 0 || finished_)
+    if (row < 0 || column < 0 || m_finished)
         return Outcome::Ignored;
-    if (phase_ == kPointPhase) {
+    if (m_phase == kPointPhase) {
         if (row == 0 || column == 0 || row >= GridRows() || column >= GridColumns() ||
             CellNumber(row - 1, column - 1) != 0)
             return Outcome::Ignored;
@@ -81,31 +81,31 @@ WiringTrace::Outcome WiringTrace::Click(int row, int column)
 
 WiringTrace::Outcome WiringTrace::Skip()
 {
-    if (finished_)
+    if (m_finished)
         return Outcome::Ignored;
-    const WiringFigures& f = figures_;
-    const int limit = phase_ == kPointPhase ? f.extraction * f.PaddedHeight() / f.scan : f.rowPadding;
-    if (skips_ >= limit)
+    const WiringFigures& f = m_figures;
+    const int limit = m_phase == kPointPhase ? f.extraction * f.PaddedHeight() / f.scan : f.rowPadding;
+    if (m_skips >= limit)
         return Outcome::Ignored;
-    ++skips_;
+    ++m_skips;
     return Step(0, 0);
 }
 
 WiringTrace::Outcome WiringTrace::Step(int row, int column)
 {
-    return phase_ == kPointPhase ? PointStep(row, column) : RowStep(row);
+    return m_phase == kPointPhase ? PointStep(row, column) : RowStep(row);
 }
 
 WiringTrace::Outcome WiringTrace::PointStep(int row, int column)
 {
-    const WiringFigures& f = figures_;
+    const WiringFigures& f = m_figures;
     if (row > 0 && column > 0) {
         const int first = f.scan * ((row - 1) / f.scan);
         for (int r = first; r < first + f.scan && r < f.PaddedHeight(); ++r)
-            Cell(r, column - 1) = steps_ + 1;
+            Cell(r, column - 1) = m_steps + 1;
     }
-    ++steps_;
-    if (steps_ < f.positions)
+    ++m_steps;
+    if (m_steps < f.positions)
         return Outcome::Stepped;
     if (AnyCellEmpty())
         return Outcome::Waiting;
@@ -115,10 +115,10 @@ WiringTrace::Outcome WiringTrace::PointStep(int row, int column)
 
 WiringTrace::Outcome WiringTrace::RowStep(int row)
 {
-    if (steps_ >= 0 && row > 0)
-        rows_[std::size_t(row - 1)] = steps_ + 1;
-    ++steps_;
-    if (steps_ < figures_.PaddedHeight())
+    if (m_steps >= 0 && row > 0)
+        m_rows[std::size_t(row - 1)] = m_steps + 1;
+    ++m_steps;
+    if (m_steps < m_figures.PaddedHeight())
         return Outcome::Stepped;
     Finish();
     return Outcome::Finished;
@@ -126,43 +126,43 @@ WiringTrace::Outcome WiringTrace::RowStep(int row)
 
 bool WiringTrace::AnyCellEmpty() const
 {
-    return std::find(cells_.begin(), cells_.end(), 0) != cells_.end();
+    return std::find(m_cells.begin(), m_cells.end(), 0) != m_cells.end();
 }
 
 void WiringTrace::BuildTracedTable()
 {
-    const WiringFigures& f = figures_;
-    traced_.assign(kEntries, kUnused);
+    const WiringFigures& f = m_figures;
+    m_traced.assign(kEntries, kUnused);
     for (int r = 0; r < f.PaddedHeight(); ++r)
         for (int c = 0; c < f.width; ++c) {
             const std::size_t i = std::size_t(f.width) * std::size_t(r) + std::size_t(c);
             if (i < kEntries)
-                traced_[i] = uint16_t(std::max(0, CellNumber(r, c) - 1));
+                m_traced[i] = uint16_t(std::max(0, CellNumber(r, c) - 1));
         }
 }
 
 void WiringTrace::EnterRowPhase()
 {
-    const WiringFigures& f = figures_;
+    const WiringFigures& f = m_figures;
     BuildTracedTable();
-    preview_ = traced_;
+    m_preview = m_traced;
     for (int r = 0; r < f.PaddedHeight(); ++r)
         for (int c = 0; c < f.width; ++c) {
             const std::size_t i = std::size_t(f.width) * std::size_t(r) + std::size_t(c);
             if (i < kEntries)
-                preview_[i] = uint16_t(traced_[i] + (r % f.scan) * f.positions);
+                m_preview[i] = uint16_t(m_traced[i] + (r % f.scan) * f.positions);
         }
-    pointSteps_ = steps_;
-    phase_ = kRowPhase;
-    steps_ = -1;
-    skips_ = 0;
+    m_pointSteps = m_steps;
+    m_phase = kRowPhase;
+    m_steps = -1;
+    m_skips = 0;
     RowStep(0); // numbers nothing: the row phase starts at step 0
 }
 
 void WiringTrace::Finish()
 {
-    const WiringFigures& f = figures_;
-    preview_ = traced_;
+    const WiringFigures& f = m_figures;
+    m_preview = m_traced;
     for (int r = 0; r < f.PaddedHeight(); ++r) {
         const int n = RowNumber(r);
         if (n == 0)
@@ -170,39 +170,39 @@ void WiringTrace::Finish()
         for (int c = 0; c < f.width; ++c) {
             const std::size_t i = std::size_t(f.width) * std::size_t(r) + std::size_t(c);
             if (i < kEntries)
-                traced_[i] = uint16_t(traced_[i] + ((n - 1) % f.scan) * f.positions);
+                m_traced[i] = uint16_t(m_traced[i] + ((n - 1) % f.scan) * f.positions);
         }
     }
-    finished_ = true;
+    m_finished = true;
 }
 
 WiringTrace::Outcome WiringTrace::Back()
 {
-    if (phase_ == kPointPhase && steps_ == 0)
+    if (m_phase == kPointPhase && m_steps == 0)
         return Outcome::Ignored;
-    if (phase_ == kRowPhase && steps_ == 0) {
-        phase_ = kPointPhase;
-        steps_ = figures_.positions;
+    if (m_phase == kRowPhase && m_steps == 0) {
+        m_phase = kPointPhase;
+        m_steps = m_figures.positions;
     }
-    finished_ = false;
-    --steps_;
-    const int undone = steps_ + 1;
+    m_finished = false;
+    --m_steps;
+    const int undone = m_steps + 1;
     bool found = false;
-    if (phase_ == kPointPhase) {
-        for (int& n : cells_)
+    if (m_phase == kPointPhase) {
+        for (int& n : m_cells)
             if (n == undone) {
                 n = 0;
                 found = true;
             }
     } else {
-        for (int& n : rows_)
+        for (int& n : m_rows)
             if (n == undone) {
                 n = 0;
                 found = true;
             }
     }
     if (!found)
-        skips_ = std::max(0, skips_ - 1);
+        m_skips = std::max(0, m_skips - 1);
     return Outcome::Stepped;
 }
 

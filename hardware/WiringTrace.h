@@ -45,19 +45,19 @@ public:
     // Back to the start of the point phase (the figures stay).
     void Reset();
 
-    const WiringFigures& Figures() const { return figures_; }
-    int Phase() const { return phase_; }
-    int StepCount() const { return steps_; }
-    int SkipCount() const { return skips_; }
-    bool Finished() const { return finished_; }
+    const WiringFigures& Figures() const { return m_figures; }
+    int Phase() const { return m_phase; }
+    int StepCount() const { return m_steps; }
+    int SkipCount() const { return m_skips; }
+    bool Finished() const { return m_finished; }
     // The step count the point phase ended with.
-    int PointStepCount() const { return pointSteps_; }
+    int PointStepCount() const { return m_pointSteps; }
     // The number shown for the next step.
-    int NextNumber() const { return steps_ + 1; }
+    int NextNumber() const { return m_steps + 1; }
 
     // Grid size and texts as the page shows them.
-    int GridRows() const { return figures_.PaddedHeight() + 1; }
-    int GridColumns() const { return figures_.width + 1 + (phase_ == kRowPhase ? 1 : 0); }
+    int GridRows() const { return m_figures.PaddedHeight() + 1; }
+    int GridColumns() const { return m_figures.width + 1 + (m_phase == kRowPhase ? 1 : 0); }
     // The number in a module cell (module row r, column c, from 0); 0 for empty.
     int CellNumber(int r, int c) const;
     // The row-phase number of module row r; 0 for none.
@@ -75,10 +75,10 @@ public:
 
     // The table of the point phase (entries beyond W x (H + R) 0xFFFF), with the row offsets
     // added once the trace is finished.
-    const std::vector<uint16_t>& TracedTable() const { return traced_; }
+    const std::vector<uint16_t>& TracedTable() const { return m_traced; }
     // The table the cards hold during the trace: the identity at first, then the traced table in
     // the natural row order.
-    const std::vector<uint16_t>& PreviewTable() const { return preview_; }
+    const std::vector<uint16_t>& PreviewTable() const { return m_preview; }
     // 8192 bytes of a table, little-endian.
     static std::vector<uint8_t> TableBytes(const std::vector<uint16_t>& table);
 
@@ -90,18 +90,18 @@ private:
     void EnterRowPhase();
     void Finish();
     bool AnyCellEmpty() const;
-    int& Cell(int r, int c) { return cells_[std::size_t(r) * std::size_t(figures_.width) + std::size_t(c)]; }
+    int& Cell(int r, int c) { return m_cells[std::size_t(r) * std::size_t(m_figures.width) + std::size_t(c)]; }
 
-    WiringFigures figures_;
-    int phase_ = kPointPhase;
-    int steps_ = 0;
-    int skips_ = 0;
-    int pointSteps_ = 0;
-    bool finished_ = false;
-    std::vector<int> cells_; // (H + R) x W point numbers
-    std::vector<int> rows_;  // H + R row numbers
-    std::vector<uint16_t> traced_;
-    std::vector<uint16_t> preview_;
+    WiringFigures m_figures;
+    int m_phase = kPointPhase;
+    int m_steps = 0;
+    int m_skips = 0;
+    int m_pointSteps = 0;
+    bool m_finished = false;
+    std::vector<int> m_cells; // (H + R) x W point numbers
+    std::vector<int> m_rows;  // H + R row numbers
+    std::vector<uint16_t> m_traced;
+    std::vector<uint16_t> m_preview;
 };
 
 // The card layout between module data width (byte 39, with the extraction points) and module

@@ -38,13 +38,13 @@ bool ApplyPolarityAnswer(ScreenParams& params, std::size_t offset, int answer)
     return true;
 }
 
-PolarityTest::PolarityTest(WizardTestLinks& links, Byte byte) : links_(links), byte_(byte)
+PolarityTest::PolarityTest(WizardTestLinks& links, Byte byte) : m_links(links), m_byte(byte)
 {}
 
 void PolarityTest::StartTest()
 {
-    links_.deviceCommand(kParamsCommand);
-    links_.showPattern(byte_ == Byte::Data ? SETUP_WHITE_OR_BLACK : SETUP_WHITE, state);
+    m_links.deviceCommand(kParamsCommand);
+    m_links.showPattern(m_byte == Byte::Data ? SETUP_WHITE_OR_BLACK : SETUP_WHITE, state);
 }
 
 void PolarityTest::ClickState(int newState, bool visible)
@@ -52,12 +52,12 @@ void PolarityTest::ClickState(int newState, bool visible)
     state = newState;
     if (!visible)
         return;
-    if (byte_ == Byte::Data) {
-        links_.showPattern(SETUP_WHITE_OR_BLACK, state);
+    if (m_byte == Byte::Data) {
+        m_links.showPattern(SETUP_WHITE_OR_BLACK, state);
         return;
     }
     g_screenParams.setU8(sp::kOePolarity, state == 0 ? 1 : 0);
-    links_.deviceCommand(kParamsCommand);
+    m_links.deviceCommand(kParamsCommand);
 }
 
 void PolarityTest::Tick(bool visible)
@@ -68,7 +68,7 @@ void PolarityTest::Tick(bool visible)
 void PolarityTest::SetAnswer(int newAnswer)
 {
     answer = newAnswer;
-    ApplyPolarityAnswer(g_screenParams, byte_ == Byte::Data ? sp::kDataPolarity : sp::kOePolarity, answer);
+    ApplyPolarityAnswer(g_screenParams, m_byte == Byte::Data ? sp::kDataPolarity : sp::kOePolarity, answer);
 }
 
 QString OeTest::EfficiencyText()
@@ -91,8 +91,8 @@ void RgbTest::StartTest()
     for (int i = 0; i < 4; ++i)
         g_screenParams.setU8(sp::kColourMap + std::size_t(i), identity[i]);
     g_screenParams.setU8(sp::kColourTestStep, uint8_t(step + 1));
-    links_.deviceCommand(kParamsCommand);
-    links_.showPattern(SETUP_COLOUR, step);
+    m_links.deviceCommand(kParamsCommand);
+    m_links.showPattern(SETUP_COLOUR, step);
 }
 
 void RgbTest::ClickStep(int newStep, bool visible)
@@ -101,8 +101,8 @@ void RgbTest::ClickStep(int newStep, bool visible)
     if (!visible)
         return;
     g_screenParams.setU8(sp::kColourTestStep, uint8_t(step + 1));
-    links_.deviceCommand(kParamsCommand);
-    links_.showPattern(SETUP_COLOUR, step);
+    m_links.deviceCommand(kParamsCommand);
+    m_links.showPattern(SETUP_COLOUR, step);
 }
 
 void RgbTest::Tick(bool visible)
@@ -118,16 +118,16 @@ void ScanModeTest::Open()
 
 void ScanModeTest::StartTest()
 {
-    savedGroupHeight_ = g_screenParams.u8(sp::kGroupHeight);
-    savedModuleHeight_ = g_screenParams.u8(sp::kModuleHeight);
-    savedTileHeight_ = g_screenParams.u8(sp::kTileHeight);
-    saved_ = true;
+    m_savedGroupHeight = g_screenParams.u8(sp::kGroupHeight);
+    m_savedModuleHeight = g_screenParams.u8(sp::kModuleHeight);
+    m_savedTileHeight = g_screenParams.u8(sp::kTileHeight);
+    m_saved = true;
     g_screenParams.setU8(sp::kGroupHeight, kMaxCount);
     g_screenParams.setU8(sp::kModuleHeight, kMaxCount);
     g_screenParams.setU8(sp::kTileHeight, kMaxCount);
     g_screenParams.setU8(sp::kScanLines, kMaxCount - 1);
-    links_.deviceCommand(kParamsCommand);
-    links_.showPattern(SETUP_CARD_EDGES, 0);
+    m_links.deviceCommand(kParamsCommand);
+    m_links.showPattern(SETUP_CARD_EDGES, 0);
     count = g_screenParams.u8(sp::kScanLines) + 1u;
     CountChanged();
 }
@@ -135,12 +135,12 @@ void ScanModeTest::StartTest()
 void ScanModeTest::RestoreGroupHeight()
 {
     // Before the first test there is nothing saved: zero heights would reach the cards.
-    if (!saved_)
+    if (!m_saved)
         return;
-    g_screenParams.setU8(sp::kGroupHeight, savedGroupHeight_);
-    g_screenParams.setU8(sp::kModuleHeight, savedModuleHeight_);
-    g_screenParams.setU8(sp::kTileHeight, savedTileHeight_);
-    links_.deviceCommand(kParamsCommand);
+    g_screenParams.setU8(sp::kGroupHeight, m_savedGroupHeight);
+    g_screenParams.setU8(sp::kModuleHeight, m_savedModuleHeight);
+    g_screenParams.setU8(sp::kTileHeight, m_savedTileHeight);
+    m_links.deviceCommand(kParamsCommand);
 }
 
 bool ScanModeTest::CountChanged()
@@ -169,8 +169,8 @@ void HeightTest::StartTest()
     g_screenParams.setU8(sp::kGroupHeight, uint8_t(scanCount));
     g_screenParams.setU8(sp::kModuleHeight, uint8_t(scanCount));
     g_screenParams.setU8(sp::kTileHeight, uint8_t(scanCount));
-    links_.deviceCommand(kParamsCommand);
-    links_.showPattern(SETUP_ROWS, g_screenParams.u8(sp::kScanLines));
+    m_links.deviceCommand(kParamsCommand);
+    m_links.showPattern(SETUP_ROWS, g_screenParams.u8(sp::kScanLines));
     height = g_screenParams.u8(sp::kModuleHeight);
     HeightChanged();
 }

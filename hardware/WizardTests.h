@@ -59,8 +59,8 @@ public:
     int answer = kAnswerNoChange;
 
 private:
-    WizardTestLinks& links_;
-    Byte byte_;
+    WizardTestLinks& m_links;
+    Byte m_byte;
 };
 
 // Step 2: data polarity (byte 6). The picture alternates white and black.
@@ -80,7 +80,7 @@ public:
 // Step 4: colour order of the data lines (bytes 0-3, byte 13 selects the line under test).
 class RgbTest {
 public:
-    explicit RgbTest(WizardTestLinks& links) : links_(links) {}
+    explicit RgbTest(WizardTestLinks& links) : m_links(links) {}
     // The picks from bytes 0-3.
     void ReadPicks();
     // Picks from bytes 0-3, then the identity mapping 1, 2, 3, 0 and the step under test.
@@ -95,7 +95,7 @@ public:
     int step = 0;
 
 private:
-    WizardTestLinks& links_;
+    WizardTestLinks& m_links;
 };
 
 // Step 5: scan count (byte 9). A 32-high mark at each card's right edge; the operator counts the
@@ -103,7 +103,7 @@ private:
 class ScanModeTest {
 public:
     static constexpr unsigned kMaxCount = 32;
-    explicit ScanModeTest(WizardTestLinks& links) : links_(links) {}
+    explicit ScanModeTest(WizardTestLinks& links) : m_links(links) {}
     // count := byte 9 + 1, then CountChanged.
     void Open();
     // Saves bytes 40, 239, 241 and sets them to 32, byte 9 to 31; pushes; shows pattern 4.
@@ -121,16 +121,16 @@ public:
     unsigned count = 0;
 
 private:
-    WizardTestLinks& links_;
-    bool saved_ = false;
-    uint8_t savedGroupHeight_ = 0, savedModuleHeight_ = 0, savedTileHeight_ = 0;
+    WizardTestLinks& m_links;
+    bool m_saved = false;
+    uint8_t m_savedGroupHeight = 0, m_savedModuleHeight = 0, m_savedTileHeight = 0;
 };
 
 // Step 6: height per data group (bytes 40, 239, 241). The top scan-count rows are lit.
 class HeightTest {
 public:
     static constexpr unsigned kMaxHeight = 128;
-    explicit HeightTest(WizardTestLinks& links) : links_(links) {}
+    explicit HeightTest(WizardTestLinks& links) : m_links(links) {}
     // height := byte 40.
     void Open();
     // Bytes 40, 239, 241 := byte 9 + 1; pushes; shows pattern 5; height := byte 239.
@@ -145,7 +145,7 @@ public:
     int scanCount = 0;
 
 private:
-    WizardTestLinks& links_;
+    WizardTestLinks& m_links;
 };
 
 } // namespace vx

@@ -43,9 +43,9 @@ LRESULT AreaSetPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM)
 
 void AreaSetPanel::ApplyBackModeVisibility(int mode)
 {
-    controls_.backColourShown = mode >= 0 && mode <= 6;
-    controls_.backColour2Shown = mode >= 1 && mode <= 6;
-    controls_.transparentShown = mode == 0;
+    m_controls.backColourShown = mode >= 0 && mode <= 6;
+    m_controls.backColour2Shown = mode >= 1 && mode <= 6;
+    m_controls.transparentShown = mode == 0;
 }
 
 void AreaSetPanel::OnRefreshPanel(bool full)
@@ -53,7 +53,7 @@ void AreaSetPanel::OnRefreshPanel(bool full)
     AreaRecord* a = CurrentArea();
     if (!a)
         return;
-    AreaSetControls& c = controls_;
+    AreaSetControls& c = m_controls;
     c.selectedEdit = 0;
     c.x = QString::number(a->Left);
     c.y = QString::number(a->Top);
@@ -119,8 +119,8 @@ void AreaSetPanel::SetName(const QString& name)
     AreaRecord* a = CurrentArea();
     if (!a)
         return;
-    controls_.name = name.left(58);
-    a->Name = controls_.name;
+    m_controls.name = name.left(58);
+    a->Name = m_controls.name;
     if (g_mainWnd)
         SendMessage(g_mainWnd, WM_NODE_RENAMED, 0, 0);
     Modified();
@@ -131,10 +131,10 @@ void AreaSetPanel::MoveEdge(bool horizontal, const QString& text)
     AreaRecord* a = CurrentArea();
     if (!a || !a->Screen)
         return;
-    QString& edit = horizontal ? controls_.x : controls_.y;
-    const QString& sizeText = horizontal ? controls_.width : controls_.height;
+    QString& edit = horizontal ? m_controls.x : m_controls.y;
+    const QString& sizeText = horizontal ? m_controls.width : m_controls.height;
     edit = text;
-    controls_.selectedEdit = 0;
+    m_controls.selectedEdit = 0;
     if (edit.isEmpty())
         edit = QStringLiteral("0");
     long long x = edit.toLongLong();
@@ -151,7 +151,7 @@ void AreaSetPanel::MoveEdge(bool horizontal, const QString& text)
     }
     if (corrected) {
         edit = QString::number(x);
-        controls_.selectedEdit = horizontal ? 1005 : 1006;
+        m_controls.selectedEdit = horizontal ? 1005 : 1006;
     }
     if (horizontal) {
         a->Left = int32_t(x);
@@ -169,15 +169,15 @@ void AreaSetPanel::SizeEdge(bool horizontal, const QString& text)
     AreaRecord* a = CurrentArea();
     if (!a || !a->Screen)
         return;
-    QString& edit = horizontal ? controls_.width : controls_.height;
+    QString& edit = horizontal ? m_controls.width : m_controls.height;
     edit = text;
-    controls_.selectedEdit = 0;
+    m_controls.selectedEdit = 0;
     const int id = horizontal ? 1007 : 1008;
     long long w = edit.toLongLong();
     if (w <= 0) {
         w = 1;
         edit = QStringLiteral("1");
-        controls_.selectedEdit = id;
+        m_controls.selectedEdit = id;
     }
     const long long origin = horizontal ? a->Left : a->Top;
     const long long t = a->WaterBorderWidth;
@@ -187,15 +187,15 @@ void AreaSetPanel::SizeEdge(bool horizontal, const QString& text)
         if (w <= 0)
             w = 1;
         edit = QString::number(w);
-        controls_.selectedEdit = id;
+        m_controls.selectedEdit = id;
     }
     if (horizontal)
         a->Right = int32_t(origin + w);
     else
         a->Bottom = int32_t(origin + w);
-    if (self_) {
-        KillTimer(self_, kResizeTimer);
-        SetTimer(self_, kResizeTimer, 2000);
+    if (m_self) {
+        KillTimer(m_self, kResizeTimer);
+        SetTimer(m_self, kResizeTimer, 2000);
     }
     Modified();
     Changed();
@@ -220,8 +220,8 @@ void AreaSetPanel::SetHeightText(const QString& text)
 
 void AreaSetPanel::OnResizeTimer()
 {
-    if (self_)
-        KillTimer(self_, kResizeTimer);
+    if (m_self)
+        KillTimer(m_self, kResizeTimer);
     GeometryChanged();
 }
 
@@ -230,9 +230,9 @@ void AreaSetPanel::SetBorderStyle(int style)
     AreaRecord* a = CurrentArea();
     if (!a || !a->Screen || style == a->BorderWidth)
         return;
-    controls_.borderStyle = style;
+    m_controls.borderStyle = style;
     a->BorderWidth = style;
-    controls_.borderColourShown = BorderColourShown(style);
+    m_controls.borderColourShown = BorderColourShown(style);
     if (BorderThickness(style) >= 0)
         a->WaterBorderWidth = BorderThickness(style);
     const int t = a->WaterBorderWidth;
@@ -262,7 +262,7 @@ void AreaSetPanel::SetBackMode(int mode)
     AreaRecord* a = CurrentArea();
     if (!a)
         return;
-    controls_.backMode = mode;
+    m_controls.backMode = mode;
     ApplyBackModeVisibility(mode);
     a->BackMode = mode;
     LookChanged();
@@ -275,7 +275,7 @@ void AreaSetPanel::SetBorderColor(Colour c)
     AreaRecord* a = CurrentArea();
     if (!a || a->BorderColor == c)
         return;
-    controls_.borderColor = c;
+    m_controls.borderColor = c;
     a->BorderColor = c;
     LookChanged();
     Modified();
@@ -286,7 +286,7 @@ void AreaSetPanel::SetBackColor(Colour c)
     AreaRecord* a = CurrentArea();
     if (!a || a->BackColor == c)
         return;
-    controls_.backColor = c;
+    m_controls.backColor = c;
     a->BackColor = c;
     LookChanged();
     Modified();
@@ -297,7 +297,7 @@ void AreaSetPanel::SetBackColor2(Colour c)
     AreaRecord* a = CurrentArea();
     if (!a || a->BackColor2 == c)
         return;
-    controls_.backColor2 = c;
+    m_controls.backColor2 = c;
     a->BackColor2 = c;
     LookChanged();
     Modified();
@@ -308,7 +308,7 @@ void AreaSetPanel::SetParticleColor(Colour c)
     AreaRecord* a = CurrentArea();
     if (!a)
         return;
-    controls_.particleColor = c;
+    m_controls.particleColor = c;
     a->ParticleColor = c;
     LookChanged();
     Modified();
@@ -319,7 +319,7 @@ void AreaSetPanel::SetParticleValue(int index)
     AreaRecord* a = CurrentArea();
     if (!a)
         return;
-    controls_.particleValue = index;
+    m_controls.particleValue = index;
     a->ParticleValue = index;
     LookChanged();
     Modified();
@@ -330,7 +330,7 @@ void AreaSetPanel::SetParticlePicIndex(int index)
     AreaRecord* a = CurrentArea();
     if (!a)
         return;
-    controls_.particlePicIndex = index;
+    m_controls.particlePicIndex = index;
     a->ParticlePicIndex = index;
     LookChanged();
     Modified();
@@ -341,7 +341,7 @@ void AreaSetPanel::SetTransparent(bool on)
     AreaRecord* a = CurrentArea();
     if (!a)
         return;
-    controls_.transparent = on;
+    m_controls.transparent = on;
     a->IsTransparent = on;
     Modified();
 }
@@ -352,7 +352,7 @@ void AreaSetPanel::SetAlphaText(const QString& text)
     if (!a)
         return;
     const int value = std::clamp(text.toInt(), 0, 100);
-    controls_.alpha = value;
+    m_controls.alpha = value;
     if (a->AlphaValue != value) {
         a->AlphaValue = value;
         Modified();
@@ -362,7 +362,7 @@ void AreaSetPanel::SetAlphaText(const QString& text)
 
 void AreaSetPanel::StepAlpha(int delta)
 {
-    const int value = std::clamp(controls_.alpha - delta, 0, 100);
+    const int value = std::clamp(m_controls.alpha - delta, 0, 100);
     SetAlphaText(QString::number(value));
 }
 

@@ -60,7 +60,7 @@ public:
     // A layout button: WM_ALIGN_AREA with the code to the output window.
     void Align(int code);
 
-    const AreaSetControls& Controls() const { return controls_; }
+    const AreaSetControls& Controls() const { return m_controls; }
 
     static constexpr UINT_PTR kResizeTimer = 1;
 
@@ -71,7 +71,7 @@ private:
     void MoveEdge(bool horizontal, const QString& text);
     void SizeEdge(bool horizontal, const QString& text);
 
-    AreaSetControls controls_;
+    AreaSetControls m_controls;
 };
 
 } // namespace vx

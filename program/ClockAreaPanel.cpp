@@ -33,10 +33,10 @@ void ClockAreaPanel::OnRefreshPanel()
     ClockRecord* r = Record();
     if (!r)
         return;
-    controls_.timeLag =
+    m_controls.timeLag =
         QTime(std::clamp(r->HourNum, 0, 23), std::clamp(r->MiniteNum, 0, 59), std::clamp(r->SecondNum, 0, 59));
-    controls_.hourMarkWidth = QString::number(r->HourMarkWidth);
-    controls_.minuteMarkWidth = QString::number(r->MiniteMarkWidth);
+    m_controls.hourMarkWidth = QString::number(r->HourMarkWidth);
+    m_controls.minuteMarkWidth = QString::number(r->MiniteMarkWidth);
     // Showing the clock is no edit: the project stays saved.
     ApplyStyle();
     Changed();
@@ -49,8 +49,8 @@ void ClockAreaPanel::ApplyStyle()
         return;
     const int type = r->ShowType;
     if (type >= 0 && type <= 2) {
-        controls_.commonEnabled = type != 2;
-        controls_.page = type;
+        m_controls.commonEnabled = type != 2;
+        m_controls.page = type;
     }
     SendOutput(OUTPUT_PLAY_AREA, kNoItemChosen);
 }
@@ -88,7 +88,7 @@ void ClockAreaPanel::SetTimeLagType(int index)
 void ClockAreaPanel::SetTimeLag(std::optional<QTime> time)
 {
     ClockRecord* r = Record();
-    if (!r || !visible_)
+    if (!r || !m_visible)
         return;
     // A time the picker cannot give keeps the difference the clock had.
     if (!time || !time->isValid())
@@ -96,7 +96,7 @@ void ClockAreaPanel::SetTimeLag(std::optional<QTime> time)
     r->HourNum = time->hour();
     r->MiniteNum = time->minute();
     r->SecondNum = time->second();
-    controls_.timeLag = *time;
+    m_controls.timeLag = *time;
     Modified();
 }
 
@@ -112,7 +112,7 @@ void ClockAreaPanel::SetShowStr(const QString& text)
 void ClockAreaPanel::ChooseFont(ClockFont which)
 {
     ClockRecord* r = Record();
-    if (!r || !services_.chooseFont)
+    if (!r || !m_services.chooseFont)
         return;
     FixedText<32>* face = &r->ShowStrFont_FontName;
     int32_t *size = &r->ShowStrFont_FontSize, *bold = &r->ShowStrFont_FontBold, *italic = &r->ShowStrFont_FontItalic,
@@ -136,7 +136,7 @@ void ClockAreaPanel::ChooseFont(ClockFont which)
     start.weight = *bold ? 700 : 400;
     start.italic = *italic;
     start.underline = *underline;
-    const auto chosen = services_.chooseFont(start);
+    const auto chosen = m_services.chooseFont(start);
     if (!chosen)
         return;
     *face = chosen->face;
@@ -171,7 +171,7 @@ void ClockAreaPanel::SetMarkWidthText(int32_t ClockRecord::*field, const QString
     if (!r)
         return;
     const int value = std::clamp(text.trimmed().toInt(), 0, 16);
-    QString& shown = field == &ClockRecord::HourMarkWidth ? controls_.hourMarkWidth : controls_.minuteMarkWidth;
+    QString& shown = field == &ClockRecord::HourMarkWidth ? m_controls.hourMarkWidth : m_controls.minuteMarkWidth;
     shown = QString::number(value);
     r->*field = value;
     Modified();

@@ -31,7 +31,7 @@ public:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnRefreshPanel();
     // The panel's visibility: time notifications are taken only while it is shown.
-    void SetVisible(bool visible) { visible_ = visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
 
     void SetShowType(int index);
     void SetSwfClockIndex(int index);
@@ -47,13 +47,13 @@ public:
     void SetMarkWidthText(int32_t ClockRecord::*field, const QString& text);
 
     ClockRecord* Record() const;
-    const ClockControls& Controls() const { return controls_; }
+    const ClockControls& Controls() const { return m_controls; }
 
 private:
     void ApplyStyle();
 
-    bool visible_ = false;
-    ClockControls controls_;
+    bool m_visible = false;
+    ClockControls m_controls;
 };
 
 } // namespace vx

@@ -45,14 +45,14 @@ LRESULT EffectPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM)
 bool EffectPanel::CurrentFields(Fields& f) const
 {
     AreaRecord* a = CurrentArea();
-    if (!a || position_ < 0)
+    if (!a || m_position < 0)
         return false;
     bool found = false;
     std::visit(
         [&](auto& c) {
             if constexpr (requires { c[0].InStyle; }) {
-                if (size_t(position_) < c.size()) {
-                    auto& it = c[size_t(position_)];
+                if (size_t(m_position) < c.size()) {
+                    auto& it = c[size_t(m_position)];
                     f = Fields{&it.InStyle,   &it.DelayStyle, &it.OutStyle, &it.InTime,
                                &it.DelayTime, &it.OutTime,    it.FileType};
                     found = true;
@@ -67,9 +67,9 @@ SingleLineTextItem* EffectPanel::CurrentLine() const
 {
     AreaRecord* a = CurrentArea();
     auto* items = a ? a->SingleLineItems() : nullptr;
-    if (!items || position_ < 0 || size_t(position_) >= items->size())
+    if (!items || m_position < 0 || size_t(m_position) >= items->size())
         return nullptr;
-    return &(*items)[size_t(position_)];
+    return &(*items)[size_t(m_position)];
 }
 
 void EffectPanel::Render()
@@ -86,17 +86,17 @@ void EffectPanel::RenderText()
 
 void EffectPanel::ShowMoveState(int isLeftMove)
 {
-    controls_.moveLeft = isLeftMove == 1;
-    controls_.moveRight = isLeftMove == 2;
-    controls_.effectRowsShown = isLeftMove == 0;
-    controls_.scrollingShown = isLeftMove != 0;
+    m_controls.moveLeft = isLeftMove == 1;
+    m_controls.moveRight = isLeftMove == 2;
+    m_controls.effectRowsShown = isLeftMove == 0;
+    m_controls.scrollingShown = isLeftMove != 0;
 }
 
 void EffectPanel::ApplyRadio(int index, bool store)
 {
-    controls_.stopType = index;
-    controls_.moveTimeEnabled = index == 0;
-    controls_.playCountEnabled = index == 1;
+    m_controls.stopType = index;
+    m_controls.moveTimeEnabled = index == 0;
+    m_controls.playCountEnabled = index == 1;
     SingleLineTextItem* it = CurrentLine();
     if (!store || !it || it->StopType == index)
         return;
@@ -107,8 +107,8 @@ void EffectPanel::ApplyRadio(int index, bool store)
 
 void EffectPanel::OnRefreshPanel(int position)
 {
-    position_ = position;
-    EffectControls& c = controls_;
+    m_position = position;
+    EffectControls& c = m_controls;
     if (position < 0) {
         c.visible = false;
         c.moveBoxesShown = false;
@@ -154,19 +154,19 @@ void EffectPanel::OnRefreshPanel(int position)
 void EffectPanel::SetInStyle(int index)
 {
     Fields f{};
-    if (position_ < 0 || !CurrentFields(f))
+    if (m_position < 0 || !CurrentFields(f))
         return;
     const int previous = *f.inStyle;
     if (previous > 0 && index == 0) {
-        controls_.inTimeEnabled = false;
+        m_controls.inTimeEnabled = false;
         SetInTimeText(QStringLiteral("0"));
     } else if (previous == 0 && index > 0) {
-        controls_.inTimeEnabled = true;
+        m_controls.inTimeEnabled = true;
         SetInTimeText(QStringLiteral("5"));
     }
     CurrentFields(f);
     *f.inStyle = index;
-    controls_.inStyle = index;
+    m_controls.inStyle = index;
     Modified();
     Render();
     Changed();
@@ -175,19 +175,19 @@ void EffectPanel::SetInStyle(int index)
 void EffectPanel::SetOutStyle(int index)
 {
     Fields f{};
-    if (position_ < 0 || !CurrentFields(f))
+    if (m_position < 0 || !CurrentFields(f))
         return;
     const int previous = *f.outStyle;
     if (previous > 0 && index == 0) {
-        controls_.outTimeEnabled = false;
+        m_controls.outTimeEnabled = false;
         SetOutTimeText(QStringLiteral("0"));
     } else if (previous == 0 && index > 0) {
-        controls_.outTimeEnabled = true;
+        m_controls.outTimeEnabled = true;
         SetOutTimeText(QStringLiteral("5"));
     }
     CurrentFields(f);
     *f.outStyle = index;
-    controls_.outStyle = index;
+    m_controls.outStyle = index;
     Modified();
     Render();
     Changed();
@@ -196,9 +196,9 @@ void EffectPanel::SetOutStyle(int index)
 void EffectPanel::SetInTimeText(const QString& text)
 {
     Fields f{};
-    if (position_ < 0 || !CurrentFields(f))
+    if (m_position < 0 || !CurrentFields(f))
         return;
-    controls_.inTime = text;
+    m_controls.inTime = text;
     const auto value = ParseUnsigned(text);
     if (!value)
         return;
@@ -209,10 +209,10 @@ void EffectPanel::SetInTimeText(const QString& text)
         const int64_t sum = int64_t(*f.inTime) + *f.delayTime;
         if (v > sum) {
             v = int32_t(sum);
-            controls_.inTime = QString::number(v);
+            m_controls.inTime = QString::number(v);
         }
         *f.delayTime = int32_t(std::max<int64_t>(0, int64_t(*f.delayTime) + *f.inTime - v));
-        controls_.delayTime = QString::number(*f.delayTime);
+        m_controls.delayTime = QString::number(*f.delayTime);
     }
     *f.inTime = v;
     Modified();
@@ -223,9 +223,9 @@ void EffectPanel::SetInTimeText(const QString& text)
 void EffectPanel::SetDelayTimeText(const QString& text)
 {
     Fields f{};
-    if (position_ < 0 || !CurrentFields(f))
+    if (m_position < 0 || !CurrentFields(f))
         return;
-    controls_.delayTime = text;
+    m_controls.delayTime = text;
     if (const auto value = ParseUnsigned(text)) {
         *f.delayTime = *value;
         Modified();
@@ -236,9 +236,9 @@ void EffectPanel::SetDelayTimeText(const QString& text)
 void EffectPanel::SetOutTimeText(const QString& text)
 {
     Fields f{};
-    if (position_ < 0 || !CurrentFields(f))
+    if (m_position < 0 || !CurrentFields(f))
         return;
-    controls_.outTime = text;
+    m_controls.outTime = text;
     if (const auto value = ParseUnsigned(text)) {
         *f.outTime = *value;
         Modified();
@@ -281,7 +281,7 @@ void EffectPanel::SetSpeedIndex(int index)
     SingleLineTextItem* it = CurrentLine();
     if (!it)
         return;
-    controls_.speedIndex = index;
+    m_controls.speedIndex = index;
     it->StepPixel = StepPixelOf(index);
     Modified();
     RenderText();
@@ -292,7 +292,7 @@ void EffectPanel::SetContinue(bool on)
     SingleLineTextItem* it = CurrentLine();
     if (!it)
         return;
-    controls_.isContinue = on;
+    m_controls.isContinue = on;
     it->IsContinue = on;
     Modified();
     RenderText();
@@ -301,7 +301,7 @@ void EffectPanel::SetContinue(bool on)
 void EffectPanel::SetMoveTimeText(const QString& text)
 {
     SingleLineTextItem* it = CurrentLine();
-    controls_.moveTime = text;
+    m_controls.moveTime = text;
     const auto value = ParseUnsigned(text);
     if (!it || !value)
         return;
@@ -313,7 +313,7 @@ void EffectPanel::SetMoveTimeText(const QString& text)
 void EffectPanel::SetPlayCountText(const QString& text)
 {
     SingleLineTextItem* it = CurrentLine();
-    controls_.playCount = text;
+    m_controls.playCount = text;
     const auto value = ParseUnsigned(text);
     if (!it || !value)
         return;

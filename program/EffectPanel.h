@@ -50,8 +50,8 @@ public:
     void SetMoveTimeText(const QString& text);
     void SetPlayCountText(const QString& text);
 
-    int Position() const { return position_; }
-    const EffectControls& Controls() const { return controls_; }
+    int Position() const { return m_position; }
+    const EffectControls& Controls() const { return m_controls; }
 
 private:
     // The current item's common effect fields; null when there is none.
@@ -66,8 +66,8 @@ private:
     void ShowMoveState(int isLeftMove);
     void ApplyRadio(int index, bool store);
 
-    int position_ = -1;
-    EffectControls controls_;
+    int m_position = -1;
+    EffectControls m_controls;
 };
 
 } // namespace vx

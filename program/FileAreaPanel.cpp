@@ -86,7 +86,7 @@ void RemoveIfPresent(const QString& path)
 } // namespace
 
 FileAreaPanel::FileAreaPanel(PanelServices& services, ProgramFolder folder)
-    : services_(services), folder_(std::move(folder))
+    : m_services(services), m_folder(std::move(folder))
 {}
 
 AreaRecord* FileAreaPanel::Area() const
@@ -108,8 +108,8 @@ void FileAreaPanel::SendOutput(OutputMode mode, LPARAM item) const
 
 void FileAreaPanel::Changed()
 {
-    if (changed_)
-        changed_();
+    if (m_changed)
+        m_changed();
 }
 
 void FileAreaPanel::Modified()
@@ -169,9 +169,9 @@ LRESULT FileAreaPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM)
 
 void FileAreaPanel::OnRefreshPanel()
 {
-    rows_.clear();
-    selected_ = -1;
-    curItem_ = -1;
+    m_rows.clear();
+    m_selected = -1;
+    m_curItem = -1;
     AreaRecord* a = Area();
     if (a)
         std::visit(
@@ -181,25 +181,25 @@ void FileAreaPanel::OnRefreshPanel()
                                   c[0].FileName;
                               })
                     for (const auto& it : c)
-                        rows_.push_back(it.FileName.q());
+                        m_rows.push_back(it.FileName.q());
             },
             a->Content);
-    controls_.attributeMode = 0;
-    controls_.rotationShown = false;
-    controls_.colourPickersShown = 0;
-    controls_.styleColourShown = false;
+    m_controls.attributeMode = 0;
+    m_controls.rotationShown = false;
+    m_controls.colourPickersShown = 0;
+    m_controls.styleColourShown = false;
     if (a && a->Type == AREA_SINGLE_LINE_TEXT) {
-        controls_.attributeMode = 1;
-        controls_.rotationShown = true;
+        m_controls.attributeMode = 1;
+        m_controls.rotationShown = true;
     }
-    if (!rows_.empty())
+    if (!m_rows.empty())
         SelectRow(0);
     Changed();
 }
 
 void FileAreaPanel::LoadAttributes(const SingleLineTextItem* line, const FileItem* file)
 {
-    FileAreaControls& c = controls_;
+    FileAreaControls& c = m_controls;
     auto load = [&c](const auto& it) {
         c.fontName = it.FontName.q();
         c.fontSize = QString::number(it.FontSize);
@@ -232,20 +232,20 @@ void FileAreaPanel::LoadAttributes(const SingleLineTextItem* line, const FileIte
 
 void FileAreaPanel::SelectRow(int row)
 {
-    if (row >= int(rows_.size()))
+    if (row >= int(m_rows.size()))
         row = -1;
-    selected_ = row;
+    m_selected = row;
     const int s = row;
-    if (s == curItem_) {
+    if (s == m_curItem) {
         Changed();
         return;
     }
-    curItem_ = s;
+    m_curItem = s;
     if (g_effectWnd)
         SendMessage(g_effectWnd, WM_REFRESH_PANEL, WPARAM(intptr_t(s)), 0);
     AreaRecord* a = Area();
     if (s < 0 || !a) {
-        controls_.attributeMode = 0;
+        m_controls.attributeMode = 0;
         Changed();
         return;
     }
@@ -256,29 +256,29 @@ void FileAreaPanel::SelectRow(int row)
         OnRenderTextItem(1);
         break;
     case AREA_MULTI_TEXT:
-        controls_.attributeMode = 0;
+        m_controls.attributeMode = 0;
         Changed();
         RenderRichTextItem(false);
         break;
     case AREA_FILE: {
-        const int kind = GetMediaKind(rows_[size_t(s)]);
+        const int kind = GetMediaKind(m_rows[size_t(s)]);
         if (kind == MEDIA_TEXT) {
             LoadAttributes(nullptr, &(*a->FileItems())[size_t(s)]);
             Changed();
             RenderFileItem(false);
         } else if (kind == MEDIA_RTF || kind == MEDIA_WORD) {
-            controls_.attributeMode = 0;
+            m_controls.attributeMode = 0;
             Changed();
             RenderFileItem(false);
         } else {
-            controls_.attributeMode = 0;
+            m_controls.attributeMode = 0;
             Changed();
             SendOutput(OUTPUT_PLAY_AREA, s);
         }
         break;
     }
     case AREA_GRID:
-        controls_.attributeMode = 0;
+        m_controls.attributeMode = 0;
         Changed();
         OnRenderGridItem(1);
         break;
@@ -308,10 +308,10 @@ void FileAreaPanel::AddItem()
                                         n + 1)
                              .left(kMaxName);
     auto failed = [this] {
-        if (services_.messageBox)
-            services_.messageBox(Text(1030), Text(1014), MB_OK | MB_ICONERROR);
+        if (m_services.messageBox)
+            m_services.messageBox(Text(1030), Text(1014), MB_OK | MB_ICONERROR);
     };
-    folder_.EnsureFolders();
+    m_folder.EnsureFolders();
     switch (a->Type) {
     case AREA_SINGLE_LINE_TEXT: {
         SingleLineTextItem it;
@@ -333,13 +333,13 @@ void FileAreaPanel::AddItem()
         it.OutTime = 0;
         it.FileType = MEDIA_TEXT;
         // The item is kept only with its content file.
-        if (!WriteFileAtomic(folder_.ContentPath(it.Guid.q(), "txt"), Utf16TextFileBytes(it.FileName.q()))) {
+        if (!WriteFileAtomic(m_folder.ContentPath(it.Guid.q(), "txt"), Utf16TextFileBytes(it.FileName.q()))) {
             failed();
             return;
         }
         a->SingleLineItems()->push_back(it);
-        rows_.push_back(it.FileName.q());
-        SelectRow(int(rows_.size()) - 1);
+        m_rows.push_back(it.FileName.q());
+        SelectRow(int(m_rows.size()) - 1);
         EditItem();
         Modified();
         break;
@@ -356,31 +356,31 @@ void FileAreaPanel::AddItem()
         it.OutTime = 0;
         it.Playtime = 55;
         it.FileType = MEDIA_RTF;
-        QByteArray rtf = RichTextFileBytes(folder_.RichTextTemplatePath(), it.FileName.q());
+        QByteArray rtf = RichTextFileBytes(m_folder.RichTextTemplatePath(), it.FileName.q());
         if (rtf.isEmpty())
             rtf = DefaultRichTextBytes(it.FileName.q());
-        if (!WriteFileAtomic(folder_.ContentPath(it.Guid.q(), "rtf"), rtf)) {
+        if (!WriteFileAtomic(m_folder.ContentPath(it.Guid.q(), "rtf"), rtf)) {
             failed();
             return;
         }
         a->MultiTextItems()->push_back(it);
-        rows_.push_back(it.FileName.q());
-        SelectRow(int(rows_.size()) - 1);
+        m_rows.push_back(it.FileName.q());
+        SelectRow(int(m_rows.size()) - 1);
         EditItem();
         Modified();
         break;
     }
     case AREA_FILE: {
-        const QStringList paths = services_.openFiles ? services_.openFiles(kMediaFilter) : QStringList();
+        const QStringList paths = m_services.openFiles ? m_services.openFiles(kMediaFilter) : QStringList();
         if (paths.isEmpty())
             return;
         bool added = false;
         for (const QString& path : paths) {
             // A path is kept as it is: one longer than the item's field is refused, not cut.
             if (path.size() > kMaxName) {
-                if (services_.messageBox)
-                    services_.messageBox(QStringLiteral("\"%1\"\n%2").arg(path, Text(1031)), Text(1014),
-                                         MB_OK | MB_ICONERROR);
+                if (m_services.messageBox)
+                    m_services.messageBox(QStringLiteral("\"%1\"\n%2").arg(path, Text(1031)), Text(1014),
+                                          MB_OK | MB_ICONERROR);
                 continue;
             }
             FileItem it = MakeFileItem(path, NewGuidString());
@@ -392,11 +392,11 @@ void FileAreaPanel::AddItem()
             it.OutTime = 0;
             it.Playtime = 55;
             if (it.FileType == MEDIA_VIDEO) {
-                const MediaProbe probe = services_.probeMedia ? services_.probeMedia(path) : MediaProbe{true, {}};
+                const MediaProbe probe = m_services.probeMedia ? m_services.probeMedia(path) : MediaProbe{true, {}};
                 if (!probe.opened) {
-                    if (services_.messageBox)
-                        services_.messageBox(QStringLiteral("\"%1\"\n%2").arg(path, Text(1013)), Text(1014),
-                                             MB_OK | MB_ICONERROR);
+                    if (m_services.messageBox)
+                        m_services.messageBox(QStringLiteral("\"%1\"\n%2").arg(path, Text(1013)), Text(1014),
+                                              MB_OK | MB_ICONERROR);
                     continue;
                 }
                 if (probe.duration && *probe.duration >= 0) {
@@ -408,11 +408,11 @@ void FileAreaPanel::AddItem()
             if (it.FileType == MEDIA_TEXT)
                 it.WordStyle = 0;
             a->FileItems()->push_back(it);
-            rows_.push_back(it.FileName.q());
+            m_rows.push_back(it.FileName.q());
             added = true;
         }
         if (added) {
-            SelectRow(int(rows_.size()) - 1);
+            SelectRow(int(m_rows.size()) - 1);
             Modified();
         }
         Changed();
@@ -428,13 +428,13 @@ void FileAreaPanel::AddItem()
         it.LineColor = 0x8241E2;
         it.PageCount = 1;
         it.FileType = 6;
-        if (!WriteDefaultTableFile(folder_.ContentPath(it.Guid.q(), "qng"), a->Width(), a->Height())) {
+        if (!WriteDefaultTableFile(m_folder.ContentPath(it.Guid.q(), "qng"), a->Width(), a->Height())) {
             failed();
             return;
         }
         a->GridItems()->push_back(it);
-        rows_.push_back(it.FileName.q());
-        SelectRow(int(rows_.size()) - 1);
+        m_rows.push_back(it.FileName.q());
+        SelectRow(int(m_rows.size()) - 1);
         EditItem();
         Modified();
         break;
@@ -446,22 +446,22 @@ void FileAreaPanel::AddItem()
 
 void FileAreaPanel::EditItem()
 {
-    const int s = selected_;
+    const int s = m_selected;
     AreaRecord* a = Area();
     if (!a || s < 0 || s >= ItemCount())
         return;
     switch (a->Type) {
     case AREA_SINGLE_LINE_TEXT: {
         auto& it = (*a->SingleLineItems())[size_t(s)];
-        if (!services_.editText)
+        if (!m_services.editText)
             return;
-        const auto name = services_.editText(folder_.ContentPath(it.Guid.q(), "txt"), it.FileName.q());
+        const auto name = m_services.editText(m_folder.ContentPath(it.Guid.q(), "txt"), it.FileName.q());
         a = Area();
         if (!name || !a || s >= ItemCount())
             return;
         auto& after = (*a->SingleLineItems())[size_t(s)];
         after.FileName = name->left(kMaxName);
-        rows_[size_t(s)] = after.FileName.q();
+        m_rows[size_t(s)] = after.FileName.q();
         Changed();
         OnRenderTextItem(0);
         Modified();
@@ -469,33 +469,33 @@ void FileAreaPanel::EditItem()
     }
     case AREA_MULTI_TEXT: {
         auto& it = (*a->MultiTextItems())[size_t(s)];
-        if (!services_.editRichText)
+        if (!m_services.editRichText)
             return;
-        const QString name = services_.editRichText(it, folder_.ContentPath(it.Guid.q(), "rtf"), it.FileName.q(),
-                                                    a->Width(), a->Height(), self_);
+        const QString name = m_services.editRichText(it, m_folder.ContentPath(it.Guid.q(), "rtf"), it.FileName.q(),
+                                                     a->Width(), a->Height(), m_self);
         a = Area();
         if (!a || s >= ItemCount())
             return;
         auto& after = (*a->MultiTextItems())[size_t(s)];
         after.FileName = name.left(kMaxName);
-        rows_[size_t(s)] = after.FileName.q();
+        m_rows[size_t(s)] = after.FileName.q();
         Changed();
         RenderRichTextItem(true);
         Modified();
         break;
     }
     case AREA_FILE:
-        if (services_.openWithShell)
-            services_.openWithShell((*a->FileItems())[size_t(s)].FileName.q());
+        if (m_services.openWithShell)
+            m_services.openWithShell((*a->FileItems())[size_t(s)].FileName.q());
         break;
     case AREA_GRID: {
-        if (!services_.editGrid)
+        if (!m_services.editGrid)
             return;
-        services_.editGrid((*a->GridItems())[size_t(s)], a->Width(), a->Height(), self_);
+        m_services.editGrid((*a->GridItems())[size_t(s)], a->Width(), a->Height(), m_self);
         a = Area();
         if (!a || s >= ItemCount())
             return;
-        rows_[size_t(s)] = (*a->GridItems())[size_t(s)].FileName.q();
+        m_rows[size_t(s)] = (*a->GridItems())[size_t(s)].FileName.q();
         Changed();
         OnRenderGridItem(0);
         Modified();
@@ -518,23 +518,23 @@ void FileAreaPanel::DeleteItemFiles(const AreaRecord& a, int index) const
                     return;
                 switch (a.Type) {
                 case AREA_SINGLE_LINE_TEXT:
-                    RemoveIfPresent(folder_.ContentPath(guid, "txt"));
-                    RemoveIfPresent(folder_.PakPath(guid));
+                    RemoveIfPresent(m_folder.ContentPath(guid, "txt"));
+                    RemoveIfPresent(m_folder.PakPath(guid));
                     break;
                 case AREA_MULTI_TEXT:
-                    RemoveIfPresent(folder_.ContentPath(guid, "rtf"));
-                    RemoveIfPresent(folder_.PakPath(guid));
+                    RemoveIfPresent(m_folder.ContentPath(guid, "rtf"));
+                    RemoveIfPresent(m_folder.PakPath(guid));
                     break;
                 case AREA_GRID:
-                    RemoveIfPresent(folder_.ContentPath(guid, "qng"));
-                    RemoveIfPresent(folder_.PakPath(guid));
+                    RemoveIfPresent(m_folder.ContentPath(guid, "qng"));
+                    RemoveIfPresent(m_folder.PakPath(guid));
                     break;
                 case AREA_FILE: {
                     const int type = it.FileType;
                     if (type == MEDIA_WORD)
-                        RemoveIfPresent(folder_.ContentPath(guid, "rtf"));
+                        RemoveIfPresent(m_folder.ContentPath(guid, "rtf"));
                     if (type >= MEDIA_TEXT && type <= MEDIA_WORD)
-                        RemoveIfPresent(folder_.PakPath(guid));
+                        RemoveIfPresent(m_folder.PakPath(guid));
                     break;
                 }
                 default:
@@ -547,7 +547,7 @@ void FileAreaPanel::DeleteItemFiles(const AreaRecord& a, int index) const
 
 void FileAreaPanel::DeleteItem()
 {
-    const int s = selected_;
+    const int s = m_selected;
     AreaRecord* a = Area();
     if (!a || s < 0 || s >= ItemCount())
         return;
@@ -559,12 +559,12 @@ void FileAreaPanel::DeleteItem()
                 c.erase(c.begin() + s);
         },
         a->Content);
-    rows_.erase(rows_.begin() + s);
-    curItem_ = -1;
-    selected_ = -1;
+    m_rows.erase(m_rows.begin() + s);
+    m_curItem = -1;
+    m_selected = -1;
     if (s > 0)
         SelectRow(s - 1);
-    else if (!rows_.empty())
+    else if (!m_rows.empty())
         SelectRow(0);
     Modified();
     Changed();
@@ -575,9 +575,9 @@ void FileAreaPanel::ClearItems()
     AreaRecord* a = Area();
     if (!a)
         return;
-    if (!rows_.empty() && services_.messageBox &&
-        services_.messageBox(Text(1018), LoadLangText(g_langText, QStringLiteral("DIALOG_VEXALO"), 1021),
-                             MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
+    if (!m_rows.empty() && m_services.messageBox &&
+        m_services.messageBox(Text(1018), LoadLangText(g_langText, QStringLiteral("DIALOG_VEXALO"), 1021),
+                              MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
         return;
     SendOutput(OUTPUT_PLAY_AREA, kNoItemChosen);
     const int n = ItemCount();
@@ -589,19 +589,19 @@ void FileAreaPanel::ClearItems()
                 c.clear();
         },
         a->Content);
-    rows_.clear();
-    curItem_ = -1;
-    selected_ = -1;
-    controls_.attributeMode = a->Type == AREA_SINGLE_LINE_TEXT ? controls_.attributeMode : 0;
+    m_rows.clear();
+    m_curItem = -1;
+    m_selected = -1;
+    m_controls.attributeMode = a->Type == AREA_SINGLE_LINE_TEXT ? m_controls.attributeMode : 0;
     Modified();
     Changed();
 }
 
 void FileAreaPanel::MoveItemUp()
 {
-    const int s = selected_;
+    const int s = m_selected;
     AreaRecord* a = Area();
-    if (!a || s <= 0 || s >= int(rows_.size()))
+    if (!a || s <= 0 || s >= int(m_rows.size()))
         return;
     std::visit(
         [s](auto& c) {
@@ -609,21 +609,21 @@ void FileAreaPanel::MoveItemUp()
                 std::swap(c[size_t(s)], c[size_t(s - 1)]);
         },
         a->Content);
-    std::swap(rows_[size_t(s)], rows_[size_t(s - 1)]);
-    selected_ = curItem_ = s - 1;
+    std::swap(m_rows[size_t(s)], m_rows[size_t(s - 1)]);
+    m_selected = m_curItem = s - 1;
     // The effect panel and the preview follow the item to its new place.
     if (g_effectWnd)
-        SendMessage(g_effectWnd, WM_REFRESH_PANEL, WPARAM(curItem_), 0);
-    SendOutput(OUTPUT_PLAY_AREA, curItem_);
+        SendMessage(g_effectWnd, WM_REFRESH_PANEL, WPARAM(m_curItem), 0);
+    SendOutput(OUTPUT_PLAY_AREA, m_curItem);
     Modified();
     Changed();
 }
 
 void FileAreaPanel::MoveItemDown()
 {
-    const int s = selected_;
+    const int s = m_selected;
     AreaRecord* a = Area();
-    if (!a || s < 0 || s >= int(rows_.size()) - 1)
+    if (!a || s < 0 || s >= int(m_rows.size()) - 1)
         return;
     std::visit(
         [s](auto& c) {
@@ -631,22 +631,22 @@ void FileAreaPanel::MoveItemDown()
                 std::swap(c[size_t(s)], c[size_t(s + 1)]);
         },
         a->Content);
-    std::swap(rows_[size_t(s)], rows_[size_t(s + 1)]);
-    selected_ = curItem_ = s + 1;
+    std::swap(m_rows[size_t(s)], m_rows[size_t(s + 1)]);
+    m_selected = m_curItem = s + 1;
     if (g_effectWnd)
-        SendMessage(g_effectWnd, WM_REFRESH_PANEL, WPARAM(curItem_), 0);
-    SendOutput(OUTPUT_PLAY_AREA, curItem_);
+        SendMessage(g_effectWnd, WM_REFRESH_PANEL, WPARAM(m_curItem), 0);
+    SendOutput(OUTPUT_PLAY_AREA, m_curItem);
     Modified();
     Changed();
 }
 
 void FileAreaPanel::ApplyToAll()
 {
-    const int s = selected_;
+    const int s = m_selected;
     AreaRecord* a = Area();
     if (!a || s < 0 || s >= ItemCount())
         return;
-    IPageRenderer* r = services_.renderer;
+    IPageRenderer* r = m_services.renderer;
     const int w = a->Width(), h = a->Height();
     if (auto* items = a->SingleLineItems()) {
         const SingleLineTextItem src = (*items)[size_t(s)];
@@ -682,7 +682,7 @@ void FileAreaPanel::ApplyToAll()
             if (r) {
                 const QString guid = d.Guid.q();
                 d.PageCount =
-                    r->RenderRtfToPages(folder_.ContentPath(guid, "rtf"), folder_.PakPath(guid), w, h, d.IsVertical,
+                    r->RenderRtfToPages(m_folder.ContentPath(guid, "rtf"), m_folder.PakPath(guid), w, h, d.IsVertical,
                                         key, d.WordStyle, d.StyleColor, d.ColorStyle, d.RotateValue);
             }
         }
@@ -707,7 +707,7 @@ void FileAreaPanel::ApplyToAll()
             if (src.FileType == MEDIA_TEXT) {
                 RenderItemPages(d, *a, *r);
             } else if (src.FileType == MEDIA_RTF) {
-                d.PageCount = r->RenderRtfToPages(d.FileName.q(), folder_.PakPath(d.Guid.q()), w, h, d.IsVertical,
+                d.PageCount = r->RenderRtfToPages(d.FileName.q(), m_folder.PakPath(d.Guid.q()), w, h, d.IsVertical,
                                                   a->BackColor, d.WordStyle, d.StyleColor, d.ColorStyle, 0);
             }
         }
@@ -720,7 +720,7 @@ void FileAreaPanel::ApplyToAll()
 template <class F>
 void FileAreaPanel::EditAttributes(F f, bool rerender)
 {
-    const int s = selected_;
+    const int s = m_selected;
     AreaRecord* a = Area();
     if (!a || s < 0 || s >= ItemCount())
         return;
@@ -754,12 +754,12 @@ void FileAreaPanel::ReRender()
 
 void FileAreaPanel::RestartPreview()
 {
-    SendOutput(OUTPUT_PLAY_AREA, selected_);
+    SendOutput(OUTPUT_PLAY_AREA, m_selected);
 }
 
 void FileAreaPanel::SetFontName(const QString& face)
 {
-    controls_.fontName = face;
+    m_controls.fontName = face;
     EditAttributes(
         [&](auto& it) {
             if (it.FontName.q() == face.left(31))
@@ -772,7 +772,7 @@ void FileAreaPanel::SetFontName(const QString& face)
 
 void FileAreaPanel::SetFontSizeText(const QString& text)
 {
-    controls_.fontSize = text;
+    m_controls.fontSize = text;
     bool ok = false;
     const int size = text.trimmed().toInt(&ok);
     // A size the renderers can draw: above 0 and bounded.
@@ -788,7 +788,7 @@ void FileAreaPanel::SetFontSizeText(const QString& text)
 
 void FileAreaPanel::SetBold(bool on)
 {
-    controls_.bold = on;
+    m_controls.bold = on;
     EditAttributes(
         [&](auto& it) {
             it.Bold = on;
@@ -799,7 +799,7 @@ void FileAreaPanel::SetBold(bool on)
 
 void FileAreaPanel::SetUnderLine(bool on)
 {
-    controls_.underLine = on;
+    m_controls.underLine = on;
     EditAttributes(
         [&](auto& it) {
             it.UnderLine = on;
@@ -810,7 +810,7 @@ void FileAreaPanel::SetUnderLine(bool on)
 
 void FileAreaPanel::SetItalic(bool on)
 {
-    controls_.italic = on;
+    m_controls.italic = on;
     EditAttributes(
         [&](auto& it) {
             it.Italic = on;
@@ -821,7 +821,7 @@ void FileAreaPanel::SetItalic(bool on)
 
 void FileAreaPanel::SetFontColor(Colour colour)
 {
-    controls_.fontColor = colour;
+    m_controls.fontColor = colour;
     EditAttributes(
         [&](auto& it) {
             if (it.FontColor == colour)
@@ -834,10 +834,10 @@ void FileAreaPanel::SetFontColor(Colour colour)
 
 void FileAreaPanel::SetColorStyle(int index)
 {
-    controls_.colorStyle = index;
+    m_controls.colorStyle = index;
     const int shown = ColorButtonsOfStyle(index);
     if (shown >= 0)
-        controls_.colourPickersShown = shown;
+        m_controls.colourPickersShown = shown;
     EditAttributes(
         [&](auto& it) {
             if (it.ColorStyle == index)
@@ -853,7 +853,7 @@ void FileAreaPanel::SetStyleColour(int which, Colour colour)
 {
     if (which < 0 || which > 5)
         return;
-    controls_.colours[which] = colour;
+    m_controls.colours[which] = colour;
     EditAttributes(
         [&](auto& it) {
             Colour* field = ColourField(it, which);
@@ -867,8 +867,8 @@ void FileAreaPanel::SetStyleColour(int which, Colour colour)
 
 void FileAreaPanel::SetWordStyle(int index)
 {
-    controls_.wordStyle = index;
-    controls_.styleColourShown = index >= 1 && index <= 3;
+    m_controls.wordStyle = index;
+    m_controls.styleColourShown = index >= 1 && index <= 3;
     EditAttributes(
         [&](auto& it) {
             if (it.WordStyle == index)
@@ -882,7 +882,7 @@ void FileAreaPanel::SetWordStyle(int index)
 
 void FileAreaPanel::SetStyleColor(Colour colour)
 {
-    controls_.styleColor = colour;
+    m_controls.styleColor = colour;
     EditAttributes(
         [&](auto& it) {
             if (it.StyleColor == colour)
@@ -895,7 +895,7 @@ void FileAreaPanel::SetStyleColor(Colour colour)
 
 void FileAreaPanel::SetRotation(int index)
 {
-    controls_.rotation = index;
+    m_controls.rotation = index;
     AreaRecord* a = Area();
     if (!a || a->Type != AREA_SINGLE_LINE_TEXT)
         return;
@@ -916,13 +916,13 @@ void FileAreaPanel::SetRotation(int index)
 
 void FileAreaPanel::OnRenderTextItem(WPARAM wParam)
 {
-    const int s = selected_;
+    const int s = m_selected;
     AreaRecord* a = Area();
     if (!a || s < 0 || s >= ItemCount() || a->Type != AREA_SINGLE_LINE_TEXT)
         return;
     auto& it = (*a->SingleLineItems())[size_t(s)];
     SendOutput(OUTPUT_STOP, 0);
-    if (IPageRenderer* r = services_.renderer) {
+    if (IPageRenderer* r = m_services.renderer) {
         const Colour key = AreaKeyColour(*a);
         if (wParam != 1 || r->IsPakStale(it.Guid.q(), a->Width(), a->Height(), key, it.IsLeftMove))
             RenderItemPages(it, *a, *r);
@@ -932,18 +932,18 @@ void FileAreaPanel::OnRenderTextItem(WPARAM wParam)
 
 void FileAreaPanel::RenderRichTextItem(bool force)
 {
-    const int s = selected_;
+    const int s = m_selected;
     AreaRecord* a = Area();
     if (!a || s < 0 || s >= ItemCount() || a->Type != AREA_MULTI_TEXT)
         return;
     auto& it = (*a->MultiTextItems())[size_t(s)];
     SendOutput(OUTPUT_STOP, 0);
-    if (IPageRenderer* r = services_.renderer) {
+    if (IPageRenderer* r = m_services.renderer) {
         const Colour key = AreaKeyColour(*a);
         const QString guid = it.Guid.q();
         if (force || r->IsPakStale(guid, a->Width(), a->Height(), key, 0))
             it.PageCount =
-                r->RenderRtfToPages(folder_.ContentPath(guid, "rtf"), folder_.PakPath(guid), a->Width(), a->Height(),
+                r->RenderRtfToPages(m_folder.ContentPath(guid, "rtf"), m_folder.PakPath(guid), a->Width(), a->Height(),
                                     it.IsVertical, key, it.WordStyle, it.StyleColor, it.ColorStyle, it.RotateValue);
     }
     SendOutput(OUTPUT_PLAY_AREA, s);
@@ -951,13 +951,13 @@ void FileAreaPanel::RenderRichTextItem(bool force)
 
 void FileAreaPanel::RenderFileItem(bool force)
 {
-    const int s = selected_;
+    const int s = m_selected;
     AreaRecord* a = Area();
     if (!a || s < 0 || s >= ItemCount() || a->Type != AREA_FILE)
         return;
     auto& it = (*a->FileItems())[size_t(s)];
     SendOutput(OUTPUT_STOP, 0);
-    IPageRenderer* r = services_.renderer;
+    IPageRenderer* r = m_services.renderer;
     const QString guid = it.Guid.q();
     const int w = a->Width(), h = a->Height();
     if (r && (force || r->IsPakStale(guid, w, h, a->BackColor, 0))) {
@@ -966,10 +966,10 @@ void FileAreaPanel::RenderFileItem(bool force)
         } else if (it.FileType == MEDIA_RTF || it.FileType == MEDIA_WORD) {
             QString rtf = it.FileName.q();
             if (it.FileType == MEDIA_WORD) {
-                rtf = folder_.ContentPath(guid, "rtf");
+                rtf = m_folder.ContentPath(guid, "rtf");
                 r->ConvertWordToRtf(it.FileName.q(), rtf);
             }
-            it.PageCount = r->RenderRtfToPages(rtf, folder_.PakPath(guid), w, h, it.IsVertical, a->BackColor,
+            it.PageCount = r->RenderRtfToPages(rtf, m_folder.PakPath(guid), w, h, it.IsVertical, a->BackColor,
                                                it.WordStyle, it.StyleColor, it.ColorStyle, 0);
         }
     }
@@ -978,13 +978,13 @@ void FileAreaPanel::RenderFileItem(bool force)
 
 void FileAreaPanel::OnRenderGridItem(WPARAM wParam)
 {
-    const int s = selected_;
+    const int s = m_selected;
     AreaRecord* a = Area();
     if (!a || s < 0 || s >= ItemCount() || a->Type != AREA_GRID)
         return;
     auto& it = (*a->GridItems())[size_t(s)];
     SendOutput(OUTPUT_STOP, 0);
-    if (IPageRenderer* r = services_.renderer)
+    if (IPageRenderer* r = m_services.renderer)
         if (wParam != 1 || r->IsPakStale(it.Guid.q(), a->Width(), a->Height(), 0, 0))
             it.PageCount = r->RenderTableToPages(it, a->Width(), a->Height());
     SendOutput(OUTPUT_PLAY_AREA, s);
@@ -993,7 +993,7 @@ void FileAreaPanel::OnRenderGridItem(WPARAM wParam)
 void FileAreaPanel::OnRenderItem()
 {
     const AreaRecord* a = Area();
-    if (!a || selected_ < 0)
+    if (!a || m_selected < 0)
         return;
     switch (a->Type) {
     case AREA_SINGLE_LINE_TEXT:

@@ -40,9 +40,9 @@ public:
     FileAreaPanel(PanelServices& services, ProgramFolder folder);
 
     // The panel's own window: render requests sent to itself go through it.
-    void SetWindow(HWND self) { self_ = self; }
+    void SetWindow(HWND self) { m_self = self; }
     // Called after every change the view must show.
-    void SetChangedHandler(std::function<void()> changed) { changed_ = std::move(changed); }
+    void SetChangedHandler(std::function<void()> changed) { m_changed = std::move(changed); }
 
     // The panel's messages: WM_REFRESH_PANEL, the render requests and WM_ITEM_EDITED.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -79,10 +79,10 @@ public:
     void RenderRichTextItem(bool force);
     void RenderFileItem(bool force);
 
-    const std::vector<QString>& Rows() const { return rows_; }
-    int SelectedRow() const { return selected_; }
-    int CurrentItem() const { return curItem_; }
-    const FileAreaControls& Controls() const { return controls_; }
+    const std::vector<QString>& Rows() const { return m_rows; }
+    int SelectedRow() const { return m_selected; }
+    int CurrentItem() const { return m_curItem; }
+    const FileAreaControls& Controls() const { return m_controls; }
 
     // The largest font size the size box takes.
     static constexpr int kMaxFontSize = 1000;
@@ -104,14 +104,14 @@ private:
     void RestartPreview();
     void SelectAndShow(int row);
 
-    PanelServices& services_;
-    ProgramFolder folder_;
-    HWND self_ = nullptr;
-    std::function<void()> changed_;
-    std::vector<QString> rows_;
-    int selected_ = -1;
-    int curItem_ = -1;
-    FileAreaControls controls_;
+    PanelServices& m_services;
+    ProgramFolder m_folder;
+    HWND m_self = nullptr;
+    std::function<void()> m_changed;
+    std::vector<QString> m_rows;
+    int m_selected = -1;
+    int m_curItem = -1;
+    FileAreaControls m_controls;
 };
 
 } // namespace vx

@@ -59,25 +59,25 @@ public:
         const auto zero = text.find(u'\0');
         if (zero != std::u16string_view::npos)
             text = text.substr(0, zero);
-        text_ = CutUtf16(text, kMaxLength);
+        m_text = CutUtf16(text, kMaxLength);
     }
     void Set(const QString& text)
     {
         Set(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())));
     }
 
-    const std::u16string& str() const { return text_; }
-    QString q() const { return QString::fromUtf16(text_.data(), qsizetype(text_.size())); }
-    bool empty() const { return text_.empty(); }
-    std::size_t size() const { return text_.size(); }
-    void clear() { text_.clear(); }
+    const std::u16string& str() const { return m_text; }
+    QString q() const { return QString::fromUtf16(m_text.data(), qsizetype(m_text.size())); }
+    bool empty() const { return m_text.empty(); }
+    std::size_t size() const { return m_text.size(); }
+    void clear() { m_text.clear(); }
 
-    friend bool operator==(const FixedText& a, const FixedText& b) { return a.text_ == b.text_; }
-    friend bool operator==(const FixedText& a, std::u16string_view b) { return a.text_ == b; }
-    friend bool operator==(const FixedText& a, const char16_t* b) { return a.text_ == std::u16string_view(b); }
+    friend bool operator==(const FixedText& a, const FixedText& b) { return a.m_text == b.m_text; }
+    friend bool operator==(const FixedText& a, std::u16string_view b) { return a.m_text == b; }
+    friend bool operator==(const FixedText& a, const char16_t* b) { return a.m_text == std::u16string_view(b); }
 
 private:
-    std::u16string text_;
+    std::u16string m_text;
 };
 
 } // namespace vx

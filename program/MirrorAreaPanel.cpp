@@ -23,16 +23,16 @@ MirrorRecord* MirrorAreaPanel::Record() const
 void MirrorAreaPanel::ShowGroup(int type)
 {
     if (type >= 0 && type <= 2)
-        controls_.group = type;
+        m_controls.group = type;
 }
 
 void MirrorAreaPanel::ShowRect()
 {
     const MirrorRecord* r = Record();
-    controls_.x = QString::number(r->Left);
-    controls_.y = QString::number(r->Top);
-    controls_.width = QString::number(r->Right - r->Left);
-    controls_.height = QString::number(r->Bottom - r->Top);
+    m_controls.x = QString::number(r->Left);
+    m_controls.y = QString::number(r->Top);
+    m_controls.width = QString::number(r->Right - r->Left);
+    m_controls.height = QString::number(r->Bottom - r->Top);
 }
 
 void MirrorAreaPanel::OnRefreshPanel()
@@ -40,19 +40,19 @@ void MirrorAreaPanel::OnRefreshPanel()
     MirrorRecord* r = Record();
     if (!r)
         return;
-    controls_.windowText = r->WindowText.q();
+    m_controls.windowText = r->WindowText.q();
     ShowRect();
-    sources_.clear();
+    m_sources.clear();
     if (g_mainWnd)
         if (auto* list =
                 reinterpret_cast<std::vector<AreaRecord*>*>(SendMessage(g_mainWnd, WM_GET_MIRROR_SOURCES, 0, 0)))
-            sources_ = *list;
-    controls_.sources.clear();
-    controls_.sourceSelected = -1;
-    for (size_t i = 0; i < sources_.size(); ++i) {
-        controls_.sources.append(sources_[i]->Name.q());
-        if (controls_.sourceSelected < 0 && sources_[i]->ID == r->MirrorAreaNo)
-            controls_.sourceSelected = int(i);
+            m_sources = *list;
+    m_controls.sources.clear();
+    m_controls.sourceSelected = -1;
+    for (size_t i = 0; i < m_sources.size(); ++i) {
+        m_controls.sources.append(m_sources[i]->Name.q());
+        if (m_controls.sourceSelected < 0 && m_sources[i]->ID == r->MirrorAreaNo)
+            m_controls.sourceSelected = int(i);
     }
     ShowGroup(r->MirrorType);
     Changed();
@@ -73,21 +73,21 @@ void MirrorAreaPanel::SetMirrorType(int index)
 void MirrorAreaPanel::SelectSource(int index)
 {
     MirrorRecord* r = Record();
-    if (!r || index < 0 || size_t(index) >= sources_.size())
+    if (!r || index < 0 || size_t(index) >= m_sources.size())
         return;
-    controls_.sourceSelected = index;
-    r->MirrorAreaNo = sources_[size_t(index)]->ID;
+    m_controls.sourceSelected = index;
+    r->MirrorAreaNo = m_sources[size_t(index)]->ID;
     SendOutput(OUTPUT_PLAY_AREA, kNoItemChosen);
     Modified();
 }
 
 void MirrorAreaPanel::PickWindow()
 {
-    if (!Record() || !services_.pickWindow)
+    if (!Record() || !m_services.pickWindow)
         return;
     uint32_t window = 0;
     QString title;
-    if (services_.pickWindow(window, title) != IDOK)
+    if (m_services.pickWindow(window, title) != IDOK)
         return;
     MirrorRecord* r = Record();
     if (!r)
@@ -95,17 +95,17 @@ void MirrorAreaPanel::PickWindow()
     // The id only serves this run; the player finds the window again by its title.
     r->hWnd = int32_t(window);
     r->WindowText = title.left(255);
-    controls_.windowText = r->WindowText.q();
+    m_controls.windowText = r->WindowText.q();
     Modified();
     Changed();
 }
 
 void MirrorAreaPanel::PickRectangle()
 {
-    if (!Record() || !services_.pickRectangle)
+    if (!Record() || !m_services.pickRectangle)
         return;
     int left = -1, top = -1, right = -1, bottom = -1;
-    if (services_.pickRectangle(left, top, right, bottom) != IDOK || left < 0)
+    if (m_services.pickRectangle(left, top, right, bottom) != IDOK || left < 0)
         return;
     MirrorRecord* r = Record();
     if (!r)
@@ -124,9 +124,9 @@ void MirrorAreaPanel::SetXText(const QString& text)
     MirrorRecord* r = Record();
     if (!r)
         return;
-    controls_.x = text;
+    m_controls.x = text;
     r->Left = text.toInt();
-    r->Right = r->Left + controls_.width.toInt();
+    r->Right = r->Left + m_controls.width.toInt();
     Modified();
 }
 
@@ -135,9 +135,9 @@ void MirrorAreaPanel::SetYText(const QString& text)
     MirrorRecord* r = Record();
     if (!r)
         return;
-    controls_.y = text;
+    m_controls.y = text;
     r->Top = text.toInt();
-    r->Bottom = r->Top + controls_.height.toInt();
+    r->Bottom = r->Top + m_controls.height.toInt();
     Modified();
 }
 
@@ -146,8 +146,8 @@ void MirrorAreaPanel::SetWidthText(const QString& text)
     MirrorRecord* r = Record();
     if (!r)
         return;
-    controls_.width = text;
-    r->Right = controls_.x.toInt() + text.toInt();
+    m_controls.width = text;
+    r->Right = m_controls.x.toInt() + text.toInt();
     Modified();
 }
 
@@ -156,8 +156,8 @@ void MirrorAreaPanel::SetHeightText(const QString& text)
     MirrorRecord* r = Record();
     if (!r)
         return;
-    controls_.height = text;
-    r->Bottom = controls_.y.toInt() + text.toInt();
+    m_controls.height = text;
+    r->Bottom = m_controls.y.toInt() + text.toInt();
     Modified();
 }
 

@@ -36,14 +36,14 @@ public:
     void SetHeightText(const QString& text);
 
     MirrorRecord* Record() const;
-    const MirrorControls& Controls() const { return controls_; }
+    const MirrorControls& Controls() const { return m_controls; }
 
 private:
     void ShowGroup(int type);
     void ShowRect();
 
-    std::vector<AreaRecord*> sources_;
-    MirrorControls controls_;
+    std::vector<AreaRecord*> m_sources;
+    MirrorControls m_controls;
 };
 
 } // namespace vx

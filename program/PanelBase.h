@@ -13,12 +13,12 @@ namespace vx {
 
 class PanelBase {
 public:
-    explicit PanelBase(PanelServices& services) : services_(services) {}
+    explicit PanelBase(PanelServices& services) : m_services(services) {}
     virtual ~PanelBase() = default;
 
-    void SetWindow(HWND self) { self_ = self; }
-    HWND Window() const { return self_; }
-    void SetChangedHandler(std::function<void()> changed) { changed_ = std::move(changed); }
+    void SetWindow(HWND self) { m_self = self; }
+    HWND Window() const { return m_self; }
+    void SetChangedHandler(std::function<void()> changed) { m_changed = std::move(changed); }
 
 protected:
     // The area of g_curNode, or null when the selection is no area.
@@ -32,13 +32,13 @@ protected:
     static void Modified();
     void Changed()
     {
-        if (changed_)
-            changed_();
+        if (m_changed)
+            m_changed();
     }
 
-    PanelServices& services_;
-    HWND self_ = nullptr;
-    std::function<void()> changed_;
+    PanelServices& m_services;
+    HWND m_self = nullptr;
+    std::function<void()> m_changed;
 };
 
 } // namespace vx

@@ -124,10 +124,10 @@ constexpr Range kCoordinate{-65536, 65536, 0, true};
 
 class AttributeWriter {
 public:
-    explicit AttributeWriter(pugi::xml_node node) : node_(node) {}
+    explicit AttributeWriter(pugi::xml_node node) : m_node(node) {}
     void Int(const char* name, int32_t value, Range = kAny)
     {
-        node_.append_attribute(name) = std::to_string(value).c_str();
+        m_node.append_attribute(name) = std::to_string(value).c_str();
     }
     void Col(const char* name, Colour value) { Int(name, int32_t(value)); }
     void Step(const char* name, float value)
@@ -139,25 +139,25 @@ public:
     template <std::size_t N>
     void Text(const char* name, const FixedText<N>& text)
     {
-        node_.append_attribute(name) = ToXmlUtf8(text.str(), true).c_str();
+        m_node.append_attribute(name) = ToXmlUtf8(text.str(), true).c_str();
     }
 
 private:
-    pugi::xml_node node_;
+    pugi::xml_node m_node;
 };
 
 class AttributeReader {
 public:
-    explicit AttributeReader(pugi::xml_node node) : node_(node) {}
+    explicit AttributeReader(pugi::xml_node node) : m_node(node) {}
     void Int(const char* name, int32_t& value, Range range = kAny)
     {
-        const int32_t v = ParseIntAttribute(node_.attribute(name).value());
+        const int32_t v = ParseIntAttribute(m_node.attribute(name).value());
         if (v < range.lo || v > range.hi)
             value = range.clamp ? std::clamp(v, range.lo, range.hi) : range.fallback;
         else
             value = v;
     }
-    void Col(const char* name, Colour& value) { value = Colour(ParseIntAttribute(node_.attribute(name).value())); }
+    void Col(const char* name, Colour& value) { value = Colour(ParseIntAttribute(m_node.attribute(name).value())); }
     void Step(const char* name, float& value)
     {
         int32_t v = 0;
@@ -167,11 +167,11 @@ public:
     template <std::size_t N>
     void Text(const char* name, FixedText<N>& text)
     {
-        text = FromXmlUtf8(node_.attribute(name).value(), true);
+        text = FromXmlUtf8(m_node.attribute(name).value(), true);
     }
 
 private:
-    pugi::xml_node node_;
+    pugi::xml_node m_node;
 };
 
 template <class V, class P>
@@ -646,13 +646,13 @@ struct PendingContent {
 class ProjectReader {
 public:
     ProjectReader(ProgramTree& target, ProgramTree& staging, ProgramFileKind kind, const QDateTime& fileTime)
-        : target_(target), staging_(staging), kind_(kind), fileTime_(fileTime)
+        : m_target(target), m_staging(staging), m_kind(kind), m_fileTime(fileTime)
     {
-        CollectGuids(target_);
+        CollectGuids(m_target);
     }
 
     bool Read(const QByteArray& bytes, QString& error);
-    const std::vector<PendingContent>& Pending() const { return pending_; }
+    const std::vector<PendingContent>& Pending() const { return m_pending; }
 
 private:
     void CollectGuids(const ProgramTree& tree);
@@ -667,12 +667,12 @@ private:
     bool SettleGuid(FixedText<64>& guid);
     void TakeContent(FixedText<64>& guid, bool guidReplaced, int type, const char* base64);
 
-    ProgramTree& target_;
-    ProgramTree& staging_;
-    ProgramFileKind kind_;
-    QDateTime fileTime_;
-    std::set<std::u16string> guids_; // upper-case GUID texts in use
-    std::vector<PendingContent> pending_;
+    ProgramTree& m_target;
+    ProgramTree& m_staging;
+    ProgramFileKind m_kind;
+    QDateTime m_fileTime;
+    std::set<std::u16string> m_guids; // upper-case GUID texts in use
+    std::vector<PendingContent> m_pending;
 };
 
 std::u16string UpperGuid(const std::u16string& g)
@@ -692,7 +692,7 @@ void ProjectReader::CollectGuids(const ProgramTree& tree)
             auto collect = [&](const auto* items) {
                 if (items)
                     for (const auto& item : *items)
-                        guids_.insert(UpperGuid(item.Guid.str()));
+                        m_guids.insert(UpperGuid(item.Guid.str()));
             };
             collect(a.SingleLineItems());
             collect(a.MultiTextItems());
@@ -703,11 +703,11 @@ void ProjectReader::CollectGuids(const ProgramTree& tree)
 
 bool ProjectReader::SettleGuid(FixedText<64>& guid)
 {
-    if (IsGuidText(guid.str()) && guids_.insert(UpperGuid(guid.str())).second)
+    if (IsGuidText(guid.str()) && m_guids.insert(UpperGuid(guid.str())).second)
         return false;
     do {
-        guid = target_.NewItemGuid();
-    } while (!guids_.insert(UpperGuid(guid.str())).second);
+        guid = m_target.NewItemGuid();
+    } while (!m_guids.insert(UpperGuid(guid.str())).second);
     return true;
 }
 
@@ -731,12 +731,12 @@ void ProjectReader::TakeContent(FixedText<64>& guid, bool guidReplaced, int type
     const char* ext = ContentExtension(type);
     if (!ext)
         return;
-    const QString path = target_.Folder().ContentPath(guid.q(), ext);
+    const QString path = m_target.Folder().ContentPath(guid.q(), ext);
     QFileInfo existing(path);
     // Text contents of a project file are those in UserData; its embedded copies serve only an
     // item whose Guid had to be replaced or whose file is gone, so that the next save does not
     // lose them. Tables are taken from both kinds of file.
-    const bool wanted = kind_ == ProgramFileKind::Exported || type == AREA_GRID || guidReplaced || !existing.exists();
+    const bool wanted = m_kind == ProgramFileKind::Exported || type == AREA_GRID || guidReplaced || !existing.exists();
     if (!wanted)
         return;
     // Empty or undecodable text never wipes a content file.
@@ -744,9 +744,9 @@ void ProjectReader::TakeContent(FixedText<64>& guid, bool guidReplaced, int type
     if (bytes.isEmpty())
         return;
     if (existing.exists() && !guidReplaced) {
-        if (kind_ == ProgramFileKind::Project) {
+        if (m_kind == ProgramFileKind::Project) {
             // A table edited after the project was last saved is newer than the project.
-            if (fileTime_.isValid() && existing.lastModified() > fileTime_)
+            if (m_fileTime.isValid() && existing.lastModified() > m_fileTime)
                 return;
         } else {
             QByteArray current;
@@ -754,11 +754,11 @@ void ProjectReader::TakeContent(FixedText<64>& guid, bool guidReplaced, int type
                 return;
             // The file belongs to another item: the imported one gets a Guid of its own.
             do {
-                guid = target_.NewItemGuid();
-            } while (!guids_.insert(UpperGuid(guid.str())).second);
+                guid = m_target.NewItemGuid();
+            } while (!m_guids.insert(UpperGuid(guid.str())).second);
         }
     }
-    pending_.push_back(PendingContent{guid.q(), ext, bytes});
+    m_pending.push_back(PendingContent{guid.q(), ext, bytes});
 }
 
 template <class Item, class VisitFn>
@@ -844,7 +844,7 @@ bool ProjectReader::ReadProgram(pugi::xml_node programNode, QString& error)
     }
     for (pugi::xml_node m = musics.child("Music"); m; m = m.next_sibling("Music"))
         program->Musics.push_back(FromXmlUtf8(m.child_value(), false));
-    TreeNode* node = staging_.AppendProgram(std::move(program));
+    TreeNode* node = m_staging.AppendProgram(std::move(program));
 
     // Only the areas after the Musics element belong to the program.
     for (pugi::xml_node areaNode = musics.next_sibling("Area"); areaNode; areaNode = areaNode.next_sibling("Area")) {
@@ -853,7 +853,7 @@ bool ProjectReader::ReadProgram(pugi::xml_node programNode, QString& error)
         VisitArea(none, *area);
         if (!ReadArea(areaNode, *area, error))
             return false;
-        staging_.AppendArea(node, std::move(area));
+        m_staging.AppendArea(node, std::move(area));
     }
 
     // An ID of 0 is numbered after the largest ID of the program, so it never takes the

@@ -12,13 +12,13 @@ namespace {
 const char kTemplatePlaceholder[] = "$TEXT$";
 }
 
-ProgramFolder::ProgramFolder(QString root) : root_(std::move(root))
+ProgramFolder::ProgramFolder(QString root) : m_root(std::move(root))
 {
-    if (root_.isEmpty())
-        root_ = GetAppDir();
-    root_ = ToSlashPath(root_);
-    if (!root_.endsWith(u'/'))
-        root_ += u'/';
+    if (m_root.isEmpty())
+        m_root = GetAppDir();
+    m_root = ToSlashPath(m_root);
+    if (!m_root.endsWith(u'/'))
+        m_root += u'/';
 }
 
 QString ProgramFolder::ContentPath(const QString& guid, const char* ext) const
@@ -33,9 +33,9 @@ QString ProgramFolder::PakPath(const QString& guid) const
 
 QString ProgramFolder::RichTextTemplatePath() const
 {
-    if (!templatePath_.isEmpty())
-        return templatePath_;
-    return root_ + QStringLiteral("data/template/RichText.rtf");
+    if (!m_templatePath.isEmpty())
+        return m_templatePath;
+    return m_root + QStringLiteral("data/template/RichText.rtf");
 }
 
 bool ProgramFolder::EnsureFolders() const

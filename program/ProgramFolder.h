@@ -14,9 +14,9 @@ public:
     // `root` is the program folder; empty means the running program's folder (GetAppDir).
     explicit ProgramFolder(QString root = QString());
 
-    const QString& Root() const { return root_; }
-    QString UserDataDir() const { return root_ + QStringLiteral("UserData/"); }
-    QString TempDir() const { return root_ + QStringLiteral("Temp/"); }
+    const QString& Root() const { return m_root; }
+    QString UserDataDir() const { return m_root + QStringLiteral("UserData/"); }
+    QString TempDir() const { return m_root + QStringLiteral("Temp/"); }
 
     // UserData/<guid>.<ext> and Temp/<guid>.pak.
     QString ContentPath(const QString& guid, const char* ext) const;
@@ -24,14 +24,14 @@ public:
 
     // The rich-text template that new rich-text items start from.
     QString RichTextTemplatePath() const;
-    void SetRichTextTemplatePath(const QString& path) { templatePath_ = path; }
+    void SetRichTextTemplatePath(const QString& path) { m_templatePath = path; }
 
     // Creates UserData and Temp when missing; false when one cannot be made.
     bool EnsureFolders() const;
 
 private:
-    QString root_;
-    QString templatePath_;
+    QString m_root;
+    QString m_templatePath;
 };
 
 // The extension of the content file of an item in an area of `areaType`: "txt" for

@@ -25,7 +25,7 @@ void ProgramPagePanel::OnRefreshPanel()
     ProgramRecord* p = CurrentProgram();
     if (!p)
         return;
-    ProgramPageControls& c = controls_;
+    ProgramPageControls& c = m_controls;
     c.name = p->Name.q();
     c.backColor = p->BackColor;
     c.picture = p->BackPicture.q();
@@ -55,8 +55,8 @@ void ProgramPagePanel::SetName(const QString& name)
     ProgramRecord* p = CurrentProgram();
     if (!p)
         return;
-    controls_.name = name.left(kMaxName);
-    p->Name = controls_.name;
+    m_controls.name = name.left(kMaxName);
+    p->Name = m_controls.name;
     Modified();
     if (g_mainWnd)
         PostMessage(g_mainWnd, WM_NODE_RENAMED, 0, 0);
@@ -67,7 +67,7 @@ void ProgramPagePanel::SetBackColor(Colour c)
     ProgramRecord* p = CurrentProgram();
     if (!p)
         return;
-    controls_.backColor = c;
+    m_controls.backColor = c;
     if (p->BackColor != c) {
         p->BackColor = c;
         Modified();
@@ -79,9 +79,9 @@ bool ProgramPagePanel::RefuseLongPath(const QString& path)
 {
     if (path.size() <= kMaxPath)
         return false;
-    if (services_.messageBox)
-        services_.messageBox(QStringLiteral("\"%1\"\n%2").arg(path, LoadLangText(g_langText, kSection, 1017)),
-                             LoadLangText(g_langText, QStringLiteral("DIALOG_VEXALO"), 1021), MB_OK | MB_ICONERROR);
+    if (m_services.messageBox)
+        m_services.messageBox(QStringLiteral("\"%1\"\n%2").arg(path, LoadLangText(g_langText, kSection, 1017)),
+                              LoadLangText(g_langText, QStringLiteral("DIALOG_VEXALO"), 1021), MB_OK | MB_ICONERROR);
     return true;
 }
 
@@ -91,30 +91,30 @@ void ProgramPagePanel::SelectPicture(int index)
     if (!p)
         return;
     if (index == 0) {
-        controls_.pictureIndex = 0;
-        if (!controls_.picture.isEmpty()) {
-            controls_.picture.clear();
+        m_controls.pictureIndex = 0;
+        if (!m_controls.picture.isEmpty()) {
+            m_controls.picture.clear();
             p->BackPicture = u"";
             Modified();
             ShowBackground();
         }
     } else if (index == 1) {
-        controls_.pictureIndex = 1;
-        const QString path = services_.openFile
-            ? services_.openFile(
+        m_controls.pictureIndex = 1;
+        const QString path = m_services.openFile
+            ? m_services.openFile(
                   QStringLiteral("Picture Files(*.bmp;*.jpg;*.jpeg;*.gif;*.png)|*.bmp;*.jpg;*.jpeg;*.gif;*.png||"))
             : QString();
         if (path.isEmpty() || RefuseLongPath(path)) {
             Changed();
             return;
         }
-        controls_.picture = path;
-        controls_.pictureIndex = 2;
+        m_controls.picture = path;
+        m_controls.pictureIndex = 2;
         p->BackPicture = path;
         Modified();
         ShowBackground();
     } else {
-        controls_.pictureIndex = index;
+        m_controls.pictureIndex = index;
     }
     Changed();
 }
@@ -122,32 +122,32 @@ void ProgramPagePanel::SelectPicture(int index)
 void ProgramPagePanel::AddMusic()
 {
     ProgramRecord* p = CurrentProgram();
-    if (!p || !services_.openFiles)
+    if (!p || !m_services.openFiles)
         return;
-    const QStringList paths = services_.openFiles(QStringLiteral("音乐文件(*.mp3;*.wma;*.wav)|*.mp3;*.wma;*.wav||"));
+    const QStringList paths = m_services.openFiles(QStringLiteral("音乐文件(*.mp3;*.wma;*.wav)|*.mp3;*.wma;*.wav||"));
     if (paths.isEmpty())
         return;
     for (const QString& path : paths) {
         // Paths are kept as given; one too long for the program file's field is refused.
         if (RefuseLongPath(path))
             continue;
-        controls_.musics.append(path);
+        m_controls.musics.append(path);
         p->Musics.push_back(path.toStdU16String());
         Modified();
     }
-    controls_.musicSelected = int(controls_.musics.size()) - 1;
+    m_controls.musicSelected = int(m_controls.musics.size()) - 1;
     Changed();
 }
 
 void ProgramPagePanel::DeleteMusic()
 {
     ProgramRecord* p = CurrentProgram();
-    const int s = controls_.musicSelected;
+    const int s = m_controls.musicSelected;
     if (!p || s < 0 || s >= int(p->Musics.size()))
         return;
-    controls_.musics.removeAt(s);
+    m_controls.musics.removeAt(s);
     p->Musics.erase(p->Musics.begin() + s);
-    controls_.musicSelected = -1;
+    m_controls.musicSelected = -1;
     Modified();
     Changed();
 }
@@ -155,12 +155,12 @@ void ProgramPagePanel::DeleteMusic()
 void ProgramPagePanel::MoveMusicUp()
 {
     ProgramRecord* p = CurrentProgram();
-    const int s = controls_.musicSelected;
+    const int s = m_controls.musicSelected;
     if (!p || s <= 0 || s >= int(p->Musics.size()))
         return;
     std::swap(p->Musics[size_t(s)], p->Musics[size_t(s - 1)]);
-    controls_.musics.swapItemsAt(s, s - 1);
-    controls_.musicSelected = s - 1;
+    m_controls.musics.swapItemsAt(s, s - 1);
+    m_controls.musicSelected = s - 1;
     Modified();
     Changed();
 }
@@ -168,12 +168,12 @@ void ProgramPagePanel::MoveMusicUp()
 void ProgramPagePanel::MoveMusicDown()
 {
     ProgramRecord* p = CurrentProgram();
-    const int s = controls_.musicSelected;
+    const int s = m_controls.musicSelected;
     if (!p || s < 0 || s >= int(p->Musics.size()) - 1)
         return;
     std::swap(p->Musics[size_t(s)], p->Musics[size_t(s + 1)]);
-    controls_.musics.swapItemsAt(s, s + 1);
-    controls_.musicSelected = s + 1;
+    m_controls.musics.swapItemsAt(s, s + 1);
+    m_controls.musicSelected = s + 1;
     Modified();
     Changed();
 }
@@ -186,8 +186,8 @@ void ProgramPagePanel::ClearMusic()
     if (!p->Musics.empty())
         Modified();
     p->Musics.clear();
-    controls_.musics.clear();
-    controls_.musicSelected = -1;
+    m_controls.musics.clear();
+    m_controls.musicSelected = -1;
     Changed();
 }
 
@@ -196,10 +196,10 @@ void ProgramPagePanel::SetStopType(int type)
     ProgramRecord* p = CurrentProgram();
     if (!p)
         return;
-    controls_.stopType = type;
-    controls_.playTimeEnabled = type != 0;
+    m_controls.stopType = type;
+    m_controls.playTimeEnabled = type != 0;
     if (type == 1) {
-        controls_.playTime = QString::number(p->RealTime / 10);
+        m_controls.playTime = QString::number(p->RealTime / 10);
         p->PlayTime = p->RealTime / 10;
     }
     p->StopType = type;
@@ -210,7 +210,7 @@ void ProgramPagePanel::SetStopType(int type)
 void ProgramPagePanel::SetPlayTimeText(const QString& text)
 {
     ProgramRecord* p = CurrentProgram();
-    controls_.playTime = text;
+    m_controls.playTime = text;
     bool ok = false;
     const uint value = text.trimmed().toUInt(&ok);
     if (!p || !ok || value > uint(INT32_MAX))

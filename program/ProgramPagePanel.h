@@ -33,7 +33,7 @@ public:
     void SetBackColor(Colour c);
     void SelectPicture(int index);
     void AddMusic();
-    void SelectMusic(int row) { controls_.musicSelected = row; }
+    void SelectMusic(int row) { m_controls.musicSelected = row; }
     void DeleteMusic();
     void MoveMusicUp();
     void MoveMusicDown();
@@ -41,7 +41,7 @@ public:
     void SetStopType(int type);
     void SetPlayTimeText(const QString& text);
 
-    const ProgramPageControls& Controls() const { return controls_; }
+    const ProgramPageControls& Controls() const { return m_controls; }
 
     static constexpr int kMaxName = 30;
     static constexpr int kMaxPath = 259;
@@ -50,7 +50,7 @@ private:
     void ShowBackground();
     bool RefuseLongPath(const QString& path);
 
-    ProgramPageControls controls_;
+    ProgramPageControls m_controls;
 };
 
 } // namespace vx

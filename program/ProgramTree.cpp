@@ -41,9 +41,9 @@ int AreaNameKey(int type)
 
 int TreeNode::IndexInParent() const
 {
-    if (!parent_)
+    if (!m_parent)
         return -1;
-    const auto& siblings = parent_->children_;
+    const auto& siblings = m_parent->m_children;
     for (std::size_t i = 0; i < siblings.size(); ++i)
         if (siblings[i].get() == this)
             return int(i);
@@ -52,26 +52,26 @@ int TreeNode::IndexInParent() const
 
 QString TreeNode::Text() const
 {
-    switch (kind_) {
+    switch (m_kind) {
     case NODE_SCREEN:
         return QStringLiteral("LED");
     case NODE_PROGRAM:
-        return program_->Name.q();
+        return m_program->Name.q();
     case NODE_AREA:
-        return area_->Name.q();
+        return m_area->Name.q();
     }
     return {};
 }
 
 int TreeNode::Image() const
 {
-    switch (kind_) {
+    switch (m_kind) {
     case NODE_SCREEN:
         return 0;
     case NODE_PROGRAM:
         return 1;
     case NODE_AREA:
-        return IsKnownAreaType(area_->Type) ? area_->Type + 1 : -1;
+        return IsKnownAreaType(m_area->Type) ? m_area->Type + 1 : -1;
     }
     return 0;
 }
@@ -107,18 +107,18 @@ QString DefaultModelText(const QString& section, int key)
     return {};
 }
 
-ProgramTree::ProgramTree(ProgramFolder folder) : folder_(std::move(folder))
+ProgramTree::ProgramTree(ProgramFolder folder) : m_folder(std::move(folder))
 {
-    root_.reset(new TreeNode(NODE_SCREEN, nullptr));
-    root_->screen_ = &screen_;
-    texts_ = DefaultModelText;
-    random_ = [engine = std::mt19937(std::random_device{}())]() mutable { return uint32_t(engine()); };
-    now_ = [] { return std::time(nullptr); };
+    m_root.reset(new TreeNode(NODE_SCREEN, nullptr));
+    m_root->m_screen = &m_screen;
+    m_texts = DefaultModelText;
+    m_random = [engine = std::mt19937(std::random_device{}())]() mutable { return uint32_t(engine()); };
+    m_now = [] { return std::time(nullptr); };
 }
 
 QString ProgramTree::Text(const char* section, int key) const
 {
-    QString text = texts_ ? texts_(QLatin1String(section), key) : QString();
+    QString text = m_texts ? m_texts(QLatin1String(section), key) : QString();
     if (text.isEmpty())
         text = DefaultModelText(QLatin1String(section), key);
     return text;
@@ -128,7 +128,7 @@ TreeNode* ProgramTree::ProgramAt(int index) const
 {
     if (index < 0 || index >= ProgramCount())
         return nullptr;
-    return root_->children_[std::size_t(index)].get();
+    return m_root->m_children[std::size_t(index)].get();
 }
 
 TreeNode* ProgramTree::ProgramOf(TreeNode* selection)
@@ -145,7 +145,7 @@ TreeNode* ProgramTree::ProgramOf(TreeNode* selection)
 bool ProgramTree::Contains(const TreeNode* node) const
 {
     for (const TreeNode* n = node; n; n = n->Parent())
-        if (n == root_.get())
+        if (n == m_root.get())
             return true;
     return false;
 }
@@ -157,11 +157,11 @@ QString ProgramTree::NewItemGuid() const
 
 TreeNode* ProgramTree::AppendProgram(std::unique_ptr<ProgramRecord> program)
 {
-    auto node = std::unique_ptr<TreeNode>(new TreeNode(NODE_PROGRAM, root_.get()));
-    program->Screen = &screen_;
-    node->program_ = std::move(program);
-    root_->children_.push_back(std::move(node));
-    return root_->children_.back().get();
+    auto node = std::unique_ptr<TreeNode>(new TreeNode(NODE_PROGRAM, m_root.get()));
+    program->Screen = &m_screen;
+    node->m_program = std::move(program);
+    m_root->m_children.push_back(std::move(node));
+    return m_root->m_children.back().get();
 }
 
 TreeNode* ProgramTree::AppendArea(TreeNode* program, std::unique_ptr<AreaRecord> area)
@@ -169,32 +169,32 @@ TreeNode* ProgramTree::AppendArea(TreeNode* program, std::unique_ptr<AreaRecord>
     if (!program || program->Kind() != NODE_PROGRAM)
         return nullptr;
     auto node = std::unique_ptr<TreeNode>(new TreeNode(NODE_AREA, program));
-    area->Program = program->program_.get();
-    area->Screen = &screen_;
-    node->area_ = std::move(area);
-    program->children_.push_back(std::move(node));
-    return program->children_.back().get();
+    area->Program = program->m_program.get();
+    area->Screen = &m_screen;
+    node->m_area = std::move(area);
+    program->m_children.push_back(std::move(node));
+    return program->m_children.back().get();
 }
 
 void ProgramTree::FixBackPointers(TreeNode& program)
 {
-    program.parent_ = root_.get();
-    program.program_->Screen = &screen_;
-    for (auto& area : program.children_) {
-        area->parent_ = &program;
-        area->area_->Program = program.program_.get();
-        area->area_->Screen = &screen_;
+    program.m_parent = m_root.get();
+    program.m_program->Screen = &m_screen;
+    for (auto& area : program.m_children) {
+        area->m_parent = &program;
+        area->m_area->Program = program.m_program.get();
+        area->m_area->Screen = &m_screen;
     }
 }
 
 void ProgramTree::TakeProgramsFrom(ProgramTree& other)
 {
-    for (auto& program : other.root_->children_) {
-        root_->children_.push_back(std::move(program));
-        FixBackPointers(*root_->children_.back());
+    for (auto& program : other.m_root->m_children) {
+        m_root->m_children.push_back(std::move(program));
+        FixBackPointers(*m_root->m_children.back());
     }
-    other.root_->children_.clear();
-    other.copied_ = nullptr;
+    other.m_root->m_children.clear();
+    other.m_copied = nullptr;
 }
 
 TreeNode* ProgramTree::AddProgram()
@@ -209,8 +209,8 @@ TreeNode* ProgramTree::AddProgram()
 int ProgramTree::LargestAreaId(const TreeNode& program) const
 {
     int largest = 0;
-    for (const auto& area : program.children_)
-        largest = std::max(largest, area->area_->ID);
+    for (const auto& area : program.m_children)
+        largest = std::max(largest, area->m_area->ID);
     return largest;
 }
 
@@ -221,8 +221,8 @@ TreeNode* ProgramTree::AddArea(TreeNode* selection, int type)
         return nullptr;
 
     int sameType = 0;
-    for (const auto& area : program->children_)
-        if (area->area_->Type == type)
+    for (const auto& area : program->m_children)
+        if (area->m_area->Type == type)
             ++sameType;
 
     auto area = std::make_unique<AreaRecord>();
@@ -247,8 +247,8 @@ TreeNode* ProgramTree::AddArea(TreeNode* selection, int type)
     area->ParticlePicIndex = 3;
     area->ParticleColor = 0x8241E2;
 
-    const int w = screen_.Width;
-    const int h = screen_.Height;
+    const int w = m_screen.Width;
+    const int h = m_screen.Height;
     if (type == AREA_SINGLE_LINE_TEXT) {
         area->Left = 0;
         area->Top = 0;
@@ -259,15 +259,15 @@ TreeNode* ProgramTree::AddArea(TreeNode* selection, int type)
         // pixels has no room to place it: the corner stays at 0.
         const int halfW = std::max(w / 2, 0);
         const int halfH = std::max(h / 2, 0);
-        const int x = halfW > 0 ? int(random_() % uint32_t(halfW)) : 0;
-        const int y = halfH > 0 ? int(random_() % uint32_t(halfH)) : 0;
+        const int x = halfW > 0 ? int(m_random() % uint32_t(halfW)) : 0;
+        const int y = halfH > 0 ? int(m_random() % uint32_t(halfH)) : 0;
         area->Left = x;
         area->Top = y;
         area->Right = x + halfW;
         area->Bottom = y + halfH;
     }
 
-    folder_.EnsureFolders();
+    m_folder.EnsureFolders();
     area->Content = MakeEmptyContent(type);
     // The first item of a list is named with its number, 1; an area whose content file cannot
     // be written is not added.
@@ -277,7 +277,7 @@ TreeNode* ProgramTree::AddArea(TreeNode* selection, int type)
         SingleLineTextItem item;
         item.Guid = NewItemGuid();
         item.FileName = FormatLangText(Text("DIALOG_VEXALO", 1028), 1);
-        written = WriteFileAtomic(folder_.ContentPath(item.Guid.q(), "txt"), Utf16TextFileBytes(item.FileName.q()));
+        written = WriteFileAtomic(m_folder.ContentPath(item.Guid.q(), "txt"), Utf16TextFileBytes(item.FileName.q()));
         area->SingleLineItems()->push_back(item);
         break;
     }
@@ -285,8 +285,8 @@ TreeNode* ProgramTree::AddArea(TreeNode* selection, int type)
         MultiTextItem item;
         item.Guid = NewItemGuid();
         item.FileName = FormatLangText(Text("DIALOG_VEXALO", 1027), 1);
-        const QByteArray rtf = RichTextFileBytes(folder_.RichTextTemplatePath(), item.FileName.q());
-        written = !rtf.isEmpty() && WriteFileAtomic(folder_.ContentPath(item.Guid.q(), "rtf"), rtf);
+        const QByteArray rtf = RichTextFileBytes(m_folder.RichTextTemplatePath(), item.FileName.q());
+        written = !rtf.isEmpty() && WriteFileAtomic(m_folder.ContentPath(item.Guid.q(), "rtf"), rtf);
         area->MultiTextItems()->push_back(item);
         break;
     }
@@ -294,13 +294,13 @@ TreeNode* ProgramTree::AddArea(TreeNode* selection, int type)
         GridItem item;
         item.Guid = NewItemGuid();
         item.FileName = FormatLangText(Text("DIALOG_VEXALO", 1051), 1);
-        written = WriteDefaultTableFile(folder_.ContentPath(item.Guid.q(), "qng"), w / 2, h / 2);
+        written = WriteDefaultTableFile(m_folder.ContentPath(item.Guid.q(), "qng"), w / 2, h / 2);
         area->GridItems()->push_back(item);
         break;
     }
     case AREA_TIME: {
         TimeRecord& timer = *area->Time();
-        const std::time_t target = now_() + 86400;
+        const std::time_t target = m_now() + 86400;
         std::tm local{};
         localtime_r(&target, &local);
         timer.nYear = local.tm_year + 1900;
@@ -309,7 +309,7 @@ TreeNode* ProgramTree::AddArea(TreeNode* selection, int type)
         timer.nHour = local.tm_hour;
         timer.nMinute = local.tm_min;
         timer.nSecond = local.tm_sec;
-        if (languageNumber_ == 1)
+        if (m_languageNumber == 1)
             timer.ShowStrFont_FontName = u"宋体";
         break;
     }
@@ -324,7 +324,7 @@ TreeNode* ProgramTree::AddArea(TreeNode* selection, int type)
 void ProgramTree::CopyTreeNode(TreeNode* node)
 {
     if (node && Contains(node) && node->Kind() != NODE_SCREEN)
-        copied_ = node;
+        m_copied = node;
 }
 
 AreaContent ProgramTree::CopyContent(const AreaRecord& source)
@@ -339,8 +339,8 @@ AreaContent ProgramTree::CopyContent(const AreaRecord& source)
             const QString oldGuid = item.Guid.q();
             item.Guid = NewItemGuid();
             if (ext && IsGuidText(oldGuid.toStdU16String())) {
-                const QString from = folder_.ContentPath(oldGuid, ext);
-                const QString to = folder_.ContentPath(item.Guid.q(), ext);
+                const QString from = m_folder.ContentPath(oldGuid, ext);
+                const QString to = m_folder.ContentPath(item.Guid.q(), ext);
                 if (QFile::exists(from) && !QFile::exists(to))
                     QFile::copy(from, to);
             }
@@ -358,19 +358,19 @@ TreeNode* ProgramTree::DuplicateArea(TreeNode* targetProgram, const TreeNode* so
     if (!targetProgram || targetProgram->Kind() != NODE_PROGRAM || !Contains(targetProgram) || !sourceArea ||
         sourceArea->Kind() != NODE_AREA)
         return nullptr;
-    const AreaRecord& source = *sourceArea->area_;
+    const AreaRecord& source = *sourceArea->m_area;
     // Every field is copied; the content is then copied deeply.
     auto area = std::make_unique<AreaRecord>(source);
     const int largest = LargestAreaId(*targetProgram);
     area->ID = largest == INT32_MAX ? INT32_MAX : largest + 1;
-    if (sourceArea->parent_ == targetProgram) {
+    if (sourceArea->m_parent == targetProgram) {
         const std::u16string& base = source.Name.str();
         for (int n = 2;; ++n) {
             // A full name gives way to the number, so every candidate differs from the last.
             const std::u16string suffix = QStringLiteral("(%1)").arg(n).toStdU16String();
             const FixedText<64> candidate(CutUtf16(base, FixedText<64>::kMaxLength - suffix.size()) + suffix);
-            const bool taken = std::any_of(targetProgram->children_.begin(), targetProgram->children_.end(),
-                                           [&](const auto& a) { return a->area_->Name == candidate; });
+            const bool taken = std::any_of(targetProgram->m_children.begin(), targetProgram->m_children.end(),
+                                           [&](const auto& a) { return a->m_area->Name == candidate; });
             if (!taken) {
                 area->Name = candidate;
                 break;
@@ -383,59 +383,59 @@ TreeNode* ProgramTree::DuplicateArea(TreeNode* targetProgram, const TreeNode* so
 
 TreeNode* ProgramTree::PasteTreeNode(TreeNode* selection)
 {
-    if (!copied_ || !Contains(copied_))
+    if (!m_copied || !Contains(m_copied))
         return nullptr;
-    if (copied_->Kind() == NODE_PROGRAM) {
-        const TreeNode* source = copied_;
-        auto program = std::make_unique<ProgramRecord>(*source->program_);
+    if (m_copied->Kind() == NODE_PROGRAM) {
+        const TreeNode* source = m_copied;
+        auto program = std::make_unique<ProgramRecord>(*source->m_program);
         program->Number = 0;
         TreeNode* target = AppendProgram(std::move(program));
         // A whole program keeps its area IDs, so the mirrors inside it still name their sources.
-        for (const auto& area : source->children_) {
+        for (const auto& area : source->m_children) {
             if (TreeNode* copy = DuplicateArea(target, area.get()))
-                copy->area_->ID = area->area_->ID;
+                copy->m_area->ID = area->m_area->ID;
         }
         return target;
     }
     TreeNode* program = ProgramOf(selection);
-    if (selection == root_.get() && !root_->children_.empty())
-        program = root_->children_.front().get();
+    if (selection == m_root.get() && !m_root->m_children.empty())
+        program = m_root->m_children.front().get();
     if (!program || !Contains(program))
         return nullptr;
-    return DuplicateArea(program, copied_);
+    return DuplicateArea(program, m_copied);
 }
 
 bool ProgramTree::DeleteTreeNode(TreeNode* node)
 {
     if (!node || node->Kind() == NODE_SCREEN || !Contains(node))
         return false;
-    for (const TreeNode* n = copied_; n; n = n->Parent())
+    for (const TreeNode* n = m_copied; n; n = n->Parent())
         if (n == node) {
-            copied_ = nullptr;
+            m_copied = nullptr;
             break;
         }
-    auto& siblings = node->parent_->children_;
+    auto& siblings = node->m_parent->m_children;
     siblings.erase(siblings.begin() + node->IndexInParent());
     return true;
 }
 
 void ProgramTree::ClearProgramTree()
 {
-    root_->children_.clear();
-    copied_ = nullptr;
+    m_root->m_children.clear();
+    m_copied = nullptr;
 }
 
 bool ProgramTree::MoveTreeNode(TreeNode* node, int newIndex)
 {
     if (!node || node->Kind() == NODE_SCREEN || !Contains(node))
         return false;
-    auto& siblings = node->parent_->children_;
+    auto& siblings = node->m_parent->m_children;
     const int from = node->IndexInParent();
     newIndex = std::clamp(newIndex, 0, int(siblings.size()) - 1);
     for (int i = std::min(from, newIndex); i <= std::max(from, newIndex); ++i)
-        for (const TreeNode* n = copied_; n && i != from; n = n->Parent())
+        for (const TreeNode* n = m_copied; n && i != from; n = n->Parent())
             if (n == siblings[std::size_t(i)].get()) {
-                copied_ = nullptr;
+                m_copied = nullptr;
                 break;
             }
     auto owned = std::move(siblings[std::size_t(from)]);
@@ -449,11 +449,11 @@ bool ProgramTree::RenameTreeNode(TreeNode* node, const QString& name)
     if (!node || !Contains(node))
         return false;
     if (node->Kind() == NODE_PROGRAM) {
-        node->program_->Name = name;
+        node->m_program->Name = name;
         return true;
     }
     if (node->Kind() == NODE_AREA) {
-        node->area_->Name = name;
+        node->m_area->Name = name;
         return true;
     }
     return false;

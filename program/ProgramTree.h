@@ -21,13 +21,13 @@ class ProgramTree;
 // One item of the tree: the screen root, a program or an area, owning its record.
 class TreeNode {
 public:
-    NodeKind Kind() const { return kind_; }
-    ScreenRecord* Screen() const { return screen_; }          // root only
-    ProgramRecord* Program() const { return program_.get(); } // programs only
-    AreaRecord* Area() const { return area_.get(); }          // areas only
+    NodeKind Kind() const { return m_kind; }
+    ScreenRecord* Screen() const { return m_screen; }          // root only
+    ProgramRecord* Program() const { return m_program.get(); } // programs only
+    AreaRecord* Area() const { return m_area.get(); }          // areas only
 
-    TreeNode* Parent() const { return parent_; }
-    const std::vector<std::unique_ptr<TreeNode>>& Children() const { return children_; }
+    TreeNode* Parent() const { return m_parent; }
+    const std::vector<std::unique_ptr<TreeNode>>& Children() const { return m_children; }
     int IndexInParent() const;
 
     // What the tree shows: "LED" for the root, else the record's Name; and the image index
@@ -37,14 +37,14 @@ public:
 
 private:
     friend class ProgramTree;
-    TreeNode(NodeKind kind, TreeNode* parent) : kind_(kind), parent_(parent) {}
+    TreeNode(NodeKind kind, TreeNode* parent) : m_kind(kind), m_parent(parent) {}
 
-    NodeKind kind_;
-    ScreenRecord* screen_ = nullptr;
-    std::unique_ptr<ProgramRecord> program_;
-    std::unique_ptr<AreaRecord> area_;
-    TreeNode* parent_;
-    std::vector<std::unique_ptr<TreeNode>> children_;
+    NodeKind m_kind;
+    ScreenRecord* m_screen = nullptr;
+    std::unique_ptr<ProgramRecord> m_program;
+    std::unique_ptr<AreaRecord> m_area;
+    TreeNode* m_parent;
+    std::vector<std::unique_ptr<TreeNode>> m_children;
 };
 
 using TreeNodeData = TreeNode;
@@ -62,20 +62,20 @@ public:
     ProgramTree(const ProgramTree&) = delete;
     ProgramTree& operator=(const ProgramTree&) = delete;
 
-    TreeNode& Root() { return *root_; }
-    const TreeNode& Root() const { return *root_; }
-    ScreenRecord& Screen() { return screen_; }
-    const ScreenRecord& Screen() const { return screen_; }
-    const ProgramFolder& Folder() const { return folder_; }
-    ProgramFolder& Folder() { return folder_; }
+    TreeNode& Root() { return *m_root; }
+    const TreeNode& Root() const { return *m_root; }
+    ScreenRecord& Screen() { return m_screen; }
+    const ScreenRecord& Screen() const { return m_screen; }
+    const ProgramFolder& Folder() const { return m_folder; }
+    ProgramFolder& Folder() { return m_folder; }
 
     // Sources the new records draw on; tests replace them.
-    void SetTextSource(ModelTextSource texts) { texts_ = std::move(texts); }
-    void SetRandomSource(std::function<uint32_t()> random) { random_ = std::move(random); }
-    void SetClock(std::function<std::time_t()> now) { now_ = std::move(now); }
-    void SetLanguageNumber(int number) { languageNumber_ = number; }
+    void SetTextSource(ModelTextSource texts) { m_texts = std::move(texts); }
+    void SetRandomSource(std::function<uint32_t()> random) { m_random = std::move(random); }
+    void SetClock(std::function<std::time_t()> now) { m_now = std::move(now); }
+    void SetLanguageNumber(int number) { m_languageNumber = number; }
 
-    int ProgramCount() const { return int(root_->children_.size()); }
+    int ProgramCount() const { return int(m_root->m_children.size()); }
     TreeNode* ProgramAt(int index) const;
 
     // The program item of a selection: the selection itself when it is a program, the parent
@@ -95,7 +95,7 @@ public:
     // first program when `selection` is the root).
     // Returns the new node, or null when there is nothing to paste or no place for it.
     void CopyTreeNode(TreeNode* node);
-    TreeNode* CopiedNode() const { return copied_; }
+    TreeNode* CopiedNode() const { return m_copied; }
     TreeNode* PasteTreeNode(TreeNode* selection);
 
     // A deep copy of `sourceArea` as the last area of `targetProgram`: a new ID, a unique
@@ -128,12 +128,12 @@ public:
 
     // Set when a load refused a file: the next save to that path first keeps the refused
     // file aside, so it is never overwritten.
-    void SetRefusedPath(const QString& path) { refusedPath_ = path; }
-    const QString& RefusedPath() const { return refusedPath_; }
+    void SetRefusedPath(const QString& path) { m_refusedPath = path; }
+    const QString& RefusedPath() const { return m_refusedPath; }
     // Set when a load read a file but could not put its contents into UserData: that file is
     // sound and holds what UserData lacks, so it is never saved over.
-    void SetIncompletePath(const QString& path) { incompletePath_ = path; }
-    const QString& IncompletePath() const { return incompletePath_; }
+    void SetIncompletePath(const QString& path) { m_incompletePath = path; }
+    const QString& IncompletePath() const { return m_incompletePath; }
 
     // A new GUID text for an item (random, so no two items share one).
     QString NewItemGuid() const;
@@ -144,16 +144,16 @@ private:
     AreaContent CopyContent(const AreaRecord& source);
     void FixBackPointers(TreeNode& program);
 
-    ProgramFolder folder_;
-    ScreenRecord screen_;
-    std::unique_ptr<TreeNode> root_;
-    TreeNode* copied_ = nullptr;
-    ModelTextSource texts_;
-    std::function<uint32_t()> random_;
-    std::function<std::time_t()> now_;
-    int languageNumber_ = 2;
-    QString refusedPath_;
-    QString incompletePath_;
+    ProgramFolder m_folder;
+    ScreenRecord m_screen;
+    std::unique_ptr<TreeNode> m_root;
+    TreeNode* m_copied = nullptr;
+    ModelTextSource m_texts;
+    std::function<uint32_t()> m_random;
+    std::function<std::time_t()> m_now;
+    int m_languageNumber = 2;
+    QString m_refusedPath;
+    QString m_incompletePath;
 };
 
 // Refills `list` with one entry per program in tree order, each with its areas in play

@@ -29,7 +29,7 @@ public:
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnRefreshPanel();
-    void SetVisible(bool visible) { visible_ = visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
 
     // Picker notifications: none when the picker holds no valid value (the record is kept).
     void SetDate(std::optional<QDate> date);
@@ -40,15 +40,15 @@ public:
     void SetFontName(const QString& face);
     void SetFontSizeText(const QString& text);
 
-    TimeRecord* Record() const { return record_; }
-    const TimeControls& Controls() const { return controls_; }
+    TimeRecord* Record() const { return m_record; }
+    const TimeControls& Controls() const { return m_controls; }
 
     static constexpr int kMaxFontSize = 1000;
 
 private:
-    bool visible_ = false;
-    TimeRecord* record_ = nullptr;
-    TimeControls controls_;
+    bool m_visible = false;
+    TimeRecord* m_record = nullptr;
+    TimeControls m_controls;
 };
 
 } // namespace vx

@@ -19,7 +19,7 @@ void RegisterMainToolBarResources()
 CToolbarFrame::CToolbarFrame(HWND parentWindow, QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("ToolbarFrame"));
-    hwnd_ = CreateMessageWindow(
+    m_hwnd = CreateMessageWindow(
         [parentWindow](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
             if (message == WM_COMMAND)
                 return SendMessage(parentWindow, message, wParam, lParam);
@@ -32,7 +32,7 @@ CToolbarFrame::CToolbarFrame(HWND parentWindow, QWidget* parent) : QFrame(parent
 
 CToolbarFrame::~CToolbarFrame()
 {
-    DestroyMessageWindow(hwnd_);
+    DestroyMessageWindow(m_hwnd);
 }
 
 QString CToolbarFrame::ToolTipText(UINT command)

@@ -20,12 +20,12 @@ public:
     CToolbarFrame(HWND parentWindow, QWidget* parent);
     ~CToolbarFrame() override;
 
-    HWND Handle() const { return hwnd_; }
+    HWND Handle() const { return m_hwnd; }
 
     // The tooltip of an edit command (32800..32806) in the current language; empty for any
     // other command.
     static QString ToolTipText(UINT command);
 
 private:
-    HWND hwnd_;
+    HWND m_hwnd;
 };

@@ -113,17 +113,17 @@ constexpr QPoint kPanelOrigin(262, 85);
 // contents; `keep` parts do not give up their given width either.
 class StatusField : public QWidget {
 public:
-    StatusField(int width, bool keep, QWidget* parent) : QWidget(parent), width_(width), keep_(keep) {}
+    StatusField(int width, bool keep, QWidget* parent) : QWidget(parent), m_width(width), m_keep(keep) {}
     QSize sizeHint() const override
     {
         const QSize s = QWidget::sizeHint();
-        return {std::max(s.width(), width_), s.height()};
+        return {std::max(s.width(), m_width), s.height()};
     }
-    QSize minimumSizeHint() const override { return keep_ ? sizeHint() : QWidget::sizeHint(); }
+    QSize minimumSizeHint() const override { return m_keep ? sizeHint() : QWidget::sizeHint(); }
 
 private:
-    int width_;
-    bool keep_;
+    int m_width;
+    bool m_keep;
 };
 constexpr int kWindowWidth = 800;
 
@@ -133,7 +133,7 @@ CVexaloDlg::CVexaloDlg(MainWindowParts parts, QWidget* parent)
     : QMainWindow(parent), m_parts(RequireCoreParts(std::move(parts)))
 {
     setObjectName(QStringLiteral("CVexaloDlg"));
-    hwnd_ = CreateMessageWindow(
+    m_hwnd = CreateMessageWindow(
         [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); }, this);
     g_controllerType = ReadIniInt(SettingKey::kConfig, SettingKey::kType, kSettingFile);
     g_controllerMemory = ReadIniInt(SettingKey::kConfig, SettingKey::kMemory, kSettingFile);
@@ -149,9 +149,9 @@ CVexaloDlg::~CVexaloDlg()
     StopHeartbeat();
     qApp->removeEventFilter(this);
     RemoveTrayIcon();
-    if (g_mainWnd == hwnd_)
+    if (g_mainWnd == m_hwnd)
         g_mainWnd = nullptr;
-    DestroyMessageWindow(hwnd_);
+    DestroyMessageWindow(m_hwnd);
 }
 
 void CVexaloDlg::BuildMenu()
@@ -169,7 +169,7 @@ void CVexaloDlg::BuildMenu()
             a->setData(item.command);
             a->setObjectName(QString::number(item.command));
             const UINT command = item.command;
-            connect(a, &QAction::triggered, this, [this, command] { SendMessage(hwnd_, WM_COMMAND, command, 0); });
+            connect(a, &QAction::triggered, this, [this, command] { SendMessage(m_hwnd, WM_COMMAND, command, 0); });
             if (const LanguageMenuItem* lang = FindLanguageItem(command)) {
                 a->setCheckable(true);
                 if (lang->fixed)
@@ -192,7 +192,7 @@ void CVexaloDlg::BuildCentralArea()
 
     auto* left = new QVBoxLayout;
     left->setSpacing(2);
-    m_toolbarFrame = new CToolbarFrame(hwnd_, central);
+    m_toolbarFrame = new CToolbarFrame(m_hwnd, central);
     m_toolbarFrame->setFrameShape(QFrame::StyledPanel);
     left->addWidget(m_toolbarFrame);
     m_tree = new QTreeWidget(central);
@@ -262,9 +262,9 @@ bool CVexaloDlg::OnInitDialog()
     SelectStartLanguage();
     SetWelcomePicture();
     CreateWorkingFolders();
-    g_mainWnd = hwnd_;
-    SetTimer(hwnd_, kTimerStatus, kFrameRateTimerMs);
-    SetTimer(hwnd_, kTimerHeartbeat, kHeartbeatTimerMs);
+    g_mainWnd = m_hwnd;
+    SetTimer(m_hwnd, kTimerStatus, kFrameRateTimerMs);
+    SetTimer(m_hwnd, kTimerHeartbeat, kHeartbeatTimerMs);
     FreeCardLayout(g_cardLayout);
     SetIdentityWiringTable(g_wiringTable);
     LoadStartScreenParams();
@@ -301,9 +301,9 @@ bool CVexaloDlg::OnInitDialog()
     activateWindow();
     StartSchedule();
     if (g_softwareSettings.StartPlay)
-        SendMessage(hwnd_, WM_COMMAND, cmd::kPlay, 0);
+        SendMessage(m_hwnd, WM_COMMAND, cmd::kPlay, 0);
     if (g_softwareSettings.StartMin)
-        SendMessage(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        SendMessage(m_hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     return true;
 }
 
@@ -377,7 +377,7 @@ void CVexaloDlg::CreateMainToolBar()
     m_mainToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     for (Art art : {Art::OutputWindow, Art::WindowHeight, Art::Play, Art::Pause, Art::Stop, Art::Send, Art::DeviceLink})
         m_mainToolBar->AddIcon(DrawArt(art, 56));
-    m_mainToolBar->CreateToolBar(hwnd_, kMainToolBarResource, 82, 58);
+    m_mainToolBar->CreateToolBar(m_hwnd, kMainToolBarResource, 82, 58);
     // Buttons grow with their text from 82 pixels wide, up to 100 or as wide as a longer text
     // needs (ApplyLanguageTexts).
     addToolBar(Qt::TopToolBarArea, m_mainToolBar);
@@ -439,7 +439,7 @@ void CVexaloDlg::AddTrayIcon()
     m_trayIcon->setToolTip(QStringLiteral("LED Vexalo"));
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick)
-            SendMessage(hwnd_, WM_TRAY_NOTIFY, 0, WM_LBUTTONDBLCLK);
+            SendMessage(m_hwnd, WM_TRAY_NOTIFY, 0, WM_LBUTTONDBLCLK);
     });
     m_trayIcon->show();
 }
@@ -681,7 +681,7 @@ void CVexaloDlg::UpdateLinkDisplay()
 void CVexaloDlg::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    SendMessage(hwnd_, WM_CLOSE, 0, 0);
+    SendMessage(m_hwnd, WM_CLOSE, 0, 0);
 }
 
 void CVexaloDlg::changeEvent(QEvent* event)
@@ -763,8 +763,8 @@ void CVexaloDlg::OnExitForUpdate()
 
 void CVexaloDlg::OnDestroy()
 {
-    KillTimer(hwnd_, kTimerHeartbeat);
-    KillTimer(hwnd_, kTimerSchedule);
+    KillTimer(m_hwnd, kTimerHeartbeat);
+    KillTimer(m_hwnd, kTimerSchedule);
     if (m_previewDlg)
         SendMessage(m_previewDlg->Handle(), WM_DESTROY, 0, 0);
     DestroyTree();

@@ -41,7 +41,7 @@ public:
     // The teardown of a window that is going away: output window, tree, heartbeat, device link.
     void OnDestroy();
 
-    HWND Handle() const { return hwnd_; }
+    HWND Handle() const { return m_hwnd; }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
     // State the commands keep.
@@ -195,7 +195,7 @@ private:
     MainWindowParts m_parts;
     std::unique_ptr<vx::ProgramTree> m_model;
     bool m_selecting = false;
-    HWND hwnd_ = nullptr;
+    HWND m_hwnd = nullptr;
 
     std::array<std::unique_ptr<IEditorPanel>, kPanelCount> m_panels;
     std::unique_ptr<IOutputWindow> m_previewDlg;

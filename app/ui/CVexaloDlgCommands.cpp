@@ -55,9 +55,9 @@ LRESULT CVexaloDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ENABLE_HEARTBEAT:
         if (wParam == 1)
-            SetTimer(hwnd_, kTimerHeartbeat, kHeartbeatTimerMs);
+            SetTimer(m_hwnd, kTimerHeartbeat, kHeartbeatTimerMs);
         else
-            KillTimer(hwnd_, kTimerHeartbeat);
+            KillTimer(m_hwnd, kTimerHeartbeat);
         return 0;
     case WM_GET_MIRROR_SOURCES:
         return MirrorSources();
@@ -99,7 +99,7 @@ bool CVexaloDlg::OnCommand(UINT command)
         OnSaveAs();
         return true;
     case kExit:
-        SendMessage(hwnd_, WM_CLOSE, 0, 0);
+        SendMessage(m_hwnd, WM_CLOSE, 0, 0);
         return true;
     case kScreenParameters:
         OnScreenParameters();
@@ -372,7 +372,7 @@ void CVexaloDlg::OnSend()
         return;
     }
     RebuildTextPages();
-    SendMessage(hwnd_, WM_COMMAND, cmd::kStop, 0);
+    SendMessage(m_hwnd, WM_COMMAND, cmd::kStop, 0);
     SendToOutput(WM_OUTPUT_BUSY, 1, 0);
     int none = 0;
     RunDialog(ModalDialog::SendProgram, none);
@@ -401,7 +401,7 @@ void CVexaloDlg::OnCaptureMode()
     g_captureMode = g_captureMode ? 0 : 1;
     if (g_captureMode) {
         UpdateSendButton();
-        SendMessage(hwnd_, WM_COMMAND, cmd::kStop, 0);
+        SendMessage(m_hwnd, WM_COMMAND, cmd::kStop, 0);
         StoreCaptureMode(true);
     } else {
         UpdateSendButton();
@@ -416,7 +416,7 @@ void CVexaloDlg::OnSoftwareSettings()
 {
     SendToOutput(WM_OUTPUT_BUSY, 1, 0);
     const bool wasOn = CapturePause();
-    SendMessage(hwnd_, WM_COMMAND, cmd::kStop, 0);
+    SendMessage(m_hwnd, WM_COMMAND, cmd::kStop, 0);
     int none = 0;
     RunDialog(ModalDialog::SoftSet, none);
     CaptureResume(wasOn);
@@ -525,7 +525,7 @@ void CVexaloDlg::OnFirmwareUpdate()
     }
     SendToOutput(WM_OUTPUT_BUSY, 1, 0);
     const bool wasOn = CapturePause();
-    SendMessage(hwnd_, WM_COMMAND, cmd::kStop, 0);
+    SendMessage(m_hwnd, WM_COMMAND, cmd::kStop, 0);
     RunDialog(ModalDialog::HardUpdate, fullAccess);
     CaptureResume(wasOn);
     UpdateLinkDisplay();
@@ -540,7 +540,7 @@ void CVexaloDlg::OnTestDialog(ModalDialog dialog)
     }
     SendToOutput(WM_OUTPUT_BUSY, 1, 0);
     const bool wasOn = CapturePause();
-    SendMessage(hwnd_, WM_COMMAND, cmd::kStop, 0);
+    SendMessage(m_hwnd, WM_COMMAND, cmd::kStop, 0);
     int none = 0;
     RunDialog(dialog, none);
     CaptureResume(wasOn);

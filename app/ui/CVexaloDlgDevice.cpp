@@ -43,9 +43,9 @@ void CVexaloDlg::StartSchedule()
 {
     LoadBrightnessScheduleGlobals();
     m_schedule = std::make_unique<ScheduleTimer>(
-        [this](int code) { return SendMessage(hwnd_, WM_DEVICE_COMMAND, WPARAM(code), 0); });
+        [this](int code) { return SendMessage(m_hwnd, WM_DEVICE_COMMAND, WPARAM(code), 0); });
     if (g_scheduleEnabled)
-        SetTimer(hwnd_, kTimerSchedule, kScheduleTimerMs);
+        SetTimer(m_hwnd, kTimerSchedule, kScheduleTimerMs);
 }
 
 void CVexaloDlg::StopHeartbeat()
@@ -80,12 +80,12 @@ void CVexaloDlg::OnTimer(UINT_PTR id)
 
 void CVexaloDlg::OnTimedBrightness()
 {
-    KillTimer(hwnd_, kTimerSchedule);
+    KillTimer(m_hwnd, kTimerSchedule);
     int none = 0;
     RunDialog(ModalDialog::TimerBrightness, none);
     EndScheduleEdit();
     if (g_scheduleEnabled)
-        SetTimer(hwnd_, kTimerSchedule, kScheduleTimerMs);
+        SetTimer(m_hwnd, kTimerSchedule, kScheduleTimerMs);
 }
 
 LRESULT CVexaloDlg::OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam)

@@ -279,7 +279,7 @@ void CVexaloDlg::OnTreeRightClick(const QPoint& pos)
         QAction* a = m->addAction(LoadLangText(g_langText, section, key));
         if (!icon.isNull())
             a->setIcon(QIcon(icon));
-        connect(a, &QAction::triggered, this, [this, command] { SendMessage(hwnd_, WM_COMMAND, command, 0); });
+        connect(a, &QAction::triggered, this, [this, command] { SendMessage(m_hwnd, WM_COMMAND, command, 0); });
     };
     const QString nodeMenu = QStringLiteral("IDR_MENU_PROGRAMNODE");
     if (node->Kind() == vx::NODE_SCREEN) {
@@ -385,7 +385,7 @@ void CVexaloDlg::ShowAddAreaMenu()
     for (int i = 0; i < 6; ++i) {
         QAction* a = menu.addAction(QIcon(TreeImage(i + 2, 16)), LoadLangText(g_langText, section, 1101 + i));
         const UINT command = kAddAreaCommands[i];
-        connect(a, &QAction::triggered, this, [this, command] { SendMessage(hwnd_, WM_COMMAND, command, 0); });
+        connect(a, &QAction::triggered, this, [this, command] { SendMessage(m_hwnd, WM_COMMAND, command, 0); });
     }
     menu.exec(QCursor::pos());
 }
@@ -628,7 +628,7 @@ void CVexaloDlg::OnNew()
     }
     // The new project gets a file of its own: the old project file is never overwritten by it.
     SetProjectSavePath(NewProjectSavePath());
-    SendMessage(hwnd_, WM_COMMAND, cmd::kStop, 0);
+    SendMessage(m_hwnd, WM_COMMAND, cmd::kStop, 0);
     ClearProgramTree();
     SelectRoot();
     AddProgram();
@@ -644,7 +644,7 @@ void CVexaloDlg::OnOpen()
     const QString path = m_parts.prompts.openFile(this, Text(1019) + QStringLiteral("(*.lpgm;*.dat)|*.lpgm;*.dat||"));
     if (path.isEmpty())
         return;
-    SendMessage(hwnd_, WM_COMMAND, cmd::kStop, 0);
+    SendMessage(m_hwnd, WM_COMMAND, cmd::kStop, 0);
     // The file is read into a model of its own; the open project is replaced only when the
     // whole file could be read.
     vx::ProgramTree loaded(m_model->Folder());

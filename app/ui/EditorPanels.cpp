@@ -12,13 +12,13 @@ namespace {
 
 class PanelAdapter : public IEditorPanel {
 public:
-    explicit PanelAdapter(CPanelView* view) : view_(view) {}
-    HWND Handle() const override { return view_->Handle(); }
-    QWidget* Widget() override { return view_; }
-    void ApplyTexts() override { view_->ApplyTexts(); }
+    explicit PanelAdapter(CPanelView* view) : m_view(view) {}
+    HWND Handle() const override { return m_view->Handle(); }
+    QWidget* Widget() override { return m_view; }
+    void ApplyTexts() override { m_view->ApplyTexts(); }
 
 private:
-    CPanelView* view_; // owned by its parent widget
+    CPanelView* m_view; // owned by its parent widget
 };
 
 } // namespace

@@ -95,16 +95,16 @@ vx::OutputPlayers LivePlayers()
 // The output window as the main window holds it.
 class PreviewOutputWindow : public IOutputWindow {
 public:
-    PreviewOutputWindow() : dialog_(MainWindowOutputSettings(), SendPlayers())
+    PreviewOutputWindow() : m_dialog(MainWindowOutputSettings(), SendPlayers())
     {
-        dialog_.setWindowIcon(AppIcon());
-        shown_ = &dialog_;
+        m_dialog.setWindowIcon(AppIcon());
+        m_shown = &m_dialog;
     }
     // The senders end before the window they draw into goes.
-    ~PreviewOutputWindow() override { send_.reset(); }
-    HWND Handle() const override { return dialog_.Handle(); }
-    void SetShown(bool shown) override { dialog_.setVisible(shown); }
-    bool IsShown() const override { return dialog_.isVisible(); }
+    ~PreviewOutputWindow() override { m_send.reset(); }
+    HWND Handle() const override { return m_dialog.Handle(); }
+    void SetShown(bool shown) override { m_dialog.setVisible(shown); }
+    bool IsShown() const override { return m_dialog.isVisible(); }
 
 private:
     // The live players, and the producers of a program send: the frame-by-frame sender of
@@ -112,7 +112,7 @@ private:
     vx::OutputPlayers SendPlayers()
     {
         auto repaint = [this] {
-            QPointer<QWidget> target = shown_;
+            QPointer<QWidget> target = m_shown;
             QMetaObject::invokeMethod(
                 qApp,
                 [target] {
@@ -121,10 +121,10 @@ private:
                 },
                 Qt::QueuedConnection);
         };
-        send_ = std::make_unique<vx::ProgramSendRuntime>(
+        m_send = std::make_unique<vx::ProgramSendRuntime>(
             vx::DefaultSenderEnv(), vx::DefaultOutputFrameAccess(repaint, vx::OfflineSequencerFactory()));
         vx::OutputPlayers players = LivePlayers();
-        vx::ProgramSendRuntime* send = send_.get();
+        vx::ProgramSendRuntime* send = m_send.get();
         players.startRecordAndSend = [send] { send->StartRecordAndSend(); };
         players.startRecording = [send] { send->StartRecording(); };
         players.appendRecordedFrame = [send] { send->AppendRecordedFrame(); };
@@ -133,9 +133,9 @@ private:
         return players;
     }
 
-    std::unique_ptr<vx::ProgramSendRuntime> send_;
-    QWidget* shown_ = nullptr;
-    vx::CPreviewDialog dialog_;
+    std::unique_ptr<vx::ProgramSendRuntime> m_send;
+    QWidget* m_shown = nullptr;
+    vx::CPreviewDialog m_dialog;
 };
 
 // A test-pattern dialog drawing into the output window; the caller asks for the idle picture

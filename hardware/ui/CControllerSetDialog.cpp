@@ -441,14 +441,14 @@ namespace {
 
 class HostedControllerPage : public IScreenParaPage {
 public:
-    explicit HostedControllerPage(CControllerSetDialog* page) : page_(page) {}
-    QWidget* Widget() override { return page_; }
-    void ReloadPage() override { page_->ShowChipName(); }
+    explicit HostedControllerPage(CControllerSetDialog* page) : m_page(page) {}
+    QWidget* Widget() override { return m_page; }
+    void ReloadPage() override { m_page->ShowChipName(); }
     // The cascade may have changed while another page showed: the figures follow it.
-    void PageShown() override { page_->UpdateRefreshRate(); }
+    void PageShown() override { m_page->UpdateRefreshRate(); }
 
 private:
-    CControllerSetDialog* page_; // owned by its parent widget
+    CControllerSetDialog* m_page; // owned by its parent widget
 };
 
 } // namespace

@@ -11,5 +11,5 @@ CDaSetDialog::CDaSetDialog(WizardTestLinks links, QWidget* parent)
           std::move(links), "DIALOG_DASET", vx::PolarityTest::Byte::Data,
           {IDC_TITLE, IDC_STATE_LABEL, IDC_STATE1, IDC_AUTO, IDC_ANSWER_LABEL, IDC_ANSWER_NONE, IDC_STATUS}, parent)
 {
-    layout_->setRowStretch(8, 1);
+    m_layout->setRowStretch(8, 1);
 }

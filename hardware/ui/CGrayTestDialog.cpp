@@ -18,22 +18,22 @@ CGrayTestDialog::CGrayTestDialog(HWND output, QWidget* parent) : CTestPatternDia
     } buttons[4] = {{IDC_RED, 0x0000FF}, {IDC_GREEN, 0x00FF00}, {IDC_BLUE, 0xFF0000}, {IDC_GREY, 0xC0C0C0}};
     auto* row = new QHBoxLayout;
     for (int i = 0; i < 4; ++i) {
-        channels_[i] = AddColourButton(buttons[i].id, buttons[i].colour, false);
-        row->addWidget(channels_[i]);
-        connect(channels_[i], &QPushButton::clicked, this, [this, i] { OnChannel(i); });
+        m_channels[i] = AddColourButton(buttons[i].id, buttons[i].colour, false);
+        row->addWidget(m_channels[i]);
+        connect(m_channels[i], &QPushButton::clicked, this, [this, i] { OnChannel(i); });
     }
-    slider_ = SetDlgCtrlId(new QSlider(Qt::Horizontal, this), IDC_LEVEL);
-    slider_->setRange(0, 255);
-    number_ = SetDlgCtrlId(new QLabel(this), IDC_LEVEL_NUMBER);
-    number_->setMinimumWidth(30);
-    automatic_ = SetDlgCtrlId(new QCheckBox(Text(1002), this), IDC_AUTOMATIC);
+    m_slider = SetDlgCtrlId(new QSlider(Qt::Horizontal, this), IDC_LEVEL);
+    m_slider->setRange(0, 255);
+    m_number = SetDlgCtrlId(new QLabel(this), IDC_LEVEL_NUMBER);
+    m_number->setMinimumWidth(30);
+    m_automatic = SetDlgCtrlId(new QCheckBox(Text(1002), this), IDC_AUTOMATIC);
     QPushButton* back = AddReturnButton(Text(1003));
 
     auto* level = new QHBoxLayout;
-    level->addWidget(slider_, 1);
-    level->addWidget(number_);
+    level->addWidget(m_slider, 1);
+    level->addWidget(m_number);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(automatic_);
+    bottom->addWidget(m_automatic);
     bottom->addStretch();
     bottom->addWidget(back);
     auto* layout = new QGridLayout(this);
@@ -43,23 +43,23 @@ CGrayTestDialog::CGrayTestDialog(HWND output, QWidget* parent) : CTestPatternDia
 
     // Red at 255, sent as the first slider move and once more; from then on every move of the
     // slider, the user's or the automatic level's, runs the slider handler.
-    slider_->setValue(255);
-    test_.Init();
+    m_slider->setValue(255);
+    m_test.Init();
     ShowChannels();
-    number_->setNum(test_.Params().level);
-    connect(slider_, &QSlider::valueChanged, this, [this] { OnHScroll(); });
-    connect(automatic_, &QCheckBox::toggled, this, [this](bool on) { test_.SetAutomatic(on); });
+    m_number->setNum(m_test.Params().level);
+    connect(m_slider, &QSlider::valueChanged, this, [this] { OnHScroll(); });
+    connect(m_automatic, &QCheckBox::toggled, this, [this](bool on) { m_test.SetAutomatic(on); });
 }
 
 void CGrayTestDialog::OnHScroll()
 {
-    test_.SetLevel(slider_->value());
-    number_->setNum(test_.Params().level);
+    m_test.SetLevel(m_slider->value());
+    m_number->setNum(m_test.Params().level);
 }
 
 void CGrayTestDialog::OnChannel(int index)
 {
-    test_.ClickChannel(index, channels_[index]->isChecked());
+    m_test.ClickChannel(index, m_channels[index]->isChecked());
     ShowChannels();
 }
 
@@ -67,11 +67,11 @@ void CGrayTestDialog::OnTimer(int id)
 {
     if (id != vx::GrayTest::kAutoTimer)
         return;
-    slider_->setValue(test_.NextLevel());
+    m_slider->setValue(m_test.NextLevel());
 }
 
 void CGrayTestDialog::ShowChannels()
 {
     for (int i = 0; i < 4; ++i)
-        channels_[i]->setChecked(test_.Channels().IsPressed(i));
+        m_channels[i]->setChecked(m_test.Channels().IsPressed(i));
 }

@@ -26,7 +26,7 @@ public:
     // `output`: the output window (g_previewWnd).
     explicit CGrayTestDialog(HWND output, QWidget* parent = nullptr);
 
-    const ColourTestParams& Params() const { return test_.Params(); }
+    const ColourTestParams& Params() const { return m_test.Params(); }
 
 private:
     // The slider handler: the level follows the slider and is sent.
@@ -35,9 +35,9 @@ private:
     void OnTimer(int id) override;
     void ShowChannels();
 
-    vx::GrayTest test_{*this};
-    QPushButton* channels_[4] = {};
-    QSlider* slider_ = nullptr;
-    QLabel* number_ = nullptr;
-    QCheckBox* automatic_ = nullptr;
+    vx::GrayTest m_test{*this};
+    QPushButton* m_channels[4] = {};
+    QSlider* m_slider = nullptr;
+    QLabel* m_number = nullptr;
+    QCheckBox* m_automatic = nullptr;
 };

@@ -17,9 +17,9 @@ CGridTestDialog::CGridTestDialog(HWND output, QWidget* parent) : CTestPatternDia
     const int colourIds[4] = {IDC_RED, IDC_GREEN, IDC_BLUE, IDC_WHITE};
     auto* colourRow = new QHBoxLayout;
     for (int i = 0; i < 4; ++i) {
-        colours_[i] = AddColourButton(colourIds[i], vx::COLORREF(vx::GridTest::kLineColours[i]), true);
-        colourRow->addWidget(colours_[i]);
-        connect(colours_[i], &QPushButton::clicked, this, [this, i] { OnColour(i); });
+        m_colours[i] = AddColourButton(colourIds[i], vx::COLORREF(vx::GridTest::kLineColours[i]), true);
+        colourRow->addWidget(m_colours[i]);
+        connect(m_colours[i], &QPushButton::clicked, this, [this, i] { OnColour(i); });
     }
     colourRow->addStretch();
 
@@ -30,14 +30,14 @@ CGridTestDialog::CGridTestDialog(HWND output, QWidget* parent) : CTestPatternDia
         lineBoxes[bit] = SetDlgCtrlId(new QCheckBox(Text(1002 + bit), this), lineIds[bit]);
         lines->addWidget(lineBoxes[bit], bit / 2, bit % 2);
         // Only the user's clicks toggle the lines.
-        connect(lineBoxes[bit], &QCheckBox::clicked, this, [this, bit] { test_.ToggleLines(bit); });
+        connect(lineBoxes[bit], &QCheckBox::clicked, this, [this, bit] { m_test.ToggleLines(bit); });
     }
 
     auto* picker = SetDlgCtrlId(new CColorPicker(this), IDC_BACKGROUND);
-    spacing_ = SetDlgCtrlId(new QLineEdit(this), IDC_SPACING);
-    spacing_->setMaxLength(2);
-    speed_ = SetDlgCtrlId(new QLineEdit(this), IDC_SPEED);
-    speed_->setMaxLength(4);
+    m_spacing = SetDlgCtrlId(new QLineEdit(this), IDC_SPACING);
+    m_spacing->setMaxLength(2);
+    m_speed = SetDlgCtrlId(new QLineEdit(this), IDC_SPEED);
+    m_speed->setMaxLength(4);
     auto* autoColour = SetDlgCtrlId(new QCheckBox(Text(1009), this), IDC_AUTO_COLOUR);
     QPushButton* back = AddReturnButton(Text(1010));
 
@@ -45,9 +45,9 @@ CGridTestDialog::CGridTestDialog(HWND output, QWidget* parent) : CTestPatternDia
     settings->addWidget(SetDlgCtrlId(new QLabel(Text(1006), this), IDC_BACKGROUND_LABEL), 0, 0);
     settings->addWidget(picker, 0, 1);
     settings->addWidget(SetDlgCtrlId(new QLabel(Text(1007), this), IDC_SPACING_LABEL), 1, 0);
-    settings->addWidget(spacing_, 1, 1);
+    settings->addWidget(m_spacing, 1, 1);
     settings->addWidget(SetDlgCtrlId(new QLabel(Text(1008), this), IDC_SPEED_LABEL), 2, 0);
-    settings->addWidget(speed_, 2, 1);
+    settings->addWidget(m_speed, 2, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(autoColour);
     bottom->addStretch();
@@ -58,20 +58,20 @@ CGridTestDialog::CGridTestDialog(HWND output, QWidget* parent) : CTestPatternDia
     layout->addLayout(settings, 2, 0);
     layout->addLayout(bottom, 3, 0);
 
-    connect(spacing_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { Replace(spacing_, test_.SpacingChanged(text)); });
-    connect(speed_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { Replace(speed_, test_.SpeedChanged(text)); });
+    connect(m_spacing, &QLineEdit::textChanged, this,
+            [this](const QString& text) { Replace(m_spacing, m_test.SpacingChanged(text)); });
+    connect(m_speed, &QLineEdit::textChanged, this,
+            [this](const QString& text) { Replace(m_speed, m_test.SpeedChanged(text)); });
     connect(picker, &CColorPicker::colorPicked, this,
-            [this, picker] { test_.SetBackground(int32_t(picker->GetColor())); });
-    connect(autoColour, &QCheckBox::toggled, this, [this](bool on) { test_.SetAutomaticColour(on); });
+            [this, picker] { m_test.SetBackground(int32_t(picker->GetColor())); });
+    connect(autoColour, &QCheckBox::toggled, this, [this](bool on) { m_test.SetAutomaticColour(on); });
 
     // The first pattern goes out as the spacing is written; the speed starts timer 1.
-    test_.Reset();
-    spacing_->setText(QStringLiteral("12"));
-    speed_->setText(QStringLiteral("200"));
+    m_test.Reset();
+    m_spacing->setText(QStringLiteral("12"));
+    m_speed->setText(QStringLiteral("200"));
     picker->SetColor(0);
-    test_.Start();
+    m_test.Start();
     ShowColours();
     lineBoxes[2]->setChecked(true);
     lineBoxes[3]->setChecked(true);
@@ -79,16 +79,16 @@ CGridTestDialog::CGridTestDialog(HWND output, QWidget* parent) : CTestPatternDia
 
 void CGridTestDialog::OnColour(int index)
 {
-    test_.ClickColour(index, colours_[index]->isChecked());
+    m_test.ClickColour(index, m_colours[index]->isChecked());
     ShowColours();
 }
 
 void CGridTestDialog::OnTimer(int id)
 {
     if (id == vx::GridTest::kMoveTimer) {
-        test_.Move();
+        m_test.Move();
     } else if (id == vx::GridTest::kColourTimer) {
-        test_.NextAutoColour();
+        m_test.NextAutoColour();
         ShowColours();
     }
 }
@@ -96,7 +96,7 @@ void CGridTestDialog::OnTimer(int id)
 void CGridTestDialog::ShowColours()
 {
     for (int i = 0; i < 4; ++i)
-        colours_[i]->setChecked(test_.Colours().IsPressed(i));
+        m_colours[i]->setChecked(m_test.Colours().IsPressed(i));
 }
 
 void CGridTestDialog::Replace(QLineEdit* edit, const std::optional<QString>& text)

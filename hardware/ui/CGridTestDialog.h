@@ -35,7 +35,7 @@ public:
     // `output`: the output window (g_previewWnd).
     explicit CGridTestDialog(HWND output, QWidget* parent = nullptr);
 
-    const GridTestParams& Params() const { return test_.Params(); }
+    const GridTestParams& Params() const { return m_test.Params(); }
 
 private:
     void OnColour(int index);
@@ -44,8 +44,8 @@ private:
     // Shows the text an edit handler put in place of the user's.
     static void Replace(QLineEdit* edit, const std::optional<QString>& text);
 
-    vx::GridTest test_{*this};
-    QPushButton* colours_[4] = {};
-    QLineEdit* spacing_ = nullptr;
-    QLineEdit* speed_ = nullptr;
+    vx::GridTest m_test{*this};
+    QPushButton* m_colours[4] = {};
+    QLineEdit* m_spacing = nullptr;
+    QLineEdit* m_speed = nullptr;
 };

@@ -34,7 +34,7 @@ QString Common(int key)
 } // namespace
 
 CHardUpdateDialog::CHardUpdateDialog(DeviceApi& api, HWND outputWnd, QWidget* parent)
-    : QDialog(parent), controller_(*this, api), outputWnd_(outputWnd)
+    : QDialog(parent), m_controller(*this, api), m_outputWnd(outputWnd)
 {
     m_pathLabel = SetDlgCtrlId(new QLabel(this), IDC_PATH_LABEL);
     m_path = SetDlgCtrlId(new QLineEdit(this), IDC_PATH);
@@ -61,12 +61,12 @@ CHardUpdateDialog::CHardUpdateDialog(DeviceApi& api, HWND outputWnd, QWidget* pa
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(2, 0, 2, 0);
     for (int i = 0; i < 2; ++i) {
-        status_[i] = new QLabel(bar);
-        status_[i]->setFrameShape(QFrame::Panel);
-        status_[i]->setFrameShadow(QFrame::Sunken);
-        barRow->addWidget(status_[i], i == 1 ? 1 : 0);
+        m_status[i] = new QLabel(bar);
+        m_status[i]->setFrameShape(QFrame::Panel);
+        m_status[i]->setFrameShadow(QFrame::Sunken);
+        barRow->addWidget(m_status[i], i == 1 ? 1 : 0);
     }
-    status_[0]->setMinimumWidth(50); // wider where its text needs it
+    m_status[0]->setMinimumWidth(50); // wider where its text needs it
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_pathLabel, 0, 0);
@@ -92,12 +92,12 @@ CHardUpdateDialog::CHardUpdateDialog(DeviceApi& api, HWND outputWnd, QWidget* pa
         m_list->InsertColumn(c, headings[c], widths[c]);
     m_list->m_progressColumn = kProgressColumn;
     m_list->m_statusColumn = kStatusColumn;
-    status_[0]->setText(Text(1012));
+    m_status[0]->setText(Text(1012));
 
-    hwnd_ = CreateMessageWindow(
+    m_hwnd = CreateMessageWindow(
         [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
             if (message == WM_FIRMWARE_PROGRESS)
-                controller_.OnProgress(int(wParam), int(lParam));
+                m_controller.OnProgress(int(wParam), int(lParam));
             return 0;
         },
         this);
@@ -114,13 +114,13 @@ CHardUpdateDialog::CHardUpdateDialog(DeviceApi& api, HWND outputWnd, QWidget* pa
 CHardUpdateDialog::~CHardUpdateDialog()
 {
     // The worker reports to this window: it ends before the window goes.
-    controller_.EndWorker();
-    DestroyMessageWindow(hwnd_);
+    m_controller.EndWorker();
+    DestroyMessageWindow(m_hwnd);
 }
 
 void CHardUpdateDialog::SetFastUpdateAllowed(int allowed)
 {
-    controller_.fastAllowed = allowed ? 1 : 0;
+    m_controller.fastAllowed = allowed ? 1 : 0;
     m_fastUpdate->setVisible(allowed != 0);
     m_warning->setVisible(allowed != 0);
 }
@@ -141,12 +141,12 @@ void CHardUpdateDialog::ApplyTexts()
 
 void CHardUpdateDialog::CommitControls()
 {
-    controller_.updateChoice = m_allCards->isChecked() ? 1 : 0;
+    m_controller.updateChoice = m_allCards->isChecked() ? 1 : 0;
 }
 
 QString CHardUpdateDialog::StatusText(int part) const
 {
-    return part >= 0 && part < 2 ? status_[part]->text() : QString();
+    return part >= 0 && part < 2 ? m_status[part]->text() : QString();
 }
 
 int CHardUpdateDialog::RunFileMenu()
@@ -176,26 +176,26 @@ void CHardUpdateDialog::OnChooseFile()
         : item == ID_FROM_FOLDER                 ? PickFromFolder()
                                                  : QString();
     if (!path.isEmpty())
-        controller_.ChooseFile(path);
+        m_controller.ChooseFile(path);
 }
 
 void CHardUpdateDialog::OnSearch()
 {
-    controller_.Search();
-    if (closeAfterSearch_)
+    m_controller.Search();
+    if (m_closeAfterSearch)
         reject();
 }
 
 void CHardUpdateDialog::OnUpdate()
 {
     CommitControls();
-    controller_.StartUpdate(false);
+    m_controller.StartUpdate(false);
 }
 
 void CHardUpdateDialog::OnFastUpdate()
 {
     CommitControls();
-    controller_.StartUpdate(true);
+    m_controller.StartUpdate(true);
 }
 
 void CHardUpdateDialog::OnCancelButton()
@@ -208,15 +208,15 @@ void CHardUpdateDialog::reject()
 {
     // A search dispatching messages still runs on this dialog: it stops at its next card and
     // closes the dialog then.
-    if (controller_.Searching()) {
-        controller_.StopSearch();
-        closeAfterSearch_ = true;
+    if (m_controller.Searching()) {
+        m_controller.StopSearch();
+        m_closeAfterSearch = true;
         return;
     }
-    if (cancelling_)
+    if (m_cancelling)
         return;
-    cancelling_ = true;
-    controller_.Cancel();
+    m_cancelling = true;
+    m_controller.Cancel();
     QDialog::reject();
 }
 
@@ -227,7 +227,7 @@ void CHardUpdateDialog::ShowMessage(const QString& text, const QString& caption,
 
 void CHardUpdateDialog::SetStatus(const QString& text)
 {
-    status_[1]->setText(text);
+    m_status[1]->setText(text);
 }
 
 void CHardUpdateDialog::ClearRows()
@@ -267,7 +267,7 @@ void CHardUpdateDialog::ShowFile(const QString& path, const QString& versionText
 
 LRESULT CHardUpdateDialog::ToOutput(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return SendMessage(outputWnd_, message, wParam, lParam);
+    return SendMessage(m_outputWnd, message, wParam, lParam);
 }
 
 void CHardUpdateDialog::Wait(unsigned ms)
@@ -277,5 +277,5 @@ void CHardUpdateDialog::Wait(unsigned ms)
 
 void CHardUpdateDialog::PostProgress(int row, int value)
 {
-    PostMessage(hwnd_, WM_FIRMWARE_PROGRESS, WPARAM(row), LPARAM(value));
+    PostMessage(m_hwnd, WM_FIRMWARE_PROGRESS, WPARAM(row), LPARAM(value));
 }

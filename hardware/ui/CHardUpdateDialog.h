@@ -45,8 +45,8 @@ public:
     // Set by the opener before the dialog runs: shows the fast update and its warning.
     void SetFastUpdateAllowed(int allowed);
 
-    HWND Handle() const { return hwnd_; }
-    vx::FirmwareUpdateController& Controller() { return controller_; }
+    HWND Handle() const { return m_hwnd; }
+    vx::FirmwareUpdateController& Controller() { return m_controller; }
     CListCtrlEx* List() const { return m_list; }
     QString StatusText(int part) const;
 
@@ -83,12 +83,12 @@ private:
     void Wait(unsigned ms) override;
     void PostProgress(int row, int value) override;
 
-    vx::FirmwareUpdateController controller_;
-    HWND outputWnd_;
-    HWND hwnd_ = nullptr;
-    bool closeAfterSearch_ = false;
-    bool cancelling_ = false;
-    QLabel* status_[2] = {};
+    vx::FirmwareUpdateController m_controller;
+    HWND m_outputWnd;
+    HWND m_hwnd = nullptr;
+    bool m_closeAfterSearch = false;
+    bool m_cancelling = false;
+    QLabel* m_status[2] = {};
     CListCtrlEx* m_list = nullptr;
     QLineEdit* m_path = nullptr;
     QLabel* m_fileVersion = nullptr;

@@ -8,12 +8,12 @@ CHeightSetDialog::CHeightSetDialog(WizardTestLinks links, QWidget* parent)
     : CNumberTestPage(std::move(links), "DIALOG_HEIGHTSET",
                       {IDC_TITLE, IDC_HEIGHT_LABEL, IDC_HEIGHT, IDC_SPIN, IDC_STATUS}, parent)
 {
-    test_.Open();
-    ShowNumber(edit_, test_.height);
+    m_test.Open();
+    ShowNumber(m_edit, m_test.height);
 }
 
 void CHeightSetDialog::StartTest()
 {
-    test_.StartTest();
+    m_test.StartTest();
     ShowNumberAndStatus();
 }

@@ -22,12 +22,12 @@ public:
     // Sets the group heights to the scan count and lights the top rows.
     void StartTest() override;
     // The height the wizard reads (0..128; 0 when none was entered).
-    unsigned Height() const { return test_.height; }
+    unsigned Height() const { return m_test.height; }
 
 private:
-    unsigned& Number() override { return test_.height; }
-    void SpinNumber(int delta) override { test_.Spin(delta); }
-    bool NumberCorrected() override { return test_.HeightChanged(); }
+    unsigned& Number() override { return m_test.height; }
+    void SpinNumber(int delta) override { m_test.Spin(delta); }
+    bool NumberCorrected() override { return m_test.HeightChanged(); }
 
-    vx::HeightTest test_{links_};
+    vx::HeightTest m_test{m_links};
 };

@@ -25,8 +25,8 @@ protected:
     void ShowNumberAndStatus();
     void ShowStatus();
 
-    QLineEdit* edit_;
-    QLabel* status_;
+    QLineEdit* m_edit;
+    QLabel* m_status;
 
 private:
     void OnNumberChange();

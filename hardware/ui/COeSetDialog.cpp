@@ -20,21 +20,21 @@ COeSetDialog::COeSetDialog(WizardTestLinks links, QWidget* parent)
     red.setColor(QPalette::WindowText, Qt::red);
     note->setPalette(red);
     note->setAutoFillBackground(false);
-    layout_->addWidget(note, 8, 0, 1, 3);
-    layout_->addWidget(AddLabel(IDC_EFFICIENCY_LABEL, LoadLangText(g_langText, "D2EDE", 1016), this), 9, 0);
-    efficiency_ = AddLabel(IDC_EFFICIENCY, QString(), this);
-    layout_->addWidget(efficiency_, 9, 1, 1, 2);
-    layout_->setRowStretch(10, 1);
+    m_layout->addWidget(note, 8, 0, 1, 3);
+    m_layout->addWidget(AddLabel(IDC_EFFICIENCY_LABEL, LoadLangText(g_langText, "D2EDE", 1016), this), 9, 0);
+    m_efficiency = AddLabel(IDC_EFFICIENCY, QString(), this);
+    m_layout->addWidget(m_efficiency, 9, 1, 1, 2);
+    m_layout->setRowStretch(10, 1);
 }
 
 void COeSetDialog::StartTest()
 {
-    efficiency_->setText(vx::OeTest::EfficiencyText());
+    m_efficiency->setText(vx::OeTest::EfficiencyText());
     CPolarityTestPage::StartTest();
 }
 
 void COeSetDialog::OnTimer()
 {
-    Check(states_, test_.state == 0 ? 1 : 0);
-    test_.Tick(isVisible());
+    Check(m_states, m_test.state == 0 ? 1 : 0);
+    m_test.Tick(isVisible());
 }

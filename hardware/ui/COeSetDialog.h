@@ -37,5 +37,5 @@ protected:
     void OnTimer() override;
 
 private:
-    QLabel* efficiency_;
+    QLabel* m_efficiency;
 };

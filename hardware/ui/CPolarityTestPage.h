@@ -13,8 +13,8 @@ class CPolarityTestPage : public CWizardTestPage {
 public:
     void StartTest() override;
     // The answer the wizard reads: 0 no change, 1 the first, 2 the second.
-    int Answer() const { return test_.answer; }
-    const vx::PolarityTest& Test() const { return test_; }
+    int Answer() const { return m_test.answer; }
+    const vx::PolarityTest& Test() const { return m_test; }
 
 protected:
     // The page's control ids; the two state radios and the three answer radios have consecutive
@@ -29,14 +29,14 @@ protected:
     // The state flips (on view as a click), then the radios follow.
     void OnTimer() override;
 
-    QGridLayout* layout_;
-    vx::PolarityTest test_;
-    QButtonGroup* states_;
+    QGridLayout* m_layout;
+    vx::PolarityTest m_test;
+    QButtonGroup* m_states;
 
 private:
     void ShowControls();
 
-    QButtonGroup* answers_;
-    QCheckBox* auto_;
-    QLabel* status_;
+    QButtonGroup* m_answers;
+    QCheckBox* m_auto;
+    QLabel* m_status;
 };

@@ -26,8 +26,8 @@ public:
     // Shows bytes 0-3 as the picks, then tests with the identity mapping.
     void StartTest() override;
     // The picks the wizard copies into bytes 0-3: 0 black, 1 red, 2 green, 3 blue.
-    const int* Picks() const { return test_.picks; }
-    const vx::RgbTest& Test() const { return test_; }
+    const int* Picks() const { return m_test.picks; }
+    const vx::RgbTest& Test() const { return m_test; }
 
 protected:
     void OnTimer() override;
@@ -36,8 +36,8 @@ private:
     void ReadPicks();
     void ShowControls();
 
-    vx::RgbTest test_{links_};
-    QComboBox* lists_[4];
-    QButtonGroup* steps_;
-    QCheckBox* auto_;
+    vx::RgbTest m_test{m_links};
+    QComboBox* m_lists[4];
+    QButtonGroup* m_steps;
+    QCheckBox* m_auto;
 };

@@ -382,22 +382,22 @@ namespace {
 
 class HostedWiringPage : public ISmartSetPage {
 public:
-    explicit HostedWiringPage(CRoverodSetDialog* page) : page_(page) {}
-    QWidget* Widget() override { return page_; }
+    explicit HostedWiringPage(CRoverodSetDialog* page) : m_page(page) {}
+    QWidget* Widget() override { return m_page; }
     void StartTest() override
     {
         const ScreenParams& p = g_screenParams;
-        page_->InitWiringPage(p.u8(sp::kModuleHeight), p.u8(sp::kModuleWidth), p.u8(sp::kExtractionPoints),
-                              p.u8(sp::kScanLines));
+        m_page->InitWiringPage(p.u8(sp::kModuleHeight), p.u8(sp::kModuleWidth), p.u8(sp::kExtractionPoints),
+                               p.u8(sp::kScanLines));
     }
     void LeftBackward() override
     {
-        if (page_->TestParams().phase != 0)
+        if (m_page->TestParams().phase != 0)
             CRoverodSetDialog::CardLayoutToDataWidths();
     }
 
 private:
-    CRoverodSetDialog* page_; // owned by its parent widget
+    CRoverodSetDialog* m_page; // owned by its parent widget
 };
 
 } // namespace

@@ -8,12 +8,12 @@ CScanModeSetDialog::CScanModeSetDialog(WizardTestLinks links, QWidget* parent)
     : CNumberTestPage(std::move(links), "DIALOG_SCANMODESET",
                       {IDC_TITLE, IDC_COUNT_LABEL, IDC_COUNT, IDC_SPIN, IDC_STATUS}, parent)
 {
-    test_.Open();
+    m_test.Open();
     ShowNumberAndStatus();
 }
 
 void CScanModeSetDialog::StartTest()
 {
-    test_.StartTest();
+    m_test.StartTest();
     ShowNumberAndStatus();
 }

@@ -24,14 +24,14 @@ public:
     void StartTest() override;
     // Puts back the group heights StartTest saved and pushes the block: the wizard calls it when
     // the scan step is left while the height step is not enabled.
-    void RestoreGroupHeight() { test_.RestoreGroupHeight(); }
+    void RestoreGroupHeight() { m_test.RestoreGroupHeight(); }
     // The lit-point count the wizard reads (0..32; 0 when none was entered).
-    unsigned Count() const { return test_.count; }
+    unsigned Count() const { return m_test.count; }
 
 private:
-    unsigned& Number() override { return test_.count; }
-    void SpinNumber(int delta) override { test_.Spin(delta); }
-    bool NumberCorrected() override { return test_.CountChanged(); }
+    unsigned& Number() override { return m_test.count; }
+    void SpinNumber(int delta) override { m_test.Spin(delta); }
+    bool NumberCorrected() override { return m_test.CountChanged(); }
 
-    vx::ScanModeTest test_{links_};
+    vx::ScanModeTest m_test{m_links};
 };

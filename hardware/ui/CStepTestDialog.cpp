@@ -15,7 +15,7 @@ CStepTestDialog::CStepTestDialog(HWND output, QWidget* parent) : CTestPatternDia
         QPushButton* button = AddColourButton(buttons[bit].id, buttons[bit].colour, false);
         button->setChecked(true);
         row->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, bit](bool pressed) { test_.ClickChannel(bit, pressed); });
+        connect(button, &QPushButton::clicked, this, [this, bit](bool pressed) { m_test.ClickChannel(bit, pressed); });
     }
-    test_.Init();
+    m_test.Init();
 }

@@ -12,10 +12,10 @@ public:
     // `output`: the output window (g_previewWnd).
     explicit CStepTestDialog(HWND output, QWidget* parent = nullptr);
 
-    int Mask() const { return test_.Mask(); }
+    int Mask() const { return m_test.Mask(); }
 
 private:
     void OnTimer(int) override {}
 
-    vx::StepTest test_{*this};
+    vx::StepTest m_test{*this};
 };

@@ -35,10 +35,10 @@ QPixmap ButtonLook(vx::COLORREF colour, QSize size, bool pressed)
 } // namespace
 
 CTestPatternDialog::CTestPatternDialog(HWND output, const char* section, QWidget* parent)
-    : QDialog(parent), output_(output), section_(section)
+    : QDialog(parent), m_output(output), m_section(section)
 {
     g_langText.section = QString::fromLatin1(section);
-    hwnd_ = CreateMessageWindow(
+    m_hwnd = CreateMessageWindow(
         [this](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
             if (message == WM_TIMER)
                 OnTimer(int(wParam));
@@ -50,12 +50,12 @@ CTestPatternDialog::CTestPatternDialog(HWND output, const char* section, QWidget
 CTestPatternDialog::~CTestPatternDialog()
 {
     // The timers end with the window.
-    DestroyMessageWindow(hwnd_);
+    DestroyMessageWindow(m_hwnd);
 }
 
 QString CTestPatternDialog::Text(int key) const
 {
-    return LoadLangText(g_langText, QString::fromLatin1(section_), key);
+    return LoadLangText(g_langText, QString::fromLatin1(m_section), key);
 }
 
 QPushButton* CTestPatternDialog::AddColourButton(int id, vx::COLORREF colour, bool pushLike)
@@ -83,15 +83,15 @@ QPushButton* CTestPatternDialog::AddReturnButton(const QString& text)
 
 void CTestPatternDialog::SendOutputMode(WPARAM mode, LPARAM arg)
 {
-    SendMessage(output_, WM_SET_OUTPUT_MODE, mode, arg);
+    SendMessage(m_output, WM_SET_OUTPUT_MODE, mode, arg);
 }
 
 void CTestPatternDialog::StartTimer(int id, unsigned ms)
 {
-    SetTimer(hwnd_, UINT_PTR(id), ms);
+    SetTimer(m_hwnd, UINT_PTR(id), ms);
 }
 
 void CTestPatternDialog::StopTimer(int id)
 {
-    KillTimer(hwnd_, UINT_PTR(id));
+    KillTimer(m_hwnd, UINT_PTR(id));
 }

@@ -18,7 +18,7 @@ public:
     ~CTestPatternDialog() override;
 
     // The dialog's message window: WM_TIMER with the timer id runs that timer's work.
-    HWND Handle() const { return hwnd_; }
+    HWND Handle() const { return m_hwnd; }
 
 protected:
     // The text of `key` in the dialog's section.
@@ -37,7 +37,7 @@ protected:
     void StopTimer(int id) override;
 
 private:
-    HWND output_;
-    HWND hwnd_ = nullptr;
-    const char* section_;
+    HWND m_output;
+    HWND m_hwnd = nullptr;
+    const char* m_section;
 };

@@ -454,18 +454,18 @@ namespace {
 
 class HostedUplinkPage : public IScreenParaPage {
 public:
-    explicit HostedUplinkPage(CUplinkDialog* page) : page_(page) {}
-    QWidget* Widget() override { return page_; }
+    explicit HostedUplinkPage(CUplinkDialog* page) : m_page(page) {}
+    QWidget* Widget() override { return m_page; }
     void ReloadPage() override
     {
         std::lock_guard lock(g_deviceMutex);
-        page_->ShowCardLayout(g_cardLayout.rows, g_cardLayout.columns, g_cardLayout.cells);
+        m_page->ShowCardLayout(g_cardLayout.rows, g_cardLayout.columns, g_cardLayout.cells);
     }
-    void PageShown() override { page_->RefreshCascade(); }
-    bool CanLeave() override { return page_->CheckCardNumbers() != 0; }
+    void PageShown() override { m_page->RefreshCascade(); }
+    bool CanLeave() override { return m_page->CheckCardNumbers() != 0; }
 
 private:
-    CUplinkDialog* page_; // owned by its parent widget
+    CUplinkDialog* m_page; // owned by its parent widget
 };
 
 } // namespace

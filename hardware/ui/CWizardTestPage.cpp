@@ -31,22 +31,22 @@ WizardTestLinks WizardTestWindowLinks(HWND mainWnd, HWND outputWnd)
 }
 
 CWizardTestPage::CWizardTestPage(WizardTestLinks links, const char* section, QWidget* parent)
-    : QWidget(parent), links_(std::move(links)), section_(section), timer_(new QTimer(this))
+    : QWidget(parent), m_links(std::move(links)), m_section(section), m_timer(new QTimer(this))
 {
-    connect(timer_, &QTimer::timeout, this, [this] { OnTimer(); });
+    connect(m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
 }
 
 QString CWizardTestPage::Text(int key) const
 {
-    return LoadLangText(g_langText, section_, key);
+    return LoadLangText(g_langText, m_section, key);
 }
 
 void CWizardTestPage::SetAutoSwitch(bool on)
 {
     if (on)
-        timer_->start(int(vx::kWizardSwitchMs));
+        m_timer->start(int(vx::kWizardSwitchMs));
     else
-        timer_->stop();
+        m_timer->stop();
 }
 
 QButtonGroup* CWizardTestPage::AddRadios(int firstId, const QList<int>& keys, QWidget* parent)

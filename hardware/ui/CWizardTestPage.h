@@ -47,11 +47,11 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
 
-    WizardTestLinks links_;
+    WizardTestLinks m_links;
 
 private:
-    const char* section_;
-    QTimer* timer_;
+    const char* m_section;
+    QTimer* m_timer;
 };
 
 // The links as messages sent (WM_DEVICE_COMMAND to the main window, WM_SHOW_SETUP_PATTERN to the

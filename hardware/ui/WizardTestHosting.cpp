@@ -32,24 +32,24 @@ WizardTestLinks TestLinks(const SmartSetPageLinks& links)
 template <typename Page>
 class HostedTestPage : public ISmartSetPage {
 public:
-    explicit HostedTestPage(Page* page) : page_(page) {}
-    QWidget* Widget() override { return page_; }
-    void StartTest() override { page_->StartTest(); }
+    explicit HostedTestPage(Page* page) : m_page(page) {}
+    QWidget* Widget() override { return m_page; }
+    void StartTest() override { m_page->StartTest(); }
     int Answer() const override
     {
         if constexpr (requires(const Page& p) { p.Answer(); })
-            return page_->Answer();
+            return m_page->Answer();
         else if constexpr (requires(const Page& p) { p.Count(); })
-            return int(page_->Count());
+            return int(m_page->Count());
         else if constexpr (requires(const Page& p) { p.Height(); })
-            return int(page_->Height());
+            return int(m_page->Height());
         else
             return 1;
     }
     std::array<int, 4> Colours() const override
     {
         if constexpr (requires(const Page& p) { p.Picks(); }) {
-            const int* picks = page_->Picks();
+            const int* picks = m_page->Picks();
             return {picks[0], picks[1], picks[2], picks[3]};
         } else {
             return ISmartSetPage::Colours();
@@ -58,11 +58,11 @@ public:
     void RestoreGroupHeight() override
     {
         if constexpr (requires(Page & p) { p.RestoreGroupHeight(); })
-            page_->RestoreGroupHeight();
+            m_page->RestoreGroupHeight();
     }
 
 private:
-    Page* page_; // owned by its parent widget
+    Page* m_page; // owned by its parent widget
 };
 
 template <typename Page>

@@ -159,15 +159,15 @@ struct ShapePainter::State {
     }
 };
 
-ShapePainter::ShapePainter(Surface& s) : state_(std::make_unique<State>(s))
+ShapePainter::ShapePainter(Surface& s) : m_state(std::make_unique<State>(s))
 {}
 ShapePainter::~ShapePainter() = default;
 
 void ShapePainter::Ellipse(const Rect& r, const Pen& pen, const Brush& brush)
 {
-    if (state_->surface.IsNull() || r.right <= r.left || r.bottom <= r.top)
+    if (m_state->surface.IsNull() || r.right <= r.left || r.bottom <= r.top)
         return;
-    QPainter& p = state_->painter;
+    QPainter& p = m_state->painter;
     p.setPen(ToQPen(pen));
     p.setBrush(ToQBrush(brush));
     // The aliased outline of QRect(l, t, w - 1, h - 1) covers columns l .. l + w - 1; without a
@@ -177,9 +177,9 @@ void ShapePainter::Ellipse(const Rect& r, const Pen& pen, const Brush& brush)
 
 void ShapePainter::Polygon(const QPoint* pts, int count, const Pen& pen, const Brush& brush)
 {
-    if (state_->surface.IsNull() || count < 2)
+    if (m_state->surface.IsNull() || count < 2)
         return;
-    QPainter& p = state_->painter;
+    QPainter& p = m_state->painter;
     p.setPen(ToQPen(pen));
     p.setBrush(ToQBrush(brush));
     p.drawPolygon(pts, count, Qt::OddEvenFill);

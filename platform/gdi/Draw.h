@@ -61,7 +61,7 @@ public:
 
 private:
     struct State;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<State> m_state;
 };
 
 // Copies the source rectangle onto the parallelogram whose upper-left, upper-right and

@@ -380,32 +380,32 @@ void GatherRowAt(Px* d, const Px* s, int sLen, const int* map, int n, SimdLevel 
 
 void GatherPlan::Prepare(const int* map, int n, int sLen)
 {
-    map_ = map;
-    n_ = n;
-    sLen_ = sLen;
-    level_ = ActiveSimdLevel();
-    groups_ = windows_ = 0;
+    m_map = map;
+    m_n = n;
+    m_sLen = sLen;
+    m_level = ActiveSimdLevel();
+    m_groups = m_windows = 0;
     // Groups of sixteen where a row holds two or more and the source rows are short enough to
     // be read from the caches. Longer rows come from memory, where the wider loads (split
     // between two cache lines wherever rows do not start on one) lost more than the fewer
     // permutations gained, as measured at 1920 pixels.
-    groupSize_ = level_ == SimdLevel::Avx512 && n >= 32 && sLen <= kWideGroupRowLimit ? 16 : 8;
-    allLoads_ = false;
-    if (level_ < SimdLevel::Avx2 || sLen < 2 * groupSize_)
+    m_groupSize = m_level == SimdLevel::Avx512 && n >= 32 && sLen <= kWideGroupRowLimit ? 16 : 8;
+    m_allLoads = false;
+    if (m_level < SimdLevel::Avx2 || sLen < 2 * m_groupSize)
         return;
     // The last group ends at the end of the row, over part of the one before where the row is
     // not a whole number of groups (drawing those pixels twice, the same both times).
-    groups_ = n < groupSize_ ? 0 : (n + groupSize_ - 1) / groupSize_;
+    m_groups = n < m_groupSize ? 0 : (n + m_groupSize - 1) / m_groupSize;
     // Sized for the most groups (of eight) and the most offsets (groups of sixteen) whatever
     // the group size, so that a plan prepared once for the longest row never grows again.
-    start_.resize(size_t(n / 8 + 1));
-    offsets_.resize(size_t(n + 16));
+    m_start.resize(size_t(n / 8 + 1));
+    m_offsets.resize(size_t(n + 16));
 #ifdef VX_GATHER_X86
-    windows_ = PrepareWindows(map, n, sLen, groups_, groupSize_, start_.data(), offsets_.data());
+    m_windows = PrepareWindows(map, n, sLen, m_groups, m_groupSize, m_start.data(), m_offsets.data());
     // A map that shrinks by more than four everywhere takes single loads throughout.
-    allLoads_ = windows_ == 0 && groups_ > 0 && sLen >= 32;
-    if (windows_ == 0)
-        groups_ = 0;
+    m_allLoads = m_windows == 0 && m_groups > 0 && sLen >= 32;
+    if (m_windows == 0)
+        m_groups = 0;
 #endif
 }
 
@@ -420,46 +420,46 @@ void GatherPlan::Rows(std::uint32_t* d, std::ptrdiff_t dStride, const std::uint3
 {
     // Rows too short for a group, and maps that shrink by more than four everywhere: a load per
     // pixel, without GatherRow's dispatch per row.
-    if (n_ < 8 || allLoads_) {
+    if (m_n < 8 || m_allLoads) {
         for (int k = 0; k < count; ++k)
-            GatherLoads(DestinationRow(d, dStride, k), SourceRow(s, sStride, rows, k), map_, n_, level_);
+            GatherLoads(DestinationRow(d, dStride, k), SourceRow(s, sStride, rows, k), m_map, m_n, m_level);
         return;
     }
 #ifdef VX_GATHER_X86
     // Every group a plan takes has the same number of windows.
-    if (groups_ > 0) {
-        const int* start = start_.data();
-        const int* offsets = offsets_.data();
-        if (groupSize_ == 16) {
-            switch (windows_) {
+    if (m_groups > 0) {
+        const int* start = m_start.data();
+        const int* offsets = m_offsets.data();
+        if (m_groupSize == 16) {
+            switch (m_windows) {
             case 1:
-                PlannedRowsAvx512<1>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_);
+                PlannedRowsAvx512<1>(d, dStride, s, sStride, rows, count, m_map, m_n, start, offsets, m_groups);
                 return;
             case 2:
-                PlannedRowsAvx512<2>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_);
+                PlannedRowsAvx512<2>(d, dStride, s, sStride, rows, count, m_map, m_n, start, offsets, m_groups);
                 return;
             case 3:
-                PlannedRowsAvx512<3>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_);
+                PlannedRowsAvx512<3>(d, dStride, s, sStride, rows, count, m_map, m_n, start, offsets, m_groups);
                 return;
             case 4:
-                PlannedRowsAvx512<4>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_);
+                PlannedRowsAvx512<4>(d, dStride, s, sStride, rows, count, m_map, m_n, start, offsets, m_groups);
                 return;
             default:
                 break;
             }
         }
-        switch (groupSize_ == 16 ? 0 : windows_) {
+        switch (m_groupSize == 16 ? 0 : m_windows) {
         case 1:
-            PlannedRowsAvx2<1>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_);
+            PlannedRowsAvx2<1>(d, dStride, s, sStride, rows, count, m_map, m_n, start, offsets, m_groups);
             return;
         case 2:
-            PlannedRowsAvx2<2>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_);
+            PlannedRowsAvx2<2>(d, dStride, s, sStride, rows, count, m_map, m_n, start, offsets, m_groups);
             return;
         case 3:
-            PlannedRowsAvx2<3>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_);
+            PlannedRowsAvx2<3>(d, dStride, s, sStride, rows, count, m_map, m_n, start, offsets, m_groups);
             return;
         case 4:
-            PlannedRowsAvx2<4>(d, dStride, s, sStride, rows, count, map_, n_, start, offsets, groups_);
+            PlannedRowsAvx2<4>(d, dStride, s, sStride, rows, count, m_map, m_n, start, offsets, m_groups);
             return;
         default:
             break;
@@ -467,7 +467,7 @@ void GatherPlan::Rows(std::uint32_t* d, std::ptrdiff_t dStride, const std::uint3
     }
 #endif
     for (int k = 0; k < count; ++k)
-        GatherRowAt(DestinationRow(d, dStride, k), SourceRow(s, sStride, rows, k), sLen_, map_, n_, level_);
+        GatherRowAt(DestinationRow(d, dStride, k), SourceRow(s, sStride, rows, k), m_sLen, m_map, m_n, m_level);
 }
 
 void StretchMap(int* map, int origin, int len, int dlen, int i0, int n)

@@ -38,16 +38,16 @@ public:
               int count) const;
 
 private:
-    const int* map_ = nullptr;
-    int n_ = 0, sLen_ = 0, groups_ = 0;
-    int windows_ = 0;   // windows every planned group takes (1 to 4)
-    int groupSize_ = 8; // output pixels per group: 8, or 16 with AVX-512
-    bool allLoads_ = false;
-    SimdLevel level_ = SimdLevel::Basic;
+    const int* m_map = nullptr;
+    int m_n = 0, m_sLen = 0, m_groups = 0;
+    int m_windows = 0;   // windows every planned group takes (1 to 4)
+    int m_groupSize = 8; // output pixels per group: 8, or 16 with AVX-512
+    bool m_allLoads = false;
+    SimdLevel m_level = SimdLevel::Basic;
     // Per group: where its windows start, or -1 for one load per pixel; and its offsets into
     // the windows.
-    std::vector<int> start_;
-    std::vector<int> offsets_;
+    std::vector<int> m_start;
+    std::vector<int> m_offsets;
 };
 
 } // namespace vx

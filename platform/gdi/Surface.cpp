@@ -10,14 +10,14 @@ namespace vx {
 
 bool Surface::Create(int width, int height)
 {
-    image_ = QImage();
+    m_image = QImage();
     if (width <= 0 || height <= 0)
         return false;
-    image_ = QImage(width, height, QImage::Format_RGB32);
-    if (image_.isNull())
+    m_image = QImage(width, height, QImage::Format_RGB32);
+    if (m_image.isNull())
         return false;
-    image_.setDotsPerMeterX(3780); // 96 DPI
-    image_.setDotsPerMeterY(3780);
+    m_image.setDotsPerMeterX(3780); // 96 DPI
+    m_image.setDotsPerMeterY(3780);
     Fill(0);
     return true;
 }
@@ -49,8 +49,8 @@ void Surface::FillRect(const Rect& r, COLORREF c)
         return;
     const std::uint32_t p = ColorrefToPixel(c);
     // One detach for the whole rectangle rather than one per row.
-    const qsizetype stride = image_.bytesPerLine();
-    uchar* row = image_.bits() + t * stride;
+    const qsizetype stride = m_image.bytesPerLine();
+    uchar* row = m_image.bits() + t * stride;
 #ifdef __SSE2__
     const bool sse2 = ActiveSimdLevel() >= SimdLevel::Sse2;
 #endif

@@ -24,16 +24,16 @@ public:
     // (Re)creates the surface filled with black; false (and an empty surface) for a size
     // that is not positive or cannot be allocated.
     bool Create(int width, int height);
-    void Reset() { image_ = QImage(); }
-    bool IsNull() const { return image_.isNull(); }
-    int Width() const { return image_.width(); }
-    int Height() const { return image_.height(); }
+    void Reset() { m_image = QImage(); }
+    bool IsNull() const { return m_image.isNull(); }
+    int Width() const { return m_image.width(); }
+    int Height() const { return m_image.height(); }
 
-    QImage& Image() { return image_; }
-    const QImage& Image() const { return image_; }
+    QImage& Image() { return m_image; }
+    const QImage& Image() const { return m_image; }
 
-    std::uint32_t* Row(int y) { return reinterpret_cast<std::uint32_t*>(image_.scanLine(y)); }
-    const std::uint32_t* Row(int y) const { return reinterpret_cast<const std::uint32_t*>(image_.constScanLine(y)); }
+    std::uint32_t* Row(int y) { return reinterpret_cast<std::uint32_t*>(m_image.scanLine(y)); }
+    const std::uint32_t* Row(int y) const { return reinterpret_cast<const std::uint32_t*>(m_image.constScanLine(y)); }
 
     // Pixel access; reading outside gives 0, writing outside does nothing.
     COLORREF GetPixel(int x, int y) const;
@@ -44,7 +44,7 @@ public:
     void FillRect(const Rect& r, COLORREF c);
 
 private:
-    QImage image_;
+    QImage m_image;
 };
 
 } // namespace vx

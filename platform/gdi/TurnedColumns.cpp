@@ -108,13 +108,13 @@ __attribute__((target("avx2"))) void Block(Px* d, std::ptrdiff_t dStride, const 
 
 void TurnedColumnDrawing::Reset(int width)
 {
-    columns_.assign(size_t(std::max(width, 0)), TurnedColumn{});
-    strips_.resize(columns_.size() / 8 + 2);
+    m_columns.assign(size_t(std::max(width, 0)), TurnedColumn{});
+    m_strips.resize(m_columns.size() / 8 + 2);
 }
 
 void TurnedColumnDrawing::DrawNow(int x, Px* d, std::ptrdiff_t dStride, int height)
 {
-    TurnedColumn& c = columns_[size_t(x)];
+    TurnedColumn& c = m_columns[size_t(x)];
     if (!c.source)
         return;
     ColumnRows(d + x, dStride, c, c.top, height - c.top);
@@ -124,7 +124,7 @@ void TurnedColumnDrawing::DrawNow(int x, Px* d, std::ptrdiff_t dStride, int heig
 void TurnedColumnDrawing::Draw(Px* d, std::ptrdiff_t dStride, int height, int sourceLength)
 {
     const int width = Width();
-    TurnedColumn* const columns = columns_.data();
+    TurnedColumn* const columns = m_columns.data();
     using BlockFn = void (*)(Px*, std::ptrdiff_t, const TurnedColumn*, int, int);
     BlockFn block = nullptr;
     int first = 0; // the strips of eight start here (less 8): on 32-byte boundaries if the rows keep them
@@ -145,7 +145,7 @@ void TurnedColumnDrawing::Draw(Px* d, std::ptrdiff_t dStride, int height, int so
     int highest = height;
     for (int j = 0; j < strips; ++j) {
         const int x = x0 + 8 * j, a = std::max(x, 0), b = std::min(x + 8, width);
-        Strip& s = strips_[size_t(j)];
+        Strip& s = m_strips[size_t(j)];
         s = {x >= 0 && x + 8 <= width ? 0 : height, height};
         for (int k = a; k < b; ++k) {
             if (!columns[k].source) {
@@ -160,7 +160,7 @@ void TurnedColumnDrawing::Draw(Px* d, std::ptrdiff_t dStride, int height, int so
     for (int y0 = highest & ~7; y0 < height - highest; y0 += 8) {
         const int y1 = std::min(y0 + 8, height);
         for (int j = 0; j < strips; ++j) {
-            const Strip& s = strips_[size_t(j)];
+            const Strip& s = m_strips[size_t(j)];
             if (y1 <= s.highest || y0 >= height - s.highest)
                 continue;
             const int x = x0 + 8 * j;

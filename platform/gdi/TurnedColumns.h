@@ -25,10 +25,10 @@ class TurnedColumnDrawing {
 public:
     // Room for width columns, none of them set; allocates only to grow.
     void Reset(int width);
-    int Width() const { return int(columns_.size()); }
+    int Width() const { return int(m_columns.size()); }
     // Column x (in [0, Width())), replacing what it held.
-    TurnedColumn& operator[](int x) { return columns_[size_t(x)]; }
-    const TurnedColumn& operator[](int x) const { return columns_[size_t(x)]; }
+    TurnedColumn& operator[](int x) { return m_columns[size_t(x)]; }
+    const TurnedColumn& operator[](int x) const { return m_columns[size_t(x)]; }
     // Draws column x alone into d (stride in pixels) at once, a pixel at a time, if it is set,
     // and unsets it: for a column that a later one at the same x is to cover.
     void DrawNow(int x, std::uint32_t* d, std::ptrdiff_t dStride, int height);
@@ -37,13 +37,13 @@ public:
     void Draw(std::uint32_t* d, std::ptrdiff_t dStride, int height, int sourceLength);
 
 private:
-    std::vector<TurnedColumn> columns_;
+    std::vector<TurnedColumn> m_columns;
     // Per strip of eight columns: the rows all of them cover from the top (height unless all
     // are set), and the highest row any covers.
     struct Strip {
         int top, highest;
     };
-    std::vector<Strip> strips_;
+    std::vector<Strip> m_strips;
 };
 
 } // namespace vx

@@ -23,15 +23,15 @@ void MarkRange(std::vector<GridCell>& cells, int columns, const CellRange& r)
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent)
 {
-    defaultFixed_.backColor = kGridDefaultFixedBackColor;
-    defaultCell_.format = defaultFixed_.format = 0x4; // left, centred vertically
+    m_defaultFixed.backColor = kGridDefaultFixedBackColor;
+    m_defaultCell.format = m_defaultFixed.format = 0x4; // left, centred vertically
 }
 
 const GridCell& GridModel::Cell(int row, int col) const
 {
     if (!IsValid(row, col))
         return DefaultCell(IsFixed(std::max(row, 0), std::max(col, 0)));
-    return cells_[std::size_t(row) * colWidths_.size() + std::size_t(col)];
+    return m_cells[std::size_t(row) * m_colWidths.size() + std::size_t(col)];
 }
 
 void GridModel::Restructure(int rows, int cols, int rowAt, int rowDelta, int colAt, int colDelta)
@@ -72,14 +72,14 @@ void GridModel::Restructure(int rows, int cols, int rowAt, int rowDelta, int col
     std::vector<GridCell> cells;
     cells.reserve(std::size_t(rows) * std::size_t(cols));
     std::vector<int> heights(static_cast<std::size_t>(rows)), widths(static_cast<std::size_t>(cols));
-    const int newFixedRows = std::min(fixedRows_, rows), newFixedCols = std::min(fixedCols_, cols);
+    const int newFixedRows = std::min(m_fixedRows, rows), newFixedCols = std::min(m_fixedCols, cols);
     for (int r = 0; r < rows; ++r) {
         const int orow = oldIndex(r, rowAt, rowDelta);
-        heights[std::size_t(r)] = orow >= 0 && orow < oldRows ? rowHeights_[std::size_t(orow)] : kGridDefaultRowHeight;
+        heights[std::size_t(r)] = orow >= 0 && orow < oldRows ? m_rowHeights[std::size_t(orow)] : kGridDefaultRowHeight;
         for (int c = 0; c < cols; ++c) {
             const int ocol = oldIndex(c, colAt, colDelta);
             if (orow >= 0 && orow < oldRows && ocol >= 0 && ocol < oldCols) {
-                GridCell cell = cells_[std::size_t(orow) * std::size_t(oldCols) + std::size_t(ocol)];
+                GridCell cell = m_cells[std::size_t(orow) * std::size_t(oldCols) + std::size_t(ocol)];
                 cell.hidden = false;
                 cell.merge = CellRange();
                 cell.ownerRow = cell.ownerCol = -1;
@@ -91,16 +91,16 @@ void GridModel::Restructure(int rows, int cols, int rowAt, int rowDelta, int col
     }
     for (int c = 0; c < cols; ++c) {
         const int ocol = oldIndex(c, colAt, colDelta);
-        widths[std::size_t(c)] = ocol >= 0 && ocol < oldCols ? colWidths_[std::size_t(ocol)] : kGridDefaultColumnWidth;
+        widths[std::size_t(c)] = ocol >= 0 && ocol < oldCols ? m_colWidths[std::size_t(ocol)] : kGridDefaultColumnWidth;
     }
     for (const CellRange& r : keep)
         MarkRange(cells, cols, r);
     BeginReset();
-    cells_ = std::move(cells);
-    rowHeights_ = std::move(heights);
-    colWidths_ = std::move(widths);
-    fixedRows_ = newFixedRows;
-    fixedCols_ = newFixedCols;
+    m_cells = std::move(cells);
+    m_rowHeights = std::move(heights);
+    m_colWidths = std::move(widths);
+    m_fixedRows = newFixedRows;
+    m_fixedCols = newFixedCols;
     EndReset();
     Changed(true);
 }
@@ -127,10 +127,10 @@ bool GridModel::SetFixedRowCount(int rows)
 {
     if (rows < 0)
         return false;
-    const int before = fixedRows_;
-    fixedRows_ = rows;
+    const int before = m_fixedRows;
+    m_fixedRows = rows;
     if (rows > GetRowCount() && !SetRowCount(rows)) {
-        fixedRows_ = before;
+        m_fixedRows = before;
         return false;
     }
     Changed(true);
@@ -141,10 +141,10 @@ bool GridModel::SetFixedColumnCount(int columns)
 {
     if (columns < 0)
         return false;
-    const int before = fixedCols_;
-    fixedCols_ = columns;
+    const int before = m_fixedCols;
+    m_fixedCols = columns;
     if (columns > GetColumnCount() && !SetColumnCount(columns)) {
-        fixedCols_ = before;
+        m_fixedCols = before;
         return false;
     }
     Changed(true);
@@ -153,19 +153,19 @@ bool GridModel::SetFixedColumnCount(int columns)
 
 int GridModel::GetRowHeight(int row) const
 {
-    return row >= 0 && row < GetRowCount() ? rowHeights_[std::size_t(row)] : 0;
+    return row >= 0 && row < GetRowCount() ? m_rowHeights[std::size_t(row)] : 0;
 }
 
 int GridModel::GetColumnWidth(int col) const
 {
-    return col >= 0 && col < GetColumnCount() ? colWidths_[std::size_t(col)] : 0;
+    return col >= 0 && col < GetColumnCount() ? m_colWidths[std::size_t(col)] : 0;
 }
 
 bool GridModel::SetRowHeight(int row, int height)
 {
     if (row < 0 || row >= GetRowCount() || height < 0)
         return false;
-    rowHeights_[std::size_t(row)] = height;
+    m_rowHeights[std::size_t(row)] = height;
     Changed(true);
     return true;
 }
@@ -174,7 +174,7 @@ bool GridModel::SetColumnWidth(int col, int width)
 {
     if (col < 0 || col >= GetColumnCount() || width < 0)
         return false;
-    colWidths_[std::size_t(col)] = width;
+    m_colWidths[std::size_t(col)] = width;
     Changed(true);
     return true;
 }
@@ -182,10 +182,10 @@ bool GridModel::SetColumnWidth(int col, int width)
 void GridModel::DeleteAllItems()
 {
     BeginReset();
-    cells_.clear();
-    rowHeights_.clear();
-    colWidths_.clear();
-    fixedRows_ = fixedCols_ = 0;
+    m_cells.clear();
+    m_rowHeights.clear();
+    m_colWidths.clear();
+    m_fixedRows = m_fixedCols = 0;
     EndReset();
     Changed(true);
 }
@@ -222,10 +222,10 @@ bool GridModel::DeleteRow(int row)
 {
     if (row < 0 || row >= GetRowCount())
         return false;
-    const bool fixed = row < fixedRows_;
+    const bool fixed = row < m_fixedRows;
     Restructure(GetRowCount() - 1, GetColumnCount(), row, -1, GetColumnCount(), 0);
-    if (fixed && fixedRows_ > 0)
-        --fixedRows_;
+    if (fixed && m_fixedRows > 0)
+        --m_fixedRows;
     return true;
 }
 
@@ -233,16 +233,16 @@ bool GridModel::DeleteColumn(int col)
 {
     if (col < 0 || col >= GetColumnCount())
         return false;
-    const bool fixed = col < fixedCols_;
+    const bool fixed = col < m_fixedCols;
     Restructure(GetRowCount(), GetColumnCount() - 1, GetRowCount(), 0, col, -1);
-    if (fixed && fixedCols_ > 0)
-        --fixedCols_;
+    if (fixed && m_fixedCols > 0)
+        --m_fixedCols;
     return true;
 }
 
 void GridModel::CellChanged(int row, int col)
 {
-    if (bulk_)
+    if (m_bulk)
         return;
     const QModelIndex i = index(row, col);
     emit dataChanged(i, i);
@@ -251,7 +251,7 @@ void GridModel::CellChanged(int row, int col)
 
 void GridModel::Changed(bool layout)
 {
-    if (bulk_)
+    if (m_bulk)
         return;
     if (layout)
         emit layoutSettingsChanged();
@@ -260,25 +260,25 @@ void GridModel::Changed(bool layout)
 
 void GridModel::BeginReset()
 {
-    if (!bulk_)
+    if (!m_bulk)
         beginResetModel();
 }
 
 void GridModel::EndReset()
 {
-    if (!bulk_)
+    if (!m_bulk)
         endResetModel();
 }
 
 void GridModel::BeginUpdate()
 {
-    if (bulk_++ == 0)
+    if (m_bulk++ == 0)
         beginResetModel();
 }
 
 void GridModel::EndUpdate()
 {
-    if (bulk_ == 0 || --bulk_ > 0)
+    if (m_bulk == 0 || --m_bulk > 0)
         return;
     endResetModel();
     Changed(true);
@@ -331,20 +331,20 @@ bool GridModel::SetItemFont(int row, int col, const LogFont& font)
 
 void GridModel::SetFixedBkColor(COLORREF color)
 {
-    defaultFixed_.backColor = color;
+    m_defaultFixed.backColor = color;
     for (int r = 0; r < GetRowCount(); ++r)
         for (int c = 0; c < GetColumnCount(); ++c)
             if (IsFixed(r, c))
                 At(r, c).backColor = color;
-    if (!bulk_ && GetRowCount() > 0 && GetColumnCount() > 0)
+    if (!m_bulk && GetRowCount() > 0 && GetColumnCount() > 0)
         emit dataChanged(index(0, 0), index(GetRowCount() - 1, GetColumnCount() - 1));
     Changed(false);
 }
 
 void GridModel::SetGridLineColor(COLORREF color)
 {
-    lineColor_ = color;
-    if (!bulk_)
+    m_lineColor = color;
+    if (!m_bulk)
         emit layoutSettingsChanged();
 }
 
@@ -369,12 +369,12 @@ bool GridModel::MergeCells(const CellRange& range)
     for (const CellRange& r : MergedRanges())
         if (r.Intersects(range))
             SplitRangeAt(r.minRow, r.minCol);
-    MarkRange(cells_, GetColumnCount(), range);
+    MarkRange(m_cells, GetColumnCount(), range);
     for (int r = range.minRow; r <= range.maxRow; ++r)
         for (int c = range.minCol; c <= range.maxCol; ++c)
             if (r != range.minRow || c != range.minCol)
                 At(r, c).text.clear();
-    if (!bulk_)
+    if (!m_bulk)
         emit dataChanged(index(range.minRow, range.minCol), index(range.maxRow, range.maxCol));
     Changed(true);
     return true;
@@ -410,7 +410,7 @@ CellRange GridModel::GetMergedRange(int row, int col) const
 std::vector<CellRange> GridModel::MergedRanges() const
 {
     std::vector<CellRange> out;
-    for (const GridCell& c : cells_)
+    for (const GridCell& c : m_cells)
         if (c.merge.Count() >= 2)
             out.push_back(c.merge);
     return out;

@@ -25,15 +25,15 @@ public:
 
     // Sizes. New rows and columns get the default cell of their kind and the default size;
     // fixed counts never exceed the counts.
-    int GetRowCount() const { return int(rowHeights_.size()); }
-    int GetColumnCount() const { return int(colWidths_.size()); }
+    int GetRowCount() const { return int(m_rowHeights.size()); }
+    int GetColumnCount() const { return int(m_colWidths.size()); }
     bool SetRowCount(int rows);
     bool SetColumnCount(int columns);
-    int GetFixedRowCount() const { return fixedRows_; }
-    int GetFixedColumnCount() const { return fixedCols_; }
+    int GetFixedRowCount() const { return m_fixedRows; }
+    int GetFixedColumnCount() const { return m_fixedCols; }
     bool SetFixedRowCount(int rows);
     bool SetFixedColumnCount(int columns);
-    bool IsFixed(int row, int col) const { return row < fixedRows_ || col < fixedCols_; }
+    bool IsFixed(int row, int col) const { return row < m_fixedRows || col < m_fixedCols; }
 
     int GetRowHeight(int row) const;
     int GetColumnWidth(int col) const;
@@ -66,11 +66,11 @@ public:
     bool SetItemFont(int row, int col, const LogFont& font);
 
     // The default cell of a kind (fixed or not): what new cells start from.
-    GridCell& DefaultCell(bool fixed) { return fixed ? defaultFixed_ : defaultCell_; }
-    const GridCell& DefaultCell(bool fixed) const { return fixed ? defaultFixed_ : defaultCell_; }
+    GridCell& DefaultCell(bool fixed) { return fixed ? m_defaultFixed : m_defaultCell; }
+    const GridCell& DefaultCell(bool fixed) const { return fixed ? m_defaultFixed : m_defaultCell; }
     // The background of the fixed cells, present and future.
     void SetFixedBkColor(COLORREF color);
-    COLORREF GetGridLineColor() const { return lineColor_; }
+    COLORREF GetGridLineColor() const { return m_lineColor; }
     void SetGridLineColor(COLORREF color);
 
     // Merging: the range is first split wherever it meets another merged range, then becomes
@@ -104,7 +104,7 @@ signals:
     void modified();
 
 private:
-    GridCell& At(int row, int col) { return cells_[std::size_t(row) * colWidths_.size() + std::size_t(col)]; }
+    GridCell& At(int row, int col) { return m_cells[std::size_t(row) * m_colWidths.size() + std::size_t(col)]; }
     GridCell NewCell(int row, int col) const { return DefaultCell(IsFixed(row, col)); }
     void CellChanged(int row, int col);
     void Changed(bool layout);
@@ -113,15 +113,15 @@ private:
     void SplitRangeAt(int row, int col);
     void Restructure(int rows, int cols, int rowAt, int rowDelta, int colAt, int colDelta);
 
-    std::vector<GridCell> cells_;
-    std::vector<int> rowHeights_;
-    std::vector<int> colWidths_;
-    int fixedRows_ = 0;
-    int fixedCols_ = 0;
-    GridCell defaultCell_;
-    GridCell defaultFixed_;
-    COLORREF lineColor_ = 0xC0C0C0;
-    int bulk_ = 0;
+    std::vector<GridCell> m_cells;
+    std::vector<int> m_rowHeights;
+    std::vector<int> m_colWidths;
+    int m_fixedRows = 0;
+    int m_fixedCols = 0;
+    GridCell m_defaultCell;
+    GridCell m_defaultFixed;
+    COLORREF m_lineColor = 0xC0C0C0;
+    int m_bulk = 0;
 };
 
 } // namespace vx

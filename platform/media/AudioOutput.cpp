@@ -26,7 +26,7 @@ constexpr int kBytesPerFrame = 4; // 16-bit stereo
 // The device the sink pulls from: reads the queue, never blocks.
 class CAudioOutput::Source : public QIODevice {
 public:
-    explicit Source(CAudioOutput* owner) : owner_(owner) { open(QIODevice::ReadOnly); }
+    explicit Source(CAudioOutput* owner) : m_owner(owner) { open(QIODevice::ReadOnly); }
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return 4096 + QIODevice::bytesAvailable(); }
 
@@ -35,7 +35,7 @@ protected:
     {
         if (max <= 0)
             return 0;
-        const std::size_t n = owner_->Read(data, std::size_t(max));
+        const std::size_t n = m_owner->Read(data, std::size_t(max));
         // Keep the device fed with silence while the decoder catches up, so the sink never
         // stops on an empty read.
         const std::size_t fill = std::min<std::size_t>(std::size_t(max), 4096) & ~std::size_t(3);
@@ -48,7 +48,7 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    CAudioOutput* owner_;
+    CAudioOutput* m_owner;
 };
 
 CAudioOutput::CAudioOutput() = default;
@@ -56,14 +56,14 @@ CAudioOutput::CAudioOutput() = default;
 CAudioOutput::~CAudioOutput()
 {
     Stop();
-    sink_.reset();
-    source_.reset();
-    swr_free(&swr_);
+    m_sink.reset();
+    m_source.reset();
+    swr_free(&m_swr);
 }
 
 void CAudioOutput::Open()
 {
-    if (sink_ || !QCoreApplication::instance())
+    if (m_sink || !QCoreApplication::instance())
         return;
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
@@ -74,110 +74,110 @@ void CAudioOutput::Open()
     format.setSampleFormat(QAudioFormat::Int16);
     if (!device.isFormatSupported(format))
         return;
-    sampleRate_ = format.sampleRate();
-    ring_.resize(qsizetype(sampleRate_) * kBytesPerFrame * 2);
-    source_ = std::make_unique<Source>(this);
-    sink_ = std::make_unique<QAudioSink>(device, format);
+    m_sampleRate = format.sampleRate();
+    m_ring.resize(qsizetype(m_sampleRate) * kBytesPerFrame * 2);
+    m_source = std::make_unique<Source>(this);
+    m_sink = std::make_unique<QAudioSink>(device, format);
 }
 
 std::size_t CAudioOutput::Read(char* data, std::size_t max)
 {
-    std::lock_guard<std::mutex> g(lock_);
-    const std::size_t cap = std::size_t(ring_.size());
-    std::size_t n = std::min(max, size_) & ~std::size_t(3);
+    std::lock_guard<std::mutex> g(m_lock);
+    const std::size_t cap = std::size_t(m_ring.size());
+    std::size_t n = std::min(max, m_size) & ~std::size_t(3);
     for (std::size_t done = 0; done < n;) {
-        const std::size_t run = std::min(n - done, cap - head_);
-        std::memcpy(data + done, ring_.constData() + head_, run);
-        head_ = (head_ + run) % cap;
+        const std::size_t run = std::min(n - done, cap - m_head);
+        std::memcpy(data + done, m_ring.constData() + m_head, run);
+        m_head = (m_head + run) % cap;
         done += run;
     }
-    size_ -= n;
+    m_size -= n;
     return n;
 }
 
 void CAudioOutput::Write(const AVFrame* frame)
 {
-    if (!sink_ || !frame || frame->nb_samples <= 0 || frame->sample_rate <= 0)
+    if (!m_sink || !frame || frame->nb_samples <= 0 || frame->sample_rate <= 0)
         return;
-    std::lock_guard<std::mutex> g(lock_);
-    if (!swr_ || swrRate_ != frame->sample_rate || swrFormat_ != frame->format ||
-        swrChannels_ != frame->ch_layout.nb_channels) {
-        swr_free(&swr_);
+    std::lock_guard<std::mutex> g(m_lock);
+    if (!m_swr || m_swrRate != frame->sample_rate || m_swrFormat != frame->format ||
+        m_swrChannels != frame->ch_layout.nb_channels) {
+        swr_free(&m_swr);
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        if (swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_S16, sampleRate_,
+        if (swr_alloc_set_opts2(&m_swr, &stereo, AV_SAMPLE_FMT_S16, m_sampleRate,
                                 const_cast<AVChannelLayout*>(&frame->ch_layout), AVSampleFormat(frame->format),
                                 frame->sample_rate, 0, nullptr) < 0 ||
-            swr_init(swr_) < 0) {
-            swr_free(&swr_);
+            swr_init(m_swr) < 0) {
+            swr_free(&m_swr);
             return;
         }
-        swrRate_ = frame->sample_rate;
-        swrFormat_ = frame->format;
-        swrChannels_ = frame->ch_layout.nb_channels;
+        m_swrRate = frame->sample_rate;
+        m_swrFormat = frame->format;
+        m_swrChannels = frame->ch_layout.nb_channels;
     }
-    const int outSamples = swr_get_out_samples(swr_, frame->nb_samples);
+    const int outSamples = swr_get_out_samples(m_swr, frame->nb_samples);
     if (outSamples <= 0)
         return;
-    if (converted_.size() < qsizetype(outSamples) * kBytesPerFrame)
-        converted_.resize(qsizetype(outSamples) * kBytesPerFrame);
-    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(converted_.data());
+    if (m_converted.size() < qsizetype(outSamples) * kBytesPerFrame)
+        m_converted.resize(qsizetype(outSamples) * kBytesPerFrame);
+    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(m_converted.data());
     const int got =
-        swr_convert(swr_, &out, outSamples, const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+        swr_convert(m_swr, &out, outSamples, const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
     if (got <= 0)
         return;
-    const std::size_t cap = std::size_t(ring_.size());
+    const std::size_t cap = std::size_t(m_ring.size());
     std::size_t bytes = std::size_t(got) * kBytesPerFrame;
-    const char* src = converted_.constData();
+    const char* src = m_converted.constData();
     if (bytes > cap) {
         src += bytes - cap;
         bytes = cap;
     }
-    if (size_ + bytes > cap) { // drop the oldest
-        const std::size_t drop = size_ + bytes - cap;
-        head_ = (head_ + drop) % cap;
-        size_ -= drop;
+    if (m_size + bytes > cap) { // drop the oldest
+        const std::size_t drop = m_size + bytes - cap;
+        m_head = (m_head + drop) % cap;
+        m_size -= drop;
     }
-    std::size_t tail = (head_ + size_) % cap;
+    std::size_t tail = (m_head + m_size) % cap;
     for (std::size_t done = 0; done < bytes;) {
         const std::size_t run = std::min(bytes - done, cap - tail);
-        std::memcpy(ring_.data() + tail, src + done, run);
+        std::memcpy(m_ring.data() + tail, src + done, run);
         tail = (tail + run) % cap;
         done += run;
     }
-    size_ += bytes;
+    m_size += bytes;
 }
 
 void CAudioOutput::Clear()
 {
-    std::lock_guard<std::mutex> g(lock_);
-    head_ = size_ = 0;
+    std::lock_guard<std::mutex> g(m_lock);
+    m_head = m_size = 0;
 }
 
 void CAudioOutput::Start()
 {
-    if (!sink_ || started_)
+    if (!m_sink || m_started)
         return;
-    started_ = true;
-    sink_->start(source_.get());
+    m_started = true;
+    m_sink->start(m_source.get());
 }
 
 void CAudioOutput::Suspend()
 {
-    if (sink_ && started_)
-        sink_->suspend();
+    if (m_sink && m_started)
+        m_sink->suspend();
 }
 
 void CAudioOutput::Resume()
 {
-    if (sink_ && started_)
-        sink_->resume();
+    if (m_sink && m_started)
+        m_sink->resume();
 }
 
 void CAudioOutput::Stop()
 {
-    if (sink_ && started_)
-        sink_->stop();
-    started_ = false;
+    if (m_sink && m_started)
+        m_sink->stop();
+    m_started = false;
 }
 
 } // namespace vx

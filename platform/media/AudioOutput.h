@@ -27,7 +27,7 @@ public:
 
     // Opens the default output device, or stays silent without one.
     void Open();
-    bool IsSilent() const { return !sink_; }
+    bool IsSilent() const { return !m_sink; }
 
     // Resamples and queues one decoded block; the oldest sound is dropped when more than two
     // seconds wait.
@@ -44,16 +44,16 @@ private:
     class Source;
     std::size_t Read(char* data, std::size_t max);
 
-    std::unique_ptr<QAudioSink> sink_;
-    std::unique_ptr<Source> source_;
-    int sampleRate_ = 48000;
-    std::mutex lock_;
-    QByteArray ring_;
-    std::size_t head_ = 0, size_ = 0;
-    SwrContext* swr_ = nullptr;
-    int swrRate_ = 0, swrFormat_ = -1, swrChannels_ = 0;
-    QByteArray converted_;
-    bool started_ = false;
+    std::unique_ptr<QAudioSink> m_sink;
+    std::unique_ptr<Source> m_source;
+    int m_sampleRate = 48000;
+    std::mutex m_lock;
+    QByteArray m_ring;
+    std::size_t m_head = 0, m_size = 0;
+    SwrContext* m_swr = nullptr;
+    int m_swrRate = 0, m_swrFormat = -1, m_swrChannels = 0;
+    QByteArray m_converted;
+    bool m_started = false;
 };
 
 } // namespace vx

@@ -44,11 +44,11 @@ void FillPalette(const ColorMapObject* map, std::vector<std::uint32_t>& palette)
 
 void CGifFrames::Clear()
 {
-    width_ = height_ = 0;
-    frames_.clear();
-    canvas_.clear();
-    saved_.clear();
-    composed_ = -1;
+    m_width = m_height = 0;
+    m_frames.clear();
+    m_canvas.clear();
+    m_saved.clear();
+    m_composed = -1;
 }
 
 bool CGifFrames::Load(const QString& path)
@@ -74,8 +74,8 @@ bool CGifFrames::LoadData(const QByteArray& data)
         DGifCloseFile(gif, &error);
         return false;
     }
-    width_ = gif->SWidth;
-    height_ = gif->SHeight;
+    m_width = gif->SWidth;
+    m_height = gif->SHeight;
     std::vector<std::uint32_t> globalPalette;
     FillPalette(gif->SColorMap, globalPalette);
     const bool hasGlobal = gif->SColorMap != nullptr;
@@ -128,7 +128,7 @@ bool CGifFrames::LoadData(const QByteArray& data)
                 done = true;
                 break;
             }
-            frames_.push_back(std::move(f));
+            m_frames.push_back(std::move(f));
             pending = {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
             break;
         }
@@ -156,11 +156,11 @@ bool CGifFrames::LoadData(const QByteArray& data)
         }
     }
     DGifCloseFile(gif, &error);
-    if (frames_.empty()) {
+    if (m_frames.empty()) {
         Clear();
         return false;
     }
-    canvas_.assign(size_t(screen), 0);
+    m_canvas.assign(size_t(screen), 0);
     return true;
 }
 
@@ -168,16 +168,16 @@ int CGifFrames::DelayCs(int index) const
 {
     if (index < 0 || index >= FrameCount())
         return 0;
-    return frames_[size_t(index)].delayCs;
+    return m_frames[size_t(index)].delayCs;
 }
 
 void CGifFrames::Draw(const Frame& f)
 {
     const int x0 = std::max(f.left, 0), y0 = std::max(f.top, 0);
-    const int x1 = std::min(f.left + f.width, width_), y1 = std::min(f.top + f.height, height_);
+    const int x1 = std::min(f.left + f.width, m_width), y1 = std::min(f.top + f.height, m_height);
     for (int y = y0; y < y1; ++y) {
         const std::uint8_t* src = f.pixels.data() + size_t(y - f.top) * size_t(f.width);
-        std::uint32_t* dst = canvas_.data() + size_t(y) * size_t(width_);
+        std::uint32_t* dst = m_canvas.data() + size_t(y) * size_t(m_width);
         for (int x = x0; x < x1; ++x) {
             const int index = src[x - f.left];
             if (index != f.transparent)
@@ -190,35 +190,35 @@ void CGifFrames::Dispose(const Frame& f)
 {
     if (f.disposal == DISPOSE_BACKGROUND) {
         const int x0 = std::max(f.left, 0), y0 = std::max(f.top, 0);
-        const int x1 = std::min(f.left + f.width, width_);
-        const int y1 = std::min(f.top + f.height, height_);
+        const int x1 = std::min(f.left + f.width, m_width);
+        const int y1 = std::min(f.top + f.height, m_height);
         for (int y = y0; y < y1; ++y)
-            std::fill(canvas_.begin() + std::ptrdiff_t(y) * width_ + x0,
-                      canvas_.begin() + std::ptrdiff_t(y) * width_ + std::max(x0, x1), 0u);
-    } else if (f.disposal == DISPOSE_PREVIOUS && !saved_.empty()) {
-        canvas_ = saved_;
+            std::fill(m_canvas.begin() + std::ptrdiff_t(y) * m_width + x0,
+                      m_canvas.begin() + std::ptrdiff_t(y) * m_width + std::max(x0, x1), 0u);
+    } else if (f.disposal == DISPOSE_PREVIOUS && !m_saved.empty()) {
+        m_canvas = m_saved;
     }
 }
 
 const std::uint32_t* CGifFrames::Compose(int index)
 {
-    if (frames_.empty())
+    if (m_frames.empty())
         return nullptr;
     index = std::clamp(index, 0, FrameCount() - 1);
-    if (index < composed_ || composed_ < 0) {
-        std::fill(canvas_.begin(), canvas_.end(), 0u);
-        composed_ = -1;
+    if (index < m_composed || m_composed < 0) {
+        std::fill(m_canvas.begin(), m_canvas.end(), 0u);
+        m_composed = -1;
     }
-    while (composed_ < index) {
-        if (composed_ >= 0)
-            Dispose(frames_[size_t(composed_)]);
-        const Frame& f = frames_[size_t(composed_ + 1)];
+    while (m_composed < index) {
+        if (m_composed >= 0)
+            Dispose(m_frames[size_t(m_composed)]);
+        const Frame& f = m_frames[size_t(m_composed + 1)];
         if (f.disposal == DISPOSE_PREVIOUS)
-            saved_ = canvas_;
+            m_saved = m_canvas;
         Draw(f);
-        ++composed_;
+        ++m_composed;
     }
-    return canvas_.data();
+    return m_canvas.data();
 }
 
 } // namespace vx

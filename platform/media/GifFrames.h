@@ -24,9 +24,9 @@ public:
     bool Load(const QString& path);
     bool LoadData(const QByteArray& data);
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    int FrameCount() const { return int(frames_.size()); }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    int FrameCount() const { return int(m_frames.size()); }
     // The frame's delay in hundredths of a second as stored (0 also when it has none).
     int DelayCs(int index) const;
 
@@ -48,11 +48,11 @@ private:
     void Draw(const Frame& f);
     void Dispose(const Frame& f);
 
-    int width_ = 0, height_ = 0;
-    std::vector<Frame> frames_;
-    std::vector<std::uint32_t> canvas_;
-    std::vector<std::uint32_t> saved_; // the canvas before a frame that restores it
-    int composed_ = -1;
+    int m_width = 0, m_height = 0;
+    std::vector<Frame> m_frames;
+    std::vector<std::uint32_t> m_canvas;
+    std::vector<std::uint32_t> m_saved; // the canvas before a frame that restores it
+    int m_composed = -1;
 };
 
 } // namespace vx

@@ -72,7 +72,7 @@ bool CImageConverter::EnsureContext()
     const int now[7] = {SrcFormat, SrcWidth, SrcHeight, DstFormat, DstWidth, DstHeight, Flags};
     bool same = Context != nullptr;
     for (int i = 0; i < 7 && same; ++i)
-        same = made_[i] == now[i];
+        same = m_made[i] == now[i];
     if (same)
         return true;
     FreeContext();
@@ -83,7 +83,7 @@ bool CImageConverter::EnsureContext()
     if (!Context)
         return false;
     for (int i = 0; i < 7; ++i)
-        made_[i] = now[i];
+        m_made[i] = now[i];
     return true;
 }
 

@@ -45,7 +45,7 @@ private:
     bool EnsureContext();
     void FreeContext();
     // The geometry the context was made for.
-    int made_[7] = {};
+    int m_made[7] = {};
 };
 
 } // namespace vx

@@ -57,17 +57,17 @@ int CMediaDecoder::ReadIo(void* self, uint8_t* buf, int size)
 {
     auto* d = static_cast<CMediaDecoder*>(self);
     for (;;) {
-        if (d->interrupted_.load())
+        if (d->m_interrupted.load())
             return AVERROR_EXIT;
-        if (d->readBudget_ >= 0) {
-            if (d->readBudget_ == 0)
+        if (d->m_readBudget >= 0) {
+            if (d->m_readBudget == 0)
                 return AVERROR_EOF;
-            size = int(std::min<std::int64_t>(size, d->readBudget_));
+            size = int(std::min<std::int64_t>(size, d->m_readBudget));
         }
-        const ssize_t n = ::read(d->fd_, buf, std::size_t(size));
+        const ssize_t n = ::read(d->m_fd, buf, std::size_t(size));
         if (n > 0) {
-            if (d->readBudget_ >= 0)
-                d->readBudget_ -= n;
+            if (d->m_readBudget >= 0)
+                d->m_readBudget -= n;
             return int(n);
         }
         if (n == 0)
@@ -82,37 +82,37 @@ int64_t CMediaDecoder::SeekIo(void* self, int64_t offset, int whence)
     auto* d = static_cast<CMediaDecoder*>(self);
     if (whence & AVSEEK_SIZE) {
         struct stat st {};
-        return ::fstat(d->fd_, &st) == 0 ? int64_t(st.st_size) : AVERROR(errno);
+        return ::fstat(d->m_fd, &st) == 0 ? int64_t(st.st_size) : AVERROR(errno);
     }
-    const off_t at = ::lseek(d->fd_, off_t(offset), whence & ~AVSEEK_FORCE);
+    const off_t at = ::lseek(d->m_fd, off_t(offset), whence & ~AVSEEK_FORCE);
     return at < 0 ? AVERROR(errno) : int64_t(at);
 }
 
 void CMediaDecoder::Close()
 {
-    avcodec_free_context(&video_);
-    avcodec_free_context(&audio_);
-    avformat_close_input(&format_);
-    if (io_) {
-        av_freep(&io_->buffer);
-        avio_context_free(&io_);
+    avcodec_free_context(&m_video);
+    avcodec_free_context(&m_audio);
+    avformat_close_input(&m_format);
+    if (m_io) {
+        av_freep(&m_io->buffer);
+        avio_context_free(&m_io);
     }
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
-    readBudget_ = -1;
-    av_packet_free(&packet_);
-    av_frame_free(&frame_);
-    videoIndex_ = audioIndex_ = -1;
-    draining_ = false;
-    failures_ = 0;
-    readAny_ = false;
+    m_readBudget = -1;
+    av_packet_free(&m_packet);
+    av_frame_free(&m_frame);
+    m_videoIndex = m_audioIndex = -1;
+    m_draining = false;
+    m_failures = 0;
+    m_readAny = false;
 }
 
 bool CMediaDecoder::OpenCodec(int streamIndex, AVCodecContext** ctx)
 {
-    const AVStream* st = format_->streams[streamIndex];
+    const AVStream* st = m_format->streams[streamIndex];
     const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
     if (!codec)
         return false;
@@ -139,31 +139,31 @@ bool CMediaDecoder::OpenCodec(int streamIndex, AVCodecContext** ctx)
 CMediaDecoder::OpenResult CMediaDecoder::Open(const QString& path, bool wantVideo, bool wantAudio)
 {
     Close();
-    interrupted_ = false;
+    m_interrupted = false;
     // Only a regular local file is played: no device, FIFO, folder or network address.
-    fd_ = OpenRegularFileDescriptor(path);
-    if (fd_ < 0)
+    m_fd = OpenRegularFileDescriptor(path);
+    if (m_fd < 0)
         return OpenResult::CannotOpen;
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
     if (buffer)
-        io_ = avio_alloc_context(buffer, kIoBufferBytes, 0, this, &CMediaDecoder::ReadIo, nullptr,
-                                 &CMediaDecoder::SeekIo);
-    if (!io_) {
+        m_io = avio_alloc_context(buffer, kIoBufferBytes, 0, this, &CMediaDecoder::ReadIo, nullptr,
+                                  &CMediaDecoder::SeekIo);
+    if (!m_io) {
         av_free(buffer);
         Close();
         return OpenResult::CannotOpen;
     }
-    format_ = avformat_alloc_context();
-    if (!format_) {
+    m_format = avformat_alloc_context();
+    if (!m_format) {
         Close();
         return OpenResult::CannotOpen;
     }
-    format_->pb = io_;
-    format_->flags |= AVFMT_FLAG_CUSTOM_IO;
-    format_->interrupt_callback.callback = [](void* self) -> int {
-        return static_cast<CMediaDecoder*>(self)->interrupted_.load() ? 1 : 0;
+    m_format->pb = m_io;
+    m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    m_format->interrupt_callback.callback = [](void* self) -> int {
+        return static_cast<CMediaDecoder*>(self)->m_interrupted.load() ? 1 : 0;
     };
-    format_->interrupt_callback.opaque = this;
+    m_format->interrupt_callback.opaque = this;
     // The name is only a hint to the format probe (by its extension). Whatever a container
     // refers to (playlists, references) may be opened as local files only.
     AVDictionary* options = nullptr;
@@ -172,41 +172,41 @@ CMediaDecoder::OpenResult CMediaDecoder::Open(const QString& path, bool wantVide
     // A file that holds no packet where one is looked for would be searched to its end, however
     // large: the open reads a bounded part of it.
     LimitReads(kOpenReadBudget);
-    const int opened = avformat_open_input(&format_, name.constData(), nullptr, &options);
+    const int opened = avformat_open_input(&m_format, name.constData(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0) {
-        format_ = nullptr; // freed by the failed open
+        m_format = nullptr; // freed by the failed open
         Close();
         return OpenResult::CannotOpen;
     }
-    const int analysed = avformat_find_stream_info(format_, nullptr);
+    const int analysed = avformat_find_stream_info(m_format, nullptr);
     LimitReads(-1);
     if (analysed < 0) {
         Close();
         return OpenResult::CannotOpen;
     }
     bool found = false;
-    for (unsigned i = 0; i < format_->nb_streams; ++i) {
-        const AVStream* st = format_->streams[i];
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        const AVStream* st = m_format->streams[i];
         const auto type = st->codecpar->codec_type;
-        if (type == AVMEDIA_TYPE_VIDEO && wantVideo && videoIndex_ < 0 &&
+        if (type == AVMEDIA_TYPE_VIDEO && wantVideo && m_videoIndex < 0 &&
             !(st->disposition & AV_DISPOSITION_ATTACHED_PIC) && st->codecpar->width > 0 && st->codecpar->height > 0) {
             found = true;
-            if (OpenCodec(int(i), &video_))
-                videoIndex_ = int(i);
-        } else if (type == AVMEDIA_TYPE_AUDIO && wantAudio && audioIndex_ < 0) {
+            if (OpenCodec(int(i), &m_video))
+                m_videoIndex = int(i);
+        } else if (type == AVMEDIA_TYPE_AUDIO && wantAudio && m_audioIndex < 0) {
             found = true;
-            if (OpenCodec(int(i), &audio_))
-                audioIndex_ = int(i);
+            if (OpenCodec(int(i), &m_audio))
+                m_audioIndex = int(i);
         }
     }
-    if (!video_ && !audio_) {
+    if (!m_video && !m_audio) {
         Close();
         return found ? OpenResult::CannotDecode : OpenResult::NoStream;
     }
-    packet_ = av_packet_alloc();
-    frame_ = av_frame_alloc();
-    if (!packet_ || !frame_) {
+    m_packet = av_packet_alloc();
+    m_frame = av_frame_alloc();
+    if (!m_packet || !m_frame) {
         Close();
         return OpenResult::CannotOpen;
     }
@@ -215,47 +215,47 @@ CMediaDecoder::OpenResult CMediaDecoder::Open(const QString& path, bool wantVide
 
 int CMediaDecoder::VideoWidth() const
 {
-    return video_ ? video_->width : 0;
+    return m_video ? m_video->width : 0;
 }
 
 int CMediaDecoder::VideoHeight() const
 {
-    return video_ ? video_->height : 0;
+    return m_video ? m_video->height : 0;
 }
 
 std::int64_t CMediaDecoder::DurationUs() const
 {
-    if (!format_ || format_->duration == AV_NOPTS_VALUE || format_->duration < 0)
+    if (!m_format || m_format->duration == AV_NOPTS_VALUE || m_format->duration < 0)
         return -1;
-    return format_->duration;
+    return m_format->duration;
 }
 
 bool CMediaDecoder::SeekMs(std::int64_t ms)
 {
-    if (!format_)
+    if (!m_format)
         return false;
-    draining_ = false;
-    failures_ = 0;
-    nextVideoTime_ = 0;
-    if (ms <= 0 && !readAny_)
+    m_draining = false;
+    m_failures = 0;
+    m_nextVideoTime = 0;
+    if (ms <= 0 && !m_readAny)
         return true;
     std::int64_t ts = av_rescale(ms, AV_TIME_BASE, 1000);
-    if (format_->start_time != AV_NOPTS_VALUE)
-        ts += format_->start_time;
-    const bool ok = av_seek_frame(format_, -1, ts, AVSEEK_FLAG_BACKWARD) >= 0;
-    if (video_)
-        avcodec_flush_buffers(video_);
-    if (audio_)
-        avcodec_flush_buffers(audio_);
+    if (m_format->start_time != AV_NOPTS_VALUE)
+        ts += m_format->start_time;
+    const bool ok = av_seek_frame(m_format, -1, ts, AVSEEK_FLAG_BACKWARD) >= 0;
+    if (m_video)
+        avcodec_flush_buffers(m_video);
+    if (m_audio)
+        avcodec_flush_buffers(m_audio);
     return ok;
 }
 
 std::int64_t CMediaDecoder::StreamTime(bool isVideo) const
 {
-    const AVStream* st = format_->streams[isVideo ? videoIndex_ : audioIndex_];
-    std::int64_t t = frame_->best_effort_timestamp;
+    const AVStream* st = m_format->streams[isVideo ? m_videoIndex : m_audioIndex];
+    std::int64_t t = m_frame->best_effort_timestamp;
     if (t == AV_NOPTS_VALUE)
-        t = frame_->pts;
+        t = m_frame->pts;
     if (t == AV_NOPTS_VALUE)
         return AV_NOPTS_VALUE;
     if (st->start_time != AV_NOPTS_VALUE)
@@ -265,41 +265,41 @@ std::int64_t CMediaDecoder::StreamTime(bool isVideo) const
 
 int CMediaDecoder::ReceiveFrom(AVCodecContext* ctx, bool isVideo)
 {
-    const int r = avcodec_receive_frame(ctx, frame_);
+    const int r = avcodec_receive_frame(ctx, m_frame);
     if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
         return 0;
     if (r < 0)
-        return ++failures_ > kMaxFailures ? -1 : 0;
-    failures_ = 0;
-    frameIsVideo_ = isVideo;
-    const AVStream* st = format_->streams[isVideo ? videoIndex_ : audioIndex_];
-    std::int64_t length = frame_->pkt_duration;
+        return ++m_failures > kMaxFailures ? -1 : 0;
+    m_failures = 0;
+    m_frameIsVideo = isVideo;
+    const AVStream* st = m_format->streams[isVideo ? m_videoIndex : m_audioIndex];
+    std::int64_t length = m_frame->pkt_duration;
     if (!isVideo && ctx->sample_rate > 0)
-        length = av_rescale_q(frame_->nb_samples, AVRational{1, ctx->sample_rate}, st->time_base);
+        length = av_rescale_q(m_frame->nb_samples, AVRational{1, ctx->sample_rate}, st->time_base);
     if (length <= 0 && isVideo) {
         AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
         if (rate.num > 0 && rate.den > 0)
             length = av_rescale_q(1, av_inv_q(rate), st->time_base);
     }
-    frameLength_ = length > 0 ? length : 0;
+    m_frameLength = length > 0 ? length : 0;
     std::int64_t t = StreamTime(isVideo);
     if (t == AV_NOPTS_VALUE)
-        t = isVideo ? nextVideoTime_ : 0;
-    frameTime_ = t;
-    frame_->best_effort_timestamp = t;
+        t = isVideo ? m_nextVideoTime : 0;
+    m_frameTime = t;
+    m_frame->best_effort_timestamp = t;
     if (isVideo)
-        nextVideoTime_ = t + frameLength_;
+        m_nextVideoTime = t + m_frameLength;
     return 1;
 }
 
 CMediaDecoder::Item CMediaDecoder::Next()
 {
-    if (!format_)
+    if (!m_format)
         return Item::Error;
     for (;;) {
-        if (interrupted_)
+        if (m_interrupted)
             return Item::Error;
-        for (auto [ctx, isVideo] : {std::pair{video_, true}, std::pair{audio_, false}}) {
+        for (auto [ctx, isVideo] : {std::pair{m_video, true}, std::pair{m_audio, false}}) {
             if (!ctx)
                 continue;
             const int r = ReceiveFrom(ctx, isVideo);
@@ -308,72 +308,72 @@ CMediaDecoder::Item CMediaDecoder::Next()
             if (r < 0)
                 return Item::Error;
         }
-        if (draining_)
+        if (m_draining)
             return Item::End;
-        const int r = av_read_frame(format_, packet_);
-        readAny_ = true;
-        if (r == AVERROR_EOF || (r < 0 && format_->pb && avio_feof(format_->pb))) {
+        const int r = av_read_frame(m_format, m_packet);
+        m_readAny = true;
+        if (r == AVERROR_EOF || (r < 0 && m_format->pb && avio_feof(m_format->pb))) {
             // Flush the decoders: what they still hold comes out before the end.
-            draining_ = true;
-            if (video_)
-                avcodec_send_packet(video_, nullptr);
-            if (audio_)
-                avcodec_send_packet(audio_, nullptr);
+            m_draining = true;
+            if (m_video)
+                avcodec_send_packet(m_video, nullptr);
+            if (m_audio)
+                avcodec_send_packet(m_audio, nullptr);
             continue;
         }
         if (r < 0)
             return Item::Error;
-        AVCodecContext* ctx = packet_->stream_index == videoIndex_ ? video_
-            : packet_->stream_index == audioIndex_                 ? audio_
-                                                                   : nullptr;
-        if (ctx && avcodec_send_packet(ctx, packet_) < 0 && ++failures_ > kMaxFailures) {
-            av_packet_unref(packet_);
+        AVCodecContext* ctx = m_packet->stream_index == m_videoIndex ? m_video
+            : m_packet->stream_index == m_audioIndex                 ? m_audio
+                                                                     : nullptr;
+        if (ctx && avcodec_send_packet(ctx, m_packet) < 0 && ++m_failures > kMaxFailures) {
+            av_packet_unref(m_packet);
             return Item::Error;
         }
-        av_packet_unref(packet_);
+        av_packet_unref(m_packet);
     }
 }
 
 std::int64_t CMediaDecoder::TimeMs() const
 {
-    const AVStream* st = format_->streams[frameIsVideo_ ? videoIndex_ : audioIndex_];
-    return av_rescale_q_rnd(frameTime_, st->time_base, AVRational{1, 1000},
+    const AVStream* st = m_format->streams[m_frameIsVideo ? m_videoIndex : m_audioIndex];
+    return av_rescale_q_rnd(m_frameTime, st->time_base, AVRational{1, 1000},
                             AVRounding(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX));
 }
 
 std::int64_t CMediaDecoder::EndMs() const
 {
-    const AVStream* st = format_->streams[frameIsVideo_ ? videoIndex_ : audioIndex_];
-    return av_rescale_q_rnd(frameTime_ + frameLength_, st->time_base, AVRational{1, 1000},
+    const AVStream* st = m_format->streams[m_frameIsVideo ? m_videoIndex : m_audioIndex];
+    return av_rescale_q_rnd(m_frameTime + m_frameLength, st->time_base, AVRational{1, 1000},
                             AVRounding(AV_ROUND_UP | AV_ROUND_PASS_MINMAX));
 }
 
 bool CMediaDecoder::IsAtOrAfter(std::int64_t ms) const
 {
-    const AVStream* st = format_->streams[frameIsVideo_ ? videoIndex_ : audioIndex_];
-    return av_compare_ts(frameTime_, st->time_base, ms, AVRational{1, 1000}) >= 0;
+    const AVStream* st = m_format->streams[m_frameIsVideo ? m_videoIndex : m_audioIndex];
+    return av_compare_ts(m_frameTime, st->time_base, ms, AVRational{1, 1000}) >= 0;
 }
 
 bool CMediaDecoder::PictureTimeIsAtOrAfter(std::int64_t pictureTime, std::int64_t ms) const
 {
-    if (!format_ || videoIndex_ < 0)
+    if (!m_format || m_videoIndex < 0)
         return false;
-    return av_compare_ts(pictureTime, format_->streams[videoIndex_]->time_base, ms, AVRational{1, 1000}) >= 0;
+    return av_compare_ts(pictureTime, m_format->streams[m_videoIndex]->time_base, ms, AVRational{1, 1000}) >= 0;
 }
 
 void CMediaDecoder::Interrupt()
 {
-    interrupted_ = true;
+    m_interrupted = true;
 }
 
 void CMediaDecoder::ClearInterrupt()
 {
-    interrupted_ = false;
+    m_interrupted = false;
 }
 
 void CMediaDecoder::LimitReads(std::int64_t bytes)
 {
-    readBudget_ = bytes;
+    m_readBudget = bytes;
 }
 
 } // namespace vx

@@ -35,8 +35,8 @@ public:
     OpenResult Open(const QString& path, bool wantVideo, bool wantAudio);
     void Close();
 
-    bool HasVideo() const { return video_ != nullptr; }
-    bool HasAudio() const { return audio_ != nullptr; }
+    bool HasVideo() const { return m_video != nullptr; }
+    bool HasAudio() const { return m_audio != nullptr; }
     int VideoWidth() const;
     int VideoHeight() const;
     // Length of the file in microseconds; -1 when the container does not say.
@@ -48,9 +48,9 @@ public:
 
     // Decodes on to the next picture or block of sound, found in Frame().
     Item Next();
-    AVFrame* Frame() { return frame_; }
+    AVFrame* Frame() { return m_frame; }
     // Whether the last item was from the video stream.
-    bool FrameIsVideo() const { return frameIsVideo_; }
+    bool FrameIsVideo() const { return m_frameIsVideo; }
     // The last item's time in ms (truncated) and its exact comparison with ms.
     std::int64_t TimeMs() const;
     bool IsAtOrAfter(std::int64_t ms) const;
@@ -72,27 +72,27 @@ private:
     static int ReadIo(void* self, uint8_t* buf, int size);
     static int64_t SeekIo(void* self, int64_t offset, int whence);
     bool OpenCodec(int streamIndex, AVCodecContext** ctx);
-    // 1: a frame in frame_; 0: none waiting; -1: the stream keeps failing.
+    // 1: a frame in m_frame; 0: none waiting; -1: the stream keeps failing.
     int ReceiveFrom(AVCodecContext* ctx, bool isVideo);
     std::int64_t StreamTime(bool isVideo) const;
 
-    int fd_ = -1;                  // the file, read through io_
-    std::int64_t readBudget_ = -1; // see LimitReads
-    AVIOContext* io_ = nullptr;
-    AVFormatContext* format_ = nullptr;
-    AVCodecContext* video_ = nullptr;
-    AVCodecContext* audio_ = nullptr;
-    int videoIndex_ = -1, audioIndex_ = -1;
-    AVPacket* packet_ = nullptr;
-    AVFrame* frame_ = nullptr;
-    bool frameIsVideo_ = false;
-    std::int64_t frameTime_ = 0;     // in the stream's time base, from the file's start
-    std::int64_t frameLength_ = 0;   // the same units
-    std::int64_t nextVideoTime_ = 0; // guessed time of a video frame without a time stamp
-    bool draining_ = false;
-    int failures_ = 0;
-    std::atomic<bool> interrupted_{false};
-    bool readAny_ = false;
+    int m_fd = -1;                  // the file, read through m_io
+    std::int64_t m_readBudget = -1; // see LimitReads
+    AVIOContext* m_io = nullptr;
+    AVFormatContext* m_format = nullptr;
+    AVCodecContext* m_video = nullptr;
+    AVCodecContext* m_audio = nullptr;
+    int m_videoIndex = -1, m_audioIndex = -1;
+    AVPacket* m_packet = nullptr;
+    AVFrame* m_frame = nullptr;
+    bool m_frameIsVideo = false;
+    std::int64_t m_frameTime = 0;     // in the stream's time base, from the file's start
+    std::int64_t m_frameLength = 0;   // the same units
+    std::int64_t m_nextVideoTime = 0; // guessed time of a video frame without a time stamp
+    bool m_draining = false;
+    int m_failures = 0;
+    std::atomic<bool> m_interrupted{false};
+    bool m_readAny = false;
 };
 
 } // namespace vx

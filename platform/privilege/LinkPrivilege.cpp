@@ -62,12 +62,12 @@ bool KeepOnlyRawLinkPermitted()
 RawLinkScope::RawLinkScope()
 {
     if (RawLinkPermitted() && !RawLinkEffective())
-        raised_ = SetEffective(true);
+        m_raised = SetEffective(true);
 }
 
 RawLinkScope::~RawLinkScope()
 {
-    if (raised_)
+    if (m_raised)
         SetEffective(false);
 }
 

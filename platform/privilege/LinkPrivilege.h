@@ -23,10 +23,10 @@ public:
     RawLinkScope(const RawLinkScope&) = delete;
     RawLinkScope& operator=(const RawLinkScope&) = delete;
 
-    bool Raised() const { return raised_; }
+    bool Raised() const { return m_raised; }
 
 private:
-    bool raised_ = false;
+    bool m_raised = false;
 };
 
 // Whether CAP_NET_RAW is in the calling thread's permitted / effective set.

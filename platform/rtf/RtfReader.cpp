@@ -73,7 +73,7 @@ char16_t SymbolOfWord(std::string_view w)
 
 class Parser {
 public:
-    Parser(const QByteArray& data, RtfDocument& doc) : data_(data), doc_(doc) {}
+    Parser(const QByteArray& data, RtfDocument& doc) : m_data(data), m_doc(doc) {}
 
     bool Run();
 
@@ -90,46 +90,46 @@ private:
     int CodePage() const;
     void ResetCharFormat();
 
-    GroupState& S() { return stack_.back(); }
-    const GroupState& S() const { return stack_.back(); }
+    GroupState& S() { return m_stack.back(); }
+    const GroupState& S() const { return m_stack.back(); }
 
-    const QByteArray& data_;
-    RtfDocument& doc_;
-    std::vector<GroupState> stack_;
-    int overflow_ = 0; // groups opened beyond the depth limit, skipped whole
-    int ucSkip_ = 0;   // fallback characters still to drop after \u
-    QByteArray bytes_; // text bytes waiting to be decoded together
-    std::map<int, Font> fonts_;
-    std::vector<std::pair<bool, COLORREF>> colors_; // (auto, colour)
-    int red_ = -1, green_ = -1, blue_ = -1;
-    int fontEntry_ = -1;
-    QString fontName_;
-    int deff_ = -1;
-    int ansiCodePage_ = 0;
-    RtfParagraph para_;
+    const QByteArray& m_data;
+    RtfDocument& m_doc;
+    std::vector<GroupState> m_stack;
+    int m_overflow = 0; // groups opened beyond the depth limit, skipped whole
+    int m_ucSkip = 0;   // fallback characters still to drop after \u
+    QByteArray m_bytes; // text bytes waiting to be decoded together
+    std::map<int, Font> m_fonts;
+    std::vector<std::pair<bool, COLORREF>> m_colors; // (auto, colour)
+    int m_red = -1, m_green = -1, m_blue = -1;
+    int m_fontEntry = -1;
+    QString m_fontName;
+    int m_deff = -1;
+    int m_ansiCodePage = 0;
+    RtfParagraph m_para;
 };
 
 bool Parser::Run()
 {
-    const char* p = data_.constData();
-    const char* end = p + data_.size();
+    const char* p = m_data.constData();
+    const char* end = p + m_data.size();
     while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
         ++p;
     if (end - p < 5 || std::memcmp(p, "{\\rtf", 5) != 0)
         return false;
-    stack_.reserve(16);
-    stack_.push_back(GroupState{});
-    stack_.back().dest = Dest::Skip; // outside the document group nothing is text
+    m_stack.reserve(16);
+    m_stack.push_back(GroupState{});
+    m_stack.back().dest = Dest::Skip; // outside the document group nothing is text
     while (p < end) {
         const char c = *p++;
-        if (overflow_ > 0) {
+        if (m_overflow > 0) {
             // Inside a group beyond the depth limit: only the braces count.
             if (c == '\\' && p < end)
                 ++p;
             else if (c == '{')
-                ++overflow_;
+                ++m_overflow;
             else if (c == '}')
-                --overflow_;
+                --m_overflow;
             continue;
         }
         if (c == '{') {
@@ -197,102 +197,103 @@ bool Parser::Run()
         }
     }
     FlushBytes();
-    if (!para_.runs.empty() || doc_.paragraphs.empty())
+    if (!m_para.runs.empty() || m_doc.paragraphs.empty())
         EndParagraph();
     return true;
 }
 
 void Parser::OpenGroup()
 {
-    if (int(stack_.size()) >= kRtfMaxGroupDepth) {
-        overflow_ = 1;
+    if (int(m_stack.size()) >= kRtfMaxGroupDepth) {
+        m_overflow = 1;
         return;
     }
-    ucSkip_ = 0;
+    m_ucSkip = 0;
     GroupState next = S();
-    if (stack_.size() == 1)
+    if (m_stack.size() == 1)
         next.dest = Dest::Text; // the document group
-    stack_.push_back(next);
+    m_stack.push_back(next);
 }
 
 void Parser::CloseGroup()
 {
-    ucSkip_ = 0;
-    if (stack_.size() <= 1)
+    m_ucSkip = 0;
+    if (m_stack.size() <= 1)
         return; // an extra closing brace
-    if (stack_.size() == 2 && !para_.runs.empty())
+    if (m_stack.size() == 2 && !m_para.runs.empty())
         EndParagraph(); // the document group closes: its last paragraph keeps its format
     const Dest closing = S().dest;
-    stack_.pop_back();
-    if (closing == Dest::FontTable && fontEntry_ >= 0 && !fontName_.isEmpty()) {
-        fonts_[fontEntry_].name = fontName_.trimmed();
-        fontName_.clear();
+    m_stack.pop_back();
+    if (closing == Dest::FontTable && m_fontEntry >= 0 && !m_fontName.isEmpty()) {
+        m_fonts[m_fontEntry].name = m_fontName.trimmed();
+        m_fontName.clear();
     }
 }
 
 void Parser::ResetCharFormat()
 {
     S().fmt = RtfCharFormat{};
-    S().font = deff_;
+    S().font = m_deff;
 }
 
 int Parser::CodePage() const
 {
     int charset = kRtfDefaultCharset;
     if (S().dest == Dest::FontTable) {
-        auto it = fonts_.find(fontEntry_);
-        if (it != fonts_.end())
+        auto it = m_fonts.find(m_fontEntry);
+        if (it != m_fonts.end())
             charset = it->second.charset;
     } else {
-        auto it = fonts_.find(S().font);
-        if (it != fonts_.end())
+        auto it = m_fonts.find(S().font);
+        if (it != m_fonts.end())
             charset = it->second.charset;
     }
     const int cp = CharsetCodePage(charset);
     if (cp != 0)
         return cp;
-    return CodePageEncoding(ansiCodePage_).isEmpty() ? 0 : ansiCodePage_;
+    return CodePageEncoding(m_ansiCodePage).isEmpty() ? 0 : m_ansiCodePage;
 }
 
 void Parser::TextByte(char c)
 {
-    if (ucSkip_ > 0) {
-        --ucSkip_;
+    if (m_ucSkip > 0) {
+        --m_ucSkip;
         return;
     }
     const Dest d = S().dest;
     if (d == Dest::ColorTable) {
         if (c == ';') {
-            if (red_ < 0 && green_ < 0 && blue_ < 0)
-                colors_.emplace_back(true, 0);
+            if (m_red < 0 && m_green < 0 && m_blue < 0)
+                m_colors.emplace_back(true, 0);
             else
-                colors_.emplace_back(false, MakeColorref(std::max(red_, 0), std::max(green_, 0), std::max(blue_, 0)));
-            red_ = green_ = blue_ = -1;
+                m_colors.emplace_back(false,
+                                      MakeColorref(std::max(m_red, 0), std::max(m_green, 0), std::max(m_blue, 0)));
+            m_red = m_green = m_blue = -1;
         }
         return;
     }
     if (d == Dest::FontTable) {
         if (c == ';') {
             FlushBytes();
-            if (fontEntry_ >= 0)
-                fonts_[fontEntry_].name = fontName_.trimmed();
-            fontName_.clear();
+            if (m_fontEntry >= 0)
+                m_fonts[m_fontEntry].name = m_fontName.trimmed();
+            m_fontName.clear();
             return;
         }
     } else if (d != Dest::Text) {
         return;
     }
-    bytes_.append(c);
+    m_bytes.append(c);
 }
 
 void Parser::FlushBytes()
 {
-    if (bytes_.isEmpty())
+    if (m_bytes.isEmpty())
         return;
-    const QString text = DecodeCodePage(bytes_, CodePage());
-    bytes_.clear();
+    const QString text = DecodeCodePage(m_bytes, CodePage());
+    m_bytes.clear();
     if (S().dest == Dest::FontTable) {
-        fontName_ += text;
+        m_fontName += text;
         return;
     }
     for (QChar ch : text)
@@ -302,8 +303,8 @@ void Parser::FlushBytes()
 RtfCharFormat Parser::ResolvedFormat() const
 {
     RtfCharFormat f = S().fmt;
-    auto it = fonts_.find(S().font);
-    if (it != fonts_.end()) {
+    auto it = m_fonts.find(S().font);
+    if (it != m_fonts.end()) {
         f.face = it->second.name;
         f.charset = it->second.charset;
     }
@@ -314,29 +315,29 @@ void Parser::Char(char16_t c)
 {
     const Dest d = S().dest;
     if (d == Dest::FontTable) {
-        fontName_ += QChar(c);
+        m_fontName += QChar(c);
         return;
     }
     if (d != Dest::Text)
         return;
     const RtfCharFormat f = ResolvedFormat();
-    if (para_.runs.empty() || !(para_.runs.back().format == f))
-        para_.runs.push_back(RtfRun{QString(), f});
-    para_.runs.back().text += QChar(c);
+    if (m_para.runs.empty() || !(m_para.runs.back().format == f))
+        m_para.runs.push_back(RtfRun{QString(), f});
+    m_para.runs.back().text += QChar(c);
 }
 
 void Parser::EndParagraph()
 {
-    para_.format = S().para;
-    para_.markFormat = ResolvedFormat();
-    doc_.paragraphs.push_back(std::move(para_));
-    para_ = RtfParagraph{};
+    m_para.format = S().para;
+    m_para.markFormat = ResolvedFormat();
+    m_doc.paragraphs.push_back(std::move(m_para));
+    m_para = RtfParagraph{};
 }
 
 void Parser::Symbol(char s)
 {
-    if (ucSkip_ > 0) {
-        --ucSkip_;
+    if (m_ucSkip > 0) {
+        --m_ucSkip;
         return;
     }
     switch (s) {
@@ -371,15 +372,15 @@ void Parser::Word(std::string_view w, bool hasParam, int v)
     if (w == "u") {
         FlushBytes();
         Char(char16_t(v < 0 ? v + 65536 : v));
-        ucSkip_ = s.uc;
+        m_ucSkip = s.uc;
         return;
     }
     if (w == "uc") {
         s.uc = std::clamp(hasParam ? v : 1, 0, 16);
         return;
     }
-    if (ucSkip_ > 0) {
-        --ucSkip_;
+    if (m_ucSkip > 0) {
+        --m_ucSkip;
         return;
     }
     const bool on = !hasParam || v != 0;
@@ -391,7 +392,7 @@ void Parser::Word(std::string_view w, bool hasParam, int v)
     }
     if (w == "colortbl") {
         s.dest = Dest::ColorTable;
-        red_ = green_ = blue_ = -1;
+        m_red = m_green = m_blue = -1;
         return;
     }
     if (IsSkippedDestination(w)) {
@@ -402,39 +403,39 @@ void Parser::Word(std::string_view w, bool hasParam, int v)
         return;
     if (s.dest == Dest::ColorTable) {
         if (w == "red")
-            red_ = std::clamp(v, 0, 255);
+            m_red = std::clamp(v, 0, 255);
         else if (w == "green")
-            green_ = std::clamp(v, 0, 255);
+            m_green = std::clamp(v, 0, 255);
         else if (w == "blue")
-            blue_ = std::clamp(v, 0, 255);
+            m_blue = std::clamp(v, 0, 255);
         return;
     }
     if (s.dest == Dest::FontTable) {
         if (w == "f" && hasParam) {
-            fontEntry_ = v;
-            fontName_.clear();
-            fonts_[v];
-        } else if (w == "fcharset" && fontEntry_ >= 0) {
-            fonts_[fontEntry_].charset = std::clamp(v, 0, 255);
+            m_fontEntry = v;
+            m_fontName.clear();
+            m_fonts[v];
+        } else if (w == "fcharset" && m_fontEntry >= 0) {
+            m_fonts[m_fontEntry].charset = std::clamp(v, 0, 255);
         }
         return;
     }
 
     // Document settings.
     if (w == "ansicpg") {
-        ansiCodePage_ = v;
+        m_ansiCodePage = v;
         return;
     }
     if (w == "mac") {
-        ansiCodePage_ = 10000;
+        m_ansiCodePage = 10000;
         return;
     }
     if (w == "pc") {
-        ansiCodePage_ = 437;
+        m_ansiCodePage = 437;
         return;
     }
     if (w == "deff") {
-        deff_ = v;
+        m_deff = v;
         if (s.font < 0)
             s.font = v;
         return;
@@ -480,9 +481,9 @@ void Parser::Word(std::string_view w, bool hasParam, int v)
         return;
     }
     if (w == "cf") {
-        if (hasParam && v > 0 && v < int(colors_.size()) && !colors_[size_t(v)].first) {
+        if (hasParam && v > 0 && v < int(m_colors.size()) && !m_colors[size_t(v)].first) {
             s.fmt.autoColor = false;
-            s.fmt.color = colors_[size_t(v)].second;
+            s.fmt.color = m_colors[size_t(v)].second;
         } else {
             s.fmt.autoColor = true;
             s.fmt.color = 0;

@@ -23,55 +23,55 @@ constexpr uint32_t kMaxRegular = 0xFFFFFFFA;
 
 class Container {
 public:
-    explicit Container(const QByteArray& f) : f_(f) {}
+    explicit Container(const QByteArray& f) : m_f(f) {}
 
     bool Open()
     {
-        if (f_.size() < 512 || !f_.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
+        if (m_f.size() < 512 || !m_f.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
             return false;
-        const int shift = U16(f_, 30);
+        const int shift = U16(m_f, 30);
         if (shift != 9 && shift != 12)
             return false;
-        sector_ = qsizetype(1) << shift;
-        sectors_ = (f_.size() - sector_ + sector_ - 1) / sector_;
-        if (sectors_ <= 0)
+        m_sector = qsizetype(1) << shift;
+        m_sectors = (m_f.size() - m_sector + m_sector - 1) / m_sector;
+        if (m_sectors <= 0)
             return false;
         // The sector allocation table, from the header's list and its continuation sectors.
         std::vector<uint32_t> fatSectors;
         for (int i = 0; i < 109; ++i) {
-            const uint32_t s = U32(f_, 76 + 4 * i);
+            const uint32_t s = U32(m_f, 76 + 4 * i);
             if (s <= kMaxRegular)
                 fatSectors.push_back(s);
         }
-        uint32_t dif = U32(f_, 68);
-        for (qsizetype steps = 0; dif <= kMaxRegular && steps < sectors_; ++steps) {
+        uint32_t dif = U32(m_f, 68);
+        for (qsizetype steps = 0; dif <= kMaxRegular && steps < m_sectors; ++steps) {
             const qsizetype at = Offset(dif);
             if (at < 0)
                 return false;
-            for (qsizetype i = 0; i + 1 < sector_ / 4; ++i) {
-                const uint32_t s = U32(f_, at + 4 * i);
+            for (qsizetype i = 0; i + 1 < m_sector / 4; ++i) {
+                const uint32_t s = U32(m_f, at + 4 * i);
                 if (s <= kMaxRegular)
                     fatSectors.push_back(s);
             }
-            dif = U32(f_, at + sector_ - 4);
+            dif = U32(m_f, at + m_sector - 4);
         }
         for (uint32_t s : fatSectors) {
             const qsizetype at = Offset(s);
             if (at < 0)
                 return false;
-            for (qsizetype i = 0; i < sector_ / 4 && qsizetype(fat_.size()) < sectors_; ++i)
-                fat_.push_back(U32(f_, at + 4 * i));
+            for (qsizetype i = 0; i < m_sector / 4 && qsizetype(m_fat.size()) < m_sectors; ++i)
+                m_fat.push_back(U32(m_f, at + 4 * i));
         }
-        dirStart_ = U32(f_, 48);
-        miniCutoff_ = U32(f_, 56);
-        miniFatStart_ = U32(f_, 60);
+        m_dirStart = U32(m_f, 48);
+        m_miniCutoff = U32(m_f, 56);
+        m_miniFatStart = U32(m_f, 60);
         return true;
     }
 
     bool Stream(const QString& name, QByteArray& out)
     {
         QByteArray dir;
-        if (!Chain(dirStart_, -1, dir))
+        if (!Chain(m_dirStart, -1, dir))
             return false;
         // Entry 0 is the root: its chain holds the mini stream.
         uint32_t rootStart = kEndOfChain;
@@ -92,12 +92,12 @@ public:
                 rootStart = start;
                 rootSize = size;
             } else if (type == 2 && entry.compare(name, Qt::CaseInsensitive) == 0) {
-                if (size > f_.size())
+                if (size > m_f.size())
                     return false;
-                if (size >= miniCutoff_)
+                if (size >= m_miniCutoff)
                     return Chain(start, size, out);
                 QByteArray mini, miniFat;
-                if (!Chain(rootStart, rootSize, mini) || !Chain(miniFatStart_, -1, miniFat))
+                if (!Chain(rootStart, rootSize, mini) || !Chain(m_miniFatStart, -1, miniFat))
                     return false;
                 out.clear();
                 uint32_t s = start;
@@ -124,10 +124,10 @@ public:
 private:
     qsizetype Offset(uint32_t s) const
     {
-        if (s > kMaxRegular || qsizetype(s) >= sectors_)
+        if (s > kMaxRegular || qsizetype(s) >= m_sectors)
             return -1;
-        const qsizetype at = (qsizetype(s) + 1) * sector_;
-        return at + sector_ <= f_.size() ? at : -1;
+        const qsizetype at = (qsizetype(s) + 1) * m_sector;
+        return at + m_sector <= m_f.size() ? at : -1;
     }
 
     // Follows a chain of regular sectors; size -1 takes the whole chain.
@@ -136,10 +136,10 @@ private:
         out.clear();
         for (qsizetype steps = 0; s != kEndOfChain && (size < 0 || out.size() < size); ++steps) {
             const qsizetype at = Offset(s);
-            if (at < 0 || steps >= sectors_ || s >= fat_.size())
+            if (at < 0 || steps >= m_sectors || s >= m_fat.size())
                 return false;
-            out.append(f_.constData() + at, sector_);
-            s = fat_[s];
+            out.append(m_f.constData() + at, m_sector);
+            s = m_fat[s];
         }
         if (size >= 0) {
             if (out.size() < size)
@@ -149,13 +149,13 @@ private:
         return true;
     }
 
-    const QByteArray& f_;
-    qsizetype sector_ = 512;
-    qsizetype sectors_ = 0;
-    std::vector<uint32_t> fat_;
-    uint32_t dirStart_ = kEndOfChain;
-    uint32_t miniFatStart_ = kEndOfChain;
-    qint64 miniCutoff_ = 4096;
+    const QByteArray& m_f;
+    qsizetype m_sector = 512;
+    qsizetype m_sectors = 0;
+    std::vector<uint32_t> m_fat;
+    uint32_t m_dirStart = kEndOfChain;
+    uint32_t m_miniFatStart = kEndOfChain;
+    qint64 m_miniCutoff = 4096;
 };
 
 } // namespace

@@ -55,8 +55,8 @@ inline constexpr int64_t kMaxSheetCells = 1'000'000;
 class SheetData {
 public:
     // The used range ends here; 0 for an empty sheet.
-    int LastRow() const { return lastRow_; }
-    int LastColumn() const { return lastCol_; }
+    int LastRow() const { return m_lastRow; }
+    int LastColumn() const { return m_lastCol; }
     // Extends the used range to (row, col) (a formatted cell without a value counts too);
     // false for a cell outside the bounds above.
     bool Touch(int row, int col);
@@ -69,9 +69,9 @@ public:
 
 private:
     static uint64_t Key(int row, int col) { return (uint64_t(uint32_t(row)) << 32) | uint32_t(col); }
-    std::unordered_map<uint64_t, SheetValue> values_;
-    int lastRow_ = 0;
-    int lastCol_ = 0;
+    std::unordered_map<uint64_t, SheetValue> m_values;
+    int m_lastRow = 0;
+    int m_lastCol = 0;
 };
 
 } // namespace vx

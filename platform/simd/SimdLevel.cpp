@@ -39,14 +39,14 @@ SimdLevel DetectedSimdLevel()
 #endif
 }
 
-ForcedSimdLevel::ForcedSimdLevel(SimdLevel level) : before_(ActiveSimdLevel())
+ForcedSimdLevel::ForcedSimdLevel(SimdLevel level) : m_before(ActiveSimdLevel())
 {
     detail::activeSimdLevel.store(int(std::min(level, DetectedSimdLevel())), std::memory_order_relaxed);
 }
 
 ForcedSimdLevel::~ForcedSimdLevel()
 {
-    detail::activeSimdLevel.store(int(before_), std::memory_order_relaxed);
+    detail::activeSimdLevel.store(int(m_before), std::memory_order_relaxed);
 }
 
 } // namespace vx

@@ -40,7 +40,7 @@ public:
     ForcedSimdLevel& operator=(const ForcedSimdLevel&) = delete;
 
 private:
-    SimdLevel before_;
+    SimdLevel m_before;
 };
 
 } // namespace vx

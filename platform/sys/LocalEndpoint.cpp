@@ -37,28 +37,28 @@ QString LocalEndpointPath(const QString& name)
 
 LocalEndpoint::LocalEndpoint(const QString& name, std::initializer_list<UINT> accepted, Handler handler,
                              QObject* parent)
-    : QObject(parent), server_(new QLocalServer(this)), accepted_(accepted), handler_(std::move(handler))
+    : QObject(parent), m_server(new QLocalServer(this)), m_accepted(accepted), m_handler(std::move(handler))
 {
     const QString path = LocalEndpointPath(name);
     QLocalServer::removeServer(path);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    server_->listen(path);
-    connect(server_, &QLocalServer::newConnection, this, [this] { OnConnection(); });
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server->listen(path);
+    connect(m_server, &QLocalServer::newConnection, this, [this] { OnConnection(); });
 }
 
 LocalEndpoint::~LocalEndpoint()
 {
-    server_->close();
+    m_server->close();
 }
 
 bool LocalEndpoint::IsListening() const
 {
-    return server_->isListening();
+    return m_server->isListening();
 }
 
 void LocalEndpoint::OnConnection()
 {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         if (!PeerIsSameUser(*socket)) {
             socket->abort();
             socket->deleteLater();
@@ -73,8 +73,8 @@ void LocalEndpoint::OnConnection()
                 const WPARAM wParam = qFromLittleEndian<quint32>(p + 4);
                 const LPARAM lParam = qFromLittleEndian<qint32>(p + 8);
                 buffer->remove(0, kFrameSize);
-                if (std::find(accepted_.begin(), accepted_.end(), message) != accepted_.end() && handler_)
-                    handler_(message, wParam, lParam);
+                if (std::find(m_accepted.begin(), m_accepted.end(), message) != m_accepted.end() && m_handler)
+                    m_handler(message, wParam, lParam);
             }
         });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

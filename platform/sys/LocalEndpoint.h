@@ -34,9 +34,9 @@ public:
 private:
     void OnConnection();
 
-    QLocalServer* server_;
-    std::vector<UINT> accepted_;
-    Handler handler_;
+    QLocalServer* m_server;
+    std::vector<UINT> m_accepted;
+    Handler m_handler;
 };
 
 // True when a program listens on `name`.

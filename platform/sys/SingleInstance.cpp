@@ -7,13 +7,13 @@
 
 SingleInstance::SingleInstance(const QString& name)
 {
-    const QString dir = UserRuntimeFolder(&error_);
+    const QString dir = UserRuntimeFolder(&m_error);
     if (dir.isEmpty())
         return;
-    path_ = dir + '/' + DesktopId(name) + ".lock";
-    lock_ = std::make_unique<QLockFile>(path_);
-    lock_->setStaleLockTime(0); // only a dead holder makes the lock stale, never its age
-    first_ = lock_->tryLock(0);
+    m_path = dir + '/' + DesktopId(name) + ".lock";
+    m_lock = std::make_unique<QLockFile>(m_path);
+    m_lock->setStaleLockTime(0); // only a dead holder makes the lock stale, never its age
+    m_first = m_lock->tryLock(0);
 }
 
 SingleInstance::~SingleInstance() = default;

@@ -18,14 +18,14 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     // True when this object holds the lock (no other instance of `name` runs).
-    bool IsFirst() const { return first_; }
-    QString LockPath() const { return path_; }
+    bool IsFirst() const { return m_first; }
+    QString LockPath() const { return m_path; }
     // Why no lock could be taken (the runtime folder was refused); empty otherwise.
-    QString Refused() const { return error_; }
+    QString Refused() const { return m_error; }
 
 private:
-    QString path_;
-    QString error_;
-    std::unique_ptr<QLockFile> lock_;
-    bool first_ = false;
+    QString m_path;
+    QString m_error;
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_first = false;
 };

@@ -5,27 +5,27 @@
 bool ThreadMessageQueue::Post(UINT message, WPARAM wParam, LPARAM lParam)
 {
     {
-        std::lock_guard lock(mutex_);
-        if (closed_)
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
             return false;
-        queue_.push_back(MSG{nullptr, message, wParam, lParam});
+        m_queue.push_back(MSG{nullptr, message, wParam, lParam});
     }
-    ready_.notify_one();
+    m_ready.notify_one();
     return true;
 }
 
 bool ThreadMessageQueue::Get(MSG& msg, int timeoutMs)
 {
-    std::unique_lock lock(mutex_);
-    auto ready = [this] { return !queue_.empty() || closed_; };
+    std::unique_lock lock(m_mutex);
+    auto ready = [this] { return !m_queue.empty() || m_closed; };
     if (timeoutMs < 0)
-        ready_.wait(lock, ready);
-    else if (!ready_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready))
+        m_ready.wait(lock, ready);
+    else if (!m_ready.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready))
         return false;
-    if (queue_.empty())
+    if (m_queue.empty())
         return false;
-    msg = queue_.front();
-    queue_.pop_front();
+    msg = m_queue.front();
+    m_queue.pop_front();
     return true;
 }
 
@@ -37,8 +37,8 @@ bool ThreadMessageQueue::Peek(MSG& msg)
 void ThreadMessageQueue::Close()
 {
     {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
     }
-    ready_.notify_all();
+    m_ready.notify_all();
 }

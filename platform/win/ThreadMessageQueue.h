@@ -24,8 +24,8 @@ public:
     void Close();
 
 private:
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<MSG> queue_;
-    bool closed_ = false;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<MSG> m_queue;
+    bool m_closed = false;
 };

@@ -16,7 +16,7 @@ CGifImage::~CGifImage()
 void CGifImage::StopThread()
 {
     Running = 0;
-    paused_ = false;
+    m_paused = false;
     if (Thread.joinable())
         Thread.join();
 }
@@ -32,9 +32,9 @@ bool CGifImage::Load(const QString& path, Surface* drawDC, int width, int height
     DrawHeight = height;
     Tiled = tiled;
     FrameTotal = Image.FrameCount();
-    columns_.resize(size_t(width));
+    m_columns.resize(size_t(width));
     for (int i = 0; i < width; ++i)
-        columns_[size_t(i)] = int(std::int64_t(i) * Image.Width() / width);
+        m_columns[size_t(i)] = int(std::int64_t(i) * Image.Width() / width);
     Render(0, *DrawDC, 0, 0);
     return true;
 }
@@ -73,7 +73,7 @@ void CGifImage::Render(int index, Surface& dst, int x, int y)
         const std::uint32_t* src = frame + size_t(std::int64_t(dy - y) * gh / DrawHeight) * size_t(gw);
         std::uint32_t* out = dst.Row(dy);
         for (int dx = x0; dx < x1; ++dx) {
-            const std::uint32_t p = src[columns_[size_t(dx - x)]];
+            const std::uint32_t p = src[m_columns[size_t(dx - x)]];
             if (p >> 24)
                 out[dx] = p;
         }
@@ -111,12 +111,12 @@ void CGifImage::Start()
 
 bool CGifImage::StayOver() const
 {
-    return !paused_ && MediaTickCount() - StartTick.load() >= StayMs.load();
+    return !m_paused && MediaTickCount() - StartTick.load() >= StayMs.load();
 }
 
 std::int64_t CGifImage::PlayTime() const
 {
-    return (paused_ ? pausedAt_.load() : MediaTickCount()) - pausedTotal_.load();
+    return (m_paused ? m_pausedAt.load() : MediaTickCount()) - m_pausedTotal.load();
 }
 
 bool CGifImage::Wait(std::int64_t ms)
@@ -141,17 +141,17 @@ void CGifImage::PlayLoop()
     }
     while (Running && !StayOver()) {
         for (int i = 0; i < FrameTotal; ++i) {
-            while (paused_ && Running)
+            while (m_paused && Running)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (!Running || StayOver())
                 break;
             {
-                std::lock_guard<std::mutex> g(drawLock_);
+                std::lock_guard<std::mutex> g(m_drawLock);
                 Drawing = 1;
                 Render(i, *DrawDC, 0, 0);
                 Drawing = 0;
             }
-            shown_ = i;
+            m_shown = i;
             if (!Wait(DelayMs(i)))
                 break;
         }
@@ -173,7 +173,7 @@ void CGifImage::DrawFrame(int height, int width, Surface& dc, int x, int y)
     if (!Offline || FrameTotal <= 1 || FrameEnds.empty()) {
         if (DrawDC == &dc && x == 0 && y == 0)
             return;
-        std::lock_guard<std::mutex> g(drawLock_);
+        std::lock_guard<std::mutex> g(m_drawLock);
         BitBlt(dc, x, y, width, height, *DrawDC, 0, 0);
         return;
     }
@@ -185,23 +185,23 @@ void CGifImage::DrawFrame(int height, int width, Surface& dc, int x, int y)
 
 void CGifImage::Pause()
 {
-    if (Offline || paused_)
+    if (Offline || m_paused)
         return;
     const std::int64_t now = MediaTickCount();
-    pausedAt_ = now;
-    paused_ = true;
+    m_pausedAt = now;
+    m_paused = true;
     Drawing = 0;
     StayMs = StayMs.load() + StartTick.load() - now;
 }
 
 void CGifImage::Resume()
 {
-    if (Offline || !paused_)
+    if (Offline || !m_paused)
         return;
     const std::int64_t now = MediaTickCount();
     StartTick = now;
-    pausedTotal_ = pausedTotal_.load() + now - pausedAt_.load();
-    paused_ = false;
+    m_pausedTotal = m_pausedTotal.load() + now - m_pausedAt.load();
+    m_paused = false;
 }
 
 } // namespace vx

@@ -45,7 +45,7 @@ public:
     void Resume();
 
     // The frame last drawn by the playback thread, -1 before the first.
-    int ShownFrame() const { return shown_.load(); }
+    int ShownFrame() const { return m_shown.load(); }
 
     CGifFrames Image;
     Surface* DrawDC = nullptr;
@@ -74,11 +74,11 @@ private:
     bool Wait(std::int64_t ms);
     void StopThread();
 
-    std::mutex drawLock_;
-    std::atomic<bool> paused_{false};
-    std::atomic<std::int64_t> pausedAt_{0}, pausedTotal_{0};
-    std::atomic<int> shown_{-1};
-    std::vector<int> columns_; // source column of each drawn column when stretching
+    std::mutex m_drawLock;
+    std::atomic<bool> m_paused{false};
+    std::atomic<std::int64_t> m_pausedAt{0}, m_pausedTotal{0};
+    std::atomic<int> m_shown{-1};
+    std::vector<int> m_columns; // source column of each drawn column when stretching
 };
 
 } // namespace vx

@@ -307,7 +307,7 @@ void CVideoPlayer::Impl::GrabberLoop(int frameRate, int endFrame)
     wake.notify_all();
 }
 
-CVideoPlayer::CVideoPlayer() : d_(std::make_unique<Impl>())
+CVideoPlayer::CVideoPlayer() : m_d(std::make_unique<Impl>())
 {}
 
 CVideoPlayer::~CVideoPlayer()
@@ -322,13 +322,13 @@ void CVideoPlayer::SetVideoEffect(int on)
 
 bool CVideoPlayer::CreateGraph()
 {
-    d_->created = true;
+    m_d->created = true;
     return true;
 }
 
 int CVideoPlayer::BuildGraph(const QString& path, int width, int height)
 {
-    Impl& d = *d_;
+    Impl& d = *m_d;
     auto fail = [&](int code) {
         d.decoder.Close();
         d.built = false;
@@ -379,7 +379,7 @@ int CVideoPlayer::BuildGraph(const QString& path, int width, int height)
 
 int CVideoPlayer::SetRange(std::int64_t start, std::int64_t stop)
 {
-    Impl& d = *d_;
+    Impl& d = *m_d;
     StartTime = start;
     StopTime = stop;
     if (GrabberMode)
@@ -426,7 +426,7 @@ int CVideoPlayer::SetRange(std::int64_t start, std::int64_t stop)
 
 int CVideoPlayer::Run()
 {
-    Impl& d = *d_;
+    Impl& d = *m_d;
     if (!d.built)
         return 0;
     {
@@ -453,7 +453,7 @@ int CVideoPlayer::Run()
 
 void CVideoPlayer::PauseGraph()
 {
-    Impl& d = *d_;
+    Impl& d = *m_d;
     {
         std::lock_guard<std::mutex> g(d.lock);
         if (!d.paused) {
@@ -467,7 +467,7 @@ void CVideoPlayer::PauseGraph()
 
 void CVideoPlayer::StopGraph()
 {
-    Impl& d = *d_;
+    Impl& d = *m_d;
     d.StopWorker();
     d.audio.Stop();
     std::lock_guard<std::mutex> g(d.lock);
@@ -481,7 +481,7 @@ void CVideoPlayer::StopGraph()
 
 int CVideoPlayer::NextEvent()
 {
-    Impl& d = *d_;
+    Impl& d = *m_d;
     std::lock_guard<std::mutex> g(d.lock);
     if (d.events.empty())
         return -1;
@@ -492,7 +492,7 @@ int CVideoPlayer::NextEvent()
 
 bool CVideoPlayer::IsFinished()
 {
-    Impl& d = *d_;
+    Impl& d = *m_d;
     if (!GrabberMode) {
         const int e = NextEvent();
         if (e == EC_COMPLETE || e == EC_ERRORABORT)
@@ -524,7 +524,7 @@ bool CVideoPlayer::Impl::ConvertLatest(int w, int h)
 
 int CVideoPlayer::GrabFrame(Surface& dc, int width, int height)
 {
-    Impl& d = *d_;
+    Impl& d = *m_d;
     if (!d.built || width <= 0 || height <= 0)
         return 0;
     if (!GrabberMode) {
@@ -580,15 +580,15 @@ int CVideoPlayer::GrabFrame(Surface& dc, int width, int height)
 
 int CVideoPlayer::GetDuration()
 {
-    if (!d_->built)
+    if (!m_d->built)
         return -1;
-    const std::int64_t us = d_->decoder.DurationUs();
+    const std::int64_t us = m_d->decoder.DurationUs();
     return us < 0 ? -1 : int(std::min<std::int64_t>(us / 100000, 0x7FFFFFFF));
 }
 
 void CVideoPlayer::ReleaseGraph()
 {
-    Impl& d = *d_;
+    Impl& d = *m_d;
     d.decoder.Interrupt();
     d.StopWorker();
     d.audio.Stop();

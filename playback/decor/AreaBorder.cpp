@@ -48,79 +48,79 @@ int CAreaBorder::ThicknessOf(int style)
 
 void CAreaBorder::Setup(Surface* target, const Rect& area, float speed)
 {
-    target_ = target;
-    rect_ = area;
-    std::fill(std::begin(edges_), std::end(edges_), nullptr);
-    spanWidth_ = area.Width();
-    spanHeight_ = area.Height();
-    speed_ = speed;
+    m_target = target;
+    m_rect = area;
+    std::fill(std::begin(m_edges), std::end(m_edges), nullptr);
+    m_spanWidth = area.Width();
+    m_spanHeight = area.Height();
+    m_speed = speed;
 }
 
 void CAreaBorder::Setup(Surface* target, const int& left, const int& top, const int& right, const int& bottom,
                         float speed)
 {
     Setup(target, Rect{left, top, right, bottom}, speed);
-    edges_[0] = &left;
-    edges_[1] = &top;
-    edges_[2] = &right;
-    edges_[3] = &bottom;
+    m_edges[0] = &left;
+    m_edges[1] = &top;
+    m_edges[2] = &right;
+    m_edges[3] = &bottom;
 }
 
 Rect CAreaBorder::AreaRect() const
 {
-    if (!edges_[0])
-        return rect_;
-    return Rect{*edges_[0], *edges_[1], *edges_[2], *edges_[3]};
+    if (!m_edges[0])
+        return m_rect;
+    return Rect{*m_edges[0], *m_edges[1], *m_edges[2], *m_edges[3]};
 }
 
 void CAreaBorder::Free()
 {
-    horizontalStrip_.Reset();
-    verticalStrip_.Reset();
-    tileLength_ = thickness_ = 0;
-    style_ = 0;
+    m_horizontalStrip.Reset();
+    m_verticalStrip.Reset();
+    m_tileLength = m_thickness = 0;
+    m_style = 0;
 }
 
 int CAreaBorder::Build(int style, COLORREF color)
 {
     Free();
-    if (style < 0 || style > 12 || !target_ || spanWidth_ <= 0 || spanHeight_ <= 0)
+    if (style < 0 || style > 12 || !m_target || m_spanWidth <= 0 || m_spanHeight <= 0)
         return 0;
-    style_ = style;
-    color_ = color;
-    offset_ = 0.0f;
+    m_style = style;
+    m_color = color;
+    m_offset = 0.0f;
     if (style < 4)
         return 1;
     const int r = kGeometry[style].r, t = kGeometry[style].t;
-    tileLength_ = r;
-    thickness_ = t;
+    m_tileLength = r;
+    m_thickness = t;
     Surface tile(2 * t + r, std::max(r, 2 * t));
     DrawTile(tile);
-    if (float(r) <= speed_)
-        speed_ = float(r / 2);
-    const int across = ((spanWidth_ + t + r - 1) / r + 1) * r;
-    const int down = ((spanHeight_ + t + r - 1) / r + 1) * r;
-    if (!horizontalStrip_.Create(across, 2 * t) || !verticalStrip_.Create(2 * t, down)) {
+    if (float(r) <= m_speed)
+        m_speed = float(r / 2);
+    const int across = ((m_spanWidth + t + r - 1) / r + 1) * r;
+    const int down = ((m_spanHeight + t + r - 1) / r + 1) * r;
+    if (!m_horizontalStrip.Create(across, 2 * t) || !m_verticalStrip.Create(2 * t, down)) {
         Free();
         return 0;
     }
     for (int x = 0; x < across; x += r)
-        BitBlt(horizontalStrip_, x, 0, r, 2 * t, tile, 2 * t, 0);
+        BitBlt(m_horizontalStrip, x, 0, r, 2 * t, tile, 2 * t, 0);
     for (int y = 0; y < down; y += r)
-        BitBlt(verticalStrip_, 0, y, 2 * t, r, tile, 0, 0);
+        BitBlt(m_verticalStrip, 0, y, 2 * t, r, tile, 0, 0);
     return 1;
 }
 
 void CAreaBorder::DrawTile(Surface& tile) const
 {
-    const int t = thickness_, r = tileLength_;
-    const Pen pen{PenStyle::Solid, 1, color_};
-    const Brush brush = Brush::Solid(color_);
+    const int t = m_thickness, r = m_tileLength;
+    const Pen pen{PenStyle::Solid, 1, m_color};
+    const Brush brush = Brush::Solid(m_color);
     auto shapePen = [](COLORREF c) { return Pen{PenStyle::Solid, 1, c}; };
-    switch (style_) {
+    switch (m_style) {
     case 4:
         for (const QPoint p : {QPoint(0, 0), QPoint(1, 1), QPoint(3, 0), QPoint(2, 1)})
-            tile.SetPixel(p.x(), p.y(), color_);
+            tile.SetPixel(p.x(), p.y(), m_color);
         break;
     case 5:
         DrawLine(tile, 0, 0, 0, 5, pen);
@@ -131,7 +131,7 @@ void CAreaBorder::DrawTile(Surface& tile) const
     case 6:
     case 7:
         for (const Rect& b : {Rect{0, 0, 4, 4}, Rect{4, 4, 8, 8}, Rect{12, 0, 16, 4}, Rect{12, 4, 16, 8}}) {
-            if (style_ == 6)
+            if (m_style == 6)
                 DrawEllipse(tile, b, pen, brush);
             else
                 DrawRectangle(tile, b, pen, brush);
@@ -187,27 +187,27 @@ void CAreaBorder::DrawTile(Surface& tile) const
 
 int CAreaBorder::Draw()
 {
-    if (!target_ || style_ == 0)
+    if (!m_target || m_style == 0)
         return 1;
-    if (style_ <= 3) {
-        const PenStyle ps = style_ == 1 ? PenStyle::Solid : style_ == 2 ? PenStyle::Dash : PenStyle::Dot;
-        DrawRectangle(*target_, AreaRect(), Pen{ps, 1, color_}, Brush::Hollow());
+    if (m_style <= 3) {
+        const PenStyle ps = m_style == 1 ? PenStyle::Solid : m_style == 2 ? PenStyle::Dash : PenStyle::Dot;
+        DrawRectangle(*m_target, AreaRect(), Pen{ps, 1, m_color}, Brush::Hollow());
         return 1;
     }
-    if (horizontalStrip_.IsNull())
+    if (m_horizontalStrip.IsNull())
         return 1;
-    const int r = tileLength_, t = thickness_;
-    offset_ += speed_;
-    if (offset_ > float(r))
-        offset_ -= float(r);
-    const int o = int(offset_);
+    const int r = m_tileLength, t = m_thickness;
+    m_offset += m_speed;
+    if (m_offset > float(r))
+        m_offset -= float(r);
+    const int o = int(m_offset);
     const Rect area = AreaRect();
     const int L = area.left, T = area.top, R = area.right, B = area.bottom;
     const int across = R - L + t, down = B - T + t;
-    TransparentBlt(*target_, L, T - t, across, t, horizontalStrip_, r - o, 0, across, t, 0);
-    TransparentBlt(*target_, L - t, B, across, t, horizontalStrip_, o, t, across, t, 0);
-    TransparentBlt(*target_, L - t, T - t, t, down, verticalStrip_, 0, o, t, down, 0);
-    TransparentBlt(*target_, R, T, t, down, verticalStrip_, t, r - o, t, down, 0);
+    TransparentBlt(*m_target, L, T - t, across, t, m_horizontalStrip, r - o, 0, across, t, 0);
+    TransparentBlt(*m_target, L - t, B, across, t, m_horizontalStrip, o, t, across, t, 0);
+    TransparentBlt(*m_target, L - t, T - t, t, down, m_verticalStrip, 0, o, t, down, 0);
+    TransparentBlt(*m_target, R, T, t, down, m_verticalStrip, t, r - o, t, down, 0);
     return 1;
 }
 

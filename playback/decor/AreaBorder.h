@@ -25,13 +25,13 @@ public:
     int Draw();
     void Free();
 
-    int Style() const { return style_; }
-    int TileLength() const { return tileLength_; }
-    int Thickness() const { return thickness_; }
-    float Speed() const { return speed_; }
-    float Offset() const { return offset_; }
-    const Surface& HorizontalStrip() const { return horizontalStrip_; }
-    const Surface& VerticalStrip() const { return verticalStrip_; }
+    int Style() const { return m_style; }
+    int TileLength() const { return m_tileLength; }
+    int Thickness() const { return m_thickness; }
+    float Speed() const { return m_speed; }
+    float Offset() const { return m_offset; }
+    const Surface& HorizontalStrip() const { return m_horizontalStrip; }
+    const Surface& VerticalStrip() const { return m_verticalStrip; }
 
     // Period r and band thickness t of a patterned style (0 for the others).
     static int TileLengthOf(int style);
@@ -42,18 +42,18 @@ private:
     // The area rectangle as it is now.
     Rect AreaRect() const;
 
-    Surface* target_ = nullptr;
-    Rect rect_;                // the rectangle given to Setup, when no edges are
-    const int* edges_[4] = {}; // the area's left, top, right and bottom, when given
-    float speed_ = 1.0f;
-    int tileLength_ = 0;
-    int thickness_ = 0;
-    int spanWidth_ = 0, spanHeight_ = 0;
-    Surface horizontalStrip_;
-    Surface verticalStrip_;
-    COLORREF color_ = 0;
-    float offset_ = 0.0f;
-    int style_ = 0;
+    Surface* m_target = nullptr;
+    Rect m_rect;                // the rectangle given to Setup, when no edges are
+    const int* m_edges[4] = {}; // the area's left, top, right and bottom, when given
+    float m_speed = 1.0f;
+    int m_tileLength = 0;
+    int m_thickness = 0;
+    int m_spanWidth = 0, m_spanHeight = 0;
+    Surface m_horizontalStrip;
+    Surface m_verticalStrip;
+    COLORREF m_color = 0;
+    float m_offset = 0.0f;
+    int m_style = 0;
 };
 
 // Seven-colour gradients across a band, one 1-pixel line per position: rows from (x, p) to

@@ -38,7 +38,7 @@ CBackgroundAnimation::~CBackgroundAnimation()
 bool CBackgroundAnimation::Init(int backMode, COLORREF backColor, int fps, int offline, COLORREF backColor2, int h,
                                 int w)
 {
-    ready_ = false;
+    m_ready = false;
     Gif.reset();
     if (backMode < 1 || backMode > 124 || !BackDC.Create(w, h))
         return false;
@@ -90,13 +90,13 @@ bool CBackgroundAnimation::Init(int backMode, COLORREF backColor, int fps, int o
         Kind_ = KindFlash;
         return false;
     }
-    ready_ = true;
+    m_ready = true;
     return true;
 }
 
 int CBackgroundAnimation::DrawFrame(int height, Surface& target, int x, int y, int width)
 {
-    if (!ready_)
+    if (!m_ready)
         return 0;
     if (Kind_ == KindGradient) {
         BitBlt(target, x, y, BackDC.Width(), BackDC.Height(), BackDC, 0, 0);

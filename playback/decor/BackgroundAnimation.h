@@ -59,7 +59,7 @@ private:
     Surface BackDC;
     std::unique_ptr<BackgroundGif> Gif;
     int Kind_ = KindGradient;
-    bool ready_ = false;
+    bool m_ready = false;
 };
 
 } // namespace vx

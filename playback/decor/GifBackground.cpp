@@ -10,18 +10,18 @@ class GifImageBackground : public BackgroundGif {
 public:
     bool Load(const QString& path, Surface* drawDC, int width, int height, bool tiled, COLORREF fillColor) override
     {
-        return gif_.Load(path, drawDC, width, height, tiled ? 1 : 0, fillColor);
+        return m_gif.Load(path, drawDC, width, height, tiled ? 1 : 0, fillColor);
     }
-    void SetStay(int tenths, int offline, int fps) override { gif_.SetStay(tenths, offline, fps); }
-    void Start() override { gif_.Start(); }
-    bool IsFinished() override { return gif_.IsFinished(); }
+    void SetStay(int tenths, int offline, int fps) override { m_gif.SetStay(tenths, offline, fps); }
+    void Start() override { m_gif.Start(); }
+    bool IsFinished() override { return m_gif.IsFinished(); }
     void DrawFrame(int height, int width, Surface& dc, int x, int y) override
     {
-        gif_.DrawFrame(height, width, dc, x, y);
+        m_gif.DrawFrame(height, width, dc, x, y);
     }
 
 private:
-    CGifImage gif_;
+    CGifImage m_gif;
 };
 
 } // namespace

@@ -79,29 +79,29 @@ bool TopsStep(int i, int c)
 }
 } // namespace
 
-CTransitionEffect::CTransitionEffect() : random_([] { return std::rand(); })
+CTransitionEffect::CTransitionEffect() : m_random([] { return std::rand(); })
 {}
 
 void CTransitionEffect::Clear()
 {
-    durationMs_ = stepCount_ = width_ = height_ = kind_ = counter_ = 0;
-    newDC_ = nullptr;
-    targetDC_ = nullptr;
-    oldDC_.Reset();
-    maskDC_.Reset();
-    turnedKey_ = 0;
-    stepFunction_ = nullptr;
-    blocksLeft_ = blocksShown_ = 0;
-    runs_.clear();
-    columnCount_ = 0;
-    turnedColumns_.Reset(0);
-    columnDrawing_ = ColumnDrawing::InPlace;
-    columnMap_.clear();
+    m_durationMs = m_stepCount = m_width = m_height = m_kind = m_counter = 0;
+    m_newDC = nullptr;
+    m_targetDC = nullptr;
+    m_oldDC.Reset();
+    m_maskDC.Reset();
+    m_turnedKey = 0;
+    m_stepFunction = nullptr;
+    m_blocksLeft = m_blocksShown = 0;
+    m_runs.clear();
+    m_columnCount = 0;
+    m_turnedColumns.Reset(0);
+    m_columnDrawing = ColumnDrawing::InPlace;
+    m_columnMap.clear();
 }
 
 void CTransitionEffect::SetRandomSource(RandomSource source)
 {
-    random_ = source ? std::move(source) : RandomSource([] { return std::rand(); });
+    m_random = source ? std::move(source) : RandomSource([] { return std::rand(); });
 }
 
 void CTransitionEffect::Free()
@@ -124,76 +124,76 @@ bool CTransitionEffect::Init(const Surface* newDC, Surface* target, int w, int h
         target->Height() < h)
         return false;
     if (kind == 1)
-        kind = int(unsigned(random_()) % 60u) + 2;
+        kind = int(unsigned(m_random()) % 60u) + 2;
     const StepFunction fn = StepFor(kind);
     if (!fn)
         return false;
-    durationMs_ = tenths > 0 ? tenths * 100 : 0;
-    stepCount_ = StepCountFor(fps, tenths);
-    width_ = w;
-    height_ = h;
-    newDC_ = newDC;
-    targetDC_ = target;
-    // The column kinds keep the new picture turned (in maskDC_); on pictures too large for
+    m_durationMs = tenths > 0 ? tenths * 100 : 0;
+    m_stepCount = StepCountFor(fps, tenths);
+    m_width = w;
+    m_height = h;
+    m_newDC = newDC;
+    m_targetDC = target;
+    // The column kinds keep the new picture turned (in m_maskDC); on pictures too large for
     // the caches they draw from it band by band.
     const bool columns = kind >= 45 && kind <= 48;
     const qsizetype bytes = qsizetype(w) * h * qsizetype(sizeof(std::uint32_t));
-    columnDrawing_ = !columns || bytes <= kColumnByColumnBytes ? ColumnDrawing::InPlace
-        : bytes <= kDrawTurnedBytes                            ? ColumnDrawing::Mixed
-                                                               : ColumnDrawing::Turned;
-    const bool drawTurned = columnDrawing_ == ColumnDrawing::Turned;
-    if (!(drawTurned || oldDC_.Create(w, h)) || !(columns ? maskDC_.Create(h, w) : maskDC_.Create(w, h))) {
+    m_columnDrawing = !columns || bytes <= kColumnByColumnBytes ? ColumnDrawing::InPlace
+        : bytes <= kDrawTurnedBytes                             ? ColumnDrawing::Mixed
+                                                                : ColumnDrawing::Turned;
+    const bool drawTurned = m_columnDrawing == ColumnDrawing::Turned;
+    if (!(drawTurned || m_oldDC.Create(w, h)) || !(columns ? m_maskDC.Create(h, w) : m_maskDC.Create(w, h))) {
         Clear();
         return false;
     }
     if (!drawTurned)
-        BitBlt(oldDC_, 0, 0, w, h, *target, 0, 0);
+        BitBlt(m_oldDC, 0, 0, w, h, *target, 0, 0);
     if (kind >= 43 && kind <= 48)
-        columnMap_.assign(size_t(2 * w + 2), 0);
+        m_columnMap.assign(size_t(2 * w + 2), 0);
     if (columns) {
-        Transpose(maskDC_, *newDC, w, h);
-        turnedKey_ = newDC->Image().cacheKey();
-        runs_.reserve(columnMap_.size());
-        turnedColumns_.Reset(w);
+        Transpose(m_maskDC, *newDC, w, h);
+        m_turnedKey = newDC->Image().cacheKey();
+        m_runs.reserve(m_columnMap.size());
+        m_turnedColumns.Reset(w);
         // Steps prepare their gathers over at most these lengths: the plan's buffers are grown
         // to them here.
-        rowMap_.assign(size_t(h), 0);
-        runPlan_.Prepare(columnMap_.data(), w, newDC->Width()); // a run holds a column per x
+        m_rowMap.assign(size_t(h), 0);
+        m_runPlan.Prepare(m_columnMap.data(), w, newDC->Width()); // a run holds a column per x
     }
-    kind_ = kind;
-    stepFunction_ = fn;
+    m_kind = kind;
+    m_stepFunction = fn;
     return true;
 }
 
 int CTransitionEffect::Step()
 {
-    if (!stepFunction_ || counter_ > stepCount_)
+    if (!m_stepFunction || m_counter > m_stepCount)
         return 0;
-    const int n = ++counter_;
-    if (n > stepCount_)
+    const int n = ++m_counter;
+    if (n > m_stepCount)
         return 0;
-    if (newDC_->Width() < width_ || newDC_->Height() < height_ || targetDC_->Width() < width_ ||
-        targetDC_->Height() < height_) {
-        counter_ = stepCount_ + 1; // resized under the effect: nothing more can be drawn
+    if (m_newDC->Width() < m_width || m_newDC->Height() < m_height || m_targetDC->Width() < m_width ||
+        m_targetDC->Height() < m_height) {
+        m_counter = m_stepCount + 1; // resized under the effect: nothing more can be drawn
         return 0;
     }
-    if (n == 1 && kind_ >= 34 && kind_ <= 42)
-        BitBlt(maskDC_, 0, 0, width_, height_, *targetDC_, 0, 0);
-    if (kind_ >= 45 && kind_ <= 48 && newDC_->Image().cacheKey() != turnedKey_) {
-        Transpose(maskDC_, *newDC_, width_, height_);
-        turnedKey_ = newDC_->Image().cacheKey();
+    if (n == 1 && m_kind >= 34 && m_kind <= 42)
+        BitBlt(m_maskDC, 0, 0, m_width, m_height, *m_targetDC, 0, 0);
+    if (m_kind >= 45 && m_kind <= 48 && m_newDC->Image().cacheKey() != m_turnedKey) {
+        Transpose(m_maskDC, *m_newDC, m_width, m_height);
+        m_turnedKey = m_newDC->Image().cacheKey();
     }
     // The destination may have been shared or reallocated since the last step.
-    newBits_ = newDC_->Image().constBits();
-    newStride_ = newDC_->Image().bytesPerLine();
-    targetBits_ = targetDC_->Image().bits();
-    targetStride_ = targetDC_->Image().bytesPerLine();
-    clipW_ = std::min(newDC_->Width(), targetDC_->Width());
-    clipH_ = std::min(newDC_->Height(), targetDC_->Height());
-    (this->*stepFunction_)(n);
+    m_newBits = m_newDC->Image().constBits();
+    m_newStride = m_newDC->Image().bytesPerLine();
+    m_targetBits = m_targetDC->Image().bits();
+    m_targetStride = m_targetDC->Image().bytesPerLine();
+    m_clipW = std::min(m_newDC->Width(), m_targetDC->Width());
+    m_clipH = std::min(m_newDC->Height(), m_targetDC->Height());
+    (this->*m_stepFunction)(n);
     // The last step leaves exactly the new picture, whatever rounding the shape had.
-    if (n == stepCount_)
-        NewInPlace(0, 0, width_, height_);
+    if (n == m_stepCount)
+        NewInPlace(0, 0, m_width, m_height);
     return 1;
 }
 
@@ -247,11 +247,11 @@ CTransitionEffect::StepFunction CTransitionEffect::StepFor(int kind)
 
 int CTransitionEffect::A(int n) const
 {
-    return int(std::int64_t(width_) * n / stepCount_);
+    return int(std::int64_t(m_width) * n / m_stepCount);
 }
 int CTransitionEffect::B(int n) const
 {
-    return int(std::int64_t(height_) * n / stepCount_);
+    return int(std::int64_t(m_height) * n / m_stepCount);
 }
 
 void CTransitionEffect::NewInPlace(int x, int y, int w, int h)
@@ -259,43 +259,43 @@ void CTransitionEffect::NewInPlace(int x, int y, int w, int h)
     // Source and destination positions are the same, so clipping to both surfaces is one
     // rectangle; the rows are copied directly (the blinds and shapes copy many short spans).
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-    const int x1 = std::min(x + w, clipW_), y1 = std::min(y + h, clipH_);
+    const int x1 = std::min(x + w, m_clipW), y1 = std::min(y + h, m_clipH);
     if (x0 >= x1 || y0 >= y1)
         return;
-    const uchar* s = newBits_ + y0 * newStride_ + x0 * qsizetype(sizeof(std::uint32_t));
-    uchar* d = targetBits_ + y0 * targetStride_ + x0 * qsizetype(sizeof(std::uint32_t));
+    const uchar* s = m_newBits + y0 * m_newStride + x0 * qsizetype(sizeof(std::uint32_t));
+    uchar* d = m_targetBits + y0 * m_targetStride + x0 * qsizetype(sizeof(std::uint32_t));
     const size_t bytes = size_t(x1 - x0) * sizeof(std::uint32_t);
-    for (int row = y0; row < y1; ++row, s += newStride_, d += targetStride_)
+    for (int row = y0; row < y1; ++row, s += m_newStride, d += m_targetStride)
         CopySpan(d, s, bytes);
 }
 
 void CTransitionEffect::NewTo(int sx, int sy, int w, int h, int dx, int dy)
 {
     if (w > 0 && h > 0)
-        BitBlt(*targetDC_, dx, dy, w, h, *newDC_, sx, sy);
+        BitBlt(*m_targetDC, dx, dy, w, h, *m_newDC, sx, sy);
 }
 
 void CTransitionEffect::OldTo(int sx, int sy, int w, int h, int dx, int dy)
 {
     if (w > 0 && h > 0)
-        BitBlt(*targetDC_, dx, dy, w, h, oldDC_, sx, sy);
+        BitBlt(*m_targetDC, dx, dy, w, h, m_oldDC, sx, sy);
 }
 
 void CTransitionEffect::StretchNew(int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh)
 {
     if (dw > 0 && dh > 0 && sw != 0 && sh != 0)
-        StretchBlt(*targetDC_, dx, dy, dw, dh, *newDC_, sx, sy, sw, sh);
+        StretchBlt(*m_targetDC, dx, dy, dw, dh, *m_newDC, sx, sy, sw, sh);
 }
 
 void CTransitionEffect::StretchSnapshot(int dx, int dy, int dw, int dh)
 {
     if (dw > 0 && dh > 0)
-        StretchBlt(*targetDC_, dx, dy, dw, dh, maskDC_, 0, 0, width_, height_);
+        StretchBlt(*m_targetDC, dx, dy, dw, dh, m_maskDC, 0, 0, m_width, m_height);
 }
 
 void CTransitionEffect::NewInsidePolygon(const float* xs, const float* ys, int count)
 {
-    for (int y = 0; y < height_; ++y) {
+    for (int y = 0; y < m_height; ++y) {
         const float yc = float(y) + 0.5f;
         float lo = 1e30f, hi = -1e30f;
         for (int i = 0; i < count; ++i) {
@@ -316,24 +316,24 @@ void CTransitionEffect::NewInsidePolygon(const float* xs, const float* ys, int c
         if (lo > hi)
             continue;
         const int x0 = std::max(0, int(std::ceil(lo - 0.5f)));
-        const int x1 = std::min(width_, int(std::floor(hi - 0.5f)) + 1);
+        const int x1 = std::min(m_width, int(std::floor(hi - 0.5f)) + 1);
         NewInPlace(x0, y, x1 - x0, 1);
     }
 }
 
 void CTransitionEffect::NewCircle(float cx, float cy, float radius, bool outside)
 {
-    for (int y = 0; y < height_; ++y) {
+    for (int y = 0; y < m_height; ++y) {
         const float dy = float(y) + 0.5f - cy;
         int x0 = 0, x1 = 0;
         if (radius > 0 && std::fabs(dy) <= radius) {
             const float half = std::sqrt(radius * radius - dy * dy);
-            x0 = std::clamp(int(std::ceil(cx - half - 0.5f)), 0, width_);
-            x1 = std::clamp(int(std::floor(cx + half - 0.5f)) + 1, x0, width_);
+            x0 = std::clamp(int(std::ceil(cx - half - 0.5f)), 0, m_width);
+            x1 = std::clamp(int(std::floor(cx + half - 0.5f)) + 1, x0, m_width);
         }
         if (outside) {
             NewInPlace(0, y, x0, 1);
-            NewInPlace(x1, y, width_ - x1, 1);
+            NewInPlace(x1, y, m_width - x1, 1);
         } else {
             NewInPlace(x0, y, x1 - x0, 1);
         }
@@ -344,8 +344,8 @@ void CTransitionEffect::NewCircle(float cx, float cy, float radius, bool outside
 
 void CTransitionEffect::Push(int n)
 {
-    const int W = width_, H = height_, a = A(n), b = B(n);
-    switch (kind_) {
+    const int W = m_width, H = m_height, a = A(n), b = B(n);
+    switch (m_kind) {
     case 2:
         OldTo(a, 0, W - a, H, 0, 0);
         NewTo(0, 0, a, H, W - a, 0);
@@ -367,8 +367,8 @@ void CTransitionEffect::Push(int n)
 
 void CTransitionEffect::Slide(int n)
 {
-    const int W = width_, H = height_, a = A(n), b = B(n);
-    switch (kind_) {
+    const int W = m_width, H = m_height, a = A(n), b = B(n);
+    switch (m_kind) {
     case 6:
         NewTo(0, 0, a, b, W - a, H - b);
         break;
@@ -386,8 +386,8 @@ void CTransitionEffect::Slide(int n)
 
 void CTransitionEffect::Wipe(int n)
 {
-    const int W = width_, H = height_, a = A(n), b = B(n);
-    switch (kind_) {
+    const int W = m_width, H = m_height, a = A(n), b = B(n);
+    switch (m_kind) {
     case 10:
         NewInPlace(0, 0, a, H);
         break;
@@ -417,13 +417,13 @@ void CTransitionEffect::Wipe(int n)
 
 void CTransitionEffect::Blinds(int n)
 {
-    const int W = width_, H = height_;
-    if (kind_ == 18) {
-        const int s = int(std::int64_t((H + 7) / 8) * n / stepCount_);
+    const int W = m_width, H = m_height;
+    if (m_kind == 18) {
+        const int s = int(std::int64_t((H + 7) / 8) * n / m_stepCount);
         for (int k = 0; k < 8; ++k)
             NewInPlace(0, k * H / 8, W, s + 1);
     } else {
-        const int s = int(std::int64_t((W + 7) / 8) * n / stepCount_);
+        const int s = int(std::int64_t((W + 7) / 8) * n / m_stepCount);
         for (int k = 0; k < 8; ++k)
             NewInPlace(k * W / 8, 0, s + 1, H);
     }
@@ -431,9 +431,9 @@ void CTransitionEffect::Blinds(int n)
 
 void CTransitionEffect::CentreOpenClose(int n)
 {
-    const int W = width_, H = height_, a = A(n), b = B(n);
-    const float t = float(n) / float(stepCount_);
-    switch (kind_) {
+    const int W = m_width, H = m_height, a = A(n), b = B(n);
+    const float t = float(n) / float(m_stepCount);
+    switch (m_kind) {
     case 20:
         NewInPlace((W - a) / 2, 0, a, H);
         break;
@@ -457,11 +457,11 @@ void CTransitionEffect::CentreOpenClose(int n)
 
 void CTransitionEffect::Diagonal(int n)
 {
-    const float W = float(width_), H = float(height_);
-    const float dx = float(std::int64_t(2) * width_ * n / stepCount_);
-    const float dy = float(std::int64_t(2) * height_ * n / stepCount_);
+    const float W = float(m_width), H = float(m_height);
+    const float dx = float(std::int64_t(2) * m_width * n / m_stepCount);
+    const float dy = float(std::int64_t(2) * m_height * n / m_stepCount);
     float xs[3], ys[3];
-    switch (kind_) {
+    switch (m_kind) {
     case 24:
         xs[0] = 0;
         ys[0] = 0;
@@ -500,8 +500,8 @@ void CTransitionEffect::Diagonal(int n)
 
 void CTransitionEffect::StretchOut(int n)
 {
-    const int W = width_, H = height_, a = A(n);
-    switch (kind_) {
+    const int W = m_width, H = m_height, a = A(n);
+    switch (m_kind) {
     case 28:
         StretchNew(0, 0, W, H, 0, 0, a, H);
         break;
@@ -519,9 +519,9 @@ void CTransitionEffect::StretchOut(int n)
 
 void CTransitionEffect::Interlace(int n)
 {
-    const int W = width_, a = A(n);
-    if (kind_ == 32) {
-        for (int y = 0; y < height_; ++y)
+    const int W = m_width, a = A(n);
+    if (m_kind == 32) {
+        for (int y = 0; y < m_height; ++y)
             NewInPlace(y % 2 == 0 ? 0 : W - a, y, a, 1);
         return;
     }
@@ -529,9 +529,9 @@ void CTransitionEffect::Interlace(int n)
     // area, so the rows are copied directly instead of one blit per row.
     if (a <= 0)
         return;
-    const uchar* s = newBits_;
-    uchar* d = targetBits_;
-    for (int y = 0; y < height_; ++y, s += newStride_, d += targetStride_) {
+    const uchar* s = m_newBits;
+    uchar* d = m_targetBits;
+    for (int y = 0; y < m_height; ++y, s += m_newStride, d += m_targetStride) {
         const int from = y % 2 == 0 ? W - a : 0, to = y % 2 == 0 ? 0 : W - a;
         std::memcpy(d + to * 4, s + from * 4, size_t(a) * 4);
     }
@@ -539,26 +539,26 @@ void CTransitionEffect::Interlace(int n)
 
 void CTransitionEffect::SlideUpTwoPhase(int n)
 {
-    const int N = stepCount_, H = height_, W = width_;
+    const int N = m_stepCount, H = m_height, W = m_width;
     const int m = (N + 1) / 2;
     if (n <= m) {
         const int s = int(std::int64_t(n) * H / (2 * m)) + 1;
         NewTo(0, std::max(H - 2 * s, 0), W, s, 0, H - s);
         if (H - s > 0)
-            BitBlt(*targetDC_, 0, 0, W, H - s, maskDC_, 0, s);
+            BitBlt(*m_targetDC, 0, 0, W, H - s, m_maskDC, 0, s);
     } else {
         const int s = int(std::int64_t(n - m) * H / (2 * (N - m))) + 1;
         const int t = H / 2 - s;
         NewTo(0, 0, W, H / 2 + s + 1, 0, std::max(t, 0));
         if (t > 0)
-            BitBlt(*targetDC_, 0, 0, W, t, maskDC_, 0, t);
+            BitBlt(*m_targetDC, 0, 0, W, t, m_maskDC, 0, t);
     }
 }
 
 void CTransitionEffect::Squeeze(int n)
 {
-    const int W = width_, H = height_, a = A(n), b = B(n);
-    switch (kind_) {
+    const int W = m_width, H = m_height, a = A(n), b = B(n);
+    switch (m_kind) {
     case 35:
         StretchSnapshot(a, 0, W - a, H);
         StretchNew(0, 0, a, H, 0, 0, W, H);
@@ -580,26 +580,26 @@ void CTransitionEffect::Squeeze(int n)
 
 void CTransitionEffect::Flip(int n)
 {
-    const int W = width_, H = height_, a = A(n), b = B(n);
-    const bool grow = kind_ == 40 ? b > H / 2 : a > W / 2;
+    const int W = m_width, H = m_height, a = A(n), b = B(n);
+    const bool grow = m_kind == 40 ? b > H / 2 : a > W / 2;
     Rect r{0, 0, W, H}; // where the whole picture (new or snapshot) is stretched into
-    if (kind_ != 40) {
+    if (m_kind != 40) {
         r.left = grow ? W - a : a;
         r.right = grow ? a : W - a;
     }
-    if (kind_ != 39) {
+    if (m_kind != 39) {
         r.top = grow ? H - b : b;
         r.bottom = grow ? b : H - b;
     }
     // The stretch covers its whole rectangle, so the ground is filled only around it.
     if (r.left >= r.right || r.top >= r.bottom) {
-        targetDC_->FillRect({0, 0, W, H}, groundColor_);
+        m_targetDC->FillRect({0, 0, W, H}, m_groundColor);
         return;
     }
-    targetDC_->FillRect({0, 0, W, r.top}, groundColor_);
-    targetDC_->FillRect({0, r.bottom, W, H}, groundColor_);
-    targetDC_->FillRect({0, r.top, r.left, r.bottom}, groundColor_);
-    targetDC_->FillRect({r.right, r.top, W, r.bottom}, groundColor_);
+    m_targetDC->FillRect({0, 0, W, r.top}, m_groundColor);
+    m_targetDC->FillRect({0, r.bottom, W, H}, m_groundColor);
+    m_targetDC->FillRect({0, r.top, r.left, r.bottom}, m_groundColor);
+    m_targetDC->FillRect({r.right, r.top, W, r.bottom}, m_groundColor);
     if (grow)
         StretchNew(r.left, r.top, r.Width(), r.Height(), 0, 0, W, H);
     else
@@ -608,33 +608,33 @@ void CTransitionEffect::Flip(int n)
 
 void CTransitionEffect::CrossFade(int n)
 {
-    AlphaBlendPair(*targetDC_, maskDC_, *newDC_, int(std::int64_t(n) * 255 / stepCount_));
+    AlphaBlendPair(*m_targetDC, m_maskDC, *m_newDC, int(std::int64_t(n) * 255 / m_stepCount));
 }
 
 // Called once per column: inline in the loops that add the columns.
 inline void CTransitionEffect::AddColumn(int x, int sourceColumn, int y)
 {
-    const int h = height_ - 2 * y;
-    if (h <= 0 || y < 0 || x < 0 || x >= width_ || sourceColumn < 0 || sourceColumn >= width_ ||
-        size_t(columnCount_) >= columnMap_.size())
+    const int h = m_height - 2 * y;
+    if (h <= 0 || y < 0 || x < 0 || x >= m_width || sourceColumn < 0 || sourceColumn >= m_width ||
+        size_t(m_columnCount) >= m_columnMap.size())
         return;
-    columnMap_[size_t(columnCount_)] = sourceColumn;
-    if (!runs_.empty()) {
-        Run& last = runs_.back();
+    m_columnMap[size_t(m_columnCount)] = sourceColumn;
+    if (!m_runs.empty()) {
+        Run& last = m_runs.back();
         if (last.y0 == y && last.x + last.count == x) {
             ++last.count;
-            ++columnCount_;
+            ++m_columnCount;
             return;
         }
     }
-    const std::uint64_t step = (std::uint64_t(height_) << 32) / std::uint64_t(h) + 1;
-    runs_.push_back({x, y, y + h, columnCount_++, 1, step});
+    const std::uint64_t step = (std::uint64_t(m_height) << 32) / std::uint64_t(h) + 1;
+    m_runs.push_back({x, y, y + h, m_columnCount++, 1, step});
 }
 
 void CTransitionEffect::Perspective(int n)
 {
-    const int W = width_, H = height_, a = A(n), b = B(n);
-    switch (kind_) {
+    const int W = m_width, H = m_height, a = A(n), b = B(n);
+    switch (m_kind) {
     case 43:
     case 44: {
         const int i = (W - a) / 4, r = b;
@@ -642,20 +642,20 @@ void CTransitionEffect::Perspective(int n)
         // made again only when x changes from one row to the next.
         int mappedX = -1;
         for (int k = 0; k < r; ++k) {
-            const int y = kind_ == 43 ? H - r + k : k;
+            const int y = m_kind == 43 ? H - r + k : k;
             const int row = int(std::int64_t(k) * H / r);
-            const float depth = kind_ == 43 ? float(H - y) : float(y);
+            const float depth = m_kind == 43 ? float(H - y) : float(y);
             const int x = int(depth * float(i) / float(r));
             const int w = W - 2 * x;
             if (w <= 0 || x < 0 || y < 0 || y >= H)
                 continue;
             if (x != mappedX) {
-                StretchMap(columnMap_.data(), 0, W, w, 0, w);
+                StretchMap(m_columnMap.data(), 0, W, w, 0, w);
                 mappedX = x;
             }
-            GatherRow(reinterpret_cast<std::uint32_t*>(targetBits_ + y * targetStride_) + x,
-                      reinterpret_cast<const std::uint32_t*>(newBits_ + row * newStride_), newDC_->Width(),
-                      columnMap_.data(), w);
+            GatherRow(reinterpret_cast<std::uint32_t*>(m_targetBits + y * m_targetStride) + x,
+                      reinterpret_cast<const std::uint32_t*>(m_newBits + row * m_newStride), m_newDC->Width(),
+                      m_columnMap.data(), w);
         }
         break;
     }
@@ -668,18 +668,18 @@ void CTransitionEffect::Perspective(int n)
         FloorSteps col(W, c);
         if (TopsStep(i, c)) {
             // 45 goes from depth c down, 46 from depth 0 up.
-            FloorSteps top = kind_ == 45 ? FloorSteps::FromEnd(i, c) : FloorSteps(i, c);
+            FloorSteps top = m_kind == 45 ? FloorSteps::FromEnd(i, c) : FloorSteps(i, c);
             for (int k = 0; k < c; ++k, col.Next()) {
-                AddColumn(kind_ == 45 ? W - c + k : k, col.value, top.value);
-                if (kind_ == 45)
+                AddColumn(m_kind == 45 ? W - c + k : k, col.value, top.value);
+                if (m_kind == 45)
                     top.Prev();
                 else
                     top.Next();
             }
         } else {
             for (int k = 0; k < c; ++k, col.Next()) {
-                const int x = kind_ == 45 ? W - c + k : k;
-                const float depth = kind_ == 45 ? float(W - x) : float(x);
+                const int x = m_kind == 45 ? W - c + k : k;
+                const float depth = m_kind == 45 ? float(W - x) : float(x);
                 AddColumn(x, col.value, int(depth * fi / fc));
             }
         }
@@ -691,12 +691,12 @@ void CTransitionEffect::Perspective(int n)
 
 void CTransitionEffect::Doors(int n)
 {
-    const int W = width_, H = height_, a = A(n), b = B(n);
+    const int W = m_width, H = m_height, a = A(n), b = B(n);
     const int i = (H - b) / 4, c = a / 2 + 1;
     // Column k of each door of c takes new column k * (W + 2) / 2 / c (from the door's first
     // source column), which is k * (W + 2) / (2c) rounded down.
     const float fi = float(i), fc = float(c);
-    if (kind_ == 47) {
+    if (m_kind == 47) {
         // The left door's depth goes up from 0, the right one's down from c.
         const bool step = TopsStep(i, c);
         FloorSteps col(W + 2, 2 * c), top(i, c);
@@ -729,13 +729,13 @@ void CTransitionEffect::Doors(int n)
 void CTransitionEffect::DeferColumn(int x, const std::uint32_t* source, int top, std::uint64_t step)
 {
     DrawDeferredColumn(x);
-    turnedColumns_[x] = {source, top, step};
+    m_turnedColumns[x] = {source, top, step};
 }
 
 void CTransitionEffect::DrawDeferredColumn(int x)
 {
-    turnedColumns_.DrawNow(x, reinterpret_cast<std::uint32_t*>(targetBits_),
-                           targetStride_ / qsizetype(sizeof(std::uint32_t)), height_);
+    m_turnedColumns.DrawNow(x, reinterpret_cast<std::uint32_t*>(m_targetBits),
+                            m_targetStride / qsizetype(sizeof(std::uint32_t)), m_height);
 }
 
 void CTransitionEffect::DrawColumnsDeferred(bool wideRunsByRows)
@@ -745,9 +745,9 @@ void CTransitionEffect::DrawColumnsDeferred(bool wideRunsByRows)
     // go over earlier ones at the same x (only where the doors meet): a deferred column that
     // something later covers is drawn at once first, a pixel at a time.
     using Px = std::uint32_t;
-    const Px* const turned = maskDC_.Row(0);
-    const qsizetype turnedStride = maskDC_.Image().bytesPerLine() / qsizetype(sizeof(Px));
-    for (const Run& r : runs_) {
+    const Px* const turned = m_maskDC.Row(0);
+    const qsizetype turnedStride = m_maskDC.Image().bytesPerLine() / qsizetype(sizeof(Px));
+    for (const Run& r : m_runs) {
         if (wideRunsByRows && r.count >= kLongRun) {
             for (int k = 0; k < r.count; ++k)
                 DrawDeferredColumn(r.x + k);
@@ -755,11 +755,12 @@ void CTransitionEffect::DrawColumnsDeferred(bool wideRunsByRows)
             continue;
         }
         for (int k = 0; k < r.count; ++k)
-            DeferColumn(r.x + k, turned + columnMap_[size_t(r.first + k)] * turnedStride, r.y0, r.step);
+            DeferColumn(r.x + k, turned + m_columnMap[size_t(r.first + k)] * turnedStride, r.y0, r.step);
     }
-    runs_.clear();
-    columnCount_ = 0;
-    turnedColumns_.Draw(reinterpret_cast<Px*>(targetBits_), targetStride_ / qsizetype(sizeof(Px)), height_, height_);
+    m_runs.clear();
+    m_columnCount = 0;
+    m_turnedColumns.Draw(reinterpret_cast<Px*>(m_targetBits), m_targetStride / qsizetype(sizeof(Px)), m_height,
+                         m_height);
 }
 
 void CTransitionEffect::DrawRunRows(const Run& r)
@@ -767,10 +768,10 @@ void CTransitionEffect::DrawRunRows(const Run& r)
     // Row y of a run takes row (y - y0) * H / h of the new picture, gathered a group of pixels
     // at a time.
     using Px = std::uint32_t;
-    runPlan_.Prepare(columnMap_.data() + r.first, r.count, newDC_->Width());
-    StretchMap(rowMap_.data(), 0, height_, r.y1 - r.y0, 0, r.y1 - r.y0);
-    runPlan_.Rows(reinterpret_cast<Px*>(targetBits_ + r.y0 * targetStride_) + r.x, targetStride_,
-                  reinterpret_cast<const Px*>(newBits_), newStride_, rowMap_.data(), r.y1 - r.y0);
+    m_runPlan.Prepare(m_columnMap.data() + r.first, r.count, m_newDC->Width());
+    StretchMap(m_rowMap.data(), 0, m_height, r.y1 - r.y0, 0, r.y1 - r.y0);
+    m_runPlan.Rows(reinterpret_cast<Px*>(m_targetBits + r.y0 * m_targetStride) + r.x, m_targetStride,
+                   reinterpret_cast<const Px*>(m_newBits), m_newStride, m_rowMap.data(), r.y1 - r.y0);
 }
 
 void CTransitionEffect::DrawColumnsInPlace()
@@ -779,17 +780,17 @@ void CTransitionEffect::DrawColumnsInPlace()
     // down the turned picture, where row y of a run takes row (y - y0) * H / h, exact in 32.32
     // fixed point because the step is rounded up by less than the smallest fraction that matters.
     using Px = std::uint32_t;
-    uchar* const target = targetBits_;
-    const qsizetype targetStride = targetStride_;
-    const uchar* const turned = maskDC_.Image().constBits();
-    const qsizetype turnedStride = maskDC_.Image().bytesPerLine();
-    for (const Run& r : runs_) {
+    uchar* const target = m_targetBits;
+    const qsizetype targetStride = m_targetStride;
+    const uchar* const turned = m_maskDC.Image().constBits();
+    const qsizetype turnedStride = m_maskDC.Image().bytesPerLine();
+    for (const Run& r : m_runs) {
         const int count = r.count;
         if (count >= kLongRun) {
             DrawRunRows(r);
             continue;
         }
-        const int* const map = columnMap_.data() + r.first;
+        const int* const map = m_columnMap.data() + r.first;
         const std::uint64_t step = r.step;
         uchar* const d0 = target + r.y0 * targetStride + r.x * qsizetype(sizeof(Px));
         // Eight rows at a time: their source positions, the same for every column of the run,
@@ -826,13 +827,13 @@ void CTransitionEffect::DrawColumnsInPlace()
             }
         }
     }
-    runs_.clear();
-    columnCount_ = 0;
+    m_runs.clear();
+    m_columnCount = 0;
 }
 
 void CTransitionEffect::DrawColumns()
 {
-    switch (columnDrawing_) {
+    switch (m_columnDrawing) {
     case ColumnDrawing::InPlace:
         DrawColumnsInPlace();
         break;
@@ -847,29 +848,29 @@ void CTransitionEffect::DrawColumns()
 
 void CTransitionEffect::RandomBlocks(int n)
 {
-    const int bw = (width_ + 15) / 16, bh = (height_ + 15) / 16;
+    const int bw = (m_width + 15) / 16, bh = (m_height + 15) / 16;
     if (n == 1) {
         int k = 0;
         for (int col = 0; col < 16; ++col)
             for (int row = 0; row < 16; ++row)
-                blocks_[k++] = {col * bw, row * bh};
-        blocksLeft_ = 256;
-        blocksShown_ = 0;
+                m_blocks[k++] = {col * bw, row * bh};
+        m_blocksLeft = 256;
+        m_blocksShown = 0;
     }
-    const int due = int(std::int64_t(n) * 256 / stepCount_);
-    while (blocksShown_ < due && blocksLeft_ > 0) {
-        const int idx = int(unsigned(random_()) % unsigned(blocksLeft_));
-        const Block b = blocks_[idx];
+    const int due = int(std::int64_t(n) * 256 / m_stepCount);
+    while (m_blocksShown < due && m_blocksLeft > 0) {
+        const int idx = int(unsigned(m_random()) % unsigned(m_blocksLeft));
+        const Block b = m_blocks[idx];
         NewInPlace(b.x, b.y, bw, bh);
-        std::copy(blocks_.begin() + idx + 1, blocks_.begin() + blocksLeft_, blocks_.begin() + idx);
-        --blocksLeft_;
-        ++blocksShown_;
+        std::copy(m_blocks.begin() + idx + 1, m_blocks.begin() + m_blocksLeft, m_blocks.begin() + idx);
+        --m_blocksLeft;
+        ++m_blocksShown;
     }
 }
 
 void CTransitionEffect::UnrollStep(int n, bool vertical, bool reversed)
 {
-    const int L = vertical ? height_ : width_;
+    const int L = vertical ? m_height : m_width;
     const int s = vertical ? B(n) : A(n);
     const int f = L / 8, x0 = L - s;
     // Positions along the axis, turned round when the roll starts at the other edge.
@@ -879,9 +880,9 @@ void CTransitionEffect::UnrollStep(int n, bool vertical, bool reversed)
             return;
         const int r = real(p, len);
         if (vertical)
-            NewInPlace(0, r, width_, len);
+            NewInPlace(0, r, m_width, len);
         else
-            NewInPlace(r, 0, len, height_);
+            NewInPlace(r, 0, len, m_height);
     };
     // The band [p, p + len) shows the new picture's [q, q + len) mirrored.
     auto band = [&](int p, int q, int len) {
@@ -889,9 +890,9 @@ void CTransitionEffect::UnrollStep(int n, bool vertical, bool reversed)
             return;
         const int rp = real(p, len), rq = real(q, len);
         if (vertical)
-            StretchNew(0, rp, width_, len, 0, rq + len - 1, width_, -len);
+            StretchNew(0, rp, m_width, len, 0, rq + len - 1, m_width, -len);
         else
-            StretchNew(rp, 0, len, height_, rq + len - 1, 0, -len, height_);
+            StretchNew(rp, 0, len, m_height, rq + len - 1, 0, -len, m_height);
     };
     if (s <= f) {
         band(x0, x0 - s, s);
@@ -906,37 +907,37 @@ void CTransitionEffect::UnrollStep(int n, bool vertical, bool reversed)
 
 void CTransitionEffect::Unroll(int n)
 {
-    UnrollStep(n, kind_ >= 52, kind_ == 51 || kind_ == 53);
+    UnrollStep(n, m_kind >= 52, m_kind == 51 || m_kind == 53);
 }
 
 void CTransitionEffect::GrowCorner(int n)
 {
-    const int W = width_, H = height_, a = A(n), b = B(n);
-    const int x = (kind_ == 55 || kind_ == 57) ? W - a : 0;
-    const int y = (kind_ == 56 || kind_ == 57) ? H - b : 0;
+    const int W = m_width, H = m_height, a = A(n), b = B(n);
+    const int x = (m_kind == 55 || m_kind == 57) ? W - a : 0;
+    const int y = (m_kind == 56 || m_kind == 57) ? H - b : 0;
     StretchNew(x, y, a, b, 0, 0, W, H);
 }
 
 void CTransitionEffect::ZoomOut(int n)
 {
-    const int W = width_, H = height_, a = A(n), b = B(n);
+    const int W = m_width, H = m_height, a = A(n), b = B(n);
     StretchNew(0, 0, W, H, (W - a) / 2, (H - b) / 2, a, b);
 }
 
 void CTransitionEffect::Iris(int n)
 {
-    const int W = width_, H = height_;
+    const int W = m_width, H = m_height;
     const int D = int(std::sqrt(double(W) * W + double(H) * H));
-    const int step = int(std::int64_t(n) * D / stepCount_);
-    const int d = kind_ == 59 ? 2 + step : D - step;
+    const int step = int(std::int64_t(n) * D / m_stepCount);
+    const int d = m_kind == 59 ? 2 + step : D - step;
     const float cx = float((W - d) / 2) + float(d) / 2.0f;
     const float cy = float((H - d) / 2) + float(d) / 2.0f;
-    NewCircle(cx, cy, float(d) / 2.0f, kind_ == 60);
+    NewCircle(cx, cy, float(d) / 2.0f, m_kind == 60);
 }
 
 void CTransitionEffect::Diamond(int n)
 {
-    const int W = width_, H = height_, N = stepCount_;
+    const int W = m_width, H = m_height, N = m_stepCount;
     const float e = -float(H) / float(W);
     const float f = float(std::int64_t(H) * (N - n) / (2 * N)) - float(std::int64_t(W) * (N - n) / (2 * N)) * e;
     const float g = float(int(e * float(W) / 2.0f + f));

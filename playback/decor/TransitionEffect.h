@@ -31,8 +31,8 @@ public:
     // The colour the flip kinds (39..41) fill the destination with before each step: the brush
     // of the area being drawn (its background colour, the key colour 0x010101 for a keyed
     // area). Black until set; kept by Clear and Init.
-    void SetGroundColor(COLORREF color) { groundColor_ = color; }
-    COLORREF GroundColor() const { return groundColor_; }
+    void SetGroundColor(COLORREF color) { m_groundColor = color; }
+    COLORREF GroundColor() const { return m_groundColor; }
 
     // newDC holds the new picture and target the old one; target receives the steps. The new
     // picture may change between steps (a video playing during its entry): each step copies
@@ -47,11 +47,11 @@ public:
     // N = duration in ms x fps / 1000, rounded up; 0 for a duration or rate that is not positive.
     static int StepCountFor(int fps, int tenths);
 
-    int Kind() const { return kind_; }
-    int StepCount() const { return stepCount_; }
-    int Counter() const { return counter_; }
-    int DurationMs() const { return durationMs_; }
-    int BlocksShown() const { return blocksShown_; }
+    int Kind() const { return m_kind; }
+    int StepCount() const { return m_stepCount; }
+    int Counter() const { return m_counter; }
+    int DurationMs() const { return m_durationMs; }
+    int BlocksShown() const { return m_blocksShown; }
 
 private:
     using StepFunction = void (CTransitionEffect::*)(int n);
@@ -103,48 +103,48 @@ private:
     void Iris(int n);
     void Diamond(int n);
 
-    RandomSource random_;
-    int durationMs_ = 0;
-    int stepCount_ = 0;
-    int width_ = 0, height_ = 0;
-    int kind_ = 0;
-    int counter_ = 0;
-    const Surface* newDC_ = nullptr;
-    Surface* targetDC_ = nullptr;
-    Surface oldDC_;
+    RandomSource m_random;
+    int m_durationMs = 0;
+    int m_stepCount = 0;
+    int m_width = 0, m_height = 0;
+    int m_kind = 0;
+    int m_counter = 0;
+    const Surface* m_newDC = nullptr;
+    Surface* m_targetDC = nullptr;
+    Surface m_oldDC;
     // The snapshot of the destination for kinds 34..42; for the column kinds (45..48) the new
     // picture turned about its diagonal, so that row x holds new column x. It is turned again
     // by the first step after the new picture was written to (its cache key changed).
-    Surface maskDC_;
-    qint64 turnedKey_ = 0;
-    COLORREF groundColor_ = 0;
+    Surface m_maskDC;
+    qint64 m_turnedKey = 0;
+    COLORREF m_groundColor = 0;
     // The rows of the new picture and of the destination, and the part of the area both hold,
     // fetched once per step for everything the step draws directly (the shapes copy many short
     // spans, each row through these).
-    const uchar* newBits_ = nullptr;
-    qsizetype newStride_ = 0;
-    uchar* targetBits_ = nullptr;
-    qsizetype targetStride_ = 0;
-    int clipW_ = 0, clipH_ = 0;
-    StepFunction stepFunction_ = nullptr;
+    const uchar* m_newBits = nullptr;
+    qsizetype m_newStride = 0;
+    uchar* m_targetBits = nullptr;
+    qsizetype m_targetStride = 0;
+    int m_clipW = 0, m_clipH = 0;
+    StepFunction m_stepFunction = nullptr;
     struct Block {
         int x, y;
     };
-    std::array<Block, 256> blocks_{};
+    std::array<Block, 256> m_blocks{};
     // A run of neighbouring columns with the same top, so the same height: in each row they all
     // take one row of the new picture.
     struct Run {
         int x, y0, y1;
-        int first, count;   // its columns' entries in columnMap_ and their number
+        int first, count;   // its columns' entries in m_columnMap and their number
         std::uint64_t step; // source rows per destination row, 32.32 fixed point rounded up
     };
-    std::vector<Run> runs_; // capacity reserved by Init
-    int columnCount_ = 0;   // entries of columnMap_ taken by runs_
+    std::vector<Run> m_runs; // capacity reserved by Init
+    int m_columnCount = 0;   // entries of m_columnMap taken by m_runs
     // Draws a run at once, row by row.
     void DrawRunRows(const Run& r);
-    // Source columns: of the perspective rows (43, 44), or of each column of runs_ (45-48).
-    std::vector<int> columnMap_;
-    GatherPlan runPlan_;
+    // Source columns: of the perspective rows (43, 44), or of each column of m_runs (45-48).
+    std::vector<int> m_columnMap;
+    GatherPlan m_runPlan;
     // How the columns of a step are drawn, by the size of the picture. Small ones in place, run
     // after run, each top to bottom. Larger ones (going down a column with a row stride of 2 KB
     // or more lands in too few cache sets) draw their narrow runs together from the turned
@@ -154,16 +154,16 @@ private:
     enum class ColumnDrawing { InPlace, Mixed, Turned };
     static constexpr qsizetype kColumnByColumnBytes = 32 * 1024;
     static constexpr qsizetype kDrawTurnedBytes = 1024 * 1024;
-    ColumnDrawing columnDrawing_ = ColumnDrawing::InPlace;
+    ColumnDrawing m_columnDrawing = ColumnDrawing::InPlace;
     // Runs at least this wide are drawn row by row, gathering from a row of the new picture;
     // narrower ones column by column from the turned picture, which they read in order.
     static constexpr int kLongRun = 8;
     // Columns waiting to be drawn together.
-    TurnedColumnDrawing turnedColumns_;
+    TurnedColumnDrawing m_turnedColumns;
     // The rows of the new picture a run takes.
-    std::vector<int> rowMap_;
-    int blocksLeft_ = 0;
-    int blocksShown_ = 0;
+    std::vector<int> m_rowMap;
+    int m_blocksLeft = 0;
+    int m_blocksShown = 0;
 };
 
 } // namespace vx

@@ -56,25 +56,25 @@ IFrameLink& QuendoFrameLink()
 
 void LiveSenderThread::Start()
 {
-    if (thread_.joinable())
+    if (m_thread.joinable())
         return;
-    frame_.StopFlag = 0;
-    roundCounter_ = 0;
-    thread_ = std::thread([this] { Run(); });
+    m_frame.StopFlag = 0;
+    m_roundCounter = 0;
+    m_thread = std::thread([this] { Run(); });
 }
 
 void LiveSenderThread::Stop()
 {
-    frame_.StopFlag = 1;
-    if (thread_.joinable())
-        thread_.join();
+    m_frame.StopFlag = 1;
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void LiveSenderThread::Run()
 {
     // The highest priority the process may give (refused without the right: then as it was).
     setpriority(PRIO_PROCESS, id_t(gettid()), -20);
-    while (!frame_.StopFlag.load()) {
+    while (!m_frame.StopFlag.load()) {
         if (!SendOnePending()) {
             SleepMs(1);
             continue;
@@ -85,18 +85,18 @@ void LiveSenderThread::Run()
 
 bool LiveSenderThread::SendOnePending()
 {
-    if (!TakePendingFrame(frame_))
+    if (!TakePendingFrame(m_frame))
         return false;
     int width = 0, height = 0;
     std::uint64_t generation = 0;
     {
         std::lock_guard lock(g_frameMutex);
-        if (!frame_.FrameBits || !frame_.FrameValid || frame_.SendCopy.size() < frame_.FrameBytes)
+        if (!m_frame.FrameBits || !m_frame.FrameValid || m_frame.SendCopy.size() < m_frame.FrameBytes)
             return true; // no buffers for this size, or nothing drawn into them yet
-        std::memcpy(frame_.SendCopy.data(), frame_.FrameBits, frame_.FrameBytes);
-        width = frame_.FrameWidth;
-        height = frame_.FrameHeight;
-        generation = frame_.Generation;
+        std::memcpy(m_frame.SendCopy.data(), m_frame.FrameBits, m_frame.FrameBytes);
+        width = m_frame.FrameWidth;
+        height = m_frame.FrameHeight;
+        generation = m_frame.Generation;
     }
     // The parameter block and the card layout are read under the device mutex, as they are
     // written.
@@ -105,21 +105,21 @@ bool LiveSenderThread::SendOnePending()
         std::uint16_t(g_screenParams.u8(sp::kTileWidth) | (g_screenParams.u8(sp::kTileHeight) << 8));
     CWinpcap* handle = g_deviceHandle.load();
     // A rebuild between the copy and here replaced SendCopy: the copy is gone, skip it.
-    if (!handle || frame_.Generation != generation)
+    if (!handle || m_frame.Generation != generation)
         return true;
     const int type = g_controllerType.load();
     if (type < 1 || type > 3)
         return true;
     BitmapFrame f;
-    f.pixels = frame_.SendCopy.data();
+    f.pixels = m_frame.SendCopy.data();
     f.width = std::uint16_t(width);
     f.height = std::uint16_t(height);
     f.tileWord = tile;
     f.cells = g_cardLayout.cells;
     f.cellCount = g_cardLayout.rows * g_cardLayout.columns;
-    f.roundCounter = &roundCounter_;
+    f.roundCounter = &m_roundCounter;
     // Only frames that reached the cards count.
-    if (link_.SendFrame(handle, type, f))
+    if (m_link.SendFrame(handle, type, f))
         ++g_sentFrameCount;
     return true;
 }

@@ -55,7 +55,7 @@ IFrameLink& QuendoFrameLink();
 // LiveSenderThread: started once with the output window, stopped by its flag and joined.
 class LiveSenderThread {
 public:
-    LiveSenderThread(OutputFrame& frame, IFrameLink& link) : frame_(frame), link_(link) {}
+    LiveSenderThread(OutputFrame& frame, IFrameLink& link) : m_frame(frame), m_link(link) {}
     ~LiveSenderThread() { Stop(); }
     LiveSenderThread(const LiveSenderThread&) = delete;
     LiveSenderThread& operator=(const LiveSenderThread&) = delete;
@@ -64,9 +64,9 @@ public:
     void Start();
     // Sets the stop flag and joins the thread. A device call in progress finishes first.
     void Stop();
-    bool Running() const { return thread_.joinable(); }
+    bool Running() const { return m_thread.joinable(); }
     // The thread while it runs (for measuring its CPU time).
-    std::thread::native_handle_type NativeHandle() { return thread_.native_handle(); }
+    std::thread::native_handle_type NativeHandle() { return m_thread.native_handle(); }
 
     // One pass of the loop for a queued frame: takes a pending count, copies the frame buffer,
     // and sends the copy with an open link. False when nothing was pending.
@@ -75,10 +75,10 @@ public:
 private:
     void Run();
 
-    OutputFrame& frame_;
-    IFrameLink& link_;
-    std::thread thread_;
-    int roundCounter_ = 0;
+    OutputFrame& m_frame;
+    IFrameLink& m_link;
+    std::thread m_thread;
+    int m_roundCounter = 0;
 };
 
 } // namespace vx

@@ -98,40 +98,44 @@ bool IsTextType(int type)
 } // namespace
 
 CAreaPlayer::CAreaPlayer(AreaRecord* area, int itemSelector, Surface* composeDC, const PlayContext& context)
-    : ItemSelector(itemSelector), ComposeDC(composeDC), Offline(context.Timing.Offline), area_(area), context_(context)
+    : ItemSelector(itemSelector),
+      ComposeDC(composeDC),
+      Offline(context.Timing.Offline),
+      m_area(area),
+      m_context(context)
 {
-    if (!area_)
+    if (!m_area)
         return;
-    AreaRecord& a = *area_;
-    type_ = a.Type;
+    AreaRecord& a = *m_area;
+    m_type = a.Type;
     Width = a.Width();
     Height = a.Height();
-    AreaBrush = type_ == AREA_GRID ? 0 : a.BackMode != 0 ? kTextKey : a.BackColor;
+    AreaBrush = m_type == AREA_GRID ? 0 : a.BackMode != 0 ? kTextKey : a.BackColor;
     // An empty or inverted rectangle has no picture: such an area only ever reports the end of
     // its cycle.
-    if (!IsKnownAreaType(type_) || !AreaDC.Create(Width, Height) || !ScratchDC.Create(Width, Height))
+    if (!IsKnownAreaType(m_type) || !AreaDC.Create(Width, Height) || !ScratchDC.Create(Width, Height))
         return;
     AreaDC.Fill(AreaBrush);
-    if (IsTextType(type_)) {
+    if (IsTextType(m_type)) {
         if (!TextDC.Create(Width, Height))
             return;
-        if (a.BackMode > 0 && context_.MakeBackground)
-            Background = context_.MakeBackground(a, Width, Height, context_.Timing);
-    } else if (type_ == AREA_CLOCK && context_.MakeClock) {
-        Clock = context_.MakeClock(a, Width, Height, context_.Timing);
-    } else if (type_ == AREA_TIME && context_.MakeCountdown) {
-        Clock = context_.MakeCountdown(a, Width, Height, context_.Timing);
+        if (a.BackMode > 0 && m_context.MakeBackground)
+            Background = m_context.MakeBackground(a, Width, Height, m_context.Timing);
+    } else if (m_type == AREA_CLOCK && m_context.MakeClock) {
+        Clock = m_context.MakeClock(a, Width, Height, m_context.Timing);
+    } else if (m_type == AREA_TIME && m_context.MakeCountdown) {
+        Clock = m_context.MakeCountdown(a, Width, Height, m_context.Timing);
     }
-    cycle_.Restart(context_.Timing);
+    m_cycle.Restart(m_context.Timing);
     if (ComposeDC) {
         // The border reads the area's edges at every frame, so it follows an area moved or
         // resized while it plays.
         Border.Setup(ComposeDC, a.Left, a.Top, a.Right, a.Bottom);
         Border.Build(a.BorderWidth, a.BorderColor);
     }
-    if (a.ParticleValue > 0 && context_.MakeParticles)
-        Particles = context_.MakeParticles(a);
-    usable_ = true;
+    if (a.ParticleValue > 0 && m_context.MakeParticles)
+        Particles = m_context.MakeParticles(a);
+    m_usable = true;
 }
 
 CAreaPlayer::~CAreaPlayer()
@@ -142,21 +146,21 @@ CAreaPlayer::~CAreaPlayer()
 
 Rect CAreaPlayer::AreaRect() const
 {
-    return {area_->Left, area_->Top, area_->Right, area_->Bottom};
+    return {m_area->Left, m_area->Top, m_area->Right, m_area->Bottom};
 }
 
 void CAreaPlayer::Restart()
 {
-    switch (type_) {
+    switch (m_type) {
     case AREA_CLOCK:
     case AREA_TIME:
-        cycle_.Restart(context_.Timing);
+        m_cycle.Restart(m_context.Timing);
         if (Clock)
             Clock->Restart();
         break;
     case AREA_MIRROR:
-        if (area_->Mirror() && area_->Mirror()->MirrorType > 0)
-            cycle_.Restart(context_.Timing);
+        if (m_area->Mirror() && m_area->Mirror()->MirrorType > 0)
+            m_cycle.Restart(m_context.Timing);
         break;
     default:
         CloseItem();
@@ -169,9 +173,9 @@ void CAreaPlayer::Restart()
 
 int CAreaPlayer::Draw()
 {
-    if (!usable_ || !ComposeDC)
+    if (!m_usable || !ComposeDC)
         return 0;
-    switch (type_) {
+    switch (m_type) {
     case AREA_CLOCK:
         if (Clock)
             Clock->Draw(AreaDC);
@@ -181,7 +185,7 @@ int CAreaPlayer::Draw()
             Clock->Draw(AreaDC);
         return DrawFace(kTimerCycleMs);
     case AREA_MIRROR: {
-        const MirrorRecord* m = area_->Mirror();
+        const MirrorRecord* m = m_area->Mirror();
         if (!m)
             return 0;
         return m->MirrorType == 0 ? DrawAreaMirror() : DrawCapture();
@@ -200,22 +204,22 @@ void CAreaPlayer::DrawDecor()
 
 void CAreaPlayer::ComposeOnto(Surface& target, const Rect& r, Surface& scratch, bool forMirror)
 {
-    const AreaRecord& a = *area_;
-    switch (type_) {
+    const AreaRecord& a = *m_area;
+    switch (m_type) {
     case AREA_SINGLE_LINE_TEXT:
     case AREA_MULTI_TEXT:
     case AREA_GRID: {
-        if (forMirror && type_ == AREA_GRID)
+        if (forMirror && m_type == AREA_GRID)
             return;
         const bool keyed = a.IsTransparent != 0 || a.BackMode > 0;
-        const COLORREF key = type_ == AREA_GRID ? 0 : Background ? kTextKey : a.BackColor;
+        const COLORREF key = m_type == AREA_GRID ? 0 : Background ? kTextKey : a.BackColor;
         ComposePicture(target, r, TextDC, Width, Height, keyed, key, a.AlphaValue, Background.get(), scratch);
         break;
     }
     case AREA_FILE:
         // A styled text file shows the style's picture; the page stays untouched in AreaDC.
         ComposePicture(target, r, TextStyle ? TextDC : AreaDC, Width, Height,
-                       a.IsTransparent != 0 && currentKind_ != MEDIA_VIDEO, a.BackColor, a.AlphaValue, nullptr,
+                       a.IsTransparent != 0 && m_currentKind != MEDIA_VIDEO, a.BackColor, a.AlphaValue, nullptr,
                        scratch);
         break;
     case AREA_CLOCK:
@@ -232,7 +236,7 @@ void CAreaPlayer::ComposeOnto(Surface& target, const Rect& r, Surface& scratch, 
 
 int CAreaPlayer::DrawFace(std::uint32_t cycleMs)
 {
-    if (cycle_.ElapsedMs(context_.Timing) > cycleMs && ItemSelector != -2)
+    if (m_cycle.ElapsedMs(m_context.Timing) > cycleMs && ItemSelector != -2)
         return 0;
     ComposeOnto(*ComposeDC, AreaRect(), ScratchDC, false);
     DrawDecor();
@@ -241,12 +245,12 @@ int CAreaPlayer::DrawFace(std::uint32_t cycleMs)
 
 int CAreaPlayer::CaptureMirrorFrame(int width, int height, Surface& target)
 {
-    MirrorRecord* m = area_->Mirror();
-    if (m && context_.CaptureScreen)
-        context_.CaptureScreen(*m, target);
+    MirrorRecord* m = m_area->Mirror();
+    if (m && m_context.CaptureScreen)
+        m_context.CaptureScreen(*m, target);
     else
         target.FillRect({0, 0, width, height}, 0);
-    return cycle_.ElapsedMs(context_.Timing) <= kCaptureCycleMs ? 1 : 0;
+    return m_cycle.ElapsedMs(m_context.Timing) <= kCaptureCycleMs ? 1 : 0;
 }
 
 int CAreaPlayer::DrawCapture()
@@ -280,8 +284,8 @@ int CAreaPlayer::DrawAreaMirror()
 
 int CAreaPlayer::ItemCount() const
 {
-    const AreaRecord& a = *area_;
-    switch (type_) {
+    const AreaRecord& a = *m_area;
+    switch (m_type) {
     case AREA_SINGLE_LINE_TEXT:
         return a.SingleLineItems() ? int(a.SingleLineItems()->size()) : 0;
     case AREA_MULTI_TEXT:
@@ -300,13 +304,13 @@ void CAreaPlayer::CloseItem()
     CurrentItem.reset();
     Scroll.reset();
     TextStyle.reset();
-    currentKind_ = MEDIA_UNKNOWN;
+    m_currentKind = MEDIA_UNKNOWN;
 }
 
 bool CAreaPlayer::OpenItem(int index)
 {
-    AreaRecord& a = *area_;
-    const PlayTiming& timing = context_.Timing;
+    AreaRecord& a = *m_area;
+    const PlayTiming& timing = m_context.Timing;
     const COLORREF pageColour = a.BackMode != 0 ? kTextKey : a.BackColor;
     MediaOpenArgs m;
     m.Target = &AreaDC;
@@ -317,10 +321,10 @@ bool CAreaPlayer::OpenItem(int index)
     style.Width = Width;
     style.Height = Height;
     bool wantStyle = true;
-    auto cachePath = [&](const auto& it) { return context_.CachePath ? context_.CachePath(it.Guid.q()) : QString(); };
+    auto cachePath = [&](const auto& it) { return m_context.CachePath ? m_context.CachePath(it.Guid.q()) : QString(); };
     auto openMedia = [&]() {
-        if (context_.OpenMedia)
-            CurrentItem = context_.OpenMedia(m, timing);
+        if (m_context.OpenMedia)
+            CurrentItem = m_context.OpenMedia(m, timing);
         return CurrentItem != nullptr;
     };
     // Page caches of rendered text and tables, by the item's Guid.
@@ -332,7 +336,7 @@ bool CAreaPlayer::OpenItem(int index)
         return openMedia();
     };
 
-    switch (type_) {
+    switch (m_type) {
     case AREA_SINGLE_LINE_TEXT: {
         SingleLineTextItem& it = (*a.SingleLineItems())[size_t(index)];
         if (it.IsLeftMove == 1 || it.IsLeftMove == 2) {
@@ -378,7 +382,7 @@ bool CAreaPlayer::OpenItem(int index)
         m.StartOffset = it.VedioStartTime;
         if (!openMedia())
             return false;
-        currentKind_ = m.Kind;
+        m_currentKind = m.Kind;
         wantStyle = it.FileType == MEDIA_TEXT && it.ColorStyle > 0;
         // The page is drawn once per stay: the style paints from it into a picture of its own
         // each frame, so moving and switching fills keep moving.
@@ -393,8 +397,8 @@ bool CAreaPlayer::OpenItem(int index)
         return false;
     }
     if (wantStyle) {
-        if (context_.MakeTextStyle)
-            TextStyle = context_.MakeTextStyle(style, timing);
+        if (m_context.MakeTextStyle)
+            TextStyle = m_context.MakeTextStyle(style, timing);
         if (!TextStyle)
             return false;
     }
@@ -427,10 +431,10 @@ int CAreaPlayer::NextItemFrame()
 
 int CAreaPlayer::DrawItems()
 {
-    const AreaRecord& a = *area_;
+    const AreaRecord& a = *m_area;
     if (ItemSelector == -2) {
         COLORREF key = a.BackColor;
-        if ((type_ == AREA_SINGLE_LINE_TEXT || type_ == AREA_MULTI_TEXT) && a.BackMode != 0)
+        if ((m_type == AREA_SINGLE_LINE_TEXT || m_type == AREA_MULTI_TEXT) && a.BackMode != 0)
             key = kTextKey;
         ComposePicture(*ComposeDC, AreaRect(), AreaDC, Width, Height, true, key, 100, nullptr, ScratchDC);
         return 1;
@@ -464,7 +468,7 @@ int CAreaPlayer::DrawItems()
             return 0;
         }
     }
-    if (IsTextType(type_)) {
+    if (IsTextType(m_type)) {
         if (TextStyle)
             TextStyle->Apply(TextDC);
         else

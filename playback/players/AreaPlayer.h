@@ -35,7 +35,7 @@ public:
 
     // The open media item, for pause and resume; null when none.
     IAreaItem* CurrentMedia() const { return CurrentItem.get(); }
-    AreaRecord* Area() const { return area_; }
+    AreaRecord* Area() const { return m_area; }
 
     // The area this mirror shows (mirrors of another area); set by the page player.
     CAreaPlayer* SourcePlayer = nullptr;
@@ -77,12 +77,12 @@ private:
     bool OpenFromIndex();
     int NextItemFrame();
 
-    AreaRecord* area_;
-    PlayContext context_;
-    CycleClock cycle_;
-    int type_ = 0;
-    bool usable_ = false;
-    int currentKind_ = -1; // media kind of the open file item
+    AreaRecord* m_area;
+    PlayContext m_context;
+    CycleClock m_cycle;
+    int m_type = 0;
+    bool m_usable = false;
+    int m_currentKind = -1; // media kind of the open file item
 };
 
 } // namespace vx

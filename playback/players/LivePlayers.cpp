@@ -11,33 +11,33 @@ namespace {
 
 class LiveSequencer final : public IOutputSequencer {
 public:
-    explicit LiveSequencer(Surface& target) { sequencer_.Start(0, &target, &g_playList); }
-    int NextFrame() override { return sequencer_.NextFrame(); }
+    explicit LiveSequencer(Surface& target) { m_sequencer.Start(0, &target, &g_playList); }
+    int NextFrame() override { return m_sequencer.NextFrame(); }
     void Pause() override
     {
-        if (CPagePlayer* page = sequencer_.CurrentPage())
+        if (CPagePlayer* page = m_sequencer.CurrentPage())
             page->Pause();
     }
     void Resume() override
     {
-        if (CPagePlayer* page = sequencer_.CurrentPage())
+        if (CPagePlayer* page = m_sequencer.CurrentPage())
             page->Resume();
     }
 
 private:
-    CProgramSequencer sequencer_;
+    CProgramSequencer m_sequencer;
 };
 
 class LiveAreaPlayer final : public IOutputAreaPlayer {
 public:
     LiveAreaPlayer(AreaRecord& area, int itemSelector, Surface& target)
-        : player_(&area, itemSelector, &target, DefaultPlayContext(0, ScreenFrameRate()))
+        : m_player(&area, itemSelector, &target, DefaultPlayContext(0, ScreenFrameRate()))
     {}
-    int Draw() override { return player_.Draw(); }
-    void SetAlive(bool alive) override { player_.Alive = alive ? 1 : 0; }
+    int Draw() override { return m_player.Draw(); }
+    void SetAlive(bool alive) override { m_player.Alive = alive ? 1 : 0; }
 
 private:
-    CAreaPlayer player_;
+    CAreaPlayer m_player;
 };
 
 } // namespace

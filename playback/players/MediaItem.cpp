@@ -82,7 +82,7 @@ bool CMediaItem::Open(int kind, Surface* targetDC, const QString& path, int widt
     OutStyle = outStyle;
     OutTime = outTime;
     State = 0;
-    done_ = false;
+    m_done = false;
     return true;
 }
 
@@ -206,25 +206,25 @@ bool CMediaItem::NextPage()
         State = 0;
         return true;
     }
-    done_ = true;
+    m_done = true;
     return false;
 }
 
 int CMediaItem::NextFrame()
 {
-    if (done_ || !TargetDC)
+    if (m_done || !TargetDC)
         return 0;
     for (;;) {
         switch (State) {
         case 0:
             if (Kind == MEDIA_PAK && Pak->PagesRead >= Pak->Header().pageCount) {
-                done_ = true;
+                m_done = true;
                 return 0;
             }
             if (InStyle != 0) {
                 ShowFirst(WorkDC);
                 if (!StartTransition(InTime, InStyle)) {
-                    done_ = true;
+                    m_done = true;
                     return 0;
                 }
                 State = 1;
@@ -250,7 +250,7 @@ int CMediaItem::NextFrame()
             if (OutStyle != 0) {
                 WorkDC.Fill(Color);
                 if (!StartTransition(OutTime, OutStyle)) {
-                    done_ = true;
+                    m_done = true;
                     return 0;
                 }
                 State = 3;
@@ -267,7 +267,7 @@ int CMediaItem::NextFrame()
                 continue;
             return 0;
         default:
-            done_ = true;
+            m_done = true;
             return 0;
         }
     }
@@ -275,7 +275,7 @@ int CMediaItem::NextFrame()
 
 void CMediaItem::Pause()
 {
-    if (State != 2 || done_)
+    if (State != 2 || m_done)
         return;
     const std::int64_t now = MediaTickCount();
     switch (Kind) {
@@ -303,7 +303,7 @@ void CMediaItem::Pause()
 
 void CMediaItem::Resume()
 {
-    if (State != 2 || done_)
+    if (State != 2 || m_done)
         return;
     const std::int64_t now = MediaTickCount();
     switch (Kind) {

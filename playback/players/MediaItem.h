@@ -69,7 +69,7 @@ private:
     // The item or page is done: true when a next page follows (State is then 0).
     bool NextPage();
 
-    bool done_ = false;
+    bool m_done = false;
 };
 
 } // namespace vx

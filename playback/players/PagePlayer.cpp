@@ -12,7 +12,7 @@ CPagePlayer::CPagePlayer(const PlayEntry& entry, Surface* targetDC, const PlayCo
       Program(entry.Program),
       TargetDC(targetDC),
       Offline(context.Timing.Offline),
-      context_(context)
+      m_context(context)
 {
     AreaCount = int(entry.Areas.size());
     if (Program && Program->Screen) {
@@ -30,7 +30,7 @@ CPagePlayer::CPagePlayer(const PlayEntry& entry, Surface* targetDC, const PlayCo
     // The background is drawn once; a picture that cannot be loaded leaves the new bitmap black.
     if (!Program->BackPicture.empty()) {
         Surface picture;
-        if (context_.LoadPicture && context_.LoadPicture(Program->BackPicture.q(), Width, Height, picture)) {
+        if (m_context.LoadPicture && m_context.LoadPicture(Program->BackPicture.q(), Width, Height, picture)) {
             if (picture.Width() == Width && picture.Height() == Height)
                 BitBlt(BackDC, 0, 0, Width, Height, picture, 0, 0);
             else
@@ -43,7 +43,7 @@ CPagePlayer::CPagePlayer(const PlayEntry& entry, Surface* targetDC, const PlayCo
     Finished.assign(size_t(AreaCount), 0);
     Players.reserve(size_t(AreaCount));
     for (AreaRecord* area : entry.Areas) {
-        Players.push_back(std::make_unique<CAreaPlayer>(area, -1, &ComposeDC, context_));
+        Players.push_back(std::make_unique<CAreaPlayer>(area, -1, &ComposeDC, m_context));
         CAreaPlayer* mirror = Players.back().get();
         const MirrorRecord* m = area ? area->Mirror() : nullptr;
         if (!area || area->Type != AREA_MIRROR || !m || m->MirrorType != 0)
@@ -59,13 +59,13 @@ CPagePlayer::CPagePlayer(const PlayEntry& entry, Surface* targetDC, const PlayCo
     StopType = Program->StopType;
     if (StopType == 1) {
         if (Offline)
-            FrameLimit = int(std::clamp<std::int64_t>(std::int64_t(context_.Timing.Fps) * PlayTime, 0, INT32_MAX));
+            FrameLimit = int(std::clamp<std::int64_t>(std::int64_t(m_context.Timing.Fps) * PlayTime, 0, INT32_MAX));
         else {
-            StartTick = context_.Timing.Tick();
-            remainingMs_ = std::max<std::int64_t>(0, std::int64_t(PlayTime) * 1000);
+            StartTick = m_context.Timing.Tick();
+            m_remainingMs = std::max<std::int64_t>(0, std::int64_t(PlayTime) * 1000);
         }
     }
-    usable_ = true;
+    m_usable = true;
 }
 
 CPagePlayer::~CPagePlayer()
@@ -90,13 +90,13 @@ void CPagePlayer::Redraw(CAreaPlayer& p)
 
 int CPagePlayer::RenderFrame()
 {
-    if (!usable_ || AreaCount == 0)
+    if (!m_usable || AreaCount == 0)
         return 0;
     if (StopType == 1) {
         if (Offline) {
             if (++FrameCount > FrameLimit)
                 return 0;
-        } else if (std::int64_t(std::uint32_t(context_.Timing.Tick() - StartTick)) >= remainingMs_) {
+        } else if (std::int64_t(std::uint32_t(m_context.Timing.Tick() - StartTick)) >= m_remainingMs) {
             return 0;
         }
     }
@@ -122,12 +122,12 @@ int CPagePlayer::RenderFrame()
 
 void CPagePlayer::Pause()
 {
-    if (paused_ || !usable_)
+    if (m_paused || !m_usable)
         return;
-    paused_ = true;
+    m_paused = true;
     if (StopType == 1 && !Offline) {
-        const std::int64_t played = std::uint32_t(context_.Timing.Tick() - StartTick);
-        remainingMs_ = std::max<std::int64_t>(0, remainingMs_ - played);
+        const std::int64_t played = std::uint32_t(m_context.Timing.Tick() - StartTick);
+        m_remainingMs = std::max<std::int64_t>(0, m_remainingMs - played);
     }
     for (const auto& p : Players)
         if (IAreaItem* item = p->CurrentMedia())
@@ -136,10 +136,10 @@ void CPagePlayer::Pause()
 
 void CPagePlayer::Resume()
 {
-    if (!paused_)
+    if (!m_paused)
         return;
-    paused_ = false;
-    StartTick = context_.Timing.Tick();
+    m_paused = false;
+    StartTick = m_context.Timing.Tick();
     for (const auto& p : Players)
         if (IAreaItem* item = p->CurrentMedia())
             item->Resume();
@@ -153,16 +153,16 @@ void CPagePlayer::AdvanceMusic()
 
 void CPagePlayer::StepMusic()
 {
-    if (MusicCount == 0 || !context_.MakeMusic || Offline)
+    if (MusicCount == 0 || !m_context.MakeMusic || Offline)
         return;
     if (!Music) {
-        const std::uint32_t now = context_.Timing.Tick();
-        if (waitingToRetry_) {
-            if (std::int32_t(now - retryAfter_) < 0)
+        const std::uint32_t now = m_context.Timing.Tick();
+        if (m_waitingToRetry) {
+            if (std::int32_t(now - m_retryAfter) < 0)
                 return;
-            waitingToRetry_ = false;
+            m_waitingToRetry = false;
         }
-        Music = context_.MakeMusic();
+        Music = m_context.MakeMusic();
         const QString path = QString::fromStdU16String(Program->Musics[size_t(MusicIndex)]);
         if (Music && Music->Play(path)) {
             return;
@@ -170,23 +170,23 @@ void CPagePlayer::StepMusic()
         Music.reset();
         // A list whose every file fails waits before the next round instead of trying a file
         // in every frame.
-        if (++failedInARow_ >= MusicCount) {
-            failedInARow_ = 0;
-            waitingToRetry_ = true;
-            retryAfter_ = now + kMusicRetryMs;
+        if (++m_failedInARow >= MusicCount) {
+            m_failedInARow = 0;
+            m_waitingToRetry = true;
+            m_retryAfter = now + kMusicRetryMs;
         }
         AdvanceMusic();
         return;
     }
     const int event = Music->NextEvent();
     if (event == kMusicComplete) {
-        failedInARow_ = 0;
+        m_failedInARow = 0;
     } else if (event == kMusicUserAbort || event == kMusicErrorAbort) {
         // An aborted file ends like a finished one, but counts towards a failing list.
-        if (++failedInARow_ >= MusicCount) {
-            failedInARow_ = 0;
-            waitingToRetry_ = true;
-            retryAfter_ = context_.Timing.Tick() + kMusicRetryMs;
+        if (++m_failedInARow >= MusicCount) {
+            m_failedInARow = 0;
+            m_waitingToRetry = true;
+            m_retryAfter = m_context.Timing.Tick() + kMusicRetryMs;
         }
     } else {
         return;

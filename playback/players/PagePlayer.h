@@ -40,7 +40,7 @@ public:
     const Surface& Composed() const { return ComposeDC; }
     CAreaPlayer* Player(int index) const { return Players[size_t(index)].get(); }
     // Remaining fixed duration of live play in milliseconds (at the last pause or start).
-    std::int64_t RemainingMs() const { return remainingMs_; }
+    std::int64_t RemainingMs() const { return m_remainingMs; }
 
     int Width = 0, Height = 0;
     const std::vector<AreaRecord*>* Areas = nullptr;
@@ -65,15 +65,15 @@ private:
     void AdvanceMusic();
     void Redraw(CAreaPlayer& p);
 
-    PlayContext context_;
-    std::int64_t remainingMs_ = 0;
-    bool paused_ = false;
-    bool usable_ = false;
+    PlayContext m_context;
+    std::int64_t m_remainingMs = 0;
+    bool m_paused = false;
+    bool m_usable = false;
     // Music files that failed or were aborted since a file last played to its end; once that
     // covers the whole list, the next round waits kMusicRetryMs.
-    int failedInARow_ = 0;
-    std::uint32_t retryAfter_ = 0;
-    bool waitingToRetry_ = false;
+    int m_failedInARow = 0;
+    std::uint32_t m_retryAfter = 0;
+    bool m_waitingToRetry = false;
 };
 
 // How long a music list that failed entirely waits before it is tried again.

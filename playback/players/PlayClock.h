@@ -24,21 +24,21 @@ class CycleClock {
 public:
     void Restart(const PlayTiming& timing)
     {
-        start_ = timing.Offline ? 0 : timing.Tick();
-        frames_ = 0;
+        m_start = timing.Offline ? 0 : timing.Tick();
+        m_frames = 0;
     }
     std::uint32_t ElapsedMs(const PlayTiming& timing)
     {
         if (!timing.Offline)
-            return timing.Tick() - start_;
-        ++frames_;
+            return timing.Tick() - m_start;
+        ++m_frames;
         const int fps = timing.Fps > 0 ? timing.Fps : 1;
-        return std::uint32_t(std::int64_t(frames_) * 1000 / fps);
+        return std::uint32_t(std::int64_t(m_frames) * 1000 / fps);
     }
 
 private:
-    std::uint32_t start_ = 0;
-    std::int64_t frames_ = 0;
+    std::uint32_t m_start = 0;
+    std::int64_t m_frames = 0;
 };
 
 } // namespace vx

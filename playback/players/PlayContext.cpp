@@ -31,15 +31,15 @@ class MediaItemContent final : public IAreaItem {
 public:
     bool Open(const MediaOpenArgs& a, const PlayTiming& t)
     {
-        return item_.Open(a.Kind, a.Target, a.Path, a.Width, a.Height, a.InStyle, a.InTime, a.DelayTime, a.OutStyle,
-                          a.OutTime, a.Colour, a.StartOffset, t.Offline);
+        return m_item.Open(a.Kind, a.Target, a.Path, a.Width, a.Height, a.InStyle, a.InTime, a.DelayTime, a.OutStyle,
+                           a.OutTime, a.Colour, a.StartOffset, t.Offline);
     }
-    int NextFrame() override { return item_.NextFrame(); }
-    void Pause() override { item_.Pause(); }
-    void Resume() override { item_.Resume(); }
+    int NextFrame() override { return m_item.NextFrame(); }
+    void Pause() override { m_item.Pause(); }
+    void Resume() override { m_item.Resume(); }
 
 private:
-    CMediaItem item_;
+    CMediaItem m_item;
 };
 
 // Background music through a video player in its own-renderer mode, with no picture.
@@ -47,21 +47,21 @@ class VideoMusic final : public IMusic {
 public:
     bool Play(const QString& path) override
     {
-        player_.GrabberMode = 0;
-        player_.FrameRate = 0;
-        if (!player_.CreateGraph() || player_.BuildGraph(path, 32, 32) != 0)
+        m_player.GrabberMode = 0;
+        m_player.FrameRate = 0;
+        if (!m_player.CreateGraph() || m_player.BuildGraph(path, 32, 32) != 0)
             return false;
-        player_.SetRange(0, 0);
-        return player_.Run() != 0;
+        m_player.SetRange(0, 0);
+        return m_player.Run() != 0;
     }
     int NextEvent() override
     {
-        const int e = player_.NextEvent();
+        const int e = m_player.NextEvent();
         return e < 0 ? 0 : e;
     }
 
 private:
-    CVideoPlayer player_;
+    CVideoPlayer m_player;
 };
 
 bool LoadPictureFile(const QString& path, int width, int height, Surface& out)
@@ -79,36 +79,36 @@ public:
     {
         ItemColors colours;
         std::copy(std::begin(a.Colors), std::end(a.Colors), colours.begin());
-        return fill_.Init(colours, a.Height, a.ItemDC, a.Width, a.KeyColor, a.ColorStyle, t.Fps, t.Offline);
+        return m_fill.Init(colours, a.Height, a.ItemDC, a.Width, a.KeyColor, a.ColorStyle, t.Fps, t.Offline);
     }
-    int Apply(Surface& target) override { return fill_.Apply(target); }
+    int Apply(Surface& target) override { return m_fill.Apply(target); }
 
 private:
-    CColorStyleFill fill_;
+    CColorStyleFill m_fill;
 };
 
 class BackgroundContent final : public IAreaBackground {
 public:
     bool Init(const AreaRecord& a, int w, int h, const PlayTiming& t)
     {
-        return animation_.Init(a.BackMode, a.BackColor, t.Fps, t.Offline, a.BackColor2, h, w);
+        return m_animation.Init(a.BackMode, a.BackColor, t.Fps, t.Offline, a.BackColor2, h, w);
     }
     int DrawFrame(int height, Surface& target, int x, int y, int width) override
     {
-        return animation_.DrawFrame(height, target, x, y, width);
+        return m_animation.DrawFrame(height, target, x, y, width);
     }
 
 private:
-    CBackgroundAnimation animation_;
+    CBackgroundAnimation m_animation;
 };
 
 class ParticleContent final : public IParticles {
 public:
-    bool Init(const AreaRecord& a) { return particles_.Init(a, a.ParticleValue, a.ParticlePicIndex, a.ParticleColor); }
-    int Step(Surface& target) override { return particles_.Step(target); }
+    bool Init(const AreaRecord& a) { return m_particles.Init(a, a.ParticleValue, a.ParticlePicIndex, a.ParticleColor); }
+    int Step(Surface& target) override { return m_particles.Step(target); }
 
 private:
-    CParticleBorder particles_;
+    CParticleBorder m_particles;
 };
 
 // The clock draws itself; its cycle is kept by the area player, so the clock's own report of
@@ -117,32 +117,32 @@ class ClockFace final : public IAreaFace {
 public:
     ClockFace(const AreaRecord& a, int w, int h)
     {
-        clock_.CurrentTick = MediaTickCount;
-        clock_.Init(w, h, a.BackColor, a.Clock());
+        m_clock.CurrentTick = MediaTickCount;
+        m_clock.Init(w, h, a.BackColor, a.Clock());
     }
-    void Draw(Surface& dc) override { clock_.Draw(dc); }
-    void Restart() override { clock_.StartTick = MediaTickCount(); }
+    void Draw(Surface& dc) override { m_clock.Draw(dc); }
+    void Restart() override { m_clock.StartTick = MediaTickCount(); }
 
 private:
-    CClockImage clock_;
+    CClockImage m_clock;
 };
 
 class CountdownFace final : public IAreaFace {
 public:
     CountdownFace(const AreaRecord& a, int w, int h)
     {
-        state_.Width = w;
-        state_.Height = h;
-        state_.BackColor = a.BackColor;
-        state_.Time = a.Time();
-        state_.CurrentTick = MediaTickCount;
-        state_.StartTick = MediaTickCount();
+        m_state.Width = w;
+        m_state.Height = h;
+        m_state.BackColor = a.BackColor;
+        m_state.Time = a.Time();
+        m_state.CurrentTick = MediaTickCount;
+        m_state.StartTick = MediaTickCount();
     }
-    void Draw(Surface& dc) override { DrawCountdownText(state_, dc); }
-    void Restart() override { state_.StartTick = MediaTickCount(); }
+    void Draw(Surface& dc) override { DrawCountdownText(m_state, dc); }
+    void Restart() override { m_state.StartTick = MediaTickCount(); }
 
 private:
-    CountdownState state_;
+    CountdownState m_state;
 };
 template <class Content>
 std::unique_ptr<Content> Built(std::unique_ptr<Content> c, bool ok)

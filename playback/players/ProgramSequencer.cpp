@@ -12,13 +12,13 @@ void CProgramSequencer::Start(int offline, Surface* target, const std::vector<Pl
 void CProgramSequencer::Start(const PlayContext& context, Surface* target, const std::vector<PlayEntry>* list)
 {
     Free();
-    context_ = context;
+    m_context = context;
     Offline = context.Timing.Offline;
     TargetDC = target;
     List = list;
     Current = 0;
     if (List && !List->empty())
-        Page = std::make_unique<CPagePlayer>((*List)[0], TargetDC, context_);
+        Page = std::make_unique<CPagePlayer>((*List)[0], TargetDC, m_context);
 }
 
 int CProgramSequencer::NextFrame()
@@ -29,7 +29,7 @@ int CProgramSequencer::NextFrame()
         Page.reset();
         if (!List || ++Current >= List->size())
             return 0;
-        Page = std::make_unique<CPagePlayer>((*List)[Current], TargetDC, context_);
+        Page = std::make_unique<CPagePlayer>((*List)[Current], TargetDC, m_context);
     }
     return 0;
 }

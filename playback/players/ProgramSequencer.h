@@ -35,7 +35,7 @@ public:
     int Offline = 0;
 
 private:
-    PlayContext context_;
+    PlayContext m_context;
 };
 
 } // namespace vx

@@ -38,7 +38,7 @@ std::unique_ptr<CPakReader> CScrollingText::OpenReader()
 {
     // A new pass reads the cache again from its start; the file opened for the last pass is
     // taken up again, so passes allocate nothing.
-    std::unique_ptr<CPakReader> r = std::move(spare_);
+    std::unique_ptr<CPakReader> r = std::move(m_spare);
     if (r && r->OpenStrip(IsContinue, Direction))
         return r;
     r = std::make_unique<CPakReader>();
@@ -49,7 +49,7 @@ std::unique_ptr<CPakReader> CScrollingText::OpenReader()
 
 void CScrollingText::EndPass()
 {
-    spare_ = std::move(Reader);
+    m_spare = std::move(Reader);
     if (StopType != 0)
         ++Counter;
 }

@@ -50,7 +50,7 @@ public:
     COLORREF BrushColor = 0;
 
 private:
-    std::unique_ptr<CPakReader> spare_;
+    std::unique_ptr<CPakReader> m_spare;
     std::unique_ptr<CPakReader> OpenReader();
     // The pass is complete: the reader is put aside for the next pass.
     void EndPass();

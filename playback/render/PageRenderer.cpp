@@ -19,43 +19,43 @@ constexpr int kWordNotRtfText = 1034;
 
 } // namespace
 
-CTextPageRenderer::CTextPageRenderer(ProgramFolder folder) : folder_(std::move(folder))
+CTextPageRenderer::CTextPageRenderer(ProgramFolder folder) : m_folder(std::move(folder))
 {}
 
 bool CTextPageRenderer::IsPakStale(const QString& guid, int width, int height, uint32_t key1, int32_t key2)
 {
     if (!IsGuidText(guid.toStdU16String()))
         return true;
-    return IsPakFileStale(folder_.PakPath(guid), width, height, key1, key2) != 0;
+    return IsPakFileStale(m_folder.PakPath(guid), width, height, key1, key2) != 0;
 }
 
 int CTextPageRenderer::RenderTextLineToPak(int height, const TextLineStyle& style, const QString& guid, int width,
                                            int isLeftMove, int isContinue, int rotateValue)
 {
-    folder_.EnsureFolders();
-    return vx::RenderTextLineToPak(folder_, height, style, guid, width, isLeftMove, isContinue, rotateValue);
+    m_folder.EnsureFolders();
+    return vx::RenderTextLineToPak(m_folder, height, style, guid, width, isLeftMove, isContinue, rotateValue);
 }
 
 int CTextPageRenderer::RenderTextFileToPak(const QString& guid, const FileItem& item, int width, int height,
                                            const TextFileStyle& style)
 {
-    folder_.EnsureFolders();
-    return vx::RenderTextFileToPak(folder_, guid, item, width, height, style);
+    m_folder.EnsureFolders();
+    return vx::RenderTextFileToPak(m_folder, guid, item, width, height, style);
 }
 
 bool CTextPageRenderer::ConvertWordToRtf(const QString& documentPath, const QString& rtfPath)
 {
-    const WordConvertResult r = ConvertWordDocument(documentPath, rtfPath, converter_);
-    if (r == WordConvertResult::Ok || !message_)
+    const WordConvertResult r = ConvertWordDocument(documentPath, rtfPath, m_converter);
+    if (r == WordConvertResult::Ok || !m_message)
         return r == WordConvertResult::Ok;
     // The item is left without pages: say why, with the document's name.
     if (r == WordConvertResult::NotStarted) {
-        message_(QString::fromUtf8(kNoWordMessage));
+        m_message(QString::fromUtf8(kNoWordMessage));
     } else {
         const int key = r == WordConvertResult::TimedOut ? kWordTimedOutText
             : r == WordConvertResult::Failed             ? kWordFailedText
                                                          : kWordNotRtfText;
-        message_(QStringLiteral("\"%1\"\n%2").arg(documentPath, LoadLangText(g_langText, kFileAreaSection, key)));
+        m_message(QStringLiteral("\"%1\"\n%2").arg(documentPath, LoadLangText(g_langText, kFileAreaSection, key)));
     }
     return false;
 }
@@ -64,15 +64,15 @@ int CTextPageRenderer::RenderRtfToPages(const QString& rtfPath, const QString& p
                                         int isVertical, Colour background, int wordStyle, Colour styleColor,
                                         int colorStyle, int rotateValue)
 {
-    folder_.EnsureFolders();
+    m_folder.EnsureFolders();
     return vx::RenderRtfToPages(rtfPath, pakPath, width, height, isVertical, background, wordStyle, styleColor,
                                 colorStyle, rotateValue);
 }
 
 int CTextPageRenderer::RenderTableToPages(const GridItem& item, int width, int height)
 {
-    folder_.EnsureFolders();
-    return vx::RenderTableToPages(item, width, height, folder_);
+    m_folder.EnsureFolders();
+    return vx::RenderTableToPages(item, width, height, m_folder);
 }
 
 } // namespace vx

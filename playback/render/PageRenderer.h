@@ -14,10 +14,10 @@ class CTextPageRenderer : public IPageRenderer {
 public:
     explicit CTextPageRenderer(ProgramFolder folder = ProgramFolder());
 
-    void SetWordConverter(const WordConverter& converter) { converter_ = converter; }
+    void SetWordConverter(const WordConverter& converter) { m_converter = converter; }
     // Shown when a Word document cannot be converted: no converter starts, it runs past its
     // time, fails, or writes something that is not RTF.
-    void SetMessageHandler(std::function<void(const QString&)> handler) { message_ = std::move(handler); }
+    void SetMessageHandler(std::function<void(const QString&)> handler) { m_message = std::move(handler); }
 
     bool IsPakStale(const QString& guid, int width, int height, uint32_t key1, int32_t key2) override;
     int RenderTextLineToPak(int height, const TextLineStyle& style, const QString& guid, int width, int isLeftMove,
@@ -31,9 +31,9 @@ public:
     int RenderTableToPages(const GridItem& item, int width, int height) override;
 
 private:
-    ProgramFolder folder_;
-    WordConverter converter_;
-    std::function<void(const QString&)> message_;
+    ProgramFolder m_folder;
+    WordConverter m_converter;
+    std::function<void(const QString&)> m_message;
 };
 
 } // namespace vx

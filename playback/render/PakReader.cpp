@@ -18,7 +18,7 @@ bool CPakReader::Open(const QString& path)
     // once more (and is allocated again after each seek).
     if (!f->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    dev_ = std::move(f);
+    m_dev = std::move(f);
     return true;
 }
 
@@ -28,33 +28,33 @@ bool CPakReader::OpenData(const QByteArray& bytes)
     b->setData(bytes);
     if (!b->open(QIODevice::ReadOnly))
         return false;
-    dev_ = std::move(b);
+    m_dev = std::move(b);
     return true;
 }
 
 bool CPakReader::ReadHeader(int minPages)
 {
-    if (!dev_ || !dev_->seek(0))
+    if (!m_dev || !m_dev->seek(0))
         return false;
     std::uint8_t raw[kPakHeaderSize];
-    if (dev_->read(reinterpret_cast<char*>(raw), kPakHeaderSize) != kPakHeaderSize)
+    if (m_dev->read(reinterpret_cast<char*>(raw), kPakHeaderSize) != kPakHeaderSize)
         return false;
-    header_ = DecodePakHeader(raw);
-    return IsValidPakHeader(header_, minPages);
+    m_header = DecodePakHeader(raw);
+    return IsValidPakHeader(m_header, minPages);
 }
 
 bool CPakReader::ReadPage(int w, int h)
 {
     const qint64 n = PakPageBytes(w, h);
-    return dev_->read(reinterpret_cast<char*>(page_.data()), n) == n;
+    return m_dev->read(reinterpret_cast<char*>(m_page.data()), n) == n;
 }
 
 bool CPakReader::OpenPages(int stayTenths, int frameRate, int offline)
 {
-    if (!ReadHeader(1) || header_.key2 != 0 || PakPagesFileLength(header_) != dev_->size())
+    if (!ReadHeader(1) || m_header.key2 != 0 || PakPagesFileLength(m_header) != m_dev->size())
         return false;
-    page_.assign(size_t(PakPageBytes(header_.width, header_.height)), 0);
-    if (!scratch_.Create(header_.width, header_.height))
+    m_page.assign(size_t(PakPageBytes(m_header.width, m_header.height)), 0);
+    if (!m_scratch.Create(m_header.width, m_header.height))
         return false;
     PagesRead = 0;
     StayMs = stayTenths * 100;
@@ -65,66 +65,66 @@ bool CPakReader::OpenPages(int stayTenths, int frameRate, int offline)
 
 int CPakReader::DrawNextPage(Surface& dc, int width, int height)
 {
-    if (!dev_ || page_.empty() || PagesRead >= header_.pageCount)
+    if (!m_dev || m_page.empty() || PagesRead >= m_header.pageCount)
         return 0;
     ++PagesRead;
-    if (!ReadPage(header_.width, header_.height))
+    if (!ReadPage(m_header.width, m_header.height))
         return 0;
-    if (width == header_.width && height == header_.height) {
-        PakPageToSurface(page_.data(), header_.width, header_.height, dc, 0, 0);
+    if (width == m_header.width && height == m_header.height) {
+        PakPageToSurface(m_page.data(), m_header.width, m_header.height, dc, 0, 0);
     } else {
-        PakPageToSurface(page_.data(), header_.width, header_.height, scratch_, 0, 0);
-        StretchBlt(dc, 0, 0, width, height, scratch_, 0, 0, header_.width, header_.height);
+        PakPageToSurface(m_page.data(), m_header.width, m_header.height, m_scratch, 0, 0);
+        StretchBlt(dc, 0, 0, width, height, m_scratch, 0, 0, m_header.width, m_header.height);
     }
     return 1;
 }
 
 bool CPakReader::OpenStrip(int isContinue, int direction)
 {
-    if (!ReadHeader(1) || header_.key2 == 0)
+    if (!ReadHeader(1) || m_header.key2 == 0)
         return false;
     std::uint8_t raw[4];
-    if (dev_->read(reinterpret_cast<char*>(raw), 4) != 4)
+    if (m_dev->read(reinterpret_cast<char*>(raw), 4) != 4)
         return false;
     const int last = int(std::uint32_t(raw[0]) | (std::uint32_t(raw[1]) << 8) | (std::uint32_t(raw[2]) << 16) |
                          (std::uint32_t(raw[3]) << 24));
-    const qint64 size = dev_->size();
-    const qint64 plain = PakStripFileLength(header_, last, direction, false);
-    const qint64 withCont = PakStripFileLength(header_, last, direction, true);
+    const qint64 size = m_dev->size();
+    const qint64 plain = PakStripFileLength(m_header, last, direction, false);
+    const qint64 withCont = PakStripFileLength(m_header, last, direction, true);
     if (plain < 0 || (size != plain && size != withCont))
         return false;
-    hasContinuation_ = size == withCont;
+    m_hasContinuation = size == withCont;
     LastPageLength = last;
     ScrollDirection = direction;
     TailDone = isContinue ? 1 : 0;
     PagesRead = 0;
     // The full page is the largest a strip holds; the last page reuses its buffer.
-    page_.assign(size_t(PakPageBytes(header_.width, header_.height)), 0);
+    m_page.assign(size_t(PakPageBytes(m_header.width, m_header.height)), 0);
     return true;
 }
 
 int CPakReader::NextStripPage(Surface& dc, int* pageWidth, int* pageHeight)
 {
-    if (!dev_ || page_.empty())
+    if (!m_dev || m_page.empty())
         return 0;
-    if (PagesRead >= header_.pageCount) {
+    if (PagesRead >= m_header.pageCount) {
         if (TailDone)
             return 0;
-        dc.FillRect({0, 0, header_.width, header_.height}, COLORREF(header_.key1));
+        dc.FillRect({0, 0, m_header.width, m_header.height}, COLORREF(m_header.key1));
         TailDone = 1;
         if (pageWidth)
-            *pageWidth = header_.width;
+            *pageWidth = m_header.width;
         if (pageHeight)
-            *pageHeight = header_.height;
+            *pageHeight = m_header.height;
         return 1;
     }
     ++PagesRead;
-    PakSize size{header_.width, header_.height};
-    if (PagesRead == header_.pageCount)
-        size = PakLastPageSize(header_, LastPageLength, ScrollDirection);
+    PakSize size{m_header.width, m_header.height};
+    if (PagesRead == m_header.pageCount)
+        size = PakLastPageSize(m_header, LastPageLength, ScrollDirection);
     if (!ReadPage(size.width, size.height))
         return 0;
-    PakPageToSurface(page_.data(), size.width, size.height, dc, 0, 0);
+    PakPageToSurface(m_page.data(), size.width, size.height, dc, 0, 0);
     if (pageWidth)
         *pageWidth = size.width;
     if (pageHeight)
@@ -134,27 +134,27 @@ int CPakReader::NextStripPage(Surface& dc, int* pageWidth, int* pageHeight)
 
 int CPakReader::DrawContinuationPage(Surface& dc, int offset)
 {
-    if (!dev_ || page_.empty() || !hasContinuation_)
+    if (!m_dev || m_page.empty() || !m_hasContinuation)
         return 0;
-    const int w = header_.width, h = header_.height;
-    const PakSize last = PakLastPageSize(header_, LastPageLength, ScrollDirection);
+    const int w = m_header.width, h = m_header.height;
+    const PakSize last = PakLastPageSize(m_header, LastPageLength, ScrollDirection);
     const qint64 full = PakPageBytes(w, h);
     const qint64 at =
-        kPakHeaderSize + 4 + full * (qint64(header_.pageCount) - 1) + PakPageBytes(last.width, last.height);
-    const qint64 back = dev_->pos();
+        kPakHeaderSize + 4 + full * (qint64(m_header.pageCount) - 1) + PakPageBytes(last.width, last.height);
+    const qint64 back = m_dev->pos();
     Surface page;
-    const bool ok = dev_->seek(at) && ReadPage(w, h) && page.Create(w, h);
-    dev_->seek(back);
+    const bool ok = m_dev->seek(at) && ReadPage(w, h) && page.Create(w, h);
+    m_dev->seek(back);
     if (!ok)
         return 0;
-    PakPageToSurface(page_.data(), w, h, page, 0, 0);
+    PakPageToSurface(m_page.data(), w, h, page, 0, 0);
     BlitScrolledBy(dc, w, h, page, ScrollDirection, offset);
     return 1;
 }
 
 bool CPakReader::IsStripDone() const
 {
-    return PagesRead == header_.pageCount && TailDone == 1;
+    return PagesRead == m_header.pageCount && TailDone == 1;
 }
 
 } // namespace vx

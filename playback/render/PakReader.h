@@ -44,7 +44,7 @@ public:
     int DrawContinuationPage(Surface& dc, int offset);
     bool IsStripDone() const;
 
-    const PakHeader& Header() const { return header_; }
+    const PakHeader& Header() const { return m_header; }
 
     // Kept for the media item that times the pages.
     int PagesRead = 0;
@@ -62,11 +62,11 @@ private:
     bool ReadHeader(int minPages);
     bool ReadPage(int w, int h);
 
-    std::unique_ptr<QIODevice> dev_;
-    PakHeader header_;
-    std::vector<std::uint8_t> page_;
-    Surface scratch_;
-    bool hasContinuation_ = false;
+    std::unique_ptr<QIODevice> m_dev;
+    PakHeader m_header;
+    std::vector<std::uint8_t> m_page;
+    Surface m_scratch;
+    bool m_hasContinuation = false;
 };
 
 } // namespace vx

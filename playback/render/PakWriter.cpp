@@ -35,20 +35,20 @@ bool CPakWriter::Open(const QString& path, int width, int height, COLORREF key1,
         file->cancelWriting();
         return false;
     }
-    file_ = std::move(file);
-    header_ = h;
-    lastPageLength_ = lastPageLength;
+    m_file = std::move(file);
+    m_header = h;
+    m_lastPageLength = lastPageLength;
     return true;
 }
 
 bool CPakWriter::WritePage(const Surface& s, int x, int y, int w, int h)
 {
-    if (!file_ || w <= 0 || h <= 0 || w > kPakMaxSide || h > kPakMaxSide)
+    if (!m_file || w <= 0 || h <= 0 || w > kPakMaxSide || h > kPakMaxSide)
         return false;
-    buffer_.resize(size_t(PakPageBytes(w, h)));
-    SurfaceToPakPage(s, x, y, w, h, buffer_.data());
-    const qint64 n = qint64(buffer_.size());
-    if (file_->write(reinterpret_cast<const char*>(buffer_.data()), n) != n) {
+    m_buffer.resize(size_t(PakPageBytes(w, h)));
+    SurfaceToPakPage(s, x, y, w, h, m_buffer.data());
+    const qint64 n = qint64(m_buffer.size());
+    if (m_file->write(reinterpret_cast<const char*>(m_buffer.data()), n) != n) {
         Cancel();
         return false;
     }
@@ -57,24 +57,24 @@ bool CPakWriter::WritePage(const Surface& s, int x, int y, int w, int h)
 
 bool CPakWriter::Commit(int pageCount)
 {
-    if (!file_ || pageCount < 0)
+    if (!m_file || pageCount < 0)
         return false;
-    header_.pageCount = pageCount;
+    m_header.pageCount = pageCount;
     std::uint8_t raw[kPakHeaderSize];
-    EncodePakHeader(header_, raw);
-    const bool ok = file_->seek(0) &&
-        file_->write(reinterpret_cast<const char*>(raw), kPakHeaderSize) == kPakHeaderSize && file_->commit();
+    EncodePakHeader(m_header, raw);
+    const bool ok = m_file->seek(0) &&
+        m_file->write(reinterpret_cast<const char*>(raw), kPakHeaderSize) == kPakHeaderSize && m_file->commit();
     if (!ok)
-        file_->cancelWriting();
-    file_.reset();
+        m_file->cancelWriting();
+    m_file.reset();
     return ok;
 }
 
 void CPakWriter::Cancel()
 {
-    if (file_) {
-        file_->cancelWriting();
-        file_.reset();
+    if (m_file) {
+        m_file->cancelWriting();
+        m_file.reset();
     }
 }
 

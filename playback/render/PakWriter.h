@@ -35,10 +35,10 @@ public:
     void Cancel();
 
 private:
-    std::unique_ptr<QSaveFile> file_;
-    PakHeader header_;
-    int lastPageLength_ = 0;
-    std::vector<std::uint8_t> buffer_;
+    std::unique_ptr<QSaveFile> m_file;
+    PakHeader m_header;
+    int m_lastPageLength = 0;
+    std::vector<std::uint8_t> m_buffer;
 };
 
 } // namespace vx

@@ -33,16 +33,16 @@ public:
         const QString key = r.FaceName + QLatin1Char('|') + QString::number(r.FontHeight) + QLatin1Char('|') +
             QString::number(r.FontWeight) + QLatin1Char('|') + QString::number(r.IsItalic) +
             QString::number(r.IsUnderline) + QLatin1Char('|') + QString::number(r.CharSpacing);
-        auto it = fonts_.find(key);
-        if (it == fonts_.end())
-            it = fonts_.insert(
+        auto it = m_fonts.find(key);
+        if (it == m_fonts.end())
+            it = m_fonts.insert(
                 key,
                 MakeTextFont(r.FaceName, r.FontHeight, r.FontWeight >= 700, r.IsItalic, r.IsUnderline, r.CharSpacing));
         return *it;
     }
 
 private:
-    QHash<QString, QFont> fonts_;
+    QHash<QString, QFont> m_fonts;
 };
 
 TextRun RunOfFormat(const RtfCharFormat& f, int colorStyle)

@@ -40,12 +40,12 @@ class ScatterRandom {
 public:
     int Next()
     {
-        state_ = state_ * 214013u + 2531011u;
-        return int((state_ >> 16) & 0x7FFF);
+        m_state = m_state * 214013u + 2531011u;
+        return int((m_state >> 16) & 0x7FFF);
     }
 
 private:
-    std::uint32_t state_ = 1;
+    std::uint32_t m_state = 1;
 };
 
 // Style 5: text pixels fray upward. Rows top to bottom, columns left to right; a pixel is

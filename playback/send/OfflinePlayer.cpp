@@ -9,12 +9,12 @@ namespace {
 
 class OfflineSequencer final : public IOfflinePlayer {
 public:
-    explicit OfflineSequencer(Surface& target) { sequencer_.Start(1, &target, &g_playList); }
-    ~OfflineSequencer() override { sequencer_.Free(); }
-    int NextFrame() override { return sequencer_.NextFrame(); }
+    explicit OfflineSequencer(Surface& target) { m_sequencer.Start(1, &target, &g_playList); }
+    ~OfflineSequencer() override { m_sequencer.Free(); }
+    int NextFrame() override { return m_sequencer.NextFrame(); }
 
 private:
-    CProgramSequencer sequencer_;
+    CProgramSequencer m_sequencer;
 };
 
 } // namespace

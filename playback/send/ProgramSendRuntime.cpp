@@ -45,19 +45,19 @@ OutputFrameAccess DefaultOutputFrameAccess(std::function<void()> repaint, Offlin
 }
 
 ProgramSendRuntime::ProgramSendRuntime(SenderEnv env, OutputFrameAccess frame)
-    : frame_(std::move(frame)), post_(env.post)
+    : m_frame(std::move(frame)), m_post(env.post)
 {
     RecordAndSendThread::Hooks hooks;
-    hooks.makePlayer = frame_.makePlayer;
-    hooks.publish = frame_.publish;
-    hooks.finished = frame_.showIdle;
-    frameSender_ = std::make_unique<RecordAndSendThread>(env, std::move(hooks));
-    fileSender_ = std::make_unique<SendRecordedFileThread>(env);
-    recorder_ = std::make_unique<RealTimeRecorder>(
+    hooks.makePlayer = m_frame.makePlayer;
+    hooks.publish = m_frame.publish;
+    hooks.finished = m_frame.showIdle;
+    m_frameSender = std::make_unique<RecordAndSendThread>(env, std::move(hooks));
+    m_fileSender = std::make_unique<SendRecordedFileThread>(env);
+    m_recorder = std::make_unique<RealTimeRecorder>(
         RealTimeRecorder::Hooks{env.nowMs,
                                 [this] {
-                                    fileSender_->Start(RecordFilePath(), recordSize_.width(), recordSize_.height(),
-                                                       RecordFrameLimit(g_screenParams, frame_.controllerMemory()));
+                                    m_fileSender->Start(RecordFilePath(), m_recordSize.width(), m_recordSize.height(),
+                                                        RecordFrameLimit(g_screenParams, m_frame.controllerMemory()));
                                 },
                                 env.post});
 }
@@ -65,23 +65,23 @@ ProgramSendRuntime::ProgramSendRuntime(SenderEnv env, OutputFrameAccess frame)
 ProgramSendRuntime::~ProgramSendRuntime()
 {
     g_sending = 0;
-    frameSender_->Abort();
-    fileSender_->Abort();
-    recorder_->Close();
+    m_frameSender->Abort();
+    m_fileSender->Abort();
+    m_recorder->Close();
 }
 
 void ProgramSendRuntime::StartRecordAndSend()
 {
-    const QSize s = frame_.size();
-    frameSender_->Start(s.width(), s.height());
+    const QSize s = m_frame.size();
+    m_frameSender->Start(s.width(), s.height());
 }
 
 void ProgramSendRuntime::StartRecording()
 {
     // A sender of an earlier recording (a retry) goes before the file is made anew.
-    fileSender_->Abort();
-    recordSize_ = frame_.size();
-    recorder_->Start(RecordFilePath(), frame_.fps());
+    m_fileSender->Abort();
+    m_recordSize = m_frame.size();
+    m_recorder->Start(RecordFilePath(), m_frame.fps());
 }
 
 void ProgramSendRuntime::AppendRecordedFrame()
@@ -90,34 +90,34 @@ void ProgramSendRuntime::AppendRecordedFrame()
     // frame is copied under the frame mutex (the window thread redraws and resizes it) and
     // written to the recording after.
     const std::size_t bytes =
-        std::size_t((recordSize_.width() + 3) / 4 * 4) * 3 * std::size_t(std::max(recordSize_.height(), 0));
+        std::size_t((m_recordSize.width() + 3) / 4 * 4) * 3 * std::size_t(std::max(m_recordSize.height(), 0));
     {
         std::lock_guard lock(g_frameMutex);
-        const std::uint8_t* bits = frame_.frameBits();
-        if (!bits || frame_.size() != recordSize_)
+        const std::uint8_t* bits = m_frame.frameBits();
+        if (!bits || m_frame.size() != m_recordSize)
             return;
-        recordCopy_.assign(bits, bits + bytes);
+        m_recordCopy.assign(bits, bits + bytes);
     }
-    recorder_->Append(recordCopy_.data(), bytes);
+    m_recorder->Append(m_recordCopy.data(), bytes);
 }
 
 void ProgramSendRuntime::EndRecording()
 {
-    if (!recorder_->Recording())
+    if (!m_recorder->Recording())
         return;
     if (g_sending.load() == 1) {
-        recorder_->End();
+        m_recorder->End();
         return;
     }
-    recorder_->Close();
-    if (post_)
-        post_(kSendRecordingFinished, 0);
+    m_recorder->Close();
+    if (m_post)
+        m_post(kSendRecordingFinished, 0);
 }
 
 void ProgramSendRuntime::EndRecordedFileSend()
 {
     if (g_sending.load() == 0)
-        fileSender_->Abort();
+        m_fileSender->Abort();
 }
 
 } // namespace vx

@@ -59,13 +59,13 @@ public:
     void EndRecordedFileSend();
 
 private:
-    OutputFrameAccess frame_;
-    std::unique_ptr<RecordAndSendThread> frameSender_;
-    std::unique_ptr<SendRecordedFileThread> fileSender_;
-    std::unique_ptr<RealTimeRecorder> recorder_;
-    std::function<void(int code, int value)> post_;
-    QSize recordSize_;
-    std::vector<std::uint8_t> recordCopy_; // the frame being appended, copied under the frame mutex
+    OutputFrameAccess m_frame;
+    std::unique_ptr<RecordAndSendThread> m_frameSender;
+    std::unique_ptr<SendRecordedFileThread> m_fileSender;
+    std::unique_ptr<RealTimeRecorder> m_recorder;
+    std::function<void(int code, int value)> m_post;
+    QSize m_recordSize;
+    std::vector<std::uint8_t> m_recordCopy; // the frame being appended, copied under the frame mutex
 };
 
 } // namespace vx

@@ -9,61 +9,61 @@ bool RealTimeRecorder::Start(const QString& path, int fps)
     c.SentFrames = 0;
     c.RecordingDone = 0;
     c.RecordingFailed = 0;
-    fps_ = fps > 0 ? fps : 1;
-    started_ = false;
-    written_ = 0;
-    const bool ok = writer_.Create(path);
+    m_fps = fps > 0 ? fps : 1;
+    m_started = false;
+    m_written = 0;
+    const bool ok = m_writer.Create(path);
     if (!ok) {
         c.RecordingFailed = 1;
         c.RecordingDone = 1;
     }
-    if (hooks_.startSender)
-        hooks_.startSender();
+    if (m_hooks.startSender)
+        m_hooks.startSender();
     return ok;
 }
 
 void RealTimeRecorder::Append(const std::uint8_t* frame, std::size_t bytes)
 {
-    if (!writer_.IsOpen())
+    if (!m_writer.IsOpen())
         return;
-    const unsigned now = hooks_.nowMs();
-    if (!started_) {
-        started_ = true;
-        startMs_ = now;
+    const unsigned now = m_hooks.nowMs();
+    if (!m_started) {
+        m_started = true;
+        m_startMs = now;
     }
     // Deadline k (from 0) lies at start + k x 1000 / fps; frames due by now:
-    const std::int64_t due = std::int64_t(now - startMs_) * fps_ / 1000 + 1;
-    while (written_ < due) {
-        if (!writer_.Append(frame, bytes)) {
+    const std::int64_t due = std::int64_t(now - m_startMs) * m_fps / 1000 + 1;
+    while (m_written < due) {
+        if (!m_writer.Append(frame, bytes)) {
             Fail();
             return;
         }
-        ++written_;
+        ++m_written;
         g_sendCounters.RecordedFrames.fetch_add(1);
     }
 }
 
 void RealTimeRecorder::End()
 {
-    if (!writer_.IsOpen())
+    if (!m_writer.IsOpen())
         return;
-    if (!writer_.Close()) {
+    if (!m_writer.Close()) {
         Fail();
         return;
     }
     g_sendCounters.RecordingDone = 1;
-    if (hooks_.post)
-        hooks_.post(kSendRecordingFinished, 0);
+    if (m_hooks.post)
+        m_hooks.post(kSendRecordingFinished, 0);
 }
 
 void RealTimeRecorder::Close()
 {
-    writer_.Close();
+    m_writer.Close();
 }
 
 void RealTimeRecorder::Fail()
 {
-    writer_.Close();
+    m_writer.Close();
     g_sendCounters.RecordingFailed = 1;
     g_sendCounters.RecordingDone = 1;
 }

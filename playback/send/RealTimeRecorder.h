@@ -24,7 +24,7 @@ public:
         std::function<void(int code, int value)> post;
     };
 
-    explicit RealTimeRecorder(Hooks hooks) : hooks_(std::move(hooks)) {}
+    explicit RealTimeRecorder(Hooks hooks) : m_hooks(std::move(hooks)) {}
 
     // Start of a recording: resets the counters, creates `path` anew and starts the sender.
     // False (the recording marked failed and done) when the file cannot be created.
@@ -35,17 +35,17 @@ public:
     void End();
     // The output window left the recording mode: the file is closed, nothing posted.
     void Close();
-    bool Recording() const { return writer_.IsOpen(); }
+    bool Recording() const { return m_writer.IsOpen(); }
 
 private:
     void Fail();
 
-    Hooks hooks_;
-    RecordFileWriter writer_;
-    int fps_ = 30;
-    unsigned startMs_ = 0;
-    bool started_ = false;
-    std::int64_t written_ = 0;
+    Hooks m_hooks;
+    RecordFileWriter m_writer;
+    int m_fps = 30;
+    unsigned m_startMs = 0;
+    bool m_started = false;
+    std::int64_t m_written = 0;
 };
 
 } // namespace vx

@@ -27,20 +27,20 @@ void PictureToFrameBuffer(const QImage& picture, int width, int height, std::vec
 void RecordAndSendThread::Start(int width, int height)
 {
     Join();
-    abort_ = false;
-    thread_ = std::thread([this, width, height] { Run(width, height); });
+    m_abort = false;
+    m_thread = std::thread([this, width, height] { Run(width, height); });
 }
 
 void RecordAndSendThread::Abort()
 {
-    abort_ = true;
+    m_abort = true;
     Join();
 }
 
 void RecordAndSendThread::Join()
 {
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
-        thread_.join();
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
 }
 
 void RecordAndSendThread::Run(int width, int height)
@@ -48,15 +48,15 @@ void RecordAndSendThread::Run(int width, int height)
     SendCounters& counters = g_sendCounters;
     Surface surface;
     std::unique_ptr<IOfflinePlayer> player;
-    if (surface.Create(width, height) && hooks_.makePlayer)
-        player = hooks_.makePlayer(surface);
+    if (surface.Create(width, height) && m_hooks.makePlayer)
+        player = m_hooks.makePlayer(surface);
     if (!player) {
-        env_.post(kSendFailed, 0);
+        m_env.post(kSendFailed, 0);
         return;
     }
     const int tileWord = LiveTileWord();
     counters.RateFrames = 0;
-    counters.RateTime = env_.nowMs();
+    counters.RateTime = m_env.nowMs();
     counters.SentFrames = 0;
     const SendSpeed fillers = SendSpeedFor(g_sendSpeed.load());
     int roundCounter = 0;
@@ -65,47 +65,47 @@ void RecordAndSendThread::Run(int width, int height)
     bool haveHeld = false;
     int k = 1;
 
-    auto report = [this](FrameResult r) { env_.post(r == FrameResult::NoDevice ? kSendNoDevice : kSendFailed, 0); };
+    auto report = [this](FrameResult r) { m_env.post(r == FrameResult::NoDevice ? kSendNoDevice : kSendFailed, 0); };
 
-    while (!abort_ && player->NextFrame() == 1) {
+    while (!m_abort && player->NextFrame() == 1) {
         PictureToFrameBuffer(surface.Image(), width, height, current);
-        if (hooks_.publish)
-            hooks_.publish(surface, g_previewWhileSending.load() == 1);
+        if (m_hooks.publish)
+            m_hooks.publish(surface, g_previewWhileSending.load() == 1);
         if (haveHeld) {
             const FrameResult r =
-                SendOneStoredFrame(env_, k, false, held.data(), width, height, tileWord, fillers, &roundCounter);
+                SendOneStoredFrame(m_env, k, false, held.data(), width, height, tileWord, fillers, &roundCounter);
             if (r != FrameResult::Accepted) {
                 report(r);
                 return;
             }
             counters.SentFrames = k;
-            ReportRemainingTime(env_, counters);
-            env_.post(kSendPercent, SendPercent(k, counters.TotalFrames.load()));
+            ReportRemainingTime(m_env, counters);
+            m_env.post(kSendPercent, SendPercent(k, counters.TotalFrames.load()));
             ++k;
             if (g_sending.load() == 0) {
-                env_.post(kSendCancelled, 0);
+                m_env.post(kSendCancelled, 0);
                 return;
             }
         }
         std::swap(held, current);
         haveHeld = true;
     }
-    if (abort_)
+    if (m_abort)
         return;
     player.reset();
     // A list that yields no frame stores one black frame.
     if (!haveHeld)
         PictureToFrameBuffer(surface.Image(), width, height, held);
     const FrameResult r =
-        SendOneStoredFrame(env_, k, true, held.data(), width, height, tileWord, fillers, &roundCounter);
+        SendOneStoredFrame(m_env, k, true, held.data(), width, height, tileWord, fillers, &roundCounter);
     if (r != FrameResult::Accepted) {
         report(r);
         return;
     }
     counters.SentFrames = k;
-    env_.post(kSendDone, 0);
-    if (hooks_.finished)
-        hooks_.finished();
+    m_env.post(kSendDone, 0);
+    if (m_hooks.finished)
+        m_hooks.finished();
 }
 
 } // namespace vx

@@ -46,7 +46,7 @@ public:
         std::function<void()> finished;
     };
 
-    RecordAndSendThread(SenderEnv env, Hooks hooks) : env_(std::move(env)), hooks_(std::move(hooks)) {}
+    RecordAndSendThread(SenderEnv env, Hooks hooks) : m_env(std::move(env)), m_hooks(std::move(hooks)) {}
     ~RecordAndSendThread() { Abort(); }
     RecordAndSendThread(const RecordAndSendThread&) = delete;
     RecordAndSendThread& operator=(const RecordAndSendThread&) = delete;
@@ -57,16 +57,16 @@ public:
     // Ends a run without a report: the thread stops after the frame in flight and is joined.
     void Abort();
     void Join();
-    bool Running() const { return thread_.joinable(); }
+    bool Running() const { return m_thread.joinable(); }
 
     // The whole send on the calling thread.
     void Run(int width, int height);
 
 private:
-    SenderEnv env_;
-    Hooks hooks_;
-    std::thread thread_;
-    std::atomic<bool> abort_{false};
+    SenderEnv m_env;
+    Hooks m_hooks;
+    std::thread m_thread;
+    std::atomic<bool> m_abort{false};
 };
 
 } // namespace vx

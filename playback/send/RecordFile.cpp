@@ -18,11 +18,11 @@ QString RecordFilePath()
 bool RecordFileWriter::Create(const QString& path)
 {
     Close();
-    failed_ = false;
-    error_.clear();
-    fd_ = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
-        error_ = QString::fromLocal8Bit(std::strerror(errno));
+    m_failed = false;
+    m_error.clear();
+    m_fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (m_fd < 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
     return true;
@@ -30,16 +30,16 @@ bool RecordFileWriter::Create(const QString& path)
 
 bool RecordFileWriter::Append(const std::uint8_t* frame, std::size_t bytes)
 {
-    if (fd_ < 0 || failed_)
+    if (m_fd < 0 || m_failed)
         return false;
     std::size_t done = 0;
     while (done < bytes) {
-        const ssize_t n = ::write(fd_, frame + done, bytes - done);
+        const ssize_t n = ::write(m_fd, frame + done, bytes - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            error_ = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
-            failed_ = true;
+            m_error = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+            m_failed = true;
             return false;
         }
         done += std::size_t(n);
@@ -49,28 +49,28 @@ bool RecordFileWriter::Append(const std::uint8_t* frame, std::size_t bytes)
 
 bool RecordFileWriter::Close()
 {
-    if (fd_ < 0)
-        return !failed_;
-    const bool ok = ::close(fd_) == 0 && !failed_;
-    fd_ = -1;
+    if (m_fd < 0)
+        return !m_failed;
+    const bool ok = ::close(m_fd) == 0 && !m_failed;
+    m_fd = -1;
     return ok;
 }
 
 bool RecordFileReader::Open(const QString& path)
 {
     Close();
-    fd_ = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
-    return fd_ >= 0;
+    m_fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    return m_fd >= 0;
 }
 
 bool RecordFileReader::ReadFrame(int n, std::uint8_t* out, std::size_t frameBytes)
 {
-    if (fd_ < 0 || n < 1)
+    if (m_fd < 0 || n < 1)
         return false;
     const off_t base = off_t(RecordFrameOffset(n, frameBytes));
     std::size_t done = 0;
     while (done < frameBytes) {
-        const ssize_t r = ::pread(fd_, out + done, frameBytes - done, base + off_t(done));
+        const ssize_t r = ::pread(m_fd, out + done, frameBytes - done, base + off_t(done));
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
@@ -82,9 +82,9 @@ bool RecordFileReader::ReadFrame(int n, std::uint8_t* out, std::size_t frameByte
 
 void RecordFileReader::Close()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
 }
 
 } // namespace vx

@@ -35,14 +35,14 @@ public:
     bool Append(const std::uint8_t* frame, std::size_t bytes);
     // Closes the file; false when the last data could not be written out.
     bool Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return m_fd >= 0; }
     // errno text of the last failure.
-    QString ErrorText() const { return error_; }
+    QString ErrorText() const { return m_error; }
 
 private:
-    int fd_ = -1;
-    bool failed_ = false;
-    QString error_;
+    int m_fd = -1;
+    bool m_failed = false;
+    QString m_error;
 };
 
 // Reads frames by number while the writer may still be appending.
@@ -58,10 +58,10 @@ public:
     // Reads frame n (from 1) whole into `out`; false on an error or a short read.
     bool ReadFrame(int n, std::uint8_t* out, std::size_t frameBytes);
     void Close();
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return m_fd >= 0; }
 
 private:
-    int fd_ = -1;
+    int m_fd = -1;
 };
 
 } // namespace vx

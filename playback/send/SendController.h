@@ -57,8 +57,8 @@ public:
 
     // Dialog initialisation: the play time and the longest recording as texts (key 1017).
     void Init();
-    QString CurrentTimeText() const { return currentTimeText_; }
-    QString MaxTimeText() const { return maxTimeText_; }
+    QString CurrentTimeText() const { return m_currentTimeText; }
+    QString MaxTimeText() const { return m_maxTimeText; }
 
     // The Send / Stop button.
     void OnSend();
@@ -73,10 +73,10 @@ public:
     int retryOnFailure = 1;
     int disconnectWhenDone = 0;
 
-    int SendModeInUse() const { return sendMode_; }
-    int RetryCount() const { return retryCount_; }
-    bool Preparing() const { return preparing_; }
-    unsigned CurrentSeconds() const { return currentSeconds_; }
+    int SendModeInUse() const { return m_sendMode; }
+    int RetryCount() const { return m_retryCount; }
+    bool Preparing() const { return m_preparing; }
+    unsigned CurrentSeconds() const { return m_currentSeconds; }
 
     // Time text of key 1017 for whole seconds.
     static QString TimeText(unsigned seconds);
@@ -96,19 +96,19 @@ private:
     void ApplySendLayout();
     void RestoreSendLayout();
 
-    ISendDialogHost& host_;
-    DeviceApi& api_;
-    SendContent content_;
-    unsigned currentSeconds_ = 0;
-    int32_t currentTenths_ = 0;
-    QString currentTimeText_;
-    QString maxTimeText_;
-    int retryCount_ = 0;
-    int sendMode_ = kSendFrameByFrame;
-    bool preparing_ = false;
-    uint8_t savedNoSignal_ = 0;
+    ISendDialogHost& m_host;
+    DeviceApi& m_api;
+    SendContent m_content;
+    unsigned m_currentSeconds = 0;
+    int32_t m_currentTenths = 0;
+    QString m_currentTimeText;
+    QString m_maxTimeText;
+    int m_retryCount = 0;
+    int m_sendMode = kSendFrameByFrame;
+    bool m_preparing = false;
+    uint8_t m_savedNoSignal = 0;
     // The block in the form it is sent in, while a step of the send needs it.
-    std::optional<SendForm> layout_;
+    std::optional<SendForm> m_layout;
 };
 
 } // namespace vx

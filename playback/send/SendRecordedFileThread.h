@@ -22,7 +22,7 @@ inline constexpr unsigned kNewFrameWaitMs = 10000;
 
 class SendRecordedFileThread {
 public:
-    explicit SendRecordedFileThread(SenderEnv env) : env_(std::move(env)) {}
+    explicit SendRecordedFileThread(SenderEnv env) : m_env(std::move(env)) {}
     ~SendRecordedFileThread() { Abort(); }
     SendRecordedFileThread(const SendRecordedFileThread&) = delete;
     SendRecordedFileThread& operator=(const SendRecordedFileThread&) = delete;
@@ -35,15 +35,15 @@ public:
     void Abort();
     // Waits for the thread to end by itself.
     void Join();
-    bool Running() const { return thread_.joinable(); }
+    bool Running() const { return m_thread.joinable(); }
 
     // The whole send on the calling thread.
     void Run(const QString& path, int width, int height, int frameLimit);
 
 private:
-    SenderEnv env_;
-    std::thread thread_;
-    std::atomic<bool> abort_{false};
+    SenderEnv m_env;
+    std::thread m_thread;
+    std::atomic<bool> m_abort{false};
 };
 
 } // namespace vx

@@ -128,8 +128,8 @@ int PlaybackPeriodMs()
 
 CPreviewDialog::CPreviewDialog(OutputSettings settings, OutputPlayers players, IFrameLink& link, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
-      settings_(RequireBound(std::move(settings))),
-      players_(RequireBound(std::move(players))),
+      m_settings(RequireBound(std::move(settings))),
+      m_players(RequireBound(std::move(players))),
       CursorId_(IDC_ARROW),
       LiveThread_(g_outputFrame, link)
 {
@@ -138,14 +138,14 @@ CPreviewDialog::CPreviewDialog(OutputSettings settings, OutputPlayers players, I
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     isActive = [this] { return isActiveWindow(); };
-    hwnd_ = CreateMessageWindow([this](HWND, UINT m, WPARAM w, LPARAM l) { return WindowProc(m, w, l); }, this);
+    m_hwnd = CreateMessageWindow([this](HWND, UINT m, WPARAM w, LPARAM l) { return WindowProc(m, w, l); }, this);
     OnInitDialog();
 }
 
 CPreviewDialog::~CPreviewDialog()
 {
     OnDestroy();
-    DestroyMessageWindow(hwnd_);
+    DestroyMessageWindow(m_hwnd);
 }
 
 void CPreviewDialog::OnInitDialog()
@@ -159,11 +159,11 @@ void CPreviewDialog::OnInitDialog()
 
 void CPreviewDialog::OnDestroy()
 {
-    if (destroyed_)
+    if (m_destroyed)
         return;
-    destroyed_ = true;
+    m_destroyed = true;
     for (UINT_PTR id : {kTimerPointTest, kTimerRefresh, kTimerPlayback, kTimerCapture})
-        KillTimer(hwnd_, id);
+        KillTimer(m_hwnd, id);
     FrameCallback_ = FrameCallbackKind::None;
     // The sender leaves its loop at the flag; a device call in progress ends first.
     LiveThread_.Stop();
@@ -181,7 +181,7 @@ void CPreviewDialog::FreeOutput()
 LRESULT CPreviewDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // After WM_DESTROY the window stays, but without buffers or sender it draws nothing more.
-    if (destroyed_)
+    if (m_destroyed)
         return 0;
     switch (message) {
     case WM_SET_OUTPUT_MODE:
@@ -252,9 +252,9 @@ LRESULT CPreviewDialog::OnOutputGeometry(WPARAM code)
 LRESULT CPreviewDialog::OnEnableRefresh(WPARAM on)
 {
     if (on == 1)
-        SetTimer(hwnd_, kTimerRefresh, 33);
+        SetTimer(m_hwnd, kTimerRefresh, 33);
     else
-        KillTimer(hwnd_, kTimerRefresh);
+        KillTimer(m_hwnd, kTimerRefresh);
     g_outputFrame.PendingFrames = 0;
     return 0;
 }
@@ -263,7 +263,7 @@ void CPreviewDialog::ApplyCaptureMask()
 {
     // The desktop is read as the X server shows it, this window included: while capturing, only
     // the window's outline stays, so the region under it is what the capture reads.
-    if (captureTimer_) {
+    if (m_captureTimer) {
         const QRect all = rect();
         setMask(QRegion(all).subtracted(QRegion(all.adjusted(1, 1, -1, -1))));
     } else {
@@ -273,15 +273,15 @@ void CPreviewDialog::ApplyCaptureMask()
 
 LRESULT CPreviewDialog::OnSetCapture(WPARAM on)
 {
-    captureTimer_ = on == 1;
+    m_captureTimer = on == 1;
     ApplyCaptureMask();
     if (on == 1) {
-        SetTimer(hwnd_, kTimerCapture, UINT(1000 / OutputFps()));
+        SetTimer(m_hwnd, kTimerCapture, UINT(1000 / OutputFps()));
         return 0;
     }
-    KillTimer(hwnd_, kTimerCapture);
+    KillTimer(m_hwnd, kTimerCapture);
     if (Mode_ == OUTPUT_IDLE) {
-        SendMessage(hwnd_, WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0);
+        SendMessage(m_hwnd, WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0);
         QueueUnlessCapturing();
     }
     return 0;
@@ -314,9 +314,9 @@ LRESULT CPreviewDialog::OnOutputTimers(WPARAM code)
             if (!Paused_)
                 StartPlaybackTimer();
         } else {
-            SendMessage(hwnd_, WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0);
+            SendMessage(m_hwnd, WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0);
         }
-        SetTimer(hwnd_, kTimerRefresh, 33);
+        SetTimer(m_hwnd, kTimerRefresh, 33);
         return 0;
     }
     if (playing) {
@@ -324,24 +324,24 @@ LRESULT CPreviewDialog::OnOutputTimers(WPARAM code)
         WaitWithMessages(30);
     }
     if (code == OUTPUT_TIMERS_REFRESH_ONLY)
-        SetTimer(hwnd_, kTimerRefresh, 33);
+        SetTimer(m_hwnd, kTimerRefresh, 33);
     else
-        KillTimer(hwnd_, kTimerRefresh);
+        KillTimer(m_hwnd, kTimerRefresh);
     return 0;
 }
 
 void CPreviewDialog::StartPlaybackTimer()
 {
-    SetTimer(hwnd_, kTimerPlayback, UINT(PlaybackPeriodMs()));
+    SetTimer(m_hwnd, kTimerPlayback, UINT(PlaybackPeriodMs()));
 }
 void CPreviewDialog::StopPlaybackTimer()
 {
-    KillTimer(hwnd_, kTimerPlayback);
+    KillTimer(m_hwnd, kTimerPlayback);
 }
 
 bool CPreviewDialog::CaptureMode() const
 {
-    return settings_.captureMode && settings_.captureMode();
+    return m_settings.captureMode && m_settings.captureMode();
 }
 
 void CPreviewDialog::QueueUnlessCapturing()
@@ -355,7 +355,7 @@ void CPreviewDialog::Present(bool queue)
     PresentOptions o;
     o.captureMode = CaptureMode();
     o.recording = Mode_ == OUTPUT_PLAY_ALL && Recording_ != 0;
-    o.showMouse = settings_.showMouse && settings_.showMouse();
+    o.showMouse = m_settings.showMouse && m_settings.showMouse();
     o.windowRect = geometry();
     o.cursorPos = QCursor::pos();
     PresentFrame(g_outputFrame, o);
@@ -378,14 +378,14 @@ void CPreviewDialog::OnTimer(UINT_PTR id)
         if (FrameCallback_ == FrameCallbackKind::None)
             break;
         RunFrameCallback();
-        if (destroyed_) {
+        if (m_destroyed) {
             FreeOutput();
             break;
         }
         QueueUnlessCapturing();
-        if (deferredMode_) {
-            const auto [code, arg] = *deferredMode_;
-            deferredMode_.reset();
+        if (m_deferredMode) {
+            const auto [code, arg] = *m_deferredMode;
+            m_deferredMode.reset();
             OnSetOutputMode(code, arg);
         }
         break;
@@ -407,9 +407,9 @@ QString CPreviewDialog::NoticeText(int key) const
 
 void CPreviewDialog::EndRecording()
 {
-    if (recordingOpen_ && players_.endRecording)
-        players_.endRecording();
-    recordingOpen_ = false;
+    if (m_recordingOpen && m_players.endRecording)
+        m_players.endRecording();
+    m_recordingOpen = false;
 }
 
 void CPreviewDialog::TearDownPlayers()
@@ -425,7 +425,7 @@ LRESULT CPreviewDialog::OnSetOutputMode(int code, LPARAM arg)
     if (!CallbackIdle_) {
         // A frame callback dispatched messages and this arrived meanwhile: the players stay
         // until it returns, then the mode is applied.
-        deferredMode_ = {code, arg};
+        m_deferredMode = {code, arg};
         return 0;
     }
     g_outputFrame.PendingFrames = 0;
@@ -457,7 +457,7 @@ LRESULT CPreviewDialog::OnSetOutputMode(int code, LPARAM arg)
         if (CaptureMode())
             DrawNotice(dc, NoticeText(1004), OutputFont());
         Present(false);
-        after = players_.endRecordedFileSend;
+        after = m_players.endRecordedFileSend;
         break;
     case OUTPUT_PLAY_ALL:
         Recording_ = int(arg != 0);
@@ -483,7 +483,7 @@ LRESULT CPreviewDialog::OnSetOutputMode(int code, LPARAM arg)
         break;
     case OUTPUT_SEND_BACKGROUND: {
         FrameCallback_ = FrameCallbackKind::None;
-        switch (settings_.sendProgramBackIndex ? settings_.sendProgramBackIndex() : 0) {
+        switch (m_settings.sendProgramBackIndex ? m_settings.sendProgramBackIndex() : 0) {
         case 0:
             dc.Fill(0);
             break;
@@ -492,7 +492,7 @@ LRESULT CPreviewDialog::OnSetOutputMode(int code, LPARAM arg)
             break;
         case 2: {
             const QImage picture =
-                LoadPictureScaled(settings_.sendProgramBackPicture ? settings_.sendProgramBackPicture() : QString(),
+                LoadPictureScaled(m_settings.sendProgramBackPicture ? m_settings.sendProgramBackPicture() : QString(),
                                   dc.Width(), dc.Height());
             dc.Fill(0);
             DrawPicture(dc, picture);
@@ -512,7 +512,7 @@ LRESULT CPreviewDialog::OnSetOutputMode(int code, LPARAM arg)
         Present(true);
         break;
     case OUTPUT_RECORD_AND_SEND:
-        after = players_.startRecordAndSend;
+        after = m_players.startRecordAndSend;
         break;
     default:
         break;
@@ -544,8 +544,8 @@ void CPreviewDialog::RunFrameCallback()
 void CPreviewDialog::DrawProgramBackground(const ProgramRecord* program)
 {
     const bool areaMode = FrameCallback_ == FrameCallbackKind::PlaySelected;
-    QImage& picture = areaMode ? areaModeBackPicture_ : programModeBackPicture_;
-    std::optional<COLORREF>& brush = areaMode ? areaModeBackBrush_ : programModeBackBrush_;
+    QImage& picture = areaMode ? m_areaModeBackPicture : m_programModeBackPicture;
+    std::optional<COLORREF>& brush = areaMode ? m_areaModeBackBrush : m_programModeBackBrush;
     Surface& dc = g_outputFrame.MemDC;
     if (ReloadBackground_) {
         picture = QImage();
@@ -566,8 +566,8 @@ void CPreviewDialog::PlaySelectedTick()
 {
     CallbackIdle_ = 0;
     AreaRecord* area = SelectedTreeArea();
-    if (!AreaPlayer_ && area && players_.makeAreaPlayer)
-        AreaPlayer_ = players_.makeAreaPlayer(*area, AreaArg_, g_outputFrame.MemDC);
+    if (!AreaPlayer_ && area && m_players.makeAreaPlayer)
+        AreaPlayer_ = m_players.makeAreaPlayer(*area, AreaArg_, g_outputFrame.MemDC);
     DrawProgramBackground(area ? area->Program : nullptr);
     if (AreaPlayer_ && AreaPlayer_->Draw() == 0) {
         // The next tick starts the area again from its first item.
@@ -579,7 +579,7 @@ void CPreviewDialog::PlaySelectedTick()
 
 void CPreviewDialog::FinishEditingTick(bool names)
 {
-    if (settings_.showAreaChangeBorder && settings_.showAreaChangeBorder())
+    if (m_settings.showAreaChangeBorder && m_settings.showAreaChangeBorder())
         DrawAreaFrames(g_outputFrame.MemDC, g_currentAreas, SelectedArea_, names, OutputFont(), 0xFFFFFF);
     Present(false);
     CallbackIdle_ = 1;
@@ -600,17 +600,17 @@ void CPreviewDialog::ShowProgramBackgroundTick()
 void CPreviewDialog::PlayProgramsTick()
 {
     CallbackIdle_ = 0;
-    if (!Sequencer_ && players_.startSequencer) {
-        Sequencer_ = players_.startSequencer(g_outputFrame.MemDC);
-        if (Sequencer_ && Recording_ && players_.startRecording) {
-            players_.startRecording();
-            recordingOpen_ = true;
+    if (!Sequencer_ && m_players.startSequencer) {
+        Sequencer_ = m_players.startSequencer(g_outputFrame.MemDC);
+        if (Sequencer_ && Recording_ && m_players.startRecording) {
+            m_players.startRecording();
+            m_recordingOpen = true;
         }
     }
     if (Sequencer_ && Sequencer_->NextFrame() == 0) {
         Sequencer_.reset();
-        if (players_.renderFileAreaTextItems)
-            players_.renderFileAreaTextItems();
+        if (m_players.renderFileAreaTextItems)
+            m_players.renderFileAreaTextItems();
         if (Recording_) {
             EndRecording();
             Recording_ = 0;
@@ -620,8 +620,8 @@ void CPreviewDialog::PlayProgramsTick()
         }
     }
     Present(false);
-    if (recordingOpen_ && players_.appendRecordedFrame)
-        players_.appendRecordedFrame();
+    if (m_recordingOpen && m_players.appendRecordedFrame)
+        m_players.appendRecordedFrame();
     CallbackIdle_ = 1;
 }
 
@@ -633,13 +633,13 @@ LRESULT CPreviewDialog::OnShowSetupPattern(int code, LPARAM arg)
     {
         std::lock_guard lock(g_frameMutex);
         if (code >= SETUP_IDLE_PATTERN && code <= SETUP_ROWS) {
-            KillTimer(hwnd_, kTimerPointTest);
+            KillTimer(m_hwnd, kTimerPointTest);
             PointTest_ = nullptr;
             DrawSetupPattern(g_outputFrame.MemDC, code, arg, g_cardLayout);
         } else if (code == SETUP_POINT_TEST) {
             PointTest_ = reinterpret_cast<PointTestParams*>(arg);
-            pointTestLit_ = true;
-            SetTimer(hwnd_, kTimerPointTest, 300);
+            m_pointTestLit = true;
+            SetTimer(m_hwnd, kTimerPointTest, 300);
         }
     }
     Present(true);
@@ -652,10 +652,11 @@ void CPreviewDialog::PointTestTick()
         return;
     {
         std::lock_guard lock(g_frameMutex);
-        DrawPointTest(g_outputFrame.MemDC, *PointTest_, g_cardLayout, g_screenParams.u8(sp::kScanLines), pointTestLit_);
+        DrawPointTest(g_outputFrame.MemDC, *PointTest_, g_cardLayout, g_screenParams.u8(sp::kScanLines),
+                      m_pointTestLit);
     }
     Present(true);
-    pointTestLit_ = !pointTestLit_;
+    m_pointTestLit = !m_pointTestLit;
 }
 
 LRESULT CPreviewDialog::OnShowCardLayout()
@@ -755,8 +756,8 @@ void CPreviewDialog::OnLButtonDown(int flags, int x, int y)
     LastMouseY_ = cursor.y();
     if (CaptureMode()) {
         SavedMode_ = Mode_;
-        SendMessage(hwnd_, WM_SET_OUTPUT_MODE, OUTPUT_STOP, 0);
-        keyedDrag_ = true;
+        SendMessage(m_hwnd, WM_SET_OUTPUT_MODE, OUTPUT_STOP, 0);
+        m_keyedDrag = true;
     }
 }
 
@@ -790,7 +791,7 @@ void CPreviewDialog::OnMouseMove(int flags, int x, int y)
             DrawTextInRect(dc, Rect{2, 2, 129, 129}, text, OutputFont(), 0xFFFFFF, DT_WORDBREAK);
             DrawTextInRect(dc, Rect{1, 1, 128, 128}, text, OutputFont(), 0x8241E2, DT_WORDBREAK);
             // Only what is not black shows while the window is dragged.
-            if (keyedDrag_)
+            if (m_keyedDrag)
                 setMask(QBitmap::fromImage(dc.Image().createMaskFromColor(0xFF000000u, Qt::MaskOutColor)));
             repaint();
         }
@@ -813,16 +814,16 @@ void CPreviewDialog::OnMouseMove(int flags, int x, int y)
 
 void CPreviewDialog::OnLButtonUp(int flags, int x, int y)
 {
-    if (HitKind_ == HIT_NONE && keyedDrag_) {
-        keyedDrag_ = false;
+    if (HitKind_ == HIT_NONE && m_keyedDrag) {
+        m_keyedDrag = false;
         ApplyCaptureMask();
         if (SavedMode_ != OUTPUT_PLAY_ALL) {
-            SendMessage(hwnd_, WM_SET_OUTPUT_MODE, WPARAM(SavedMode_), AreaArg_);
+            SendMessage(m_hwnd, WM_SET_OUTPUT_MODE, WPARAM(SavedMode_), AreaArg_);
         } else if (Paused_) {
             SendMessage(g_mainWnd, WM_COMMAND, cmd::kStop, 0);
             SendMessage(g_mainWnd, WM_COMMAND, cmd::kPlay, 0);
         } else {
-            SendMessage(hwnd_, WM_SET_OUTPUT_MODE, OUTPUT_PLAY_ALL, 0);
+            SendMessage(m_hwnd, WM_SET_OUTPUT_MODE, OUTPUT_PLAY_ALL, 0);
         }
     }
     if (HitKind_ >= HIT_TOP_LEFT && HitKind_ <= HIT_LEFT && SelectedTreeArea())
@@ -931,7 +932,7 @@ void CPreviewDialog::OnRButtonUp()
     const QPoint at = QCursor::pos();
     std::unique_ptr<QMenu> menu(BuildContextMenu());
     if (QAction* chosen = menu->exec(at))
-        SendMessage(hwnd_, WM_COMMAND, chosen->data().toUInt(), 0);
+        SendMessage(m_hwnd, WM_COMMAND, chosen->data().toUInt(), 0);
 }
 
 void CPreviewDialog::OnCommand(UINT command)
@@ -939,7 +940,7 @@ void CPreviewDialog::OnCommand(UINT command)
     using namespace preview_cmd;
     const int align = AlignCodeOf(command);
     if (align >= 0) {
-        SendMessage(hwnd_, WM_ALIGN_AREA, WPARAM(align), 0);
+        SendMessage(m_hwnd, WM_ALIGN_AREA, WPARAM(align), 0);
         return;
     }
     switch (command) {

@@ -76,7 +76,7 @@ public:
                    QWidget* parent = nullptr);
     ~CPreviewDialog() override;
 
-    HWND Handle() const { return hwnd_; }
+    HWND Handle() const { return m_hwnd; }
 
     // The window procedure (messages also arrive here through Handle()).
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -159,10 +159,10 @@ private:
     AreaRecord* AreaUnderEdit();
     QString NoticeText(int key) const;
 
-    OutputSettings settings_;
-    OutputPlayers players_;
-    HWND hwnd_ = nullptr;
-    bool destroyed_ = false;
+    OutputSettings m_settings;
+    OutputPlayers m_players;
+    HWND m_hwnd = nullptr;
+    bool m_destroyed = false;
 
     // Members of the output window.
     PointTestParams* PointTest_ = nullptr;
@@ -183,17 +183,17 @@ private:
     int HitKind_ = 0;
     LiveSenderThread LiveThread_;
     FrameCallbackKind FrameCallback_ = FrameCallbackKind::None;
-    bool pointTestLit_ = true;
-    bool recordingOpen_ = false;
+    bool m_pointTestLit = true;
+    bool m_recordingOpen = false;
     // A mode asked for while a frame callback ran (it dispatched messages); applied when the
     // callback returns.
-    std::optional<std::pair<int, LPARAM>> deferredMode_;
+    std::optional<std::pair<int, LPARAM>> m_deferredMode;
     // The backgrounds of modes 1 and 2: a picture, or a colour when the program has none.
-    QImage areaModeBackPicture_, programModeBackPicture_;
-    std::optional<COLORREF> areaModeBackBrush_, programModeBackBrush_;
+    QImage m_areaModeBackPicture, m_programModeBackPicture;
+    std::optional<COLORREF> m_areaModeBackBrush, m_programModeBackBrush;
     // The window's picture is cut to what is not black while it is dragged in capture mode.
-    bool keyedDrag_ = false;
-    bool captureTimer_ = false;
+    bool m_keyedDrag = false;
+    bool m_captureTimer = false;
 };
 
 } // namespace vx

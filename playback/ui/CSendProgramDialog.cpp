@@ -39,29 +39,29 @@ W* Make(W* w, int id)
 } // namespace
 
 CSendProgramDialog::CSendProgramDialog(DeviceApi& api, vx::SendContent content, QWidget* parent)
-    : QDialog(parent), controller_(*this, api, std::move(content))
+    : QDialog(parent), m_controller(*this, api, std::move(content))
 {
     // Two columns of label and value (the play times, the speed and the mode), the options,
     // the progress with the Send button, and the status bar; the dialog is as large as they
     // need and keeps that size.
-    labels_[0] = Make(new QLabel(this), IDC_MAX_LABEL);
-    maxTime_ = Make(new QLineEdit(this), IDC_MAX_TIME);
-    labels_[1] = Make(new QLabel(this), IDC_CURRENT_LABEL);
-    currentTime_ = Make(new QLineEdit(this), IDC_CURRENT_TIME);
-    labels_[2] = Make(new QLabel(this), IDC_SPEED_LABEL);
-    speed_ = Make(new QComboBox(this), IDC_SPEED);
-    labels_[3] = Make(new QLabel(this), IDC_MODE_LABEL);
-    mode_ = Make(new QComboBox(this), IDC_MODE);
-    preview_ = Make(new QCheckBox(this), IDC_PREVIEW);
-    disconnect_ = Make(new QCheckBox(this), IDC_DISCONNECT);
-    retry_ = Make(new QCheckBox(this), IDC_RETRY);
-    progress_ = Make(new QProgressBar(this), IDC_PROGRESS);
-    send_ = Make(new QPushButton(this), IDC_SEND);
-    maxTime_->setReadOnly(true);
-    currentTime_->setReadOnly(true);
-    progress_->setRange(0, 100);
-    progress_->setValue(0);
-    send_->setAutoDefault(false);
+    m_labels[0] = Make(new QLabel(this), IDC_MAX_LABEL);
+    m_maxTime = Make(new QLineEdit(this), IDC_MAX_TIME);
+    m_labels[1] = Make(new QLabel(this), IDC_CURRENT_LABEL);
+    m_currentTime = Make(new QLineEdit(this), IDC_CURRENT_TIME);
+    m_labels[2] = Make(new QLabel(this), IDC_SPEED_LABEL);
+    m_speed = Make(new QComboBox(this), IDC_SPEED);
+    m_labels[3] = Make(new QLabel(this), IDC_MODE_LABEL);
+    m_mode = Make(new QComboBox(this), IDC_MODE);
+    m_preview = Make(new QCheckBox(this), IDC_PREVIEW);
+    m_disconnect = Make(new QCheckBox(this), IDC_DISCONNECT);
+    m_retry = Make(new QCheckBox(this), IDC_RETRY);
+    m_progress = Make(new QProgressBar(this), IDC_PROGRESS);
+    m_send = Make(new QPushButton(this), IDC_SEND);
+    m_maxTime->setReadOnly(true);
+    m_currentTime->setReadOnly(true);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_send->setAutoDefault(false);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -71,25 +71,25 @@ CSendProgramDialog::CSendProgramDialog(DeviceApi& api, vx::SendContent content, 
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(10);
     const int minimumValueWidth = 84; // the template's 56 dialog units
-    grid->addWidget(labels_[0], 0, 0);
-    grid->addWidget(maxTime_, 0, 1);
-    grid->addWidget(labels_[1], 0, 3);
-    grid->addWidget(currentTime_, 0, 4);
-    grid->addWidget(labels_[2], 1, 0);
-    grid->addWidget(speed_, 1, 1);
-    grid->addWidget(labels_[3], 1, 3);
-    grid->addWidget(mode_, 1, 4);
-    for (QWidget* w : {static_cast<QWidget*>(maxTime_), static_cast<QWidget*>(currentTime_),
-                       static_cast<QWidget*>(speed_), static_cast<QWidget*>(mode_)})
+    grid->addWidget(m_labels[0], 0, 0);
+    grid->addWidget(m_maxTime, 0, 1);
+    grid->addWidget(m_labels[1], 0, 3);
+    grid->addWidget(m_currentTime, 0, 4);
+    grid->addWidget(m_labels[2], 1, 0);
+    grid->addWidget(m_speed, 1, 1);
+    grid->addWidget(m_labels[3], 1, 3);
+    grid->addWidget(m_mode, 1, 4);
+    for (QWidget* w : {static_cast<QWidget*>(m_maxTime), static_cast<QWidget*>(m_currentTime),
+                       static_cast<QWidget*>(m_speed), static_cast<QWidget*>(m_mode)})
         w->setMinimumWidth(minimumValueWidth);
     grid->setColumnMinimumWidth(2, 16);
-    grid->addWidget(preview_, 2, 0, 1, 2);
-    grid->addWidget(disconnect_, 2, 3, 1, 2);
-    grid->addWidget(retry_, 3, 0, 1, 5);
+    grid->addWidget(m_preview, 2, 0, 1, 2);
+    grid->addWidget(m_disconnect, 2, 3, 1, 2);
+    grid->addWidget(m_retry, 3, 0, 1, 5);
     auto* sendRow = new QHBoxLayout;
     sendRow->setSpacing(8);
-    sendRow->addWidget(progress_, 1);
-    sendRow->addWidget(send_);
+    sendRow->addWidget(m_progress, 1);
+    sendRow->addWidget(m_send);
     grid->addLayout(sendRow, 4, 0, 1, 5);
     root->addLayout(grid);
 
@@ -101,55 +101,55 @@ CSendProgramDialog::CSendProgramDialog(DeviceApi& api, vx::SendContent content, 
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(2, 0, 2, 0);
     for (int i = 0; i < 3; ++i) {
-        status_[i] = new QLabel(bar);
-        status_[i]->setFrameShape(QFrame::Panel);
-        status_[i]->setFrameShadow(QFrame::Sunken);
-        row->addWidget(status_[i], i == 2 ? 1 : 0);
+        m_status[i] = new QLabel(bar);
+        m_status[i]->setFrameShape(QFrame::Panel);
+        m_status[i]->setFrameShadow(QFrame::Sunken);
+        row->addWidget(m_status[i], i == 2 ? 1 : 0);
     }
-    status_[0]->setMinimumWidth(50);
-    status_[1]->setMinimumWidth(250);
+    m_status[0]->setMinimumWidth(50);
+    m_status[1]->setMinimumWidth(250);
     root->addWidget(bar);
     setMinimumWidth(480); // the template's 320 dialog units
 
     // OnInitDialog
     vx::g_previewWhileSending = 1;
     ApplyTexts();
-    hwnd_ = CreateMessageWindow(
+    m_hwnd = CreateMessageWindow(
         [this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
             if (message == WM_SEND_PROGRESS)
                 OnSendProgress(int(wParam), int(lParam));
             return 0;
         },
         this);
-    vx::g_sendProgramWnd = hwnd_;
-    controller_.Init();
-    currentTime_->setText(controller_.CurrentTimeText());
-    maxTime_->setText(controller_.MaxTimeText());
-    speed_->setCurrentIndex(0);
-    mode_->setCurrentIndex(0);
-    preview_->setChecked(true);
-    disconnect_->setChecked(false);
-    retry_->setChecked(true);
+    vx::g_sendProgramWnd = m_hwnd;
+    m_controller.Init();
+    m_currentTime->setText(m_controller.CurrentTimeText());
+    m_maxTime->setText(m_controller.MaxTimeText());
+    m_speed->setCurrentIndex(0);
+    m_mode->setCurrentIndex(0);
+    m_preview->setChecked(true);
+    m_disconnect->setChecked(false);
+    m_retry->setChecked(true);
     CommitControls();
 
-    connect(send_, &QPushButton::clicked, this, [this] { OnSend(); });
-    connect(speed_, &QComboBox::currentIndexChanged, this, [this](int i) {
+    connect(m_send, &QPushButton::clicked, this, [this] { OnSend(); });
+    connect(m_speed, &QComboBox::currentIndexChanged, this, [this](int i) {
         CommitControls();
         vx::g_sendSpeed = i < 0 ? 0 : i;
     });
-    connect(preview_, &QCheckBox::clicked, this, [this] {
+    connect(m_preview, &QCheckBox::clicked, this, [this] {
         CommitControls();
-        vx::g_previewWhileSending = preview_->isChecked() ? 1 : 0;
+        vx::g_previewWhileSending = m_preview->isChecked() ? 1 : 0;
     });
-    connect(mode_, &QComboBox::currentIndexChanged, this, [this] { CommitControls(); });
-    connect(disconnect_, &QCheckBox::clicked, this, [this] { CommitControls(); });
-    connect(retry_, &QCheckBox::clicked, this, [this] { CommitControls(); });
+    connect(m_mode, &QComboBox::currentIndexChanged, this, [this] { CommitControls(); });
+    connect(m_disconnect, &QCheckBox::clicked, this, [this] { CommitControls(); });
+    connect(m_retry, &QCheckBox::clicked, this, [this] { CommitControls(); });
 }
 
 CSendProgramDialog::~CSendProgramDialog()
 {
     // g_sendProgramWnd keeps the handle: messages posted to it later go nowhere.
-    DestroyMessageWindow(hwnd_);
+    DestroyMessageWindow(m_hwnd);
 }
 
 void CSendProgramDialog::ApplyTexts()
@@ -157,44 +157,44 @@ void CSendProgramDialog::ApplyTexts()
     auto text = [](int key) { return LoadLangText(g_langText, kSection, key); };
     setWindowTitle(text(1001));
     for (int i = 0; i < 4; ++i)
-        labels_[i]->setText(text(1002 + i));
-    preview_->setText(LoadLangText(g_langText, kCheckSection, 1012));
-    disconnect_->setText(LoadLangText(g_langText, kCheckSection, 1013));
-    retry_->setText(LoadLangText(g_langText, kCheckSection, 1014));
-    speed_->clear();
-    speed_->addItems({text(1006), text(1007), text(1008)});
-    mode_->clear();
-    mode_->addItems({text(1009), text(1010)});
-    send_->setText(text(1011));
-    status_[0]->setText(text(1016));
+        m_labels[i]->setText(text(1002 + i));
+    m_preview->setText(LoadLangText(g_langText, kCheckSection, 1012));
+    m_disconnect->setText(LoadLangText(g_langText, kCheckSection, 1013));
+    m_retry->setText(LoadLangText(g_langText, kCheckSection, 1014));
+    m_speed->clear();
+    m_speed->addItems({text(1006), text(1007), text(1008)});
+    m_mode->clear();
+    m_mode->addItems({text(1009), text(1010)});
+    m_send->setText(text(1011));
+    m_status[0]->setText(text(1016));
 }
 
 void CSendProgramDialog::CommitControls()
 {
-    controller_.disconnectWhenDone = disconnect_->isChecked() ? 1 : 0;
-    controller_.retryOnFailure = retry_->isChecked() ? 1 : 0;
+    m_controller.disconnectWhenDone = m_disconnect->isChecked() ? 1 : 0;
+    m_controller.retryOnFailure = m_retry->isChecked() ? 1 : 0;
 }
 
 QString CSendProgramDialog::StatusText(int part) const
 {
-    return part >= 0 && part < 3 ? status_[part]->text() : QString();
+    return part >= 0 && part < 3 ? m_status[part]->text() : QString();
 }
 
 void CSendProgramDialog::OnSend()
 {
     CommitControls();
-    controller_.OnSend();
+    m_controller.OnSend();
 }
 
 void CSendProgramDialog::OnSendProgress(int code, int value)
 {
-    controller_.OnSendProgress(code, value);
+    m_controller.OnSendProgress(code, value);
 }
 
 void CSendProgramDialog::closeEvent(QCloseEvent* event)
 {
-    if (controller_.Sending()) {
-        controller_.CanClose(); // says why
+    if (m_controller.Sending()) {
+        m_controller.CanClose(); // says why
         event->ignore();
         return;
     }
@@ -204,7 +204,7 @@ void CSendProgramDialog::closeEvent(QCloseEvent* event)
 void CSendProgramDialog::reject()
 {
     // Esc and the close command: refused while a send runs.
-    if (!controller_.CanClose())
+    if (!m_controller.CanClose())
         return;
     QDialog::reject();
 }
@@ -217,28 +217,28 @@ void CSendProgramDialog::ShowMessageBox(const QString& text, const QString& capt
 void CSendProgramDialog::SetStatus(int part, const QString& text)
 {
     if (part >= 0 && part < 3)
-        status_[part]->setText(text);
+        m_status[part]->setText(text);
 }
 
 void CSendProgramDialog::SetButtonText(const QString& text)
 {
-    send_->setText(text);
+    m_send->setText(text);
 }
 
 void CSendProgramDialog::EnableButton(bool enable)
 {
-    send_->setEnabled(enable);
+    m_send->setEnabled(enable);
 }
 
 void CSendProgramDialog::SetProgress(int percent)
 {
-    progress_->setValue(percent);
+    m_progress->setValue(percent);
 }
 
 void CSendProgramDialog::ShowSendMode(int mode)
 {
-    QSignalBlocker block(mode_);
-    mode_->setCurrentIndex(mode);
+    QSignalBlocker block(m_mode);
+    m_mode->setCurrentIndex(mode);
 }
 
 LRESULT CSendProgramDialog::ToOutput(UINT message, WPARAM wParam, LPARAM lParam)

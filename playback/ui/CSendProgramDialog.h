@@ -41,8 +41,8 @@ public:
     CSendProgramDialog(DeviceApi& api, vx::SendContent content, QWidget* parent = nullptr);
     ~CSendProgramDialog() override;
 
-    HWND Handle() const { return hwnd_; }
-    vx::SendController& Controller() { return controller_; }
+    HWND Handle() const { return m_hwnd; }
+    vx::SendController& Controller() { return m_controller; }
     QString StatusText(int part) const;
 
     // Button 1078.
@@ -74,17 +74,17 @@ private:
     LRESULT ToMain(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Wait(unsigned ms, bool dispatch) override;
 
-    vx::SendController controller_;
-    HWND hwnd_ = nullptr;
-    QLabel* status_[3] = {};
-    QLineEdit* maxTime_ = nullptr;
-    QLineEdit* currentTime_ = nullptr;
-    QComboBox* speed_ = nullptr;
-    QComboBox* mode_ = nullptr;
-    QCheckBox* preview_ = nullptr;
-    QCheckBox* disconnect_ = nullptr;
-    QCheckBox* retry_ = nullptr;
-    QProgressBar* progress_ = nullptr;
-    QPushButton* send_ = nullptr;
-    QLabel* labels_[4] = {};
+    vx::SendController m_controller;
+    HWND m_hwnd = nullptr;
+    QLabel* m_status[3] = {};
+    QLineEdit* m_maxTime = nullptr;
+    QLineEdit* m_currentTime = nullptr;
+    QComboBox* m_speed = nullptr;
+    QComboBox* m_mode = nullptr;
+    QCheckBox* m_preview = nullptr;
+    QCheckBox* m_disconnect = nullptr;
+    QCheckBox* m_retry = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_send = nullptr;
+    QLabel* m_labels[4] = {};
 };

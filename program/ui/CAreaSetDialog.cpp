@@ -54,11 +54,11 @@ QIcon ParticlePictureIcon(const QString& path)
 } // namespace
 
 CAreaSetDialog::CAreaSetDialog(vx::PanelServices& services, QWidget* parent)
-    : CPanelView(parent), logic_(std::make_unique<vx::AreaSetPanel>(services))
+    : CPanelView(parent), m_logic(std::make_unique<vx::AreaSetPanel>(services))
 {
-    Bind([this](UINT m, WPARAM w, LPARAM l) { return logic_->HandleMessage(m, w, l); });
-    logic_->SetWindow(Handle());
-    logic_->SetChangedHandler([this] { Sync(); });
+    Bind([this](UINT m, WPARAM w, LPARAM l) { return m_logic->HandleMessage(m, w, l); });
+    m_logic->SetWindow(Handle());
+    m_logic->SetChangedHandler([this] { Sync(); });
 
     // Six rows where the controls' order reads left to right, top to bottom: the title, the
     // name, the four numbers, the border and background, the transparency and particles, and
@@ -114,7 +114,7 @@ CAreaSetDialog::CAreaSetDialog(vx::PanelServices& services, QWidget* parent)
         auto* b = new QToolButton(upDown);
         b->setArrowType(step < 0 ? Qt::UpArrow : Qt::DownArrow);
         arrows->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, step] { logic_->StepAlpha(step); });
+        connect(b, &QToolButton::clicked, this, [this, step] { m_logic->StepAlpha(step); });
     }
     r->addWidget(upDown);
     r->addSpacing(10);
@@ -140,7 +140,7 @@ CAreaSetDialog::CAreaSetDialog(vx::PanelServices& services, QWidget* parent)
         else
             button->hide();
         const int code = b.code;
-        connect(button, &QPushButton::clicked, this, [this, code] { logic_->Align(code); });
+        connect(button, &QPushButton::clicked, this, [this, code] { m_logic->Align(code); });
     }
     r->addStretch();
     rows->addStretch();
@@ -148,22 +148,22 @@ CAreaSetDialog::CAreaSetDialog(vx::PanelServices& services, QWidget* parent)
     // The number edits take digits only and offer no context menu.
     for (int id : {1005, 1006, 1007, 1008, 1217})
         GetDlgItem(this, id)->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(name, &QLineEdit::textEdited, this, [this](const QString& t) { logic_->SetName(t); });
-    OnTextEdited(1005, [this](const QString& t) { logic_->SetXText(t); });
-    OnTextEdited(1006, [this](const QString& t) { logic_->SetYText(t); });
-    OnTextEdited(1007, [this](const QString& t) { logic_->SetWidthText(t); });
-    OnTextEdited(1008, [this](const QString& t) { logic_->SetHeightText(t); });
-    OnTextEdited(1217, [this](const QString& t) { logic_->SetAlphaText(t); });
+    connect(name, &QLineEdit::textEdited, this, [this](const QString& t) { m_logic->SetName(t); });
+    OnTextEdited(1005, [this](const QString& t) { m_logic->SetXText(t); });
+    OnTextEdited(1006, [this](const QString& t) { m_logic->SetYText(t); });
+    OnTextEdited(1007, [this](const QString& t) { m_logic->SetWidthText(t); });
+    OnTextEdited(1008, [this](const QString& t) { m_logic->SetHeightText(t); });
+    OnTextEdited(1217, [this](const QString& t) { m_logic->SetAlphaText(t); });
     connect(GetDlgItem<QComboBox>(this, 1044), &QComboBox::activated, this,
-            [this](int i) { logic_->SetBorderStyle(i); });
-    connect(GetDlgItem<QComboBox>(this, 1397), &QComboBox::activated, this, [this](int i) { logic_->SetBackMode(i); });
-    connect(particles, &QComboBox::activated, this, [this](int i) { logic_->SetParticleValue(i); });
-    connect(pictures, &QComboBox::activated, this, [this](int i) { logic_->SetParticlePicIndex(i); });
+            [this](int i) { m_logic->SetBorderStyle(i); });
+    connect(GetDlgItem<QComboBox>(this, 1397), &QComboBox::activated, this, [this](int i) { m_logic->SetBackMode(i); });
+    connect(particles, &QComboBox::activated, this, [this](int i) { m_logic->SetParticleValue(i); });
+    connect(pictures, &QComboBox::activated, this, [this](int i) { m_logic->SetParticlePicIndex(i); });
     connect(GetDlgItem<QCheckBox>(this, 1045), &QCheckBox::clicked, this,
-            [this](bool on) { logic_->SetTransparent(on); });
+            [this](bool on) { m_logic->SetTransparent(on); });
     auto picker = [this](int id, void (vx::AreaSetPanel::*set)(vx::Colour)) {
         auto* p = GetDlgItem<CColorPicker>(this, id);
-        connect(p, &CColorPicker::colorPicked, this, [this, p, set] { (logic_.get()->*set)(p->GetColor()); });
+        connect(p, &CColorPicker::colorPicked, this, [this, p, set] { (m_logic.get()->*set)(p->GetColor()); });
     };
     picker(1000, &vx::AreaSetPanel::SetBorderColor);
     picker(1001, &vx::AreaSetPanel::SetBackColor);
@@ -200,7 +200,7 @@ void CAreaSetDialog::ApplyTexts()
 
 void CAreaSetDialog::Sync()
 {
-    const vx::AreaSetControls& c = logic_->Controls();
+    const vx::AreaSetControls& c = m_logic->Controls();
     SetEditText(GetDlgItem<QLineEdit>(this, 1004), c.name);
     const int edits[4] = {1005, 1006, 1007, 1008};
     const QString* texts[4] = {&c.x, &c.y, &c.width, &c.height};

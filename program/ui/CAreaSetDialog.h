@@ -14,10 +14,10 @@ public:
     ~CAreaSetDialog() override;
 
     void ApplyTexts() override;
-    vx::AreaSetPanel& Logic() { return *logic_; }
+    vx::AreaSetPanel& Logic() { return *m_logic; }
 
 private:
     void Sync();
 
-    std::unique_ptr<vx::AreaSetPanel> logic_;
+    std::unique_ptr<vx::AreaSetPanel> m_logic;
 };

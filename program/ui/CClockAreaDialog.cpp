@@ -70,11 +70,11 @@ const RadioField kDigitalRadios[] = {{1364, 1367, &ClockRecord::YearType},
 } // namespace
 
 CClockAreaDialog::CClockAreaDialog(vx::PanelServices& services, QWidget* parent)
-    : CPanelView(parent), logic_(std::make_unique<vx::ClockAreaPanel>(services))
+    : CPanelView(parent), m_logic(std::make_unique<vx::ClockAreaPanel>(services))
 {
-    Bind([this](UINT m, WPARAM w, LPARAM l) { return logic_->HandleMessage(m, w, l); });
-    logic_->SetWindow(Handle());
-    logic_->SetChangedHandler([this] { Sync(); });
+    Bind([this](UINT m, WPARAM w, LPARAM l) { return m_logic->HandleMessage(m, w, l); });
+    m_logic->SetWindow(Handle());
+    m_logic->SetChangedHandler([this] { Sync(); });
 
     auto* g = new QGridLayout(this);
     g->addWidget(Label(1386), 0, 0);
@@ -94,25 +94,25 @@ CClockAreaDialog::CClockAreaDialog(vx::PanelServices& services, QWidget* parent)
     QPushButton* font = Button(1078);
     g->addWidget(font, 2, 3);
     for (int i = 0; i < 3; ++i) {
-        pages_[i] = new QWidget(this);
-        pages_[i]->setObjectName(QStringLiteral("CClockAreaDialog_%1").arg(i + 1));
-        g->addWidget(pages_[i], 3, 0, 1, 4);
+        m_pages[i] = new QWidget(this);
+        m_pages[i]->setObjectName(QStringLiteral("CClockAreaDialog_%1").arg(i + 1));
+        g->addWidget(m_pages[i], 3, 0, 1, 4);
     }
     g->setRowStretch(4, 1);
     BuildAnalogPage();
     BuildDigitalPage();
     BuildFlashPage();
 
-    connect(style, &QComboBox::activated, this, [this](int i) { logic_->SetShowType(i); });
-    connect(lag, &QComboBox::activated, this, [this](int i) { logic_->SetTimeLagType(i); });
+    connect(style, &QComboBox::activated, this, [this](int i) { m_logic->SetShowType(i); });
+    connect(lag, &QComboBox::activated, this, [this](int i) { m_logic->SetTimeLagType(i); });
     connect(time, &QTimeEdit::timeChanged, this, [this](const QTime& t) {
-        if (!syncing_)
-            logic_->SetTimeLag(t.isValid() ? std::optional<QTime>(t) : std::nullopt);
+        if (!m_syncing)
+            m_logic->SetTimeLag(t.isValid() ? std::optional<QTime>(t) : std::nullopt);
     });
-    connect(text, &QLineEdit::textEdited, this, [this](const QString& t) { logic_->SetShowStr(t); });
+    connect(text, &QLineEdit::textEdited, this, [this](const QString& t) { m_logic->SetShowStr(t); });
     connect(colour, &CColorPicker::colorPicked, this,
-            [this, colour] { logic_->SetColour(&ClockRecord::ShowStrFont_FontColor, colour->GetColor()); });
-    connect(font, &QPushButton::clicked, this, [this] { logic_->ChooseFont(vx::ClockFont::ShowStr); });
+            [this, colour] { m_logic->SetColour(&ClockRecord::ShowStrFont_FontColor, colour->GetColor()); });
+    connect(font, &QPushButton::clicked, this, [this] { m_logic->ChooseFont(vx::ClockFont::ShowStr); });
     ApplyTexts();
 }
 
@@ -122,7 +122,7 @@ void CClockAreaDialog::BuildAnalogPage()
 {
     // Each control under its label: the dial and the marks with their colours and sizes, then
     // the three hands with their colours, then the date line with its colour and font.
-    QWidget* p = pages_[0];
+    QWidget* p = m_pages[0];
     auto* g = new QGridLayout(p);
     g->setContentsMargins(0, 4, 0, 0);
     g->setHorizontalSpacing(10);
@@ -137,14 +137,14 @@ void CClockAreaDialog::BuildAnalogPage()
         auto* c = SetDlgCtrlId(new QComboBox(p), kAnalogCombos[i].id);
         combos[i] = c;
         auto field = kAnalogCombos[i].field;
-        connect(c, &QComboBox::activated, this, [this, field](int v) { logic_->SetField(field, v); });
+        connect(c, &QComboBox::activated, this, [this, field](int v) { m_logic->SetField(field, v); });
     }
     CColorPicker* colours[6];
     for (int i = 0; i < 6; ++i) {
         auto* c = SetDlgCtrlId(new CColorPicker(p), kAnalogColours[i].id);
         colours[i] = c;
         auto field = kAnalogColours[i].field;
-        connect(c, &CColorPicker::colorPicked, this, [this, c, field] { logic_->SetColour(field, c->GetColor()); });
+        connect(c, &CColorPicker::colorPicked, this, [this, c, field] { m_logic->SetColour(field, c->GetColor()); });
     }
     // The marks' colours beside their styles.
     under(combos[0], 1, 0);
@@ -162,9 +162,9 @@ void CClockAreaDialog::BuildAnalogPage()
     under(hour, 1, 3);
     under(minute, 1, 4);
     connect(hour, &QLineEdit::textEdited, this,
-            [this](const QString& t) { logic_->SetMarkWidthText(&ClockRecord::HourMarkWidth, t); });
+            [this](const QString& t) { m_logic->SetMarkWidthText(&ClockRecord::HourMarkWidth, t); });
     connect(minute, &QLineEdit::textEdited, this,
-            [this](const QString& t) { logic_->SetMarkWidthText(&ClockRecord::MiniteMarkWidth, t); });
+            [this](const QString& t) { m_logic->SetMarkWidthText(&ClockRecord::MiniteMarkWidth, t); });
     for (int i = 0; i < 3; ++i)
         under(colours[2 + i], 3, i);
     auto* dateRow = new QHBoxLayout;
@@ -175,7 +175,7 @@ void CClockAreaDialog::BuildAnalogPage()
         if (i == 0)
             dateRow->addWidget(colours[5]);
         auto field = kAnalogChecks[i].field;
-        connect(c, &QCheckBox::clicked, this, [this, field](bool on) { logic_->SetField(field, on); });
+        connect(c, &QCheckBox::clicked, this, [this, field](bool on) { m_logic->SetField(field, on); });
     }
     auto* font = SetDlgCtrlId(new QPushButton(p), 1384);
     dateRow->addWidget(font);
@@ -183,19 +183,19 @@ void CClockAreaDialog::BuildAnalogPage()
     g->addLayout(dateRow, 4, 0, 1, 5);
     g->setColumnStretch(5, 1);
     g->setRowStretch(5, 1);
-    connect(font, &QPushButton::clicked, this, [this] { logic_->ChooseFont(vx::ClockFont::Date); });
+    connect(font, &QPushButton::clicked, this, [this] { m_logic->ChooseFont(vx::ClockFont::Date); });
 }
 
 void CClockAreaDialog::BuildDigitalPage()
 {
-    QWidget* p = pages_[1];
+    QWidget* p = m_pages[1];
     auto* g = new QGridLayout(p);
     int n = 0;
     for (const CheckField& f : kDigitalChecks) {
         auto* c = Make<QCheckBox>(p, f.id, g, n / 5, n % 5);
         ++n;
         auto field = f.field;
-        connect(c, &QCheckBox::clicked, this, [this, field](bool on) { logic_->SetField(field, on); });
+        connect(c, &QCheckBox::clicked, this, [this, field](bool on) { m_logic->SetField(field, on); });
     }
     GetDlgItem<QCheckBox>(p, 1366)->setText(QStringLiteral("AM/PM"));
     int row = 2;
@@ -207,28 +207,28 @@ void CClockAreaDialog::BuildDigitalPage()
         auto* b = Make<QRadioButton>(group, r.second, gl, 0, 1);
         g->addWidget(group, row++, 0, 1, 3);
         auto field = r.field;
-        connect(a, &QRadioButton::clicked, this, [this, field] { logic_->SetField(field, 0); });
-        connect(b, &QRadioButton::clicked, this, [this, field] { logic_->SetField(field, 1); });
+        connect(a, &QRadioButton::clicked, this, [this, field] { m_logic->SetField(field, 0); });
+        connect(b, &QRadioButton::clicked, this, [this, field] { m_logic->SetField(field, 1); });
     }
     Make<QLabel>(p, 1396, g, 5, 0);
     auto* format = Make<QComboBox>(p, 1050, g, 5, 1);
-    connect(format, &QComboBox::activated, this, [this](int i) { logic_->SetField(&ClockRecord::ShowFormat, i); });
+    connect(format, &QComboBox::activated, this, [this](int i) { m_logic->SetField(&ClockRecord::ShowFormat, i); });
     auto* colour = Make<CColorPicker>(p, 1078, g, 5, 2);
     connect(colour, &CColorPicker::colorPicked, this,
-            [this, colour] { logic_->SetColour(&ClockRecord::DateTimeFont_FontColor, colour->GetColor()); });
+            [this, colour] { m_logic->SetColour(&ClockRecord::DateTimeFont_FontColor, colour->GetColor()); });
     auto* font = Make<QPushButton>(p, 1079, g, 5, 3);
-    connect(font, &QPushButton::clicked, this, [this] { logic_->ChooseFont(vx::ClockFont::DateTime); });
+    connect(font, &QPushButton::clicked, this, [this] { m_logic->ChooseFont(vx::ClockFont::DateTime); });
 }
 
 void CClockAreaDialog::BuildFlashPage()
 {
-    QWidget* p = pages_[2];
+    QWidget* p = m_pages[2];
     auto* g = new QGridLayout(p);
     Make<QLabel>(p, 1394, g, 0, 0);
     auto* skins = Make<QComboBox>(p, 1395, g, 0, 1);
     for (int i = 1; i <= 18; ++i)
         skins->addItem(QString::number(i));
-    connect(skins, &QComboBox::activated, this, [this](int i) { logic_->SetSwfClockIndex(i); });
+    connect(skins, &QComboBox::activated, this, [this](int i) { m_logic->SetSwfClockIndex(i); });
 }
 
 void CClockAreaDialog::ApplyTexts()
@@ -249,13 +249,13 @@ void CClockAreaDialog::ApplyTexts()
                               {1361, 1206}, {1362, 1207}, {1363, 1208}, {1396, 1209}, {1364, 1210}, {1367, 1211},
                               {1368, 1212}, {1369, 1213}, {1370, 1214}, {1371, 1215}, {1079, 1004}};
     for (const auto& l : digital)
-        if (QWidget* w = pages_[1]->findChild<QWidget*>(DlgItemName(l[0]))) {
+        if (QWidget* w = m_pages[1]->findChild<QWidget*>(DlgItemName(l[0]))) {
             if (auto* label = qobject_cast<QLabel*>(w))
                 label->setText(Text(kSection, l[1]));
             else if (auto* b = qobject_cast<QAbstractButton*>(w))
                 b->setText(Text(kSection, l[1]));
         }
-    auto* format = pages_[1]->findChild<QComboBox*>(DlgItemName(1050));
+    auto* format = m_pages[1]->findChild<QComboBox*>(DlgItemName(1050));
     const int index = format->currentIndex();
     const QSignalBlocker block(format);
     format->clear();
@@ -270,51 +270,51 @@ void CClockAreaDialog::ApplyTexts()
 
 void CClockAreaDialog::showEvent(QShowEvent* event)
 {
-    logic_->SetVisible(true);
+    m_logic->SetVisible(true);
     CPanelView::showEvent(event);
 }
 
 void CClockAreaDialog::hideEvent(QHideEvent* event)
 {
-    logic_->SetVisible(false);
+    m_logic->SetVisible(false);
     CPanelView::hideEvent(event);
 }
 
 void CClockAreaDialog::Sync()
 {
-    const ClockRecord* r = logic_->Record();
-    const vx::ClockControls& c = logic_->Controls();
+    const ClockRecord* r = m_logic->Record();
+    const vx::ClockControls& c = m_logic->Controls();
     for (int i = 0; i < 3; ++i)
-        pages_[i]->setVisible(i == c.page);
+        m_pages[i]->setVisible(i == c.page);
     for (int id : {1051, 1392, 1004, 1079, 1078})
         if (QWidget* w = findChild<QWidget*>(DlgItemName(id), Qt::FindDirectChildrenOnly))
             w->setEnabled(c.commonEnabled);
     if (!r)
         return;
-    syncing_ = true;
+    m_syncing = true;
     SetComboIndex(qobject_cast<QComboBox*>(Item(1389)), r->ShowType);
     SetComboIndex(findChild<QComboBox*>(DlgItemName(1051), Qt::FindDirectChildrenOnly), r->TimeLagType);
     findChild<QTimeEdit*>(DlgItemName(1392))->setTime(c.timeLag);
     SetEditText(findChild<QLineEdit*>(DlgItemName(1004), Qt::FindDirectChildrenOnly), r->ShowStr.q());
     findChild<CColorPicker*>(DlgItemName(1079), Qt::FindDirectChildrenOnly)->SetColor(r->ShowStrFont_FontColor);
     for (const ComboField& f : kAnalogCombos)
-        SetComboIndex(pages_[0]->findChild<QComboBox*>(DlgItemName(f.id)), r->*f.field);
+        SetComboIndex(m_pages[0]->findChild<QComboBox*>(DlgItemName(f.id)), r->*f.field);
     for (const ColourField& f : kAnalogColours)
-        pages_[0]->findChild<CColorPicker*>(DlgItemName(f.id))->SetColor(r->*f.field);
-    SetEditText(pages_[0]->findChild<QLineEdit*>(DlgItemName(1385)), c.hourMarkWidth);
-    SetEditText(pages_[0]->findChild<QLineEdit*>(DlgItemName(1005)), c.minuteMarkWidth);
+        m_pages[0]->findChild<CColorPicker*>(DlgItemName(f.id))->SetColor(r->*f.field);
+    SetEditText(m_pages[0]->findChild<QLineEdit*>(DlgItemName(1385)), c.hourMarkWidth);
+    SetEditText(m_pages[0]->findChild<QLineEdit*>(DlgItemName(1005)), c.minuteMarkWidth);
     for (const CheckField& f : kAnalogChecks)
-        SetChecked(pages_[0]->findChild<QCheckBox*>(DlgItemName(f.id)), r->*f.field);
+        SetChecked(m_pages[0]->findChild<QCheckBox*>(DlgItemName(f.id)), r->*f.field);
     for (const CheckField& f : kDigitalChecks)
-        SetChecked(pages_[1]->findChild<QCheckBox*>(DlgItemName(f.id)), r->*f.field);
+        SetChecked(m_pages[1]->findChild<QCheckBox*>(DlgItemName(f.id)), r->*f.field);
     for (const RadioField& f : kDigitalRadios)
         for (int id : {f.first, f.second}) {
-            auto* b = pages_[1]->findChild<QRadioButton*>(DlgItemName(id));
+            auto* b = m_pages[1]->findChild<QRadioButton*>(DlgItemName(id));
             const QSignalBlocker block(b);
             b->setChecked((id == f.second) == (r->*f.field != 0));
         }
-    SetComboIndex(pages_[1]->findChild<QComboBox*>(DlgItemName(1050)), r->ShowFormat);
-    pages_[1]->findChild<CColorPicker*>(DlgItemName(1078))->SetColor(r->DateTimeFont_FontColor);
-    SetComboIndex(pages_[2]->findChild<QComboBox*>(DlgItemName(1395)), r->SwfClockIndex);
-    syncing_ = false;
+    SetComboIndex(m_pages[1]->findChild<QComboBox*>(DlgItemName(1050)), r->ShowFormat);
+    m_pages[1]->findChild<CColorPicker*>(DlgItemName(1078))->SetColor(r->DateTimeFont_FontColor);
+    SetComboIndex(m_pages[2]->findChild<QComboBox*>(DlgItemName(1395)), r->SwfClockIndex);
+    m_syncing = false;
 }

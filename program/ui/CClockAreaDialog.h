@@ -16,9 +16,9 @@ public:
     ~CClockAreaDialog() override;
 
     void ApplyTexts() override;
-    vx::ClockAreaPanel& Logic() { return *logic_; }
+    vx::ClockAreaPanel& Logic() { return *m_logic; }
     // The page of a style: 0 analog (template 326), 1 digital (327), 2 Flash (328).
-    QWidget* Page(int index) const { return pages_[index]; }
+    QWidget* Page(int index) const { return m_pages[index]; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -30,6 +30,6 @@ private:
     void BuildFlashPage();
     void Sync();
 
-    std::unique_ptr<vx::ClockAreaPanel> logic_;
-    QWidget* pages_[3] = {};
+    std::unique_ptr<vx::ClockAreaPanel> m_logic;
+    QWidget* m_pages[3] = {};
 };

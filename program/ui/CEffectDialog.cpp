@@ -21,11 +21,11 @@ const int kScrolling[] = {1247, 1174, 1184, 1231, 1232, 1233, 1234, 1235, 1236, 
 } // namespace
 
 CEffectDialog::CEffectDialog(vx::PanelServices& services, QWidget* parent)
-    : CPanelView(parent), logic_(std::make_unique<vx::EffectPanel>(services))
+    : CPanelView(parent), m_logic(std::make_unique<vx::EffectPanel>(services))
 {
-    Bind([this](UINT m, WPARAM w, LPARAM l) { return logic_->HandleMessage(m, w, l); });
-    logic_->SetWindow(Handle());
-    logic_->SetChangedHandler([this] { Sync(); });
+    Bind([this](UINT m, WPARAM w, LPARAM l) { return m_logic->HandleMessage(m, w, l); });
+    m_logic->SetWindow(Handle());
+    m_logic->SetChangedHandler([this] { Sync(); });
 
     // Two sets of rows that take turns in the same three rows: the entry, stay and exit effects
     // with their times, or (for scrolling items) the scroll direction, the speed and how long
@@ -86,21 +86,22 @@ CEffectDialog::CEffectDialog(vx::PanelServices& services, QWidget* parent)
     g->setColumnStretch(5, 1);
     g->setRowStretch(3, 1);
 
-    connect(GetDlgItem<QComboBox>(this, 1050), &QComboBox::activated, this, [this](int i) { logic_->SetInStyle(i); });
-    connect(GetDlgItem<QComboBox>(this, 1052), &QComboBox::activated, this, [this](int i) { logic_->SetOutStyle(i); });
-    OnTextEdited(1004, [this](const QString& t) { logic_->SetInTimeText(t); });
-    OnTextEdited(1005, [this](const QString& t) { logic_->SetDelayTimeText(t); });
-    OnTextEdited(1006, [this](const QString& t) { logic_->SetOutTimeText(t); });
+    connect(GetDlgItem<QComboBox>(this, 1050), &QComboBox::activated, this, [this](int i) { m_logic->SetInStyle(i); });
+    connect(GetDlgItem<QComboBox>(this, 1052), &QComboBox::activated, this, [this](int i) { m_logic->SetOutStyle(i); });
+    OnTextEdited(1004, [this](const QString& t) { m_logic->SetInTimeText(t); });
+    OnTextEdited(1005, [this](const QString& t) { m_logic->SetDelayTimeText(t); });
+    OnTextEdited(1006, [this](const QString& t) { m_logic->SetOutTimeText(t); });
     connect(GetDlgItem<QPushButton>(this, 1173), &QPushButton::clicked, this,
-            [this](bool on) { logic_->ClickMoveLeft(on); });
+            [this](bool on) { m_logic->ClickMoveLeft(on); });
     connect(GetDlgItem<QPushButton>(this, 1176), &QPushButton::clicked, this,
-            [this](bool on) { logic_->ClickMoveRight(on); });
-    connect(speed, &QComboBox::activated, this, [this](int i) { logic_->SetSpeedIndex(i); });
-    connect(GetDlgItem<QCheckBox>(this, 1174), &QCheckBox::clicked, this, [this](bool on) { logic_->SetContinue(on); });
-    connect(GetDlgItem<QRadioButton>(this, 1232), &QRadioButton::clicked, this, [this] { logic_->SetStopType(0); });
-    connect(GetDlgItem<QRadioButton>(this, 1235), &QRadioButton::clicked, this, [this] { logic_->SetStopType(1); });
-    OnTextEdited(1233, [this](const QString& t) { logic_->SetMoveTimeText(t); });
-    OnTextEdited(1236, [this](const QString& t) { logic_->SetPlayCountText(t); });
+            [this](bool on) { m_logic->ClickMoveRight(on); });
+    connect(speed, &QComboBox::activated, this, [this](int i) { m_logic->SetSpeedIndex(i); });
+    connect(GetDlgItem<QCheckBox>(this, 1174), &QCheckBox::clicked, this,
+            [this](bool on) { m_logic->SetContinue(on); });
+    connect(GetDlgItem<QRadioButton>(this, 1232), &QRadioButton::clicked, this, [this] { m_logic->SetStopType(0); });
+    connect(GetDlgItem<QRadioButton>(this, 1235), &QRadioButton::clicked, this, [this] { m_logic->SetStopType(1); });
+    OnTextEdited(1233, [this](const QString& t) { m_logic->SetMoveTimeText(t); });
+    OnTextEdited(1236, [this](const QString& t) { m_logic->SetPlayCountText(t); });
     ApplyTexts();
     Sync();
 }
@@ -121,7 +122,7 @@ void CEffectDialog::ApplyTexts()
 
 void CEffectDialog::Sync()
 {
-    const vx::EffectControls& c = logic_->Controls();
+    const vx::EffectControls& c = m_logic->Controls();
     setVisible(c.visible);
     SetComboIndex(GetDlgItem<QComboBox>(this, 1050), c.inStyle);
     SetComboIndex(GetDlgItem<QComboBox>(this, 1051), 0);

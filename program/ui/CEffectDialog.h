@@ -14,10 +14,10 @@ public:
     ~CEffectDialog() override;
 
     void ApplyTexts() override;
-    vx::EffectPanel& Logic() { return *logic_; }
+    vx::EffectPanel& Logic() { return *m_logic; }
 
 private:
     void Sync();
 
-    std::unique_ptr<vx::EffectPanel> logic_;
+    std::unique_ptr<vx::EffectPanel> m_logic;
 };

@@ -33,11 +33,11 @@ const MenuEntry kMenu[] = {{32945, 1001}, {32946, 1002}, {0, 0}, {32982, 1007}, 
 } // namespace
 
 CFileAreaDialog::CFileAreaDialog(vx::PanelServices& services, const vx::ProgramFolder& folder, QWidget* parent)
-    : CPanelView(parent), logic_(std::make_unique<vx::FileAreaPanel>(services, folder))
+    : CPanelView(parent), m_logic(std::make_unique<vx::FileAreaPanel>(services, folder))
 {
-    Bind([this](UINT m, WPARAM w, LPARAM l) { return logic_->HandleMessage(m, w, l); });
-    logic_->SetWindow(Handle());
-    logic_->SetChangedHandler([this] { Sync(); });
+    Bind([this](UINT m, WPARAM w, LPARAM l) { return m_logic->HandleMessage(m, w, l); });
+    m_logic->SetWindow(Handle());
+    m_logic->SetChangedHandler([this] { Sync(); });
 
     // The item buttons in two rows beside their label, the list, then the attributes of the
     // selected item: font, size and faces; colour and colour style; the six style colours;
@@ -71,19 +71,19 @@ CFileAreaDialog::CFileAreaDialog(vx::PanelServices& services, const vx::ProgramF
     buttons->setColumnStretch(5, 1);
     root->addLayout(buttons);
 
-    list_ = SetDlgCtrlId(new QListWidget(this), IDC_LIST);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setContextMenuPolicy(Qt::CustomContextMenu);
-    list_->installEventFilter(this);
-    list_->setMinimumHeight(4 * list_->fontMetrics().height() + 8);
-    list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    root->addWidget(list_, 1);
-    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!syncing_)
-            logic_->SelectRow(row);
+    m_list = SetDlgCtrlId(new QListWidget(this), IDC_LIST);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->installEventFilter(this);
+    m_list->setMinimumHeight(4 * m_list->fontMetrics().height() + 8);
+    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    root->addWidget(m_list, 1);
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_syncing)
+            m_logic->SelectRow(row);
     });
-    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { logic_->EditItem(); });
-    connect(list_, &QListWidget::customContextMenuRequested, this, &CFileAreaDialog::ShowItemMenu);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { m_logic->EditItem(); });
+    connect(m_list, &QListWidget::customContextMenuRequested, this, &CFileAreaDialog::ShowItemMenu);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
@@ -137,28 +137,30 @@ CFileAreaDialog::CFileAreaDialog(vx::PanelServices& services, const vx::ProgramF
     grid->setColumnStretch(1, 1);
     root->addLayout(grid);
 
-    connect(font, &QComboBox::activated, this, [this, font](int) { logic_->SetFontName(font->currentText()); });
-    connect(size, &QComboBox::activated, this, [this, size](int) { logic_->SetFontSizeText(size->currentText()); });
-    connect(size->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { logic_->SetFontSizeText(t); });
-    connect(GetDlgItem<QPushButton>(this, 1052), &QPushButton::toggled, this, [this](bool on) { logic_->SetBold(on); });
+    connect(font, &QComboBox::activated, this, [this, font](int) { m_logic->SetFontName(font->currentText()); });
+    connect(size, &QComboBox::activated, this, [this, size](int) { m_logic->SetFontSizeText(size->currentText()); });
+    connect(size->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { m_logic->SetFontSizeText(t); });
+    connect(GetDlgItem<QPushButton>(this, 1052), &QPushButton::toggled, this,
+            [this](bool on) { m_logic->SetBold(on); });
     connect(GetDlgItem<QPushButton>(this, 1053), &QPushButton::toggled, this,
-            [this](bool on) { logic_->SetUnderLine(on); });
+            [this](bool on) { m_logic->SetUnderLine(on); });
     connect(GetDlgItem<QPushButton>(this, 1054), &QPushButton::toggled, this,
-            [this](bool on) { logic_->SetItalic(on); });
+            [this](bool on) { m_logic->SetItalic(on); });
     auto* fontColour = GetDlgItem<CColorPicker>(this, 1005);
     connect(fontColour, &CColorPicker::colorPicked, this,
-            [this, fontColour] { logic_->SetFontColor(fontColour->GetColor()); });
+            [this, fontColour] { m_logic->SetFontColor(fontColour->GetColor()); });
     connect(GetDlgItem<QComboBox>(this, 1050), &QComboBox::activated, this,
-            [this](int i) { logic_->SetColorStyle(i); });
+            [this](int i) { m_logic->SetColorStyle(i); });
     for (int i = 0; i < 6; ++i) {
         auto* p = GetDlgItem<CColorPicker>(this, kStylePickers[i]);
-        connect(p, &CColorPicker::colorPicked, this, [this, p, i] { logic_->SetStyleColour(i, p->GetColor()); });
+        connect(p, &CColorPicker::colorPicked, this, [this, p, i] { m_logic->SetStyleColour(i, p->GetColor()); });
     }
-    connect(GetDlgItem<QComboBox>(this, 1051), &QComboBox::activated, this, [this](int i) { logic_->SetWordStyle(i); });
+    connect(GetDlgItem<QComboBox>(this, 1051), &QComboBox::activated, this,
+            [this](int i) { m_logic->SetWordStyle(i); });
     auto* styleColour = GetDlgItem<CColorPicker>(this, 1014);
     connect(styleColour, &CColorPicker::colorPicked, this,
-            [this, styleColour] { logic_->SetStyleColor(styleColour->GetColor()); });
-    connect(rotation, &QComboBox::activated, this, [this](int i) { logic_->SetRotation(i); });
+            [this, styleColour] { m_logic->SetStyleColor(styleColour->GetColor()); });
+    connect(rotation, &QComboBox::activated, this, [this](int i) { m_logic->SetRotation(i); });
 
     for (int id : {1121, 1122, 1123, 1124, 1125, 1126, 1127, 1128, 1129}) // video-segment row, never shown
         Label(id)->hide();
@@ -187,24 +189,24 @@ void CFileAreaDialog::ApplyTexts()
 
 void CFileAreaDialog::Sync()
 {
-    syncing_ = true;
-    const QSignalBlocker blockList(list_);
-    const auto& rows = logic_->Rows();
-    bool same = list_->count() == int(rows.size());
-    for (int i = 0; same && i < list_->count(); ++i)
-        same = list_->item(i)->text() == rows[size_t(i)];
+    m_syncing = true;
+    const QSignalBlocker blockList(m_list);
+    const auto& rows = m_logic->Rows();
+    bool same = m_list->count() == int(rows.size());
+    for (int i = 0; same && i < m_list->count(); ++i)
+        same = m_list->item(i)->text() == rows[size_t(i)];
     if (!same) {
-        list_->clear();
+        m_list->clear();
         for (const QString& r : rows)
-            list_->addItem(r);
+            m_list->addItem(r);
     }
-    list_->setCurrentRow(logic_->SelectedRow());
-    if (logic_->SelectedRow() >= 0)
-        list_->scrollToItem(list_->item(logic_->SelectedRow()));
+    m_list->setCurrentRow(m_logic->SelectedRow());
+    if (m_logic->SelectedRow() >= 0)
+        m_list->scrollToItem(m_list->item(m_logic->SelectedRow()));
 
-    const vx::FileAreaControls& c = logic_->Controls();
+    const vx::FileAreaControls& c = m_logic->Controls();
     const bool shown = c.attributeMode == 1;
-    list_->setFixedHeight(shown ? 88 : 138);
+    m_list->setFixedHeight(shown ? 88 : 138);
     for (int id : kAttributeControls)
         GetDlgItem(this, id)->setVisible(shown);
     for (int i = 0; i < 6; ++i)
@@ -234,32 +236,32 @@ void CFileAreaDialog::Sync()
         GetDlgItem<CColorPicker>(this, 1014)->SetColor(c.styleColor);
         SetComboIndex(GetDlgItem<QComboBox>(this, 1462), c.rotation);
     }
-    syncing_ = false;
+    m_syncing = false;
 }
 
 void CFileAreaDialog::OnCommand(int command)
 {
     switch (command) {
     case 32945:
-        logic_->AddItem();
+        m_logic->AddItem();
         break;
     case 32946:
-        logic_->EditItem();
+        m_logic->EditItem();
         break;
     case 32947:
-        logic_->DeleteItem();
+        m_logic->DeleteItem();
         break;
     case 32948:
-        logic_->ClearItems();
+        m_logic->ClearItems();
         break;
     case 32949:
-        logic_->MoveItemUp();
+        m_logic->MoveItemUp();
         break;
     case 32950:
-        logic_->MoveItemDown();
+        m_logic->MoveItemDown();
         break;
     case 32982:
-        logic_->ApplyToAll();
+        m_logic->ApplyToAll();
         break;
     default:
         break;
@@ -277,12 +279,12 @@ void CFileAreaDialog::ShowItemMenu(const QPoint& pos)
         const int command = e.command;
         menu.addAction(Text(QStringLiteral("IDR_MENU_FILEAREA"), e.key), this, [this, command] { OnCommand(command); });
     }
-    menu.exec(list_->viewport()->mapToGlobal(pos));
+    menu.exec(m_list->viewport()->mapToGlobal(pos));
 }
 
 bool CFileAreaDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == list_ && event->type() == QEvent::KeyPress) {
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Delete:
             OnCommand(32947);

@@ -17,8 +17,8 @@ public:
     ~CFileAreaDialog() override;
 
     void ApplyTexts() override;
-    vx::FileAreaPanel& Logic() { return *logic_; }
-    QListWidget* List() const { return list_; }
+    vx::FileAreaPanel& Logic() { return *m_logic; }
+    QListWidget* List() const { return m_list; }
     // Runs a menu command of the item menu (32945-32950, 32982).
     void OnCommand(int command);
 
@@ -29,6 +29,6 @@ private:
     void Sync();
     void ShowItemMenu(const QPoint& pos);
 
-    std::unique_ptr<vx::FileAreaPanel> logic_;
-    QListWidget* list_ = nullptr;
+    std::unique_ptr<vx::FileAreaPanel> m_logic;
+    QListWidget* m_list = nullptr;
 };

@@ -65,14 +65,14 @@ QLabel* Label(QWidget* parent, int id, const QString& text = QString())
 CGridEditDialog::CGridEditDialog(GridItem* item, int areaWidth, int areaHeight, HWND notify,
                                  const ProgramFolder& folder, QWidget* parent)
     : QDialog(parent),
-      item_(item),
-      areaWidth_(areaWidth),
-      areaHeight_(areaHeight),
-      notify_(notify),
-      tablePath_(folder.ContentPath(item->Guid.q(), "qng"))
+      m_item(item),
+      m_areaWidth(areaWidth),
+      m_areaHeight(areaHeight),
+      m_notify(notify),
+      m_tablePath(folder.ContentPath(item->Guid.q(), "qng"))
 {
     setWindowTitle(QStringLiteral("表格编辑"));
-    hwnd_ = CreateMessageWindow(
+    m_hwnd = CreateMessageWindow(
         [this](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
             if (message == WM_COMMAND)
                 OnCommand(UINT(wParam & 0xFFFF));
@@ -101,7 +101,7 @@ CGridEditDialog::CGridEditDialog(GridItem* item, int areaWidth, int areaHeight, 
 
 CGridEditDialog::~CGridEditDialog()
 {
-    DestroyMessageWindow(hwnd_);
+    DestroyMessageWindow(m_hwnd);
 }
 
 void CGridEditDialog::BuildControls()
@@ -110,135 +110,135 @@ void CGridEditDialog::BuildControls()
     layout->setContentsMargins(5, 0, 5, 5);
 
     RegisterToolBar();
-    toolBar_ = new CMyToolBar(this);
+    m_toolBar = new CMyToolBar(this);
     for (UINT command : ToolBarResource(kGridEditToolBarResource))
         if (command)
-            toolBar_->AddIcon(TableEditIcon(int(command), 24));
-    toolBar_->CreateToolBar(hwnd_, kGridEditToolBarResource, 44, 32);
-    layout->addWidget(toolBar_);
+            m_toolBar->AddIcon(TableEditIcon(int(command), 24));
+    m_toolBar->CreateToolBar(m_hwnd, kGridEditToolBarResource, 44, 32);
+    layout->addWidget(m_toolBar);
 
     auto* row1 = new QHBoxLayout;
     row1->addWidget(Label(this, 1420));
-    name_ = SetDlgCtrlId(new QLineEdit(this), 1421);
-    name_->setMaxLength(250);
-    row1->addWidget(name_, 1);
+    m_name = SetDlgCtrlId(new QLineEdit(this), 1421);
+    m_name->setMaxLength(250);
+    row1->addWidget(m_name, 1);
     row1->addWidget(Label(this, 1326));
-    lineColor_ = SetDlgCtrlId(new CColorPicker(this), 1179);
-    row1->addWidget(lineColor_);
+    m_lineColor = SetDlgCtrlId(new CColorPicker(this), 1179);
+    row1->addWidget(m_lineColor);
     row1->addWidget(Label(this, 1327, QStringLiteral("线宽")));
-    lineWidth_ = SetDlgCtrlId(new QComboBox(this), 1052);
-    lineWidth_->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-    row1->addWidget(lineWidth_);
+    m_lineWidth = SetDlgCtrlId(new QComboBox(this), 1052);
+    m_lineWidth->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    row1->addWidget(m_lineWidth);
     layout->addLayout(row1);
 
     auto* row2 = new QHBoxLayout;
     row2->addWidget(Label(this, 1423));
-    face_ = SetDlgCtrlId(new QComboBox(this), 1424);
-    face_->setEditable(true);
-    AddFontFamilies(face_);
-    row2->addWidget(face_, 1);
-    size_ = SetDlgCtrlId(new QComboBox(this), 1425);
-    size_->setEditable(true);
+    m_face = SetDlgCtrlId(new QComboBox(this), 1424);
+    m_face->setEditable(true);
+    AddFontFamilies(m_face);
+    row2->addWidget(m_face, 1);
+    m_size = SetDlgCtrlId(new QComboBox(this), 1425);
+    m_size->setEditable(true);
     for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72, 100})
-        size_->addItem(QString::number(s));
-    row2->addWidget(size_);
-    bold_ = FormatButton(this, 1355);
-    italic_ = FormatButton(this, 1356);
-    underline_ = FormatButton(this, 1357);
-    textColor_ = SetDlgCtrlId(new CColorPicker(this), 1422);
-    backColor_ = SetDlgCtrlId(new CColorPicker(this), 1178);
-    left_ = FormatButton(this, 1358);
-    centre_ = FormatButton(this, 1359);
-    right_ = FormatButton(this, 1360);
-    top_ = FormatButton(this, 1361);
-    middle_ = FormatButton(this, 1362);
-    for (QWidget* w : std::initializer_list<QWidget*>{bold_, italic_, underline_, textColor_, backColor_, left_,
-                                                      centre_, right_, top_, middle_})
+        m_size->addItem(QString::number(s));
+    row2->addWidget(m_size);
+    m_bold = FormatButton(this, 1355);
+    m_italic = FormatButton(this, 1356);
+    m_underline = FormatButton(this, 1357);
+    m_textColor = SetDlgCtrlId(new CColorPicker(this), 1422);
+    m_backColor = SetDlgCtrlId(new CColorPicker(this), 1178);
+    m_left = FormatButton(this, 1358);
+    m_centre = FormatButton(this, 1359);
+    m_right = FormatButton(this, 1360);
+    m_top = FormatButton(this, 1361);
+    m_middle = FormatButton(this, 1362);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_bold, m_italic, m_underline, m_textColor, m_backColor, m_left,
+                                                      m_centre, m_right, m_top, m_middle})
         row2->addWidget(w);
     layout->addLayout(row2);
 
     auto* row3 = new QHBoxLayout;
     row3->addWidget(Label(this, 1323));
-    rowHeight_ = SetDlgCtrlId(new QLineEdit(this), 1006);
+    m_rowHeight = SetDlgCtrlId(new QLineEdit(this), 1006);
     row3->addWidget(Label(this, 1324));
-    columnWidth_ = SetDlgCtrlId(new QLineEdit(this), 1007);
-    for (QLineEdit* e : {rowHeight_, columnWidth_}) {
+    m_columnWidth = SetDlgCtrlId(new QLineEdit(this), 1007);
+    for (QLineEdit* e : {m_rowHeight, m_columnWidth}) {
         e->setMaxLength(4);
         e->setValidator(new QIntValidator(0, 9999, e));
     }
-    row3->insertWidget(1, rowHeight_);
-    row3->addWidget(columnWidth_);
+    row3->insertWidget(1, m_rowHeight);
+    row3->addWidget(m_columnWidth);
     row3->addStretch(1);
     layout->addLayout(row3);
 
-    grid_ = new CGridCtrl(this);
-    grid_->setMinimumSize(700, 375);
-    QPalette pal = grid_->palette();
+    m_grid = new CGridCtrl(this);
+    m_grid->setMinimumSize(700, 375);
+    QPalette pal = m_grid->palette();
     pal.setColor(QPalette::Base, Qt::black);
-    grid_->setPalette(pal);
-    layout->addWidget(grid_, 1);
+    m_grid->setPalette(pal);
+    layout->addWidget(m_grid, 1);
 
     // Initial values.
-    name_->setText(item_->FileName.q());
-    lineColor_->SetColor(item_->LineColor);
-    grid_->Model().SetGridLineColor(item_->LineColor);
-    face_->setEditText(QStringLiteral("宋体"));
-    size_->setCurrentIndex(0);
-    textColor_->SetColor(0xFFFFFF);
-    backColor_->SetColor(0);
-    left_->setChecked(true);
+    m_name->setText(m_item->FileName.q());
+    m_lineColor->SetColor(m_item->LineColor);
+    m_grid->Model().SetGridLineColor(m_item->LineColor);
+    m_face->setEditText(QStringLiteral("宋体"));
+    m_size->setCurrentIndex(0);
+    m_textColor->SetColor(0xFFFFFF);
+    m_backColor->SetColor(0);
+    m_left->setChecked(true);
 
     // Formatting of the selection.
     auto apply = [this](auto&& change) {
         const CellRange range = Selection();
         if (range.IsValid()) {
-            change(grid_->Model(), range);
-            grid_->viewport()->update();
+            change(m_grid->Model(), range);
+            m_grid->viewport()->update();
         }
     };
-    connect(face_, &QComboBox::activated, this, [this, apply](int) {
-        apply([this](GridModel& g, const CellRange& r) { SetRangeFace(g, r, face_->currentText()); });
+    connect(m_face, &QComboBox::activated, this, [this, apply](int) {
+        apply([this](GridModel& g, const CellRange& r) { SetRangeFace(g, r, m_face->currentText()); });
     });
-    connect(size_, &QComboBox::activated, this, [this, apply](int) {
-        apply([this](GridModel& g, const CellRange& r) { SetRangePointSize(g, r, size_->currentText().toInt()); });
+    connect(m_size, &QComboBox::activated, this, [this, apply](int) {
+        apply([this](GridModel& g, const CellRange& r) { SetRangePointSize(g, r, m_size->currentText().toInt()); });
     });
-    connect(bold_, &QToolButton::clicked, this,
+    connect(m_bold, &QToolButton::clicked, this,
             [apply](bool on) { apply([on](GridModel& g, const CellRange& r) { SetRangeBold(g, r, on); }); });
-    connect(italic_, &QToolButton::clicked, this,
+    connect(m_italic, &QToolButton::clicked, this,
             [apply](bool on) { apply([on](GridModel& g, const CellRange& r) { SetRangeItalic(g, r, on); }); });
-    connect(underline_, &QToolButton::clicked, this,
+    connect(m_underline, &QToolButton::clicked, this,
             [apply](bool on) { apply([on](GridModel& g, const CellRange& r) { SetRangeUnderline(g, r, on); }); });
-    connect(textColor_, &CColorPicker::colorPicked, this, [this, apply] {
-        apply([this](GridModel& g, const CellRange& r) { SetRangeTextColor(g, r, textColor_->GetColor()); });
+    connect(m_textColor, &CColorPicker::colorPicked, this, [this, apply] {
+        apply([this](GridModel& g, const CellRange& r) { SetRangeTextColor(g, r, m_textColor->GetColor()); });
     });
-    connect(backColor_, &CColorPicker::colorPicked, this, [this, apply] {
-        apply([this](GridModel& g, const CellRange& r) { SetRangeBackColor(g, r, backColor_->GetColor()); });
+    connect(m_backColor, &CColorPicker::colorPicked, this, [this, apply] {
+        apply([this](GridModel& g, const CellRange& r) { SetRangeBackColor(g, r, m_backColor->GetColor()); });
     });
-    for (QToolButton* b : {left_, centre_, right_, top_, middle_})
+    for (QToolButton* b : {m_left, m_centre, m_right, m_top, m_middle})
         connect(b, &QToolButton::clicked, this, [this, b] { OnAlign(b); });
     // Only what the user types resizes the selection; showing a cell's size changes nothing.
-    connect(rowHeight_, &QLineEdit::textEdited, this, [apply](const QString& text) {
+    connect(m_rowHeight, &QLineEdit::textEdited, this, [apply](const QString& text) {
         bool ok = false;
         const int v = text.toInt(&ok);
         if (ok)
             apply([v](GridModel& g, const CellRange& r) { SetRangeRowHeight(g, r, v); });
     });
-    connect(columnWidth_, &QLineEdit::textEdited, this, [apply](const QString& text) {
+    connect(m_columnWidth, &QLineEdit::textEdited, this, [apply](const QString& text) {
         bool ok = false;
         const int v = text.toInt(&ok);
         if (ok)
             apply([v](GridModel& g, const CellRange& r) { SetRangeColumnWidth(g, r, v); });
     });
-    connect(lineColor_, &CColorPicker::colorPicked, this, [this] {
-        item_->LineColor = lineColor_->GetColor();
-        grid_->Model().SetGridLineColor(item_->LineColor);
+    connect(m_lineColor, &CColorPicker::colorPicked, this, [this] {
+        m_item->LineColor = m_lineColor->GetColor();
+        m_grid->Model().SetGridLineColor(m_item->LineColor);
     });
-    connect(name_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { item_->FileName = text.toStdU16String(); });
-    connect(grid_, &CGridCtrl::cellReleased, this, &CGridEditDialog::ShowFocusCellFormat);
-    connect(&grid_->Model(), &GridModel::modified, this, [this] {
-        if (!updating_)
-            keepUnreadable_ = false;
+    connect(m_name, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_item->FileName = text.toStdU16String(); });
+    connect(m_grid, &CGridCtrl::cellReleased, this, &CGridEditDialog::ShowFocusCellFormat);
+    connect(&m_grid->Model(), &GridModel::modified, this, [this] {
+        if (!m_updating)
+            m_keepUnreadable = false;
     });
 }
 
@@ -248,86 +248,87 @@ void CGridEditDialog::ApplyTexts()
     for (auto [key, id] : labels)
         if (auto* l = GetDlgItem<QLabel>(this, id))
             l->setText(LoadLangText(g_langText, kSection, key));
-    const std::pair<QToolButton*, int> tips[] = {{bold_, 1019},   {italic_, 1020}, {underline_, 1021}, {left_, 1022},
-                                                 {centre_, 1023}, {right_, 1024},  {top_, 1026},       {middle_, 1025}};
+    const std::pair<QToolButton*, int> tips[] = {{m_bold, 1019}, {m_italic, 1020}, {m_underline, 1021},
+                                                 {m_left, 1022}, {m_centre, 1023}, {m_right, 1024},
+                                                 {m_top, 1026},  {m_middle, 1025}};
     for (auto [button, key] : tips)
         button->setToolTip(LoadLangText(g_langText, QStringLiteral("DIALOG_RTFEDIT"), key));
     int key = 1010;
     for (UINT command : ToolBarResource(kGridEditToolBarResource))
         if (command)
-            if (QAction* a = toolBar_->ButtonOfCommand(command))
+            if (QAction* a = m_toolBar->ButtonOfCommand(command))
                 a->setToolTip(LoadLangText(g_langText, kSection, key++).left(79));
 }
 
 void CGridEditDialog::LoadOwnTable()
 {
-    updating_ = true;
-    const bool readable = LoadTableFile(grid_->Model(), tablePath_) == 1;
+    m_updating = true;
+    const bool readable = LoadTableFile(m_grid->Model(), m_tablePath) == 1;
     // A damaged file leaves the grid as it was: the editor shows the new table its message
     // announces (the file itself is kept until the user changes or saves the table).
     if (!readable)
-        BuildDefaultTableGrid(grid_->Model());
-    updating_ = false;
-    keepUnreadable_ = !readable;
+        BuildDefaultTableGrid(m_grid->Model());
+    m_updating = false;
+    m_keepUnreadable = !readable;
     if (!readable)
         Report(kTextUnreadable);
 }
 
 CellRange CGridEditDialog::Selection() const
 {
-    return grid_->GetSelectedCellRange();
+    return m_grid->GetSelectedCellRange();
 }
 
 void CGridEditDialog::ShowFocusCellFormat()
 {
-    const CellID focus = grid_->GetFocusCell();
+    const CellID focus = m_grid->GetFocusCell();
     if (!focus.IsValid())
         return;
-    const CellFormatView v = DescribeCell(grid_->Model(), focus.row, focus.col);
-    face_->setEditText(v.face);
-    size_->setEditText(QString::number(v.points));
-    bold_->setChecked(v.bold);
-    italic_->setChecked(v.italic);
-    underline_->setChecked(v.underline);
-    left_->setChecked(v.align == HorizontalAlign::Left);
-    centre_->setChecked(v.align == HorizontalAlign::Centre);
-    right_->setChecked(v.align == HorizontalAlign::Right);
-    middle_->setChecked(v.verticalCentre);
-    top_->setChecked(!v.verticalCentre);
-    textColor_->SetColor(v.textColor);
-    backColor_->SetColor(v.backColor);
-    rowHeight_->setText(QString::number(v.rowHeight));
-    columnWidth_->setText(QString::number(v.columnWidth));
+    const CellFormatView v = DescribeCell(m_grid->Model(), focus.row, focus.col);
+    m_face->setEditText(v.face);
+    m_size->setEditText(QString::number(v.points));
+    m_bold->setChecked(v.bold);
+    m_italic->setChecked(v.italic);
+    m_underline->setChecked(v.underline);
+    m_left->setChecked(v.align == HorizontalAlign::Left);
+    m_centre->setChecked(v.align == HorizontalAlign::Centre);
+    m_right->setChecked(v.align == HorizontalAlign::Right);
+    m_middle->setChecked(v.verticalCentre);
+    m_top->setChecked(!v.verticalCentre);
+    m_textColor->SetColor(v.textColor);
+    m_backColor->SetColor(v.backColor);
+    m_rowHeight->setText(QString::number(v.rowHeight));
+    m_columnWidth->setText(QString::number(v.columnWidth));
 }
 
 void CGridEditDialog::OnAlign(QToolButton* clicked)
 {
-    const bool horizontal = clicked == left_ || clicked == centre_ || clicked == right_;
+    const bool horizontal = clicked == m_left || clicked == m_centre || clicked == m_right;
     if (!clicked->isChecked()) {
         // Clicking the check that is already set leaves it set.
         clicked->setChecked(true);
         return;
     }
-    QToolButton* const group[] = {left_, centre_, right_, top_, middle_};
+    QToolButton* const group[] = {m_left, m_centre, m_right, m_top, m_middle};
     for (QToolButton* b : group)
-        if (b != clicked && (b == left_ || b == centre_ || b == right_) == horizontal)
+        if (b != clicked && (b == m_left || b == m_centre || b == m_right) == horizontal)
             b->setChecked(false);
     const CellRange range = Selection();
     if (!range.IsValid())
         return;
     if (horizontal)
-        SetRangeHorizontalAlign(grid_->Model(), range,
-                                clicked == left_         ? HorizontalAlign::Left
-                                    : clicked == centre_ ? HorizontalAlign::Centre
-                                                         : HorizontalAlign::Right);
+        SetRangeHorizontalAlign(m_grid->Model(), range,
+                                clicked == m_left         ? HorizontalAlign::Left
+                                    : clicked == m_centre ? HorizontalAlign::Centre
+                                                          : HorizontalAlign::Right);
     else
-        SetRangeVerticalCentre(grid_->Model(), range, clicked == middle_);
-    grid_->viewport()->update();
+        SetRangeVerticalCentre(m_grid->Model(), range, clicked == m_middle);
+    m_grid->viewport()->update();
 }
 
 bool CGridEditDialog::SaveTo(const QString& path)
 {
-    if (SaveTableFile(grid_->Model(), path) == 1)
+    if (SaveTableFile(m_grid->Model(), path) == 1)
         return true;
     Report(kTextCannotSave);
     return false;
@@ -335,13 +336,13 @@ bool CGridEditDialog::SaveTo(const QString& path)
 
 void CGridEditDialog::SaveAndReload()
 {
-    if (SaveTo(tablePath_)) {
-        keepUnreadable_ = false;
-        updating_ = true;
-        LoadTableFile(grid_->Model(), tablePath_);
-        updating_ = false;
+    if (SaveTo(m_tablePath)) {
+        m_keepUnreadable = false;
+        m_updating = true;
+        LoadTableFile(m_grid->Model(), m_tablePath);
+        m_updating = false;
     }
-    grid_->viewport()->update();
+    m_grid->viewport()->update();
 }
 
 void CGridEditDialog::Report(int textKey)
@@ -351,14 +352,14 @@ void CGridEditDialog::Report(int textKey)
 
 void CGridEditDialog::OnCommand(UINT command)
 {
-    GridModel& g = grid_->Model();
+    GridModel& g = m_grid->Model();
     const CellRange range = Selection();
-    const CellID focus = grid_->GetFocusCell();
+    const CellID focus = m_grid->GetFocusCell();
     switch (command) {
     case gridcmd::kNew: {
         int rows = 4, columns = 4;
         if (askNewTableSize && askNewTableSize(rows, columns))
-            BuildNewTable(g, std::clamp(rows, 1, 999), std::clamp(columns, 1, 999), areaWidth_, areaHeight_);
+            BuildNewTable(g, std::clamp(rows, 1, 999), std::clamp(columns, 1, 999), m_areaWidth, m_areaHeight);
         break;
     }
     case gridcmd::kOpen: {
@@ -402,20 +403,20 @@ void CGridEditDialog::OnCommand(UINT command)
         g.SplitCells(range);
         break;
     case gridcmd::kSave:
-        if (SaveTo(tablePath_)) {
-            keepUnreadable_ = false;
-            SendMessage(notify_, WM_ITEM_EDITED, 1, 0);
+        if (SaveTo(m_tablePath)) {
+            m_keepUnreadable = false;
+            SendMessage(m_notify, WM_ITEM_EDITED, 1, 0);
         }
         break;
     default:
         return;
     }
-    grid_->viewport()->update();
+    m_grid->viewport()->update();
 }
 
 void CGridEditDialog::reject()
 {
-    if (!keepUnreadable_ && SaveTableFile(grid_->Model(), tablePath_) != 1 &&
+    if (!m_keepUnreadable && SaveTableFile(m_grid->Model(), m_tablePath) != 1 &&
         QMessageBox::question(this, windowTitle(), LoadLangText(g_langText, kSection, kTextCloseUnsaved)) !=
             QMessageBox::Yes)
         return;

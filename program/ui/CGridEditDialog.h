@@ -39,9 +39,9 @@ public:
     // Runs a toolbar command.
     void OnCommand(UINT command);
 
-    vx::CGridCtrl* Grid() const { return grid_; }
-    CMyToolBar* ToolBar() const { return toolBar_; }
-    const QString& TablePath() const { return tablePath_; }
+    vx::CGridCtrl* Grid() const { return m_grid; }
+    CMyToolBar* ToolBar() const { return m_toolBar; }
+    const QString& TablePath() const { return m_tablePath; }
 
     // Where the commands ask the user: the file to open, the name to save as, the size of a new
     // table (false for Cancel). The defaults show the dialogs.
@@ -64,33 +64,33 @@ private:
     void Report(int textKey);
     void OnAlign(QToolButton* clicked);
 
-    vx::GridItem* item_;
-    int areaWidth_, areaHeight_;
-    HWND notify_;
-    QString tablePath_;
-    HWND hwnd_ = nullptr;
+    vx::GridItem* m_item;
+    int m_areaWidth, m_areaHeight;
+    HWND m_notify;
+    QString m_tablePath;
+    HWND m_hwnd = nullptr;
     // True while the item's own table file could not be read and the grid has not been changed
     // since: closing then leaves the file alone.
-    bool keepUnreadable_ = false;
-    bool updating_ = false;
+    bool m_keepUnreadable = false;
+    bool m_updating = false;
 
-    CMyToolBar* toolBar_ = nullptr;
-    vx::CGridCtrl* grid_ = nullptr;
-    QLineEdit* name_ = nullptr;
-    QLineEdit* rowHeight_ = nullptr;
-    QLineEdit* columnWidth_ = nullptr;
-    QComboBox* lineWidth_ = nullptr;
-    QComboBox* face_ = nullptr;
-    QComboBox* size_ = nullptr;
-    QToolButton* bold_ = nullptr;
-    QToolButton* italic_ = nullptr;
-    QToolButton* underline_ = nullptr;
-    QToolButton* left_ = nullptr;
-    QToolButton* centre_ = nullptr;
-    QToolButton* right_ = nullptr;
-    QToolButton* top_ = nullptr;
-    QToolButton* middle_ = nullptr;
-    CColorPicker* textColor_ = nullptr;
-    CColorPicker* backColor_ = nullptr;
-    CColorPicker* lineColor_ = nullptr;
+    CMyToolBar* m_toolBar = nullptr;
+    vx::CGridCtrl* m_grid = nullptr;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_rowHeight = nullptr;
+    QLineEdit* m_columnWidth = nullptr;
+    QComboBox* m_lineWidth = nullptr;
+    QComboBox* m_face = nullptr;
+    QComboBox* m_size = nullptr;
+    QToolButton* m_bold = nullptr;
+    QToolButton* m_italic = nullptr;
+    QToolButton* m_underline = nullptr;
+    QToolButton* m_left = nullptr;
+    QToolButton* m_centre = nullptr;
+    QToolButton* m_right = nullptr;
+    QToolButton* m_top = nullptr;
+    QToolButton* m_middle = nullptr;
+    CColorPicker* m_textColor = nullptr;
+    CColorPicker* m_backColor = nullptr;
+    CColorPicker* m_lineColor = nullptr;
 };

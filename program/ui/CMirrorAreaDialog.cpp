@@ -19,11 +19,11 @@ const int kRectGroup[] = {1415, 1411, 1412, 1413, 1414, 1005, 1006, 1007, 1008, 
 } // namespace
 
 CMirrorAreaDialog::CMirrorAreaDialog(vx::PanelServices& services, QWidget* parent)
-    : CPanelView(parent), logic_(std::make_unique<vx::MirrorAreaPanel>(services))
+    : CPanelView(parent), m_logic(std::make_unique<vx::MirrorAreaPanel>(services))
 {
-    Bind([this](UINT m, WPARAM w, LPARAM l) { return logic_->HandleMessage(m, w, l); });
-    logic_->SetWindow(Handle());
-    logic_->SetChangedHandler([this] { Sync(); });
+    Bind([this](UINT m, WPARAM w, LPARAM l) { return m_logic->HandleMessage(m, w, l); });
+    m_logic->SetWindow(Handle());
+    m_logic->SetChangedHandler([this] { Sync(); });
 
     auto* g = new QGridLayout(this);
     g->addWidget(Label(1406), 0, 0);
@@ -51,14 +51,14 @@ CMirrorAreaDialog::CMirrorAreaDialog(vx::PanelServices& services, QWidget* paren
     g->addWidget(pickRect, 6, 3);
     g->setRowStretch(7, 1); // the rows kept together at the top
 
-    connect(type, &QComboBox::activated, this, [this](int i) { logic_->SetMirrorType(i); });
-    connect(source, &QComboBox::activated, this, [this](int i) { logic_->SelectSource(i); });
-    connect(pickWindow, &QPushButton::clicked, this, [this] { logic_->PickWindow(); });
-    connect(pickRect, &QPushButton::clicked, this, [this] { logic_->PickRectangle(); });
-    OnTextEdited(1005, [this](const QString& t) { logic_->SetXText(t); });
-    OnTextEdited(1006, [this](const QString& t) { logic_->SetYText(t); });
-    OnTextEdited(1007, [this](const QString& t) { logic_->SetWidthText(t); });
-    OnTextEdited(1008, [this](const QString& t) { logic_->SetHeightText(t); });
+    connect(type, &QComboBox::activated, this, [this](int i) { m_logic->SetMirrorType(i); });
+    connect(source, &QComboBox::activated, this, [this](int i) { m_logic->SelectSource(i); });
+    connect(pickWindow, &QPushButton::clicked, this, [this] { m_logic->PickWindow(); });
+    connect(pickRect, &QPushButton::clicked, this, [this] { m_logic->PickRectangle(); });
+    OnTextEdited(1005, [this](const QString& t) { m_logic->SetXText(t); });
+    OnTextEdited(1006, [this](const QString& t) { m_logic->SetYText(t); });
+    OnTextEdited(1007, [this](const QString& t) { m_logic->SetWidthText(t); });
+    OnTextEdited(1008, [this](const QString& t) { m_logic->SetHeightText(t); });
     ApplyTexts();
 }
 
@@ -76,14 +76,14 @@ void CMirrorAreaDialog::ApplyTexts()
 
 void CMirrorAreaDialog::Sync()
 {
-    const vx::MirrorControls& c = logic_->Controls();
+    const vx::MirrorControls& c = m_logic->Controls();
     for (int id : kAreaGroup)
         GetDlgItem(this, id)->setVisible(c.group == 0);
     for (int id : kWindowGroup)
         GetDlgItem(this, id)->setVisible(c.group == 1);
     for (int id : kRectGroup)
         GetDlgItem(this, id)->setVisible(c.group == 2);
-    if (const vx::MirrorRecord* r = logic_->Record())
+    if (const vx::MirrorRecord* r = m_logic->Record())
         SetComboIndex(GetDlgItem<QComboBox>(this, 1407), r->MirrorType);
     auto* source = GetDlgItem<QComboBox>(this, 1408);
     {

@@ -14,10 +14,10 @@ public:
     ~CMirrorAreaDialog() override;
 
     void ApplyTexts() override;
-    vx::MirrorAreaPanel& Logic() { return *logic_; }
+    vx::MirrorAreaPanel& Logic() { return *m_logic; }
 
 private:
     void Sync();
 
-    std::unique_ptr<vx::MirrorAreaPanel> logic_;
+    std::unique_ptr<vx::MirrorAreaPanel> m_logic;
 };

@@ -41,9 +41,9 @@ CNewGridDialog::CNewGridDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("新建"));
     auto* grid = new QGridLayout(this);
     grid->addWidget(SetDlgCtrlId(new QLabel(LoadLangText(g_langText, kSection, 1006), this), 1426), 0, 0);
-    grid->addWidget(rows_ = CountEdit(this, 1004), 0, 1);
+    grid->addWidget(m_rows = CountEdit(this, 1004), 0, 1);
     grid->addWidget(SetDlgCtrlId(new QLabel(LoadLangText(g_langText, kSection, 1007), this), 1427), 1, 0);
-    grid->addWidget(columns_ = CountEdit(this, 1006), 1, 1);
+    grid->addWidget(m_columns = CountEdit(this, 1006), 1, 1);
     auto* buttons = new QHBoxLayout;
     auto* ok = SetDlgCtrlId(new QPushButton(LoadLangText(g_langText, kSection, 1008), this), 1078);
     auto* cancel = SetDlgCtrlId(new QPushButton(LoadLangText(g_langText, kSection, 1009), this), 1079);
@@ -57,10 +57,10 @@ CNewGridDialog::CNewGridDialog(QWidget* parent) : QDialog(parent)
 
 int CNewGridDialog::Rows() const
 {
-    return CountOf(rows_);
+    return CountOf(m_rows);
 }
 
 int CNewGridDialog::Columns() const
 {
-    return CountOf(columns_);
+    return CountOf(m_columns);
 }

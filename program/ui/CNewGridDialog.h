@@ -13,6 +13,6 @@ public:
     int Columns() const;
 
 private:
-    QLineEdit* rows_;
-    QLineEdit* columns_;
+    QLineEdit* m_rows;
+    QLineEdit* m_columns;
 };

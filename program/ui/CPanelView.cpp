@@ -20,13 +20,13 @@ CPanelView::CPanelView(QWidget* parent) : QWidget(parent)
 
 CPanelView::~CPanelView()
 {
-    if (hwnd_)
-        DestroyMessageWindow(hwnd_);
+    if (m_hwnd)
+        DestroyMessageWindow(m_hwnd);
 }
 
 void CPanelView::Bind(std::function<LRESULT(UINT, WPARAM, LPARAM)> proc)
 {
-    hwnd_ =
+    m_hwnd =
         CreateMessageWindow([proc = std::move(proc)](HWND, UINT m, WPARAM w, LPARAM l) { return proc(m, w, l); }, this);
 }
 

@@ -22,7 +22,7 @@ public:
     explicit CPanelView(QWidget* parent = nullptr);
     ~CPanelView() override;
 
-    HWND Handle() const { return hwnd_; }
+    HWND Handle() const { return m_hwnd; }
     // Re-reads every text of the panel from the current language file.
     virtual void ApplyTexts() = 0;
 
@@ -51,10 +51,10 @@ protected:
     // Refills a combo with the texts of keys first..last, keeping its selection.
     void FillCombo(int id, const QString& section, int first, int last);
 
-    bool syncing_ = false;
+    bool m_syncing = false;
 
 private:
-    HWND hwnd_ = nullptr;
+    HWND m_hwnd = nullptr;
 };
 
 // Sets a combo's index, a line edit's text or a check box's state without their signals.

@@ -18,11 +18,11 @@ const QString kSection = QStringLiteral("DIALOG_PROGRAM");
 }
 
 CProgramPageDlg::CProgramPageDlg(vx::PanelServices& services, QWidget* parent)
-    : CPanelView(parent), logic_(std::make_unique<vx::ProgramPagePanel>(services))
+    : CPanelView(parent), m_logic(std::make_unique<vx::ProgramPagePanel>(services))
 {
-    Bind([this](UINT m, WPARAM w, LPARAM l) { return logic_->HandleMessage(m, w, l); });
-    logic_->SetWindow(Handle());
-    logic_->SetChangedHandler([this] { Sync(); });
+    Bind([this](UINT m, WPARAM w, LPARAM l) { return m_logic->HandleMessage(m, w, l); });
+    m_logic->SetWindow(Handle());
+    m_logic->SetChangedHandler([this] { Sync(); });
 
     auto* g = new QGridLayout(this);
     g->addWidget(Label(1312), 0, 0, 1, 4);
@@ -54,21 +54,21 @@ CProgramPageDlg::CProgramPageDlg(vx::PanelServices& services, QWidget* parent)
     GetDlgItem<QLineEdit>(this, 1038)->setReadOnly(true);
     GetDlgItem(this, 1038)->setEnabled(false);
 
-    connect(name, &QLineEdit::textEdited, this, [this](const QString& t) { logic_->SetName(t); });
-    connect(colour, &CColorPicker::colorPicked, this, [this, colour] { logic_->SetBackColor(colour->GetColor()); });
-    connect(picture, &QComboBox::activated, this, [this](int i) { logic_->SelectPicture(i); });
+    connect(name, &QLineEdit::textEdited, this, [this](const QString& t) { m_logic->SetName(t); });
+    connect(colour, &CColorPicker::colorPicked, this, [this, colour] { m_logic->SetBackColor(colour->GetColor()); });
+    connect(picture, &QComboBox::activated, this, [this](int i) { m_logic->SelectPicture(i); });
     connect(music, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!syncing_)
-            logic_->SelectMusic(row);
+        if (!m_syncing)
+            m_logic->SelectMusic(row);
     });
-    connect(GetDlgItem<QPushButton>(this, 1030), &QPushButton::clicked, this, [this] { logic_->AddMusic(); });
-    connect(GetDlgItem<QPushButton>(this, 1031), &QPushButton::clicked, this, [this] { logic_->DeleteMusic(); });
-    connect(GetDlgItem<QPushButton>(this, 1032), &QPushButton::clicked, this, [this] { logic_->MoveMusicUp(); });
-    connect(GetDlgItem<QPushButton>(this, 1033), &QPushButton::clicked, this, [this] { logic_->MoveMusicDown(); });
-    connect(GetDlgItem<QPushButton>(this, 1034), &QPushButton::clicked, this, [this] { logic_->ClearMusic(); });
-    connect(byContent, &QRadioButton::clicked, this, [this] { logic_->SetStopType(0); });
-    connect(fixed, &QRadioButton::clicked, this, [this] { logic_->SetStopType(1); });
-    OnTextEdited(1037, [this](const QString& t) { logic_->SetPlayTimeText(t); });
+    connect(GetDlgItem<QPushButton>(this, 1030), &QPushButton::clicked, this, [this] { m_logic->AddMusic(); });
+    connect(GetDlgItem<QPushButton>(this, 1031), &QPushButton::clicked, this, [this] { m_logic->DeleteMusic(); });
+    connect(GetDlgItem<QPushButton>(this, 1032), &QPushButton::clicked, this, [this] { m_logic->MoveMusicUp(); });
+    connect(GetDlgItem<QPushButton>(this, 1033), &QPushButton::clicked, this, [this] { m_logic->MoveMusicDown(); });
+    connect(GetDlgItem<QPushButton>(this, 1034), &QPushButton::clicked, this, [this] { m_logic->ClearMusic(); });
+    connect(byContent, &QRadioButton::clicked, this, [this] { m_logic->SetStopType(0); });
+    connect(fixed, &QRadioButton::clicked, this, [this] { m_logic->SetStopType(1); });
+    OnTextEdited(1037, [this](const QString& t) { m_logic->SetPlayTimeText(t); });
     ApplyTexts();
 }
 
@@ -91,8 +91,8 @@ void CProgramPageDlg::ApplyTexts()
 
 void CProgramPageDlg::Sync()
 {
-    syncing_ = true;
-    const vx::ProgramPageControls& c = logic_->Controls();
+    m_syncing = true;
+    const vx::ProgramPageControls& c = m_logic->Controls();
     SetEditText(GetDlgItem<QLineEdit>(this, 1027), c.name);
     GetDlgItem<CColorPicker>(this, 1000)->SetColor(c.backColor);
     auto* picture = GetDlgItem<QComboBox>(this, 1028);
@@ -120,5 +120,5 @@ void CProgramPageDlg::Sync()
     GetDlgItem(this, 1037)->setEnabled(c.playTimeEnabled);
     SetEditText(GetDlgItem<QLineEdit>(this, 1037), c.playTime);
     SetEditText(GetDlgItem<QLineEdit>(this, 1038), c.realTime);
-    syncing_ = false;
+    m_syncing = false;
 }

@@ -14,10 +14,10 @@ public:
     ~CProgramPageDlg() override;
 
     void ApplyTexts() override;
-    vx::ProgramPagePanel& Logic() { return *logic_; }
+    vx::ProgramPagePanel& Logic() { return *m_logic; }
 
 private:
     void Sync();
 
-    std::unique_ptr<vx::ProgramPagePanel> logic_;
+    std::unique_ptr<vx::ProgramPagePanel> m_logic;
 };

@@ -38,11 +38,11 @@ const char* kFormats[5] = {"xx天xx时xx分xx秒", "xx天xx時xx分xx秒", "xxDa
 } // namespace
 
 CTimeDialog::CTimeDialog(vx::PanelServices& services, QWidget* parent)
-    : CPanelView(parent), logic_(std::make_unique<vx::TimePanel>(services))
+    : CPanelView(parent), m_logic(std::make_unique<vx::TimePanel>(services))
 {
-    Bind([this](UINT m, WPARAM w, LPARAM l) { return logic_->HandleMessage(m, w, l); });
-    logic_->SetWindow(Handle());
-    logic_->SetChangedHandler([this] { Sync(); });
+    Bind([this](UINT m, WPARAM w, LPARAM l) { return m_logic->HandleMessage(m, w, l); });
+    m_logic->SetWindow(Handle());
+    m_logic->SetChangedHandler([this] { Sync(); });
 
     auto* g = new QGridLayout(this);
     auto* type = Combo(1052);
@@ -75,7 +75,7 @@ CTimeDialog::CTimeDialog(vx::PanelServices& services, QWidget* parent)
             faces->addWidget(b);
         }
         auto field = f.field;
-        connect(b, &QAbstractButton::clicked, this, [this, field](bool on) { logic_->SetField(field, on); });
+        connect(b, &QAbstractButton::clicked, this, [this, field](bool on) { m_logic->SetField(field, on); });
     }
     faces->addStretch();
     g->addLayout(faces, 5, 2, 1, 2);
@@ -98,49 +98,49 @@ CTimeDialog::CTimeDialog(vx::PanelServices& services, QWidget* parent)
     g->setRowStretch(6, 1);
     g->setColumnStretch(4, 1);
 
-    connect(type, &QComboBox::activated, this, [this](int i) { logic_->SetField(&TimeRecord::TimeType, i); });
-    connect(format, &QComboBox::activated, this, [this](int i) { logic_->SetField(&TimeRecord::ShowType, i); });
+    connect(type, &QComboBox::activated, this, [this](int i) { m_logic->SetField(&TimeRecord::TimeType, i); });
+    connect(format, &QComboBox::activated, this, [this](int i) { m_logic->SetField(&TimeRecord::ShowType, i); });
     connect(timeColour, &CColorPicker::colorPicked, this,
-            [this, timeColour] { logic_->SetColour(&TimeRecord::TimeStrColor, timeColour->GetColor()); });
+            [this, timeColour] { m_logic->SetColour(&TimeRecord::TimeStrColor, timeColour->GetColor()); });
     connect(textColour, &CColorPicker::colorPicked, this,
-            [this, textColour] { logic_->SetColour(&TimeRecord::ShowStrFont_FontColor, textColour->GetColor()); });
+            [this, textColour] { m_logic->SetColour(&TimeRecord::ShowStrFont_FontColor, textColour->GetColor()); });
     connect(date, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (!syncing_)
-            logic_->SetDate(d.isValid() ? std::optional<QDate>(d) : std::nullopt);
+        if (!m_syncing)
+            m_logic->SetDate(d.isValid() ? std::optional<QDate>(d) : std::nullopt);
     });
     connect(time, &QTimeEdit::timeChanged, this, [this](const QTime& t) {
-        if (!syncing_)
-            logic_->SetTime(t.isValid() ? std::optional<QTime>(t) : std::nullopt);
+        if (!m_syncing)
+            m_logic->SetTime(t.isValid() ? std::optional<QTime>(t) : std::nullopt);
     });
-    connect(single, &QRadioButton::clicked, this, [this] { logic_->SetField(&TimeRecord::IsMutleLineShow, 0); });
-    connect(multi, &QRadioButton::clicked, this, [this] { logic_->SetField(&TimeRecord::IsMutleLineShow, 1); });
-    connect(text, &QLineEdit::textEdited, this, [this](const QString& t) { logic_->SetShowStr(t); });
-    connect(face, &QComboBox::activated, this, [this, face](int) { logic_->SetFontName(face->currentText()); });
-    connect(size, &QComboBox::activated, this, [this, size](int) { logic_->SetFontSizeText(size->currentText()); });
-    connect(size->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { logic_->SetFontSizeText(t); });
+    connect(single, &QRadioButton::clicked, this, [this] { m_logic->SetField(&TimeRecord::IsMutleLineShow, 0); });
+    connect(multi, &QRadioButton::clicked, this, [this] { m_logic->SetField(&TimeRecord::IsMutleLineShow, 1); });
+    connect(text, &QLineEdit::textEdited, this, [this](const QString& t) { m_logic->SetShowStr(t); });
+    connect(face, &QComboBox::activated, this, [this, face](int) { m_logic->SetFontName(face->currentText()); });
+    connect(size, &QComboBox::activated, this, [this, size](int) { m_logic->SetFontSizeText(size->currentText()); });
+    connect(size->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { m_logic->SetFontSizeText(t); });
 }
 
 CTimeDialog::~CTimeDialog() = default;
 
 void CTimeDialog::showEvent(QShowEvent* event)
 {
-    logic_->SetVisible(true);
+    m_logic->SetVisible(true);
     CPanelView::showEvent(event);
 }
 
 void CTimeDialog::hideEvent(QHideEvent* event)
 {
-    logic_->SetVisible(false);
+    m_logic->SetVisible(false);
     CPanelView::hideEvent(event);
 }
 
 void CTimeDialog::Sync()
 {
-    const TimeRecord* r = logic_->Record();
+    const TimeRecord* r = m_logic->Record();
     if (!r)
         return;
-    const vx::TimeControls& c = logic_->Controls();
-    syncing_ = true;
+    const vx::TimeControls& c = m_logic->Controls();
+    m_syncing = true;
     SetComboIndex(GetDlgItem<QComboBox>(this, 1052), r->TimeType);
     SetComboIndex(GetDlgItem<QComboBox>(this, 1051), r->ShowType);
     GetDlgItem<CColorPicker>(this, 1221)->SetColor(r->TimeStrColor);
@@ -170,5 +170,5 @@ void CTimeDialog::Sync()
         if (size->currentText() != c.fontSize)
             size->setCurrentText(c.fontSize);
     }
-    syncing_ = false;
+    m_syncing = false;
 }

@@ -14,7 +14,7 @@ public:
     ~CTimeDialog() override;
 
     void ApplyTexts() override {}
-    vx::TimePanel& Logic() { return *logic_; }
+    vx::TimePanel& Logic() { return *m_logic; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -23,5 +23,5 @@ protected:
 private:
     void Sync();
 
-    std::unique_ptr<vx::TimePanel> logic_;
+    std::unique_ptr<vx::TimePanel> m_logic;
 };

@@ -18,8 +18,8 @@ protected:
         g_deviceHandle = nullptr;
         DEVICE_TEST_NEEDS_ROOT();
         std::string error;
-        ASSERT_TRUE(sim_.Start(std::vector<cardsim::CardSpec>(2), 200, &error)) << error;
-        g_deviceHandle = sim_.TakeLink();
+        ASSERT_TRUE(m_sim.Start(std::vector<cardsim::CardSpec>(2), 200, &error)) << error;
+        g_deviceHandle = m_sim.TakeLink();
 
         QN_InitScreenPara(&g_screenParams);
         g_screenParams.setU8(vx::sp::kBrightness, 77);
@@ -30,7 +30,7 @@ protected:
     void TearDown() override
     {
         QN_CloseCap(g_deviceHandle.exchange(nullptr));
-        sim_.Stop();
+        m_sim.Stop();
         LiveSetUpTest::TearDown();
     }
     LRESULT Push(int code)
@@ -46,7 +46,7 @@ protected:
         return false;
     }
 
-    SimulatedCards sim_;
+    SimulatedCards m_sim;
 };
 
 TEST_F(DeviceCommandDeviceTest, EveryCodeReachesTheCards)
@@ -57,7 +57,7 @@ TEST_F(DeviceCommandDeviceTest, EveryCodeReachesTheCards)
     ScreenParams wire = g_screenParams;
     wire.setU16(vx::sp::kCardDataWidth, g_screenParams.u16(vx::sp::kScanDataWidth));
     for (std::size_t i = 0; i < 2; ++i) {
-        const cardsim::CardState card = sim_.Cards().Card(i);
+        const cardsim::CardState card = m_sim.Cards().Card(i);
         EXPECT_EQ(card.paramsWrites, 1);
         EXPECT_EQ(std::memcmp(card.params.data(), wire.bytes, 256), 0);
         EXPECT_EQ(card.params[vx::sp::kBrightness], 77);
@@ -68,24 +68,24 @@ TEST_F(DeviceCommandDeviceTest, EveryCodeReachesTheCards)
     // 1: the three gamma tables.
     ASSERT_EQ(Push(kDeviceGamma), 1);
     for (std::size_t i = 0; i < 2; ++i)
-        EXPECT_EQ(sim_.Cards().Card(i).gammaWrites, (std::array<int, 3>{1, 1, 1}));
+        EXPECT_EQ(m_sim.Cards().Card(i).gammaWrites, (std::array<int, 3>{1, 1, 1}));
 
     // 2: the live wiring table (half of it for this card family).
     ASSERT_EQ(Push(kDeviceWiring), 1);
     for (std::size_t i = 0; i < 2; ++i)
-        EXPECT_EQ(std::memcmp(sim_.Cards().Card(i).wiring.data(), g_wiringTable, 4096), 0);
+        EXPECT_EQ(std::memcmp(m_sim.Cards().Card(i).wiring.data(), g_wiringTable, 4096), 0);
 
     // 3: the cascade numbering, without a report.
-    sim_.Cards().TakeFrames();
+    m_sim.Cards().TakeFrames();
     ASSERT_EQ(Push(kDeviceUplink), 1);
     EXPECT_TRUE(results.empty());
-    EXPECT_TRUE(SawCascadeTable(sim_.Cards().TakeFrames()));
+    EXPECT_TRUE(SawCascadeTable(m_sim.Cards().TakeFrames()));
 
     // 4: everything, the block stored.
     ASSERT_EQ(Push(kDeviceStoreAll), 1);
-    EXPECT_TRUE(SawCascadeTable(sim_.Cards().TakeFrames()));
+    EXPECT_TRUE(SawCascadeTable(m_sim.Cards().TakeFrames()));
     for (std::size_t i = 0; i < 2; ++i) {
-        const cardsim::CardState card = sim_.Cards().Card(i);
+        const cardsim::CardState card = m_sim.Cards().Card(i);
         EXPECT_EQ(card.paramsWrites, 2);
         EXPECT_EQ(card.gammaWrites, (std::array<int, 3>{2, 2, 2}));
         EXPECT_EQ(card.wiringWrites[0], 2);
@@ -96,7 +96,7 @@ TEST_F(DeviceCommandDeviceTest, EveryCodeReachesTheCards)
 
 TEST_F(DeviceCommandDeviceTest, ACardThatDoesNotAnswerFailsTheCommand)
 {
-    sim_.Cards().InjectFault(2, 0xFE, 0x01, cardsim::Fault::Silent, 10);
+    m_sim.Cards().InjectFault(2, 0xFE, 0x01, cardsim::Fault::Silent, 10);
     EXPECT_EQ(Push(kDeviceScreenParams), 0);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].text, Text(1003));

@@ -16,18 +16,18 @@ protected:
     {
         LiveSetUpTest::SetUp();
         api.during = [this](const FakeCall& c) {
-            std::lock_guard<std::mutex> lock(m_);
-            times_.push_back(Clock::now());
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_times.push_back(Clock::now());
             if (onBeat)
                 onBeat(c);
-            cv_.notify_all();
+            m_cv.notify_all();
         };
     }
     // Waits until `n` heartbeats were sent (or a generous limit passed).
     bool WaitBeats(std::size_t n)
     {
-        std::unique_lock<std::mutex> lock(m_);
-        return cv_.wait_for(lock, std::chrono::seconds(10), [&] { return times_.size() >= n; });
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::seconds(10), [&] { return m_times.size() >= n; });
     }
     // Waits until the burst is over.
     static void WaitIdle(const HeartbeatThread& t)
@@ -37,9 +37,9 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::function<void(const FakeCall&)> onBeat;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::vector<Clock::time_point> times_;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<Clock::time_point> m_times;
 };
 
 TEST_F(HeartbeatTest, ABurstIsThreeBeatsAbout100msApartWithTheMutexFreeBetween)
@@ -53,8 +53,8 @@ TEST_F(HeartbeatTest, ABurstIsThreeBeatsAbout100msApartWithTheMutexFreeBetween)
     std::size_t beatsWhenLocked = 0;
     {
         std::lock_guard<std::recursive_mutex> device(g_deviceMutex);
-        std::lock_guard<std::mutex> lock(m_);
-        beatsWhenLocked = times_.size();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        beatsWhenLocked = m_times.size();
     }
     EXPECT_LT(beatsWhenLocked, 3u);
     ASSERT_TRUE(WaitBeats(3));
@@ -64,7 +64,7 @@ TEST_F(HeartbeatTest, ABurstIsThreeBeatsAbout100msApartWithTheMutexFreeBetween)
     for (const FakeCall& c : api.Snapshot())
         EXPECT_EQ(c.handle, FakeHandle());
     for (int i = 1; i < 3; ++i)
-        EXPECT_GE(times_[i] - times_[i - 1], std::chrono::milliseconds(95));
+        EXPECT_GE(m_times[i] - m_times[i - 1], std::chrono::milliseconds(95));
     t.Stop();
 }
 

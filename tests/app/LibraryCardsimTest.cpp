@@ -29,28 +29,28 @@ protected:
         DEVICE_TEST_NEEDS_ROOT();
         std::string error;
         // Cards of the third family take the whole 8192-byte table.
-        ASSERT_TRUE(sim_.Start(std::vector<cardsim::CardSpec>(2, cardsim::CardSpec{0x40}), 200, &error)) << error;
-        g_deviceHandle = sim_.TakeLink();
+        ASSERT_TRUE(m_sim.Start(std::vector<cardsim::CardSpec>(2, cardsim::CardSpec{0x40}), 200, &error)) << error;
+        g_deviceHandle = m_sim.TakeLink();
         QN_InitScreenPara(&g_screenParams);
         g_controllerType = 3;
-        home_ = std::make_unique<TestProgramHome>();
-        QDir().mkpath(home_->File("RovErod"));
-        QDir().mkpath(home_->File("module/999000"));
-        for (std::size_t i = 0; i < table_.size(); ++i)
-            table_[i] = uint8_t(i * 29 + 7);
+        m_home = std::make_unique<TestProgramHome>();
+        QDir().mkpath(m_home->File("RovErod"));
+        QDir().mkpath(m_home->File("module/999000"));
+        for (std::size_t i = 0; i < m_table.size(); ++i)
+            m_table[i] = uint8_t(i * 29 + 7);
     }
     void TearDown() override
     {
         QN_CloseCap(g_deviceHandle.exchange(nullptr));
-        sim_.Stop();
-        home_.reset();
+        m_sim.Stop();
+        m_home.reset();
         LiveSetUpTest::TearDown();
     }
     // The wiring table as the wiring-table frames carried it, block index -> 512 bytes.
     std::map<int, std::vector<uint8_t>> WiringFrames()
     {
         std::map<int, std::vector<uint8_t>> blocks;
-        for (const auto& f : sim_.Cards().TakeFrames())
+        for (const auto& f : m_sim.Cards().TakeFrames())
             if (f.size() >= 14 + 524 && f[14 + 7] == 0xFD && f[14 + 8] == 0x02)
                 blocks[f[14 + 10]].assign(f.begin() + 14 + 12, f.begin() + 14 + 12 + 512);
         return blocks;
@@ -60,14 +60,14 @@ protected:
         const std::map<int, std::vector<uint8_t>> blocks = WiringFrames();
         ASSERT_EQ(blocks.size(), 16u);
         for (const auto& [index, bytes] : blocks)
-            EXPECT_EQ(std::memcmp(bytes.data(), table_.data() + 512 * index, 512), 0) << index;
+            EXPECT_EQ(std::memcmp(bytes.data(), m_table.data() + 512 * index, 512), 0) << index;
         for (std::size_t card = 0; card < 2; ++card)
-            EXPECT_EQ(std::memcmp(sim_.Cards().Card(card).wiring.data(), table_.data(), 8192), 0) << card;
+            EXPECT_EQ(std::memcmp(m_sim.Cards().Card(card).wiring.data(), m_table.data(), 8192), 0) << card;
     }
 
-    SimulatedCards sim_;
-    std::unique_ptr<TestProgramHome> home_;
-    std::array<uint8_t, 8192> table_{};
+    SimulatedCards m_sim;
+    std::unique_ptr<TestProgramHome> m_home;
+    std::array<uint8_t, 8192> m_table{};
 };
 
 } // namespace
@@ -78,9 +78,9 @@ TEST_F(LibraryDeviceTest, ALoadedWiringReachesTheCards)
     figures.setU8(sp::kModuleWidth, 64);
     figures.setU8(sp::kModuleHeight, 32);
     figures.setU8(sp::kScanLines, 15);
-    ASSERT_TRUE(vx::WriteWiringFile(home_->File("RovErod/1401.zx"), figures, table_.data(), table_.size()));
-    ASSERT_EQ(vx::LoadWiringIntoLive(home_->File("RovErod/1401.zx"), "1401"), vx::WiringFileStatus::Ok);
-    sim_.Cards().TakeFrames();
+    ASSERT_TRUE(vx::WriteWiringFile(m_home->File("RovErod/1401.zx"), figures, m_table.data(), m_table.size()));
+    ASSERT_EQ(vx::LoadWiringIntoLive(m_home->File("RovErod/1401.zx"), "1401"), vx::WiringFileStatus::Ok);
+    m_sim.Cards().TakeFrames();
     ASSERT_EQ(OnDeviceCommand(QuendoDeviceApi(), kDeviceWiring, 0), 1);
     ExpectTableOnTheWire();
 }
@@ -95,15 +95,15 @@ TEST_F(LibraryDeviceTest, ALoadedModuleReachesTheCards)
     block.setU8(sp::kModuleHeight, 32);
     block.setU8(sp::kGroupHeight, 32);
     ASSERT_TRUE(
-        vx::WriteModuleInfoFile(home_->File("module/999000/M.mzxx"), block, table_.data(), table_.size(), "^^^^^"));
-    ASSERT_EQ(vx::LoadModuleIntoLive(home_->File("module/999000/M.mzxx")), vx::ModuleFileStatus::Ok);
-    sim_.Cards().TakeFrames();
+        vx::WriteModuleInfoFile(m_home->File("module/999000/M.mzxx"), block, m_table.data(), m_table.size(), "^^^^^"));
+    ASSERT_EQ(vx::LoadModuleIntoLive(m_home->File("module/999000/M.mzxx")), vx::ModuleFileStatus::Ok);
+    m_sim.Cards().TakeFrames();
     // What the controller page sends after the library's OK.
     ASSERT_EQ(OnDeviceCommand(QuendoDeviceApi(), kDeviceScreenParams, 0), 1);
     ASSERT_EQ(OnDeviceCommand(QuendoDeviceApi(), kDeviceWiring, 0), 1);
     for (std::size_t card = 0; card < 2; ++card) {
-        EXPECT_EQ(sim_.Cards().Card(card).params[sp::kDriverChip], 10);
-        EXPECT_EQ(sim_.Cards().Card(card).params[sp::kModuleWidth], 64);
+        EXPECT_EQ(m_sim.Cards().Card(card).params[sp::kDriverChip], 10);
+        EXPECT_EQ(m_sim.Cards().Card(card).params[sp::kModuleWidth], 64);
     }
     ExpectTableOnTheWire();
 }

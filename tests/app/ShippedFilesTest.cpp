@@ -207,21 +207,21 @@ protected:
     {
         test::EnsureGuiApp();
         const char* old = std::getenv("VEXALO_HOME");
-        saved_ = old ? QByteArray(old) : QByteArray();
-        hadHome_ = old != nullptr;
+        m_saved = old ? QByteArray(old) : QByteArray();
+        m_hadHome = old != nullptr;
         qputenv("VEXALO_HOME", VEXALO_PROGRAM_DIR);
     }
     void TearDown() override
     {
-        if (hadHome_)
-            qputenv("VEXALO_HOME", saved_);
+        if (m_hadHome)
+            qputenv("VEXALO_HOME", m_saved);
         else
             qunsetenv("VEXALO_HOME");
     }
 
 private:
-    QByteArray saved_;
-    bool hadHome_ = false;
+    QByteArray m_saved;
+    bool m_hadHome = false;
 };
 
 TEST_F(ShippedFilesTest, EveryFixedNameFileIsStagedAndReads)

@@ -12,7 +12,7 @@ namespace {
 
 class SoftSetPageTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(home_.IsValid()); }
+    void SetUp() override { ASSERT_TRUE(m_home.IsValid()); }
 
     static SoftSetPage Loaded(const SoftwareSettings& s)
     {
@@ -29,7 +29,7 @@ protected:
     }
     static QString Setting(const char* key) { return ReadIniString("SOFTWARESETTING", key, "Setting.cfg"); }
 
-    TestProgramHome home_;
+    TestProgramHome m_home;
 };
 
 const auto kCancelled = [] { return QString(); };
@@ -127,7 +127,7 @@ TEST_F(SoftSetPageTest, SaveStoresEveryValueAndLeavesTheTopmostKey)
 TEST_F(SoftSetPageTest, TheAutostartEntryIsTouchedOnlyWhenTheChoiceChanged)
 {
     const QString entry = AutostartEntryPath(kAutoRunName);
-    ASSERT_TRUE(entry.startsWith(home_.Path()));
+    ASSERT_TRUE(entry.startsWith(m_home.Path()));
 
     SoftwareSettings s;
     SoftSetPage page = Loaded(s);

@@ -83,25 +83,26 @@ protected:
     {
         // Root also becomes another user with chosen capabilities.
         DEVICE_TEST_NEEDS_ROOT();
-        pair_ = std::make_unique<cardsim::NetnsPair>();
+        m_pair = std::make_unique<cardsim::NetnsPair>();
     }
-    std::unique_ptr<cardsim::NetnsPair> pair_;
+    std::unique_ptr<cardsim::NetnsPair> m_pair;
 };
 
 TEST_F(LinkPrivilegeDeviceTest, RawCapabilityPermittedOnlyOpensTheAdapterAndStaysLowered)
 {
-    const std::string adapter = pair_->HostInterface();
-    EXPECT_EQ(RunUnprivileged(pair_->HostNetnsPath(), {CAP_NET_RAW}, {},
+    const std::string adapter = m_pair->HostInterface();
+    EXPECT_EQ(RunUnprivileged(m_pair->HostNetnsPath(), {CAP_NET_RAW}, {},
                               [&] { return OpenWithoutLastingPrivilege(adapter); }),
               0);
     // Without the capability the open fails (so the raise above is what opened it).
-    EXPECT_EQ(RunUnprivileged(pair_->HostNetnsPath(), {}, {}, [&] { return OpenWithoutLastingPrivilege(adapter); }), 2);
+    EXPECT_EQ(RunUnprivileged(m_pair->HostNetnsPath(), {}, {}, [&] { return OpenWithoutLastingPrivilege(adapter); }),
+              2);
 }
 
 TEST_F(LinkPrivilegeDeviceTest, StartUpCutsAWiderGrantBackToRawPermittedOnly)
 {
-    const std::string adapter = pair_->HostInterface();
-    const int status = RunUnprivileged(pair_->HostNetnsPath(), {CAP_NET_RAW, CAP_NET_ADMIN, CAP_SYS_ADMIN},
+    const std::string adapter = m_pair->HostInterface();
+    const int status = RunUnprivileged(m_pair->HostNetnsPath(), {CAP_NET_RAW, CAP_NET_ADMIN, CAP_SYS_ADMIN},
                                        {CAP_NET_RAW, CAP_NET_ADMIN}, [&] {
                                            if (!vxpriv::KeepOnlyRawLinkPermitted())
                                                return 10;
@@ -124,7 +125,7 @@ TEST_F(LinkPrivilegeDeviceTest, ScopeRaisesOnlyWhatWasLoweredAndLeavesRootAsItIs
     EXPECT_TRUE(vxpriv::KeepOnlyRawLinkPermitted());
     EXPECT_TRUE(Has(CAP_SYS_ADMIN, CAP_EFFECTIVE)); // a root process keeps what root has
 
-    const int status = RunUnprivileged(pair_->HostNetnsPath(), {CAP_NET_RAW}, {}, [] {
+    const int status = RunUnprivileged(m_pair->HostNetnsPath(), {CAP_NET_RAW}, {}, [] {
         int code = 0;
         {
             vxpriv::RawLinkScope scope;

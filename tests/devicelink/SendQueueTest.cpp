@@ -29,50 +29,50 @@ class FrameCounter {
 public:
     explicit FrameCounter(const cardsim::NetnsPair& pair)
     {
-        thread_ = std::thread([this, &pair] {
+        m_thread = std::thread([this, &pair] {
             cardsim::NetnsPair::Enter in(pair.CardNetnsPath());
             std::string error;
             pcap_t* p = qn::OpenAdapterHandle(pair.CardInterface().c_str(), error);
             if (!p) {
-                ready_ = -1;
+                m_ready = -1;
                 return;
             }
             char errbuf[PCAP_ERRBUF_SIZE];
             pcap_setnonblock(p, 1, errbuf);
-            ready_ = 1;
-            while (!stop_) {
+            m_ready = 1;
+            while (!m_stop) {
                 const int n = pcap_dispatch(p, -1, &FrameCounter::OnFrame, reinterpret_cast<u_char*>(this));
                 if (n <= 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
             pcap_close(p);
         });
-        while (ready_ == 0)
+        while (m_ready == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~FrameCounter()
     {
-        stop_ = true;
-        thread_.join();
+        m_stop = true;
+        m_thread.join();
     }
-    bool Ready() const { return ready_ == 1; }
+    bool Ready() const { return m_ready == 1; }
     int WaitFor(int count)
     {
-        while (frames_ < count)
+        while (m_frames < count)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return frames_;
+        return m_frames;
     }
 
 private:
     static void OnFrame(u_char* user, const pcap_pkthdr* h, const u_char* data)
     {
         if (h->caplen >= 14 && data[12] == 0x88 && data[13] == 0xB5)
-            ++reinterpret_cast<FrameCounter*>(user)->frames_;
+            ++reinterpret_cast<FrameCounter*>(user)->m_frames;
     }
-    std::atomic<int> ready_{0};
-    std::atomic<bool> stop_{false};
-    std::atomic<int> frames_{0};
-    std::thread thread_;
+    std::atomic<int> m_ready{0};
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_frames{0};
+    std::thread m_thread;
 };
 
 TEST(SendQueueDeviceTest, AFullSocketBufferIsWaitedOutAsleepAndNoFrameIsLost)

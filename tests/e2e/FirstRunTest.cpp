@@ -89,29 +89,29 @@ protected:
         static char* argv[] = {name, nullptr};
         qputenv("QT_QPA_PLATFORM", "xcb");
         if (qEnvironmentVariableIsSet("DISPLAY"))
-            app_ = new QGuiApplication(argc, argv);
+            m_app = new QGuiApplication(argc, argv);
     }
 
     void SetUp() override
     {
-        if (!app_)
+        if (!m_app)
             GTEST_SKIP() << "needs an X server (the test runs under xvfb-run)";
         DEVICE_TEST_NEEDS_ROOT();
-        ASSERT_TRUE(home_.isValid());
-        ASSERT_TRUE(runtime_.isValid());
-        pair_ = std::make_unique<cardsim::NetnsPair>();
-        cards_ = std::make_unique<cardsim::Cascade>(std::vector<cardsim::CardSpec>(2));
+        ASSERT_TRUE(m_home.isValid());
+        ASSERT_TRUE(m_runtime.isValid());
+        m_pair = std::make_unique<cardsim::NetnsPair>();
+        m_cards = std::make_unique<cardsim::Cascade>(std::vector<cardsim::CardSpec>(2));
         std::string error;
-        ASSERT_TRUE(cards_->Start(pair_->CardInterface(), pair_->CardNetnsPath(), &error)) << error;
+        ASSERT_TRUE(m_cards->Start(m_pair->CardInterface(), m_pair->CardNetnsPath(), &error)) << error;
 
         // The program folder as the build staged it, with the example project and settings of
         // a first run whose adapter is the test's end of the pair.
         const QString bin = QStringLiteral(VEXALO_PROGRAM_DIR);
         for (const char* dir : {"Language", "module", "RovErod", "data", "Config"})
-            ASSERT_TRUE(CopyTree(bin + '/' + dir, home_.filePath(dir))) << dir;
-        ASSERT_TRUE(QDir().mkpath(home_.filePath("project")));
+            ASSERT_TRUE(CopyTree(bin + '/' + dir, m_home.filePath(dir))) << dir;
+        ASSERT_TRUE(QDir().mkpath(m_home.filePath("project")));
         ASSERT_TRUE(
-            QFile::copy(QStringLiteral(VX_EXAMPLE_DIR "/Example.qnprj"), home_.filePath("project/Example.qnprj")));
+            QFile::copy(QStringLiteral(VX_EXAMPLE_DIR "/Example.qnprj"), m_home.filePath("project/Example.qnprj")));
         // The screen: 256 x 256 pixels on two cards side by side, each 128 x 256.
         ScreenParams params{};
         params.setU8(vx::sp::kTileWidth, 32);
@@ -133,36 +133,36 @@ protected:
         const CardLayout layout{1, 2, cells};
         const std::vector<uint8_t> pm =
             SerializeScreenParamFile(params, layout, nullptr, 0, u"", 2 * kCardWidth, kScreenHeight);
-        QFile pmFile(home_.filePath("config/screen.pm"));
-        ASSERT_TRUE(QDir().mkpath(home_.filePath("config")));
+        QFile pmFile(m_home.filePath("config/screen.pm"));
+        ASSERT_TRUE(QDir().mkpath(m_home.filePath("config")));
         ASSERT_TRUE(pmFile.open(QIODevice::WriteOnly));
         pmFile.write(reinterpret_cast<const char*>(pm.data()), qint64(pm.size()));
         pmFile.close();
 
-        QFile settings(home_.filePath("Setting.cfg"));
+        QFile settings(m_home.filePath("Setting.cfg"));
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write("[CONFIG]\r\nProgramSavePath=@project\\Example.qnprj\r\nType=1\r\nMemory=1\r\n"
                        "CurrentConfigFile=" +
-                       home_.filePath("config/screen.pm").toLocal8Bit() +
-                       "\r\nNetName=" + QByteArray::fromStdString(pair_->HostInterface()) +
+                       m_home.filePath("config/screen.pm").toLocal8Bit() +
+                       "\r\nNetName=" + QByteArray::fromStdString(m_pair->HostInterface()) +
                        "\r\n[LED]\r\nLeft=0\r\nTop=0\r\nWidth=256\r\nHeight=256\r\n");
         settings.close();
     }
 
     void TearDown() override
     {
-        if (vexalo_) {
-            vexalo_->terminate();
-            if (!vexalo_->waitForFinished(10000))
-                vexalo_->kill();
-            vexalo_->waitForFinished(10000);
-            const QByteArray err = vexalo_->readAllStandardError();
+        if (m_vexalo) {
+            m_vexalo->terminate();
+            if (!m_vexalo->waitForFinished(10000))
+                m_vexalo->kill();
+            m_vexalo->waitForFinished(10000);
+            const QByteArray err = m_vexalo->readAllStandardError();
             if (HasFailure() && !err.isEmpty())
                 std::fprintf(stderr, "Vexalo said:\n%s\n", err.constData());
         }
-        vexalo_.reset();
-        cards_.reset();
-        pair_.reset();
+        m_vexalo.reset();
+        m_cards.reset();
+        m_pair.reset();
     }
 
     // Starts the staged Vexalo inside the host end's namespace and returns its main window's id
@@ -170,23 +170,23 @@ protected:
     QString StartVexalo()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VEXALO_HOME"), home_.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        env.insert(QStringLiteral("VEXALO_HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        vexalo_ = std::make_unique<QProcess>();
-        vexalo_->setProcessEnvironment(env);
+        m_vexalo = std::make_unique<QProcess>();
+        m_vexalo->setProcessEnvironment(env);
         {
             // The child inherits the namespace of the thread that starts it.
-            cardsim::NetnsPair::Enter inHost(pair_->HostNetnsPath());
-            vexalo_->start(QStringLiteral(VEXALO_PROGRAM_DIR "/Vexalo"), {});
-            if (!vexalo_->waitForStarted(30000))
+            cardsim::NetnsPair::Enter inHost(m_pair->HostNetnsPath());
+            m_vexalo->start(QStringLiteral(VEXALO_PROGRAM_DIR "/Vexalo"), {});
+            if (!m_vexalo->waitForStarted(30000))
                 return {};
         }
         QString id;
         WaitFor([&] {
-            id = Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(vexalo_->processId()), "--name",
+            id = Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(m_vexalo->processId()), "--name",
                           "LED Vexalo"});
-            return !id.isEmpty() || vexalo_->state() != QProcess::Running;
+            return !id.isEmpty() || m_vexalo->state() != QProcess::Running;
         });
         id = id.section('\n', 0, 0);
         // The start-up ends with the splash, which holds the input until it has faded out and
@@ -195,7 +195,7 @@ protected:
         const bool splashClosed = WaitFor([&] {
             const bool shown = !WindowOfSize(id, kSplashWidth, kSplashHeight).isEmpty();
             splashSeen = splashSeen || shown;
-            return (splashSeen && !shown) || vexalo_->state() != QProcess::Running;
+            return (splashSeen && !shown) || m_vexalo->state() != QProcess::Running;
         });
         if (id.isEmpty() || !splashClosed)
             return {};
@@ -210,7 +210,7 @@ protected:
     QString WindowOfSize(const QString& main, int width, int height)
     {
         const QStringList ids =
-            Xdotool({"search", "--onlyvisible", "--pid", QString::number(vexalo_->processId()), ""}).split('\n');
+            Xdotool({"search", "--onlyvisible", "--pid", QString::number(m_vexalo->processId()), ""}).split('\n');
         for (const QString& id : ids) {
             if (id == main || id.isEmpty())
                 continue;
@@ -233,7 +233,7 @@ protected:
         QImage img(2 * kCardWidth, kScreenHeight, QImage::Format_RGB32);
         img.fill(Qt::magenta);
         for (int card = 0; card < 2; ++card) {
-            const cardsim::CardState s = cards_->Card(std::size_t(card));
+            const cardsim::CardState s = m_cards->Card(std::size_t(card));
             if (s.pictureWidth != kCardWidth || s.pictureHeight != kScreenHeight)
                 return {};
             for (int y = 0; y < kScreenHeight; ++y)
@@ -258,7 +258,7 @@ protected:
     // Vexalo's windows that are mapped now.
     QStringList VisibleWindows()
     {
-        return Xdotool({"search", "--onlyvisible", "--pid", QString::number(vexalo_->processId()), ""})
+        return Xdotool({"search", "--onlyvisible", "--pid", QString::number(m_vexalo->processId()), ""})
             .split('\n', Qt::SkipEmptyParts);
     }
 
@@ -307,15 +307,15 @@ protected:
     static constexpr int kScreenHeight = 256;
     static constexpr int kSplashWidth = 620;
     static constexpr int kSplashHeight = 420;
-    static QGuiApplication* app_;
-    QTemporaryDir home_;
-    QTemporaryDir runtime_;
-    std::unique_ptr<cardsim::NetnsPair> pair_;
-    std::unique_ptr<cardsim::Cascade> cards_;
-    std::unique_ptr<QProcess> vexalo_;
+    static QGuiApplication* m_app;
+    QTemporaryDir m_home;
+    QTemporaryDir m_runtime;
+    std::unique_ptr<cardsim::NetnsPair> m_pair;
+    std::unique_ptr<cardsim::Cascade> m_cards;
+    std::unique_ptr<QProcess> m_vexalo;
 };
 
-QGuiApplication* FirstRunDeviceTest::app_ = nullptr;
+QGuiApplication* FirstRunDeviceTest::m_app = nullptr;
 
 } // namespace
 
@@ -326,9 +326,9 @@ TEST_F(FirstRunDeviceTest, OpensTheExampleAndKeepsTheLinkToTheCards)
 
     // The adapter named in the settings was opened at start: the heartbeat reaches the cards
     // and keeps coming.
-    ASSERT_TRUE(WaitFor([&] { return cards_->Card(0).polls > 0; })) << "no heartbeat reached the cards";
-    const int polls = cards_->Card(0).polls;
-    EXPECT_TRUE(WaitFor([&] { return cards_->Card(0).polls > polls + 2; }));
+    ASSERT_TRUE(WaitFor([&] { return m_cards->Card(0).polls > 0; })) << "no heartbeat reached the cards";
+    const int polls = m_cards->Card(0).polls;
+    EXPECT_TRUE(WaitFor([&] { return m_cards->Card(0).polls > polls + 2; }));
 
     // The user brings the main window to the front; its picture is kept as the run's artefact.
     Focus(main);
@@ -344,13 +344,13 @@ TEST_F(FirstRunDeviceTest, OpensTheExampleAndKeepsTheLinkToTheCards)
 
     // File > Save writes what the tree holds over the project file: the example's program
     // with its five areas, so the example is what the first run opened.
-    QFile::remove(home_.filePath("project/Example.qnprj"));
+    QFile::remove(m_home.filePath("project/Example.qnprj"));
     MenuCommand(main, "f", "s");
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(home_.filePath("project/Example.qnprj")); }))
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(m_home.filePath("project/Example.qnprj")); }))
         << "File > Save wrote no project";
-    vx::ProgramTree saved(vx::ProgramFolder(home_.path() + '/'));
+    vx::ProgramTree saved(vx::ProgramFolder(m_home.path() + '/'));
     QString error;
-    ASSERT_TRUE(WaitFor([&] { return vx::LoadProject(saved, home_.filePath("project/Example.qnprj"), &error); }))
+    ASSERT_TRUE(WaitFor([&] { return vx::LoadProject(saved, m_home.filePath("project/Example.qnprj"), &error); }))
         << error.toStdString();
     ASSERT_EQ(saved.ProgramCount(), 1);
     EXPECT_EQ(saved.ProgramAt(0)->Text(), QStringLiteral("Welcome"));
@@ -359,21 +359,21 @@ TEST_F(FirstRunDeviceTest, OpensTheExampleAndKeepsTheLinkToTheCards)
         areas << area->Text();
     EXPECT_EQ(areas, (QStringList{"Scrolling text", "Rich text", "Picture", "Clock", "Countdown"}));
 
-    EXPECT_EQ(vexalo_->state(), QProcess::Running);
+    EXPECT_EQ(m_vexalo->state(), QProcess::Running);
 }
 
 TEST_F(FirstRunDeviceTest, PlaysTheExampleOntoTheSimulatedScreen)
 {
     const QString main = StartVexalo();
     ASSERT_FALSE(main.isEmpty()) << "no main window appeared";
-    ASSERT_TRUE(WaitFor([&] { return cards_->Card(0).polls > 0; })) << "no heartbeat reached the cards";
+    ASSERT_TRUE(WaitFor([&] { return m_cards->Card(0).polls > 0; })) << "no heartbeat reached the cards";
     // The main window goes aside so that nothing covers the output window at the screen's place.
     Xdotool({"windowmove", "--sync", main, "400", "300"});
 
     // Control > Play: the programs play, and every presented frame goes to both cards.
     MenuCommand(main, "c", "p");
-    ASSERT_TRUE(WaitFor([&] { return cards_->Card(0).shows > 10 && cards_->Card(1).shows > 10; }))
-        << "the cards showed " << cards_->Card(0).shows << " and " << cards_->Card(1).shows << " pictures";
+    ASSERT_TRUE(WaitFor([&] { return m_cards->Card(0).shows > 10 && m_cards->Card(1).shows > 10; }))
+        << "the cards showed " << m_cards->Card(0).shows << " and " << m_cards->Card(1).shows << " pictures";
 
     // Control > Pause: the output window keeps its last frame. Once the cards' picture stops
     // changing, the simulated screen must hold exactly what the output window shows. Live
@@ -405,7 +405,7 @@ TEST_F(FirstRunDeviceTest, PlaysTheExampleOntoTheSimulatedScreen)
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x)
                 wrong += (presented.pixel(x, y) & 0xFFFFFF) != (screen.pixel(x, y) & 0xFFFFFF);
-        const cardsim::CardState a = cards_->Card(0), b = cards_->Card(1);
+        const cardsim::CardState a = m_cards->Card(0), b = m_cards->Card(1);
         std::fprintf(stderr,
                      "pause %d: %d pixels differ, %d colours; cards took %d and %d segments, showed %d and %d "
                      "pictures\n",
@@ -433,7 +433,7 @@ TEST_F(FirstRunDeviceTest, PlaysTheExampleOntoTheSimulatedScreen)
 // example's picture pixel for pixel once its entrance effect is over.
 TEST_F(FirstRunDeviceTest, SendsTheProgramIntoTheCards)
 {
-    const QString project = home_.filePath("project/Example.qnprj");
+    const QString project = m_home.filePath("project/Example.qnprj");
     // The play time the send will compute, from a scratch copy of the project without the two
     // areas and with its text pages rendered in a folder of our own.
     int playTenths = 0;
@@ -457,7 +457,7 @@ TEST_F(FirstRunDeviceTest, SendsTheProgramIntoTheCards)
 
     const QString main = StartVexalo();
     ASSERT_FALSE(main.isEmpty()) << "no main window appeared";
-    ASSERT_TRUE(WaitFor([&] { return cards_->Card(0).polls > 0; })) << "no heartbeat reached the cards";
+    ASSERT_TRUE(WaitFor([&] { return m_cards->Card(0).polls > 0; })) << "no heartbeat reached the cards";
     Xdotool({"windowmove", "--sync", main, "400", "300"});
     Focus(main);
 
@@ -496,7 +496,7 @@ TEST_F(FirstRunDeviceTest, SendsTheProgramIntoTheCards)
     Click(main, int(sx / n), int(sy / n));
     QString dialog;
     ASSERT_TRUE(WaitFor([&] {
-        dialog = Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(vexalo_->processId()), "--name",
+        dialog = Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(m_vexalo->processId()), "--name",
                           "^Send program$"});
         return !dialog.isEmpty();
     })) << "the Send program dialog did not open";
@@ -505,21 +505,21 @@ TEST_F(FirstRunDeviceTest, SendsTheProgramIntoTheCards)
     // The dialog's Send button (right of the progress bar, above the status bar of 22 pixels)
     // starts a frame-by-frame send; it is done when both cards took a frame marked as the
     // program's last.
-    cards_->ClearStoredFrames();
+    m_cards->ClearStoredFrames();
     Focus(dialog);
     const QSize dialogSize = Grab(dialog).size();
     ASSERT_FALSE(dialogSize.isEmpty());
     Click(dialog, dialogSize.width() - 60, dialogSize.height() - 22 - 8 - 13);
-    ASSERT_TRUE(WaitFor([&] { return cards_->Card(0).lastStored > 0 && cards_->Card(1).lastStored > 0; },
+    ASSERT_TRUE(WaitFor([&] { return m_cards->Card(0).lastStored > 0 && m_cards->Card(1).lastStored > 0; },
                         std::chrono::seconds(400)))
-        << "the cards stored " << cards_->Card(0).storedFrames << " and " << cards_->Card(1).storedFrames
+        << "the cards stored " << m_cards->Card(0).storedFrames << " and " << m_cards->Card(1).storedFrames
         << " frames and no last one";
     QThread::msleep(500);
     Grab(dialog).save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-send-dialog.png"));
 
     // Frames 1..N, each stored once and whole on both cards, only frame N marked last. The
     // program ends by its content, which the play time (kept in tenths of a second) estimates.
-    const std::vector<cardsim::StoredFrame> left = cards_->StoredFrames(0), right = cards_->StoredFrames(1);
+    const std::vector<cardsim::StoredFrame> left = m_cards->StoredFrames(0), right = m_cards->StoredFrames(1);
     const int frames = int(left.size());
     std::fprintf(stderr, "stored %zu and %zu frames; play time %d tenths\n", left.size(), right.size(), playTenths);
     ASSERT_EQ(right.size(), left.size());

@@ -186,27 +186,27 @@ protected:
     {
         // Root also grants the file capability and starts the program as another user.
         DEVICE_TEST_NEEDS_ROOT();
-        pair_ = std::make_unique<cardsim::NetnsPair>();
-        ASSERT_TRUE(exeDir_.isValid() && home_.isValid() && tmp_.isValid() && planted_.isValid());
-        lockFolderWasThere_ = QFileInfo::exists(QString::fromLatin1(kLockFolder));
+        m_pair = std::make_unique<cardsim::NetnsPair>();
+        ASSERT_TRUE(m_exeDir.isValid() && m_home.isValid() && m_tmp.isValid() && m_planted.isValid());
+        m_lockFolderWasThere = QFileInfo::exists(QString::fromLatin1(kLockFolder));
         // In secure mode the loader finds the program's libraries only by the full path in the
         // run path: the build tree must be open to the user (see OpenTheWayFor).
-        closed_ = ClosedAncestor(VEXALO_PROGRAM_DIR);
+        m_closed = ClosedAncestor(VEXALO_PROGRAM_DIR);
         const QByteArray staged = VEXALO_PROGRAM_DIR "/libQuendoDll.so";
-        if (closed_.empty()) {
+        if (m_closed.empty()) {
             ASSERT_TRUE(AsUser([&] { return ::access(staged.constData(), R_OK) == 0; }))
                 << "the build folder " VEXALO_PROGRAM_DIR " cannot be read by uid 65534";
         }
         for (const char* hold : {"program", "copy"}) {
-            holds_.push_back(holdDir_.filePath(hold).toStdString());
-            ASSERT_TRUE(QDir().mkpath(holdDir_.filePath(hold)));
+            m_holds.push_back(m_holdDir.filePath(hold).toStdString());
+            ASSERT_TRUE(QDir().mkpath(m_holdDir.filePath(hold)));
         }
 
         // The copy that carries the grant: mode 0750, executable by its group only.
-        exe_ = exeDir_.filePath("Vexalo");
-        ::chmod(QFile::encodeName(exeDir_.path()).constData(), 0755);
-        ASSERT_TRUE(QFile::copy(VEXALO_PROGRAM_DIR "/Vexalo", exe_));
-        const QByteArray exe = QFile::encodeName(exe_);
+        m_exe = m_exeDir.filePath("Vexalo");
+        ::chmod(QFile::encodeName(m_exeDir.path()).constData(), 0755);
+        ASSERT_TRUE(QFile::copy(VEXALO_PROGRAM_DIR "/Vexalo", m_exe));
+        const QByteArray exe = QFile::encodeName(m_exe);
         ASSERT_EQ(::chown(exe.constData(), 0, kGroup), 0);
         ASSERT_EQ(::chmod(exe.constData(), 0750), 0);
         cap_t grant = cap_from_text("cap_net_raw+p");
@@ -215,7 +215,7 @@ protected:
 
         // The program folder: the staged one, with settings that open the host end of the pair.
         for (const char* dir : {"Language", "module", "RovErod", "data", "Config"})
-            ASSERT_TRUE(CopyTree(QStringLiteral(VEXALO_PROGRAM_DIR "/") + dir, home_.filePath(dir))) << dir;
+            ASSERT_TRUE(CopyTree(QStringLiteral(VEXALO_PROGRAM_DIR "/") + dir, m_home.filePath(dir))) << dir;
         ScreenParams params{};
         params.setU8(vx::sp::kTileWidth, 32);
         params.setU8(vx::sp::kTileHeight, 16);
@@ -227,69 +227,69 @@ protected:
         cell.setHeight(128);
         const CardLayout layout{1, 1, &cell};
         const std::vector<uint8_t> pm = SerializeScreenParamFile(params, layout, nullptr, 0, u"", 128, 128);
-        ASSERT_TRUE(QDir().mkpath(home_.filePath("config")));
-        QFile pmFile(home_.filePath("config/screen.pm"));
+        ASSERT_TRUE(QDir().mkpath(m_home.filePath("config")));
+        QFile pmFile(m_home.filePath("config/screen.pm"));
         ASSERT_TRUE(pmFile.open(QIODevice::WriteOnly));
         pmFile.write(reinterpret_cast<const char*>(pm.data()), qint64(pm.size()));
         pmFile.close();
-        QFile settings(home_.filePath("Setting.cfg"));
+        QFile settings(m_home.filePath("Setting.cfg"));
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write("[CONFIG]\r\nCurrentConfigFile=" + home_.filePath("config/screen.pm").toLocal8Bit() +
-                       "\r\nNetName=" + QByteArray::fromStdString(pair_->HostInterface()) +
+        settings.write("[CONFIG]\r\nCurrentConfigFile=" + m_home.filePath("config/screen.pm").toLocal8Bit() +
+                       "\r\nNetName=" + QByteArray::fromStdString(m_pair->HostInterface()) +
                        "\r\n[LED]\r\nLeft=0\r\nTop=0\r\nWidth=128\r\nHeight=128\r\n");
         settings.close();
-        ASSERT_TRUE(ChownTree(home_.path()));
-        ASSERT_EQ(::chmod(QFile::encodeName(tmp_.path()).constData(), 0755), 0);
-        ASSERT_TRUE(QDir().mkpath(planted_.filePath("platforms")));
+        ASSERT_TRUE(ChownTree(m_home.path()));
+        ASSERT_EQ(::chmod(QFile::encodeName(m_tmp.path()).constData(), 0755), 0);
+        ASSERT_TRUE(QDir().mkpath(m_planted.filePath("platforms")));
     }
 
     void TearDown() override
     {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
             int status = 0;
-            for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
+            for (int i = 0; i < 100 && ::waitpid(m_pid, &status, WNOHANG) == 0; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (::waitpid(pid_, &status, WNOHANG) == 0) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
+            if (::waitpid(m_pid, &status, WNOHANG) == 0) {
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, &status, 0);
             }
         }
-        if (!lockFolderWasThere_)
+        if (!m_lockFolderWasThere)
             QDir(QString::fromLatin1(kLockFolder)).removeRecursively();
         if (HasFailure())
-            std::fprintf(stderr, "Vexalo said:\n%s\n", Read(log_).right(4000).constData());
+            std::fprintf(stderr, "Vexalo said:\n%s\n", Read(m_log).right(4000).constData());
     }
 
-    // Starts the copy as the test user in the host namespace, its standard error in log_.
+    // Starts the copy as the test user in the host namespace, its standard error in m_log.
     void Start()
     {
         const std::vector<std::string> env = {
-            "VEXALO_HOME=" + home_.path().toStdString(),
-            "HOME=" + home_.path().toStdString(),
+            "VEXALO_HOME=" + m_home.path().toStdString(),
+            "HOME=" + m_home.path().toStdString(),
             "QT_QPA_PLATFORM=offscreen",
             "LC_ALL=C.UTF-8",
             // Folders of code a secure start must not search; the plugin loader says what it
             // searches.
             "QT_DEBUG_PLUGINS=1",
-            "QT_PLUGIN_PATH=" + planted_.path().toStdString(),
-            "QT_QPA_PLATFORM_PLUGIN_PATH=" + planted_.filePath("platforms").toStdString(),
+            "QT_PLUGIN_PATH=" + m_planted.path().toStdString(),
+            "QT_QPA_PLATFORM_PLUGIN_PATH=" + m_planted.filePath("platforms").toStdString(),
         };
         std::vector<char*> envp;
         for (const std::string& e : env)
             envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
-        const QByteArray exe = QFile::encodeName(exe_);
+        const QByteArray exe = QFile::encodeName(m_exe);
         char* argv[] = {const_cast<char*>(exe.constData()), nullptr};
-        log_ = tmp_.filePath("vexalo.log");
-        const int out = ::open(QFile::encodeName(log_).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        m_log = m_tmp.filePath("vexalo.log");
+        const int out = ::open(QFile::encodeName(m_log).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(out, 0);
-        const std::string netns = pair_->HostNetnsPath();
-        const std::vector<std::string> dirs = {VEXALO_PROGRAM_DIR, exeDir_.path().toStdString()};
-        pid_ = fork();
-        if (pid_ == 0) {
+        const std::string netns = m_pair->HostNetnsPath();
+        const std::vector<std::string> dirs = {VEXALO_PROGRAM_DIR, m_exeDir.path().toStdString()};
+        m_pid = fork();
+        if (m_pid == 0) {
             const int ns = ::open(netns.c_str(), O_RDONLY);
-            if (!OpenTheWayFor(closed_, dirs, holds_))
+            if (!OpenTheWayFor(m_closed, dirs, m_holds))
                 _exit(119);
             if (ns < 0 || ::setns(ns, CLONE_NEWNET) != 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 ||
                 ::setgroups(0, nullptr) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)
@@ -298,7 +298,7 @@ protected:
             _exit(121);
         }
         ::close(out);
-        ASSERT_GT(pid_, 0);
+        ASSERT_GT(m_pid, 0);
     }
 
     // Waits until the program has opened the adapter (its capture and send sockets exist, and
@@ -309,12 +309,12 @@ protected:
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         std::vector<std::pair<int, unsigned>> sockets;
         while (std::chrono::steady_clock::now() < end) {
-            sockets = PacketSockets(pid_);
+            sockets = PacketSockets(m_pid);
             bool settled = sockets.size() >= 2 && EffectiveNowhere();
             for (const auto& s : sockets)
                 settled = settled && (s.second & O_CLOEXEC);
             int status = 0;
-            if (settled || ::waitpid(pid_, &status, WNOHANG) != 0)
+            if (settled || ::waitpid(m_pid, &status, WNOHANG) != 0)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -325,21 +325,21 @@ protected:
     bool EffectiveNowhere() const
     {
         for (const QFileInfo& task :
-             QDir(QStringLiteral("/proc/%1/task").arg(pid_)).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+             QDir(QStringLiteral("/proc/%1/task").arg(m_pid)).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
             if (StatusHex(Read(task.filePath() + "/status"), "CapEff") != 0)
                 return false;
         return true;
     }
 
-    std::unique_ptr<cardsim::NetnsPair> pair_;
-    QTemporaryDir exeDir_{QStringLiteral(VEXALO_TEST_BIN_DIR "/privilege-XXXXXX")};
-    QTemporaryDir home_, tmp_, planted_; // tmp_ holds the program's output
-    QTemporaryDir holdDir_;
-    std::string closed_;
-    std::vector<std::string> holds_;
-    QString exe_, log_;
-    pid_t pid_ = -1;
-    bool lockFolderWasThere_ = true;
+    std::unique_ptr<cardsim::NetnsPair> m_pair;
+    QTemporaryDir m_exeDir{QStringLiteral(VEXALO_TEST_BIN_DIR "/privilege-XXXXXX")};
+    QTemporaryDir m_home, m_tmp, m_planted; // m_tmp holds the program's output
+    QTemporaryDir m_holdDir;
+    std::string m_closed;
+    std::vector<std::string> m_holds;
+    QString m_exe, m_log;
+    pid_t m_pid = -1;
+    bool m_lockFolderWasThere = true;
 };
 
 TEST_F(PrivilegeDeviceTest, StagedProgramHoldsRawLinkPermittedOnlyAndItsSocketsCloseOnExec)
@@ -350,7 +350,7 @@ TEST_F(PrivilegeDeviceTest, StagedProgramHoldsRawLinkPermittedOnlyAndItsSocketsC
     for (const auto& [fd, flags] : sockets)
         EXPECT_TRUE(flags & O_CLOEXEC) << "descriptor " << fd << " flags " << std::oct << flags;
 
-    const QByteArray status = Read(QStringLiteral("/proc/%1/status").arg(pid_));
+    const QByteArray status = Read(QStringLiteral("/proc/%1/status").arg(m_pid));
     EXPECT_EQ(StatusHex(status, "CapPrm"), 1ull << kNetRaw) << status.constData();
     EXPECT_EQ(StatusHex(status, "CapEff"), 0ull);
     EXPECT_EQ(StatusHex(status, "CapInh"), 0ull);
@@ -360,10 +360,10 @@ TEST_F(PrivilegeDeviceTest, StagedProgramHoldsRawLinkPermittedOnlyAndItsSocketsC
 
     // Secure mode: the planted plugin folders were never searched, while the loader did report
     // the folders it searched.
-    EXPECT_EQ(AtSecure(pid_), 1ull);
-    const QByteArray log = Read(log_);
+    EXPECT_EQ(AtSecure(m_pid), 1ull);
+    const QByteArray log = Read(m_log);
     EXPECT_TRUE(log.contains("checking directory path")) << "the plugin loader reported nothing";
-    EXPECT_FALSE(log.contains(QFile::encodeName(planted_.path())));
+    EXPECT_FALSE(log.contains(QFile::encodeName(m_planted.path())));
 
     // The single-instance lock: in the user's own folder of the temporary folder (/tmp: the
     // loader drops TMPDIR in secure mode).

@@ -96,21 +96,21 @@ public:
         for (const QFileInfo& entry : staged.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
             const QString name = entry.fileName();
             if (entry.isDir() && name != QLatin1String("Language") && name != QLatin1String("project"))
-                QFile::link(entry.absoluteFilePath(), home_.File(name));
+                QFile::link(entry.absoluteFilePath(), m_home.File(name));
         }
-        QDir().mkpath(home_.File(QStringLiteral("Language")));
+        QDir().mkpath(m_home.File(QStringLiteral("Language")));
         const QString english = LanguageFileName(2);
         if (language.pseudo) {
             QFile in(staged.filePath(english));
-            QFile out(home_.File(english));
+            QFile out(m_home.File(english));
             EXPECT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
             out.write(PseudoLong(in.readAll()));
         } else {
-            QFile::copy(staged.filePath(english), home_.File(english));
+            QFile::copy(staged.filePath(english), m_home.File(english));
             QFile::copy(staged.filePath(LanguageFileName(language.number)),
-                        home_.File(LanguageFileName(language.number)));
+                        m_home.File(LanguageFileName(language.number)));
         }
-        QFile settings(home_.File(QStringLiteral("Setting.cfg")));
+        QFile settings(m_home.File(QStringLiteral("Setting.cfg")));
         EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write(QStringLiteral("[CONFIG]\r\nLanguage=%1\r\n").arg(language.number).toUtf8());
         settings.close();
@@ -122,7 +122,7 @@ public:
     ~LanguageHome() { QApplication::setLayoutDirection(Qt::LeftToRight); }
 
 private:
-    TestProgramHome home_;
+    TestProgramHome m_home;
 };
 
 class Gallery : public ::testing::TestWithParam<Language> {
@@ -131,9 +131,9 @@ protected:
 
     void SetUp() override
     {
-        home_ = std::make_unique<LanguageHome>(GetParam());
-        folder_ = kOut + QLatin1Char('/') + QString::fromStdString(GetParam().tag);
-        QDir().mkpath(folder_);
+        m_home = std::make_unique<LanguageHome>(GetParam());
+        m_folder = kOut + QLatin1Char('/') + QString::fromStdString(GetParam().tag);
+        QDir().mkpath(m_folder);
     }
 
     static void Settle()
@@ -146,9 +146,9 @@ protected:
     void Look(QWidget* window, const QString& name)
     {
         Settle();
-        EXPECT_TRUE(window->grab().save(folder_ + QLatin1Char('/') + name + QStringLiteral(".png")));
+        EXPECT_TRUE(window->grab().save(m_folder + QLatin1Char('/') + name + QStringLiteral(".png")));
         for (const QString& fault : CheckLayout(window))
-            faults_ << name + QStringLiteral(": ") + fault;
+            m_faults << name + QStringLiteral(": ") + fault;
     }
 
     // Each tab of each tab control of the window in turn (nested ones at their first tab).
@@ -170,13 +170,13 @@ protected:
 
     void Report()
     {
-        EXPECT_TRUE(faults_.isEmpty()) << faults_.size() << " faults in " << GetParam().tag << ":\n"
-                                       << faults_.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(m_faults.isEmpty()) << m_faults.size() << " faults in " << GetParam().tag << ":\n"
+                                        << m_faults.join(QLatin1Char('\n')).toStdString();
     }
 
-    std::unique_ptr<LanguageHome> home_;
-    QString folder_;
-    QStringList faults_;
+    std::unique_ptr<LanguageHome> m_home;
+    QString m_folder;
+    QStringList m_faults;
 };
 
 std::string LanguageName(const ::testing::TestParamInfo<Language>& info)

@@ -67,17 +67,17 @@ bool IsSkipped(const QWidget* w)
 
 class Checker {
 public:
-    explicit Checker(const QWidget* window) : window_(window) {}
+    explicit Checker(const QWidget* window) : m_window(window) {}
 
     QStringList Run()
     {
-        Walk(window_);
+        Walk(m_window);
         CheckOverlaps();
-        return faults_;
+        return m_faults;
     }
 
 private:
-    void Fault(const QWidget* w, const QString& what) { faults_ << DescribeControl(w) + QStringLiteral(": ") + what; }
+    void Fault(const QWidget* w, const QString& what) { m_faults << DescribeControl(w) + QStringLiteral(": ") + what; }
 
     void Walk(const QWidget* parent)
     {
@@ -90,7 +90,7 @@ private:
             if (auto* box = qobject_cast<const QGroupBox*>(w))
                 CheckMinimum(box);
             if (IsControl(w)) {
-                controls_.push_back(w);
+                m_controls.push_back(w);
                 CheckControl(w);
             } else {
                 Walk(w);
@@ -132,17 +132,17 @@ private:
     // contents excepted).
     void CheckClipping(const QWidget* w)
     {
-        QRect r(w->mapTo(window_, QPoint(0, 0)), w->size());
-        for (const QWidget* p = w->parentWidget(); p && p != window_; p = p->parentWidget()) {
+        QRect r(w->mapTo(m_window, QPoint(0, 0)), w->size());
+        for (const QWidget* p = w->parentWidget(); p && p != m_window; p = p->parentWidget()) {
             if (auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p)
                 return;
-            const QRect room(p->mapTo(window_, QPoint(0, 0)), p->size());
+            const QRect room(p->mapTo(m_window, QPoint(0, 0)), p->size());
             if (!room.contains(r)) {
                 Fault(w, QStringLiteral("cut by %1").arg(DescribeControl(p)));
                 return;
             }
         }
-        if (!window_->rect().contains(r))
+        if (!m_window->rect().contains(r))
             Fault(w, QStringLiteral("reaches outside the window"));
     }
 
@@ -279,18 +279,18 @@ private:
     void CheckOverlaps()
     {
         std::vector<QRect> rects;
-        for (const QWidget* w : controls_)
-            rects.emplace_back(w->mapTo(window_, QPoint(0, 0)), w->size());
-        for (std::size_t i = 0; i < controls_.size(); ++i)
-            for (std::size_t j = i + 1; j < controls_.size(); ++j)
+        for (const QWidget* w : m_controls)
+            rects.emplace_back(w->mapTo(m_window, QPoint(0, 0)), w->size());
+        for (std::size_t i = 0; i < m_controls.size(); ++i)
+            for (std::size_t j = i + 1; j < m_controls.size(); ++j)
                 if (rects[i].intersects(rects[j]))
-                    faults_ << QStringLiteral("%1 overlaps %2")
-                                   .arg(DescribeControl(controls_[i]), DescribeControl(controls_[j]));
+                    m_faults << QStringLiteral("%1 overlaps %2")
+                                    .arg(DescribeControl(m_controls[i]), DescribeControl(m_controls[j]));
     }
 
-    const QWidget* window_;
-    std::vector<const QWidget*> controls_;
-    QStringList faults_;
+    const QWidget* m_window;
+    std::vector<const QWidget*> m_controls;
+    QStringList m_faults;
 };
 
 } // namespace

@@ -20,12 +20,12 @@ protected:
     QString Stored(const char* key) { return ReadIniValue(SettingKey::kAccess, key, QString(), kSettingFile); }
     QByteArray SettingFile() const
     {
-        QFile f(home_.File(kSettingFile));
+        QFile f(m_home.File(kSettingFile));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     static int Iterations(const QString& stored) { return stored.section('$', 1, 1).toInt(); }
 
-    TestProgramHome home_;
+    TestProgramHome m_home;
 };
 
 TEST_F(AccessCodesTest, DeliveredCodesOpenTheirLevelsExactly)

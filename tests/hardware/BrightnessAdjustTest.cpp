@@ -49,7 +49,7 @@ protected:
     // Byte 72 of the saved parameter file; -1 when there is none.
     int SavedBrightness(const QString& name) const
     {
-        QFile f(home_.File(name));
+        QFile f(m_home.File(name));
         if (!f.open(QIODevice::ReadOnly))
             return -1;
         const QByteArray data = f.readAll();
@@ -60,7 +60,7 @@ protected:
         return file.params.u8(sp::kBrightness);
     }
 
-    TestProgramHome home_;
+    TestProgramHome m_home;
     std::vector<std::pair<int, int>> sent; // code, byte 72
     std::deque<bool> results;
 };
@@ -116,13 +116,13 @@ TEST_F(BrightnessAdjustTest, StoreKeepsTheOutputWindowSizeTheFileHolds)
     UseParamFile("sized.pm");
     {
         CardLayout none{};
-        ASSERT_EQ(SaveScreenParamFile(home_.File("sized.pm").toStdString(), &g_screenParams, &none, 320, 160), 1);
+        ASSERT_EQ(SaveScreenParamFile(m_home.File("sized.pm").toStdString(), &g_screenParams, &none, 320, 160), 1);
     }
     BrightnessAdjust adjust(Recorder());
     adjust.OnMove(150, 1000);
     EXPECT_TRUE(adjust.Store());
     ScreenParamFileData file;
-    ASSERT_EQ(ReadScreenParamFile(home_.File("sized.pm").toStdString(), file), ScreenParamFileStatus::Ok);
+    ASSERT_EQ(ReadScreenParamFile(m_home.File("sized.pm").toStdString(), file), ScreenParamFileStatus::Ok);
     EXPECT_EQ(file.params.u8(sp::kBrightness), 150);
     EXPECT_EQ(file.width, 320);
     EXPECT_EQ(file.height, 160);

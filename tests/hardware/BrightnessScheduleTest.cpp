@@ -112,9 +112,9 @@ TEST(BrightnessScheduleText, RowTextsAndWeekdays)
 
 class BrightnessScheduleStore : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    QString File() const { return dir_.path() + "/Setting.cfg"; }
-    QTemporaryDir dir_;
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString File() const { return m_dir.path() + "/Setting.cfg"; }
+    QTemporaryDir m_dir;
 };
 
 TEST_F(BrightnessScheduleStore, RoundTripKeepsEveryField)

@@ -96,9 +96,9 @@ protected:
     void SetUp() override
     {
         UseSourceTexts(2);
-        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(m_dir.isValid());
         auto put = [&](const char* name, const char* sig, int major, int minor, char variant, int length = 64) {
-            Write(dir_.filePath(QString::fromLatin1(name)), FirmwareBytes(sig, major, minor, variant, length));
+            Write(m_dir.filePath(QString::fromLatin1(name)), FirmwareBytes(sig, major, minor, variant, length));
         };
         put("k2.bin", "QUENDOK2", 3, 1, 'Q');
         put("FW.BIN", "QUENDOKP", 2, 0, 'A');
@@ -111,8 +111,8 @@ protected:
         put("exact.bin", "QUENDOK2", 1, 0, 0, 15);
         put("fw.bin.bak", "QUENDOK2", 7, 7, 0);
         put("other.bin", "QUENDOKX", 1, 1, 'A');
-        ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("sub.bin")));
-        Write(dir_.filePath(QStringLiteral("sub.bin/inner.bin")), FirmwareBytes("QUENDOK2", 5, 5, 0, 64));
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("sub.bin")));
+        Write(m_dir.filePath(QStringLiteral("sub.bin/inner.bin")), FirmwareBytes("QUENDOK2", 5, 5, 0, 64));
     }
 
     static QStringList Names(const std::vector<FirmwareFileEntry>& list)
@@ -123,7 +123,7 @@ protected:
         return names;
     }
 
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
 };
 
 TEST_F(FirmwareLibraryTest, ListsFilesByGroupAndNameWhateverTheTrailingSeparator)
@@ -134,7 +134,7 @@ TEST_F(FirmwareLibraryTest, ListsFilesByGroupAndNameWhateverTheTrailingSeparator
     const QStringList group1 = {"K2 Pro-4.1-D (SM16237DS)", "K2 Pro-4.2-E (SUM2017TD)", "K2 Vara-2.0-A (" + own + ")",
                                 "K2 Vara-2.1-C (SM16188)"};
     const QStringList group2 = {"K2 Vara-1.9-B (" + alt + ")"};
-    for (const QString& folder : {dir_.path(), dir_.path() + "/", dir_.path() + "\\"}) {
+    for (const QString& folder : {m_dir.path(), m_dir.path() + "/", m_dir.path() + "\\"}) {
         FirmwareGroups groups;
         ListFirmwareFiles(folder, QStringLiteral("bin"), groups);
         EXPECT_EQ(Names(groups[0]), group0) << folder.toStdString();
@@ -142,7 +142,7 @@ TEST_F(FirmwareLibraryTest, ListsFilesByGroupAndNameWhateverTheTrailingSeparator
         EXPECT_EQ(Names(groups[2]), group2);
         ASSERT_EQ(groups[2].size(), 1u);
         EXPECT_EQ(QFileInfo(groups[2][0].path).canonicalFilePath(),
-                  QFileInfo(dir_.filePath(QStringLiteral("vara_b.bin"))).canonicalFilePath());
+                  QFileInfo(m_dir.filePath(QStringLiteral("vara_b.bin"))).canonicalFilePath());
     }
 }
 

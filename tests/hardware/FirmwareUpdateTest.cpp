@@ -89,8 +89,8 @@ public:
     }
     void PostProgress(int row, int value) override
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        posted_.emplace_back(row, value);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_posted.emplace_back(row, value);
     }
     // Dispatches until the update has made its final report; false on time-out.
     bool WaitForEnd(std::chrono::milliseconds limit = 20s)
@@ -107,17 +107,17 @@ private:
         for (;;) {
             std::pair<int, int> report;
             {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (posted_.empty())
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_posted.empty())
                     return;
-                report = posted_.front();
-                posted_.pop_front();
+                report = m_posted.front();
+                m_posted.pop_front();
             }
             controller->OnProgress(report.first, report.second);
         }
     }
-    std::mutex mutex_;
-    std::deque<std::pair<int, int>> posted_;
+    std::mutex m_mutex;
+    std::deque<std::pair<int, int>> m_posted;
 };
 
 // A scrambled firmware file of family 2 (K2 Vara) version 2.5, variant 'A', with `dataSize`
@@ -248,15 +248,15 @@ protected:
             return;
         std::strncpy(g_netName, m_sim.HostInterface().c_str(), sizeof g_netName - 1);
         g_deviceHandle = m_sim.TakeLink();
-        savedNoSignal_ = g_screenParams.u8(sp::kNoSignal);
-        controller_ = std::make_unique<FirmwareUpdateController>(host_, device_);
-        host_.controller = controller_.get();
-        path_ = WriteFirmware(dir_, 1500, &data_);
+        m_savedNoSignal = g_screenParams.u8(sp::kNoSignal);
+        m_controller = std::make_unique<FirmwareUpdateController>(m_host, m_device);
+        m_host.controller = m_controller.get();
+        m_path = WriteFirmware(m_dir, 1500, &m_data);
     }
     void TearDown() override
     {
-        controller_.reset();
-        device_.CloseCap(g_deviceHandle.exchange(nullptr));
+        m_controller.reset();
+        m_device.CloseCap(g_deviceHandle.exchange(nullptr));
         std::memset(g_netName, 0, sizeof g_netName);
         LinkFixture::TearDown();
     }
@@ -274,100 +274,100 @@ protected:
     {
         const cardsim::CardState card = CardWhenEnded(number);
         ASSERT_EQ(card.firmwareEnds, 1) << int(number);
-        ASSERT_EQ(card.firmware.size(), (data_.size() + 511) / 512 * 512) << int(number);
-        EXPECT_TRUE(std::equal(data_.begin(), data_.end(), card.firmware.begin())) << int(number);
-        for (std::size_t i = data_.size(); i < card.firmware.size(); ++i)
+        ASSERT_EQ(card.firmware.size(), (m_data.size() + 511) / 512 * 512) << int(number);
+        EXPECT_TRUE(std::equal(m_data.begin(), m_data.end(), card.firmware.begin())) << int(number);
+        for (std::size_t i = m_data.size(); i < card.firmware.size(); ++i)
             ASSERT_EQ(card.firmware[i], 0xFF);
         EXPECT_EQ(card.firmwareHeader, (std::array<uint8_t, 6>{5, 2, 'A', 9, 8, 7}));
     }
     void SearchAndChoose()
     {
-        ASSERT_TRUE(controller_->ChooseFile(path_));
-        controller_->Search();
-        ASSERT_EQ(host_.rowCards, (std::vector<int>{1, 2, 3}));
-        ASSERT_EQ(controller_->CardsFamily(), 2);
-        ASSERT_TRUE(host_.messages.isEmpty());
+        ASSERT_TRUE(m_controller->ChooseFile(m_path));
+        m_controller->Search();
+        ASSERT_EQ(m_host.rowCards, (std::vector<int>{1, 2, 3}));
+        ASSERT_EQ(m_controller->CardsFamily(), 2);
+        ASSERT_TRUE(m_host.messages.isEmpty());
     }
 
-    RecordingHost host_;
-    ShortPauseDevice device_;
-    std::unique_ptr<FirmwareUpdateController> controller_;
-    QTemporaryDir dir_;
-    QString path_;
-    std::vector<uint8_t> data_;
-    uint8_t savedNoSignal_ = 0;
+    RecordingHost m_host;
+    ShortPauseDevice m_device;
+    std::unique_ptr<FirmwareUpdateController> m_controller;
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::vector<uint8_t> m_data;
+    uint8_t m_savedNoSignal = 0;
 };
 
 TEST_F(FirmwareUpdateDeviceTest, NormalUpdateSkipsCardsOnTheFileVersionAndSendsTheImageIntact)
 {
     SearchAndChoose();
-    controller_->StartUpdate(false);
-    EXPECT_FALSE(host_.enabled[FirmwareUpdateController::IDC_SEARCH]);
-    ASSERT_TRUE(host_.WaitForEnd());
+    m_controller->StartUpdate(false);
+    EXPECT_FALSE(m_host.enabled[FirmwareUpdateController::IDC_SEARCH]);
+    ASSERT_TRUE(m_host.WaitForEnd());
     ExpectImage(1);
     ExpectImage(3);
     EXPECT_EQ(m_cards->Card(1).firmwareStarts, 0); // card 2 already had 2.5-A
-    EXPECT_EQ(host_.rowStatus[0], QStringLiteral("100%"));
-    EXPECT_EQ(host_.rowStatus[1], QString());
-    EXPECT_EQ(host_.rowStatus[2], QStringLiteral("100%"));
-    EXPECT_EQ(host_.rowHistory[2].front(), QString()); // cleared at the start
-    EXPECT_EQ(host_.rowHistory[2][1], QStringLiteral("1%"));
-    EXPECT_EQ(host_.statuses.back(), Text(1010));
-    EXPECT_TRUE(host_.enabled[FirmwareUpdateController::IDC_UPDATE]);
-    EXPECT_EQ(host_.outputModes, (std::vector<std::pair<WPARAM, LPARAM>>{{OUTPUT_NOTICE, 0}, {OUTPUT_NOTICE, 1}}));
-    controller_->EndWorker(); // the worker's last broadcast restores the no-signal byte
-    EXPECT_EQ(g_screenParams.u8(sp::kNoSignal), savedNoSignal_);
+    EXPECT_EQ(m_host.rowStatus[0], QStringLiteral("100%"));
+    EXPECT_EQ(m_host.rowStatus[1], QString());
+    EXPECT_EQ(m_host.rowStatus[2], QStringLiteral("100%"));
+    EXPECT_EQ(m_host.rowHistory[2].front(), QString()); // cleared at the start
+    EXPECT_EQ(m_host.rowHistory[2][1], QStringLiteral("1%"));
+    EXPECT_EQ(m_host.statuses.back(), Text(1010));
+    EXPECT_TRUE(m_host.enabled[FirmwareUpdateController::IDC_UPDATE]);
+    EXPECT_EQ(m_host.outputModes, (std::vector<std::pair<WPARAM, LPARAM>>{{OUTPUT_NOTICE, 0}, {OUTPUT_NOTICE, 1}}));
+    m_controller->EndWorker(); // the worker's last broadcast restores the no-signal byte
+    EXPECT_EQ(g_screenParams.u8(sp::kNoSignal), m_savedNoSignal);
     EXPECT_NE(g_deviceHandle.load(), nullptr);
 }
 
 TEST_F(FirmwareUpdateDeviceTest, FastUpdateOfAllCardsReachesEveryCard)
 {
     SearchAndChoose();
-    controller_->updateChoice = 1;
-    controller_->StartUpdate(true);
-    ASSERT_TRUE(host_.WaitForEnd());
+    m_controller->updateChoice = 1;
+    m_controller->StartUpdate(true);
+    ASSERT_TRUE(m_host.WaitForEnd());
     for (uint8_t card : {1, 2, 3})
         ExpectImage(card);
     for (int row : {0, 1, 2})
-        EXPECT_EQ(host_.rowStatus[row], QStringLiteral("100%")) << row;
-    EXPECT_EQ(host_.statuses.back(), Text(1010));
+        EXPECT_EQ(m_host.rowStatus[row], QStringLiteral("100%")) << row;
+    EXPECT_EQ(m_host.statuses.back(), Text(1010));
 }
 
 TEST_F(FirmwareUpdateDeviceTest, SilentCardFailsWithItsTextAndTheNextCardIsStillUpdated)
 {
     SearchAndChoose();
     m_cards->InjectFault(2, 0xF4, 0x0B, cardsim::Fault::Silent, 1000);
-    controller_->updateReplyTimeoutMs = 300;
-    controller_->updateChoice = 1;
-    controller_->StartUpdate(false);
-    ASSERT_TRUE(host_.WaitForEnd());
-    EXPECT_EQ(host_.rowStatus[0], QStringLiteral("100%"));
-    EXPECT_EQ(host_.rowStatus[1], Text(1009));
-    EXPECT_EQ(host_.rowStatus[2], QStringLiteral("100%"));
+    m_controller->updateReplyTimeoutMs = 300;
+    m_controller->updateChoice = 1;
+    m_controller->StartUpdate(false);
+    ASSERT_TRUE(m_host.WaitForEnd());
+    EXPECT_EQ(m_host.rowStatus[0], QStringLiteral("100%"));
+    EXPECT_EQ(m_host.rowStatus[1], Text(1009));
+    EXPECT_EQ(m_host.rowStatus[2], QStringLiteral("100%"));
     ExpectImage(3);
-    EXPECT_EQ(host_.statuses.back(), Text(1010));
+    EXPECT_EQ(m_host.statuses.back(), Text(1010));
 }
 
 TEST_F(FirmwareUpdateDeviceTest, CancelWhileATransferRunsStopsItAndMarksTheRestCancelled)
 {
-    path_ = WriteFirmware(dir_, 40 * 512, &data_);
+    m_path = WriteFirmware(m_dir, 40 * 512, &m_data);
     SearchAndChoose();
     // Slow answers keep the first card's transfer running while the operator cancels.
     m_cards->InjectFault(1, 0xF4, 0x0B, cardsim::Fault::Late, 1000, 100);
-    controller_->updateChoice = 1;
+    m_controller->updateChoice = 1;
     bool started = false;
-    host_.onRowStatus = [&](int row, const QString& text) { started |= row == 0 && text == QStringLiteral("20%"); };
-    controller_->StartUpdate(false);
+    m_host.onRowStatus = [&](int row, const QString& text) { started |= row == 0 && text == QStringLiteral("20%"); };
+    m_controller->StartUpdate(false);
     for (int i = 0; i < 2000 && !started; ++i)
-        host_.Wait(2);
+        m_host.Wait(2);
     ASSERT_TRUE(started);
-    host_.outputModes.clear();
-    controller_->Cancel();
-    EXPECT_FALSE(controller_->Running());
+    m_host.outputModes.clear();
+    m_controller->Cancel();
+    EXPECT_FALSE(m_controller->Running());
     for (int row : {0, 1, 2})
-        EXPECT_EQ(host_.rowStatus[row], Text(1008)) << row;
-    EXPECT_EQ(host_.statuses.back(), Text(1010));
-    EXPECT_EQ(host_.outputModes.back(), (std::pair<WPARAM, LPARAM>{OUTPUT_IDLE, 0}));
+        EXPECT_EQ(m_host.rowStatus[row], Text(1008)) << row;
+    EXPECT_EQ(m_host.statuses.back(), Text(1010));
+    EXPECT_EQ(m_host.outputModes.back(), (std::pair<WPARAM, LPARAM>{OUTPUT_IDLE, 0}));
     std::this_thread::sleep_for(150ms);
     EXPECT_EQ(m_cards->Card(0).firmwareEnds, 0);
     EXPECT_LT(m_cards->Card(0).firmwareBlocks, 40);
@@ -378,10 +378,10 @@ TEST_F(FirmwareUpdateDeviceTest, ClosingWhileATransferRunsEndsTheWorker)
 {
     SearchAndChoose();
     m_cards->InjectFault(1, 0xF4, 0x0B, cardsim::Fault::Late, 1000, 100);
-    controller_->StartUpdate(false);
+    m_controller->StartUpdate(false);
     std::this_thread::sleep_for(150ms);
     const auto start = std::chrono::steady_clock::now();
-    controller_.reset(); // what the dialog's destruction does
+    m_controller.reset(); // what the dialog's destruction does
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     EXPECT_EQ(m_cards->Card(0).firmwareEnds, 0);
 }
@@ -394,55 +394,55 @@ protected:
         UseSourceTexts(2);
         std::strncpy(g_netName, "fake0", sizeof g_netName - 1);
         g_deviceHandle = FakeDeviceApi::FakeHandle();
-        host_.controller = &controller_;
+        m_host.controller = &m_controller;
     }
     void TearDown() override
     {
-        controller_.EndWorker();
+        m_controller.EndWorker();
         g_deviceHandle = nullptr;
         std::memset(g_netName, 0, sizeof g_netName);
     }
-    FakeDeviceApi device_;
-    RecordingHost host_;
-    FirmwareUpdateController controller_{host_, device_};
+    FakeDeviceApi m_device;
+    RecordingHost m_host;
+    FirmwareUpdateController m_controller{m_host, m_device};
 };
 
 TEST_F(FirmwareUpdateFakeTest, ScanEndsAfterThreeSilentNumbersAndAllSkippedFastUpdateTouchesNoCard)
 {
     // Cards 1..3 answer (type 0: K2, version 0.0), 4..6 stay silent.
-    device_.results["SearchController"] = {true, true, true, false, false, false, true};
-    controller_.Search();
+    m_device.results["SearchController"] = {true, true, true, false, false, false, true};
+    m_controller.Search();
     std::vector<int> asked;
-    for (const FakeCall& c : device_.Snapshot())
+    for (const FakeCall& c : m_device.Snapshot())
         if (c.name == "SearchController") {
             asked.push_back(c.arg);
             EXPECT_TRUE(c.mutexHeld);
         }
     EXPECT_EQ(asked, (std::vector<int>{1, 2, 3, 4, 5, 6}));
-    ASSERT_EQ(host_.rowCards, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(host_.statuses.back(), Text(1025));
+    ASSERT_EQ(m_host.rowCards, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(m_host.statuses.back(), Text(1025));
 
     // A K2 file of version 0.0: every card is on it, so a fast update has nothing to do.
     QTemporaryDir dir;
     QFile f(WriteK2File(dir, 0));
-    ASSERT_TRUE(controller_.ChooseFile(f.fileName()));
-    const std::size_t before = device_.Snapshot().size();
-    controller_.StartUpdate(true);
-    ASSERT_TRUE(host_.WaitForEnd());
-    EXPECT_EQ(host_.statuses.back(), Text(1010));
-    EXPECT_EQ(device_.Snapshot().size(), before);
+    ASSERT_TRUE(m_controller.ChooseFile(f.fileName()));
+    const std::size_t before = m_device.Snapshot().size();
+    m_controller.StartUpdate(true);
+    ASSERT_TRUE(m_host.WaitForEnd());
+    EXPECT_EQ(m_host.statuses.back(), Text(1010));
+    EXPECT_EQ(m_device.Snapshot().size(), before);
     for (int row : {0, 1, 2})
-        EXPECT_EQ(host_.rowStatus[row], QString());
+        EXPECT_EQ(m_host.rowStatus[row], QString());
 
     // The same file rewritten on disk as version 0.1: the update reads it again and sends it to
     // every card, now on another version than the file.
     ASSERT_EQ(WriteK2File(dir, 1), f.fileName());
-    controller_.StartUpdate(true);
-    ASSERT_TRUE(host_.WaitForEnd());
-    controller_.EndWorker(); // its last broadcast made
-    EXPECT_EQ(controller_.FileVersion(), 1u);
+    m_controller.StartUpdate(true);
+    ASSERT_TRUE(m_host.WaitForEnd());
+    m_controller.EndWorker(); // its last broadcast made
+    EXPECT_EQ(m_controller.FileVersion(), 1u);
     bool sentToAll = false;
-    for (const FakeCall& c : device_.Snapshot())
+    for (const FakeCall& c : m_device.Snapshot())
         sentToAll = sentToAll || (c.name == "HardUpdateFast" && c.count == 3);
     EXPECT_TRUE(sentToAll);
 
@@ -452,15 +452,15 @@ TEST_F(FirmwareUpdateFakeTest, ScanEndsAfterThreeSilentNumbersAndAllSkippedFastU
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.write(QByteArray(20, 'x'));
     other.close();
-    EXPECT_FALSE(controller_.ChooseFile(other.fileName()));
-    EXPECT_EQ(controller_.Path(), QString());
-    EXPECT_EQ(controller_.FileFamily(), 0);
-    EXPECT_EQ(host_.messages.back(), Text(1020));
-    const std::size_t calls = device_.Snapshot().size();
-    controller_.StartUpdate(false);
-    EXPECT_FALSE(controller_.Running());
-    EXPECT_EQ(host_.messages.back(), Text(1021));
-    EXPECT_EQ(device_.Snapshot().size(), calls);
+    EXPECT_FALSE(m_controller.ChooseFile(other.fileName()));
+    EXPECT_EQ(m_controller.Path(), QString());
+    EXPECT_EQ(m_controller.FileFamily(), 0);
+    EXPECT_EQ(m_host.messages.back(), Text(1020));
+    const std::size_t calls = m_device.Snapshot().size();
+    m_controller.StartUpdate(false);
+    EXPECT_FALSE(m_controller.Running());
+    EXPECT_EQ(m_host.messages.back(), Text(1021));
+    EXPECT_EQ(m_device.Snapshot().size(), calls);
 }
 
 // A K2 Pro file of version 0.minor with one data byte, written over `path`.
@@ -476,10 +476,10 @@ void WriteK2ProFile(const QString& path)
 
 TEST_F(FirmwareUpdateFakeTest, AFileChangedSinceItWasChosenIsCheckedAgainBeforeAnyCard)
 {
-    device_.results["SearchController"] = {true, false, false, false};
-    controller_.Search();
-    ASSERT_EQ(host_.rowCards, (std::vector<int>{1}));
-    ASSERT_EQ(controller_.CardsFamily(), 1);
+    m_device.results["SearchController"] = {true, false, false, false};
+    m_controller.Search();
+    ASSERT_EQ(m_host.rowCards, (std::vector<int>{1}));
+    ASSERT_EQ(m_controller.CardsFamily(), 1);
     enum class Change { Removed, NoFirmware, OtherFamily };
     const struct {
         Change change;
@@ -494,42 +494,42 @@ TEST_F(FirmwareUpdateFakeTest, AFileChangedSinceItWasChosenIsCheckedAgainBeforeA
         SCOPED_TRACE(int(c.change));
         QTemporaryDir dir;
         const QString path = WriteK2File(dir, 1);
-        ASSERT_TRUE(controller_.ChooseFile(path));
+        ASSERT_TRUE(m_controller.ChooseFile(path));
         if (c.change == Change::Removed)
             ASSERT_TRUE(QFile::remove(path));
         else if (c.change == Change::NoFirmware)
             QFile(path).resize(14);
         else
             WriteK2ProFile(path);
-        device_.calls.clear();
-        host_.outputModes.clear();
-        controller_.StartUpdate(false);
-        EXPECT_FALSE(controller_.Running());
-        EXPECT_EQ(host_.messages.back(), c.message);
-        EXPECT_EQ(controller_.Path(), c.staysChosen ? path : QString());
-        EXPECT_TRUE(host_.outputModes.empty());
-        EXPECT_TRUE(device_.Snapshot().empty());
+        m_device.calls.clear();
+        m_host.outputModes.clear();
+        m_controller.StartUpdate(false);
+        EXPECT_FALSE(m_controller.Running());
+        EXPECT_EQ(m_host.messages.back(), c.message);
+        EXPECT_EQ(m_controller.Path(), c.staysChosen ? path : QString());
+        EXPECT_TRUE(m_host.outputModes.empty());
+        EXPECT_TRUE(m_device.Snapshot().empty());
     }
 }
 
 TEST_F(FirmwareUpdateFakeTest, FailedBroadcastEndsTheUpdateBeforeAnyCard)
 {
-    device_.results["SearchController"] = {true, false, false, false};
-    controller_.Search();
-    ASSERT_EQ(host_.rowCards, (std::vector<int>{1}));
+    m_device.results["SearchController"] = {true, false, false, false};
+    m_controller.Search();
+    ASSERT_EQ(m_host.rowCards, (std::vector<int>{1}));
     g_screenParams.setU8(sp::kNoSignal, 48);
     QTemporaryDir dir;
-    ASSERT_TRUE(controller_.ChooseFile(WriteK2File(dir, 1)));
-    device_.results["SetScreenParaBroadcast"] = {false};
-    host_.outputModes.clear();
-    controller_.StartUpdate(false);
-    ASSERT_TRUE(host_.WaitForEnd());
-    controller_.EndWorker();
-    EXPECT_EQ(host_.statuses.back(), Text(1009));
-    EXPECT_EQ(host_.outputModes.back(), (std::pair<WPARAM, LPARAM>{OUTPUT_IDLE, 0}));
+    ASSERT_TRUE(m_controller.ChooseFile(WriteK2File(dir, 1)));
+    m_device.results["SetScreenParaBroadcast"] = {false};
+    m_host.outputModes.clear();
+    m_controller.StartUpdate(false);
+    ASSERT_TRUE(m_host.WaitForEnd());
+    m_controller.EndWorker();
+    EXPECT_EQ(m_host.statuses.back(), Text(1009));
+    EXPECT_EQ(m_host.outputModes.back(), (std::pair<WPARAM, LPARAM>{OUTPUT_IDLE, 0}));
     EXPECT_EQ(g_screenParams.u8(sp::kNoSignal), 48);
-    EXPECT_TRUE(host_.enabled[FirmwareUpdateController::IDC_UPDATE]);
-    for (const FakeCall& c : device_.Snapshot())
+    EXPECT_TRUE(m_host.enabled[FirmwareUpdateController::IDC_UPDATE]);
+    for (const FakeCall& c : m_device.Snapshot())
         EXPECT_NE(c.name, "HardUpdate");
 }
 
@@ -554,28 +554,28 @@ TEST_F(FirmwareUpdateDeviceTest, FastUpdateLetsTheLinkServeOthersDuringItsPauses
 {
     g_inLongPause = false;
     g_endLongPause = false;
-    device_.pause = &HeldPause;
+    m_device.pause = &HeldPause;
     SearchAndChoose();
-    controller_->updateChoice = 1;
-    controller_->StartUpdate(true);
+    m_controller->updateChoice = 1;
+    m_controller->StartUpdate(true);
     for (int i = 0; i < 1000 && !g_inLongPause; ++i)
         std::this_thread::sleep_for(5ms);
     ASSERT_TRUE(g_inLongPause);
     const auto asked = std::chrono::steady_clock::now();
     {
-        auto lock = ReopenConnection(device_, 100);
+        auto lock = ReopenConnection(m_device, 100);
         EXPECT_LT(std::chrono::steady_clock::now() - asked, 500ms);
         CWinpcap* h = g_deviceHandle.load();
         ASSERT_NE(h, nullptr);
-        EXPECT_TRUE(device_.SendHeartBeat(h));
+        EXPECT_TRUE(m_device.SendHeartBeat(h));
     }
-    CloseConnection(device_);
+    CloseConnection(m_device);
     EXPECT_NE(g_deviceHandle.load(), nullptr);
     g_endLongPause = true;
-    ASSERT_TRUE(host_.WaitForEnd());
+    ASSERT_TRUE(m_host.WaitForEnd());
     for (uint8_t card : {1, 2, 3})
         ExpectImage(card);
-    EXPECT_EQ(host_.statuses.back(), Text(1010));
+    EXPECT_EQ(m_host.statuses.back(), Text(1010));
 }
 
 } // namespace

@@ -218,7 +218,7 @@ class LiveLoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home_.IsValid());
+        ASSERT_TRUE(m_home.IsValid());
         g_screenParams = Patterned(40);
         std::memset(g_wiringTable, 0x33, kWiringTableSize);
         std::memset(g_wiringName, 0, sizeof g_wiringName);
@@ -236,12 +236,12 @@ protected:
     }
     QString Path(const QString& relative)
     {
-        const QString path = home_.File(relative);
+        const QString path = m_home.File(relative);
         QDir().mkpath(QFileInfo(path).path());
         return path;
     }
 
-    TestProgramHome home_;
+    TestProgramHome m_home;
 };
 
 } // namespace
@@ -330,7 +330,7 @@ TEST_F(LiveLoadTest, RefusedFilesChangeNothing)
     ASSERT_TRUE(WriteBytes(wrong, std::vector<uint8_t>(8200, 1)));
     const ScreenParams before = g_screenParams;
     EXPECT_EQ(vx::LoadModuleIntoLive(bad), vx::ModuleFileStatus::Corrupt);
-    EXPECT_EQ(vx::LoadModuleIntoLive(home_.File("module/none.mzxx")), vx::ModuleFileStatus::CannotOpen);
+    EXPECT_EQ(vx::LoadModuleIntoLive(m_home.File("module/none.mzxx")), vx::ModuleFileStatus::CannotOpen);
     EXPECT_EQ(vx::LoadWiringIntoLive(wrong, "w"), vx::WiringFileStatus::BadSignature);
     EXPECT_EQ(std::memcmp(before.bytes, g_screenParams.bytes, 260), 0);
     EXPECT_EQ(g_wiringTable[0], 0x33);

@@ -205,14 +205,14 @@ protected:
         data.append(QByteArray(qsizetype(tableBytes), char(0x11)));
         if (blockBytes == 260)
             data.append(QByteArray(4, '\0'));
-        const QString path = dir_.filePath(QString::fromLatin1(name));
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(data);
         return path;
     }
 
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
 };
 
 TEST_F(ModulePresetTest, TakesTheModuleBytesAndTheWiring)
@@ -253,7 +253,7 @@ TEST_F(ModulePresetTest, MissingWrongOrTruncatedFilesChangeNothing)
     ScreenParams params;
     params.setU8(sp::kModuleWidth, 9);
     std::vector<uint8_t> table(kWiringTableSize, 0);
-    EXPECT_EQ(vx::LoadModulePreset(dir_.filePath("none.mzxx"), params, table.data()), vx::PresetLoad::CannotOpen);
+    EXPECT_EQ(vx::LoadModulePreset(m_dir.filePath("none.mzxx"), params, table.data()), vx::PresetLoad::CannotOpen);
     EXPECT_EQ(vx::LoadModulePreset(Write("sig.mzxx", 0x12345678, 8192), params, table.data()),
               vx::PresetLoad::NotValid);
     EXPECT_EQ(vx::LoadModulePreset(Write("cut.mzxx", 0xEA123456, 0, 100), params, table.data()),

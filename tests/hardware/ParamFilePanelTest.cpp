@@ -103,7 +103,7 @@ TEST_F(ParamFilePanelTest, LoadMakesTheFileCurrentAndPushesIt)
     EXPECT_EQ(panel.Path(), before);
 
     // A file without a window size: [LED] and the output window stay.
-    chosen = home_->File("nosize");
+    chosen = m_home->File("nosize");
     WriteFile(chosen + ".pm", ParamFileBytes(11, 0, 0));
     EXPECT_TRUE(panel.Load());
     EXPECT_EQ(panel.Path(), chosen + ".pm");
@@ -117,7 +117,7 @@ TEST_F(ParamFilePanelTest, LoadMakesTheFileCurrentAndPushesIt)
 
     // With a window size: [LED] and the windows follow it.
     toMain.clear();
-    chosen = home_->File("sized.pm");
+    chosen = m_home->File("sized.pm");
     WriteFile(chosen, ParamFileBytes(12, 320, 160));
     EXPECT_TRUE(panel.Load());
     EXPECT_EQ(Config(kLed, kWidth), 320);
@@ -131,7 +131,7 @@ TEST_F(ParamFilePanelTest, ARefusedFileChangesNothingAndTheCloseSaveKeepsToTheCu
     ParamFilePanel panel = Panel();
     const QString before = Current();
     g_screenParams.setU8(sp::kBrightness, 77);
-    chosen = home_->File("bad.pm");
+    chosen = m_home->File("bad.pm");
     WriteFile(chosen, {'x', 'y', 1, 2, 3});
     EXPECT_FALSE(panel.Load());
     EXPECT_EQ(panel.Path(), before);
@@ -152,7 +152,7 @@ TEST_F(ParamFilePanelTest, AnExistingChoiceIsTakenAsItIsAndAMissingOneIsRefused)
     ParamFilePanel panel = Panel();
 
     // An existing file named in upper case loads as it is.
-    chosen = home_->File("UPPER.PM");
+    chosen = m_home->File("UPPER.PM");
     WriteFile(chosen, ParamFileBytes(21, 0, 0));
     EXPECT_TRUE(panel.Load());
     EXPECT_EQ(panel.Path(), chosen);
@@ -160,15 +160,15 @@ TEST_F(ParamFilePanelTest, AnExistingChoiceIsTakenAsItIsAndAMissingOneIsRefused)
     EXPECT_EQ(g_screenParams.u8(sp::kBrightness), 21);
 
     // A name that exists nowhere, with or without ".pm": nothing is loaded or pushed.
-    for (const QString& missing : {home_->File("absent"), home_->File("gone.pm")}) {
+    for (const QString& missing : {m_home->File("absent"), m_home->File("gone.pm")}) {
         SCOPED_TRACE(missing.toStdString());
         toMain.clear();
         toScreenPara.clear();
         messages.clear();
         chosen = missing;
         EXPECT_FALSE(panel.Load());
-        EXPECT_EQ(panel.Path(), home_->File("UPPER.PM"));
-        EXPECT_EQ(Current(), home_->File("UPPER.PM"));
+        EXPECT_EQ(panel.Path(), m_home->File("UPPER.PM"));
+        EXPECT_EQ(Current(), m_home->File("UPPER.PM"));
         EXPECT_EQ(g_screenParams.u8(sp::kBrightness), 21);
         EXPECT_EQ(g_cardLayout.columns, 3);
         ASSERT_EQ(messages.size(), 1);
@@ -184,7 +184,7 @@ TEST_F(ParamFilePanelTest, SaveAsLeavesTheCurrentFile)
 {
     ParamFilePanel panel = Panel();
     const QString before = panel.Path();
-    chosen = home_->File("copy");
+    chosen = m_home->File("copy");
     EXPECT_TRUE(panel.SaveAs(QDateTime(QDate(2026, 12, 15), QTime(4, 5, 6))));
     EXPECT_EQ(proposals, QStringList{"20261215040506.pm"});
     EXPECT_TRUE(QFile::exists(chosen + ".pm"));
@@ -212,7 +212,7 @@ TEST_F(ParamFilePanelTest, ReadBackRefusalsAndFailures)
     EXPECT_EQ(api.Snapshot().back().arg, 2);
 
     // A card without a stored file leaves the temporary file as it was.
-    QDir(home_->Path()).mkpath("Temp");
+    QDir(m_home->Path()).mkpath("Temp");
     WriteFile(TempParamFilePath(), {1, 2, 3});
     api.storedParamFile = [](uint8_t) { return std::vector<uint8_t>{}; };
     EXPECT_EQ(panel.ReadBackToTempFile(1), kReadBackNoFile);
@@ -221,7 +221,7 @@ TEST_F(ParamFilePanelTest, ReadBackRefusalsAndFailures)
 
     // The temporary file cannot be written.
     QFile::remove(TempParamFilePath());
-    QDir(home_->Path()).mkpath("Temp/temp.pm");
+    QDir(m_home->Path()).mkpath("Temp/temp.pm");
     api.storedParamFile = [](uint8_t) { return ParamFileBytes(5, 0, 0); };
     EXPECT_EQ(panel.ReadBackToTempFile(1), kReadBackNoTemp);
     EXPECT_EQ(messages.last(), Text("D2EDE", 1009) + error);
@@ -245,7 +245,7 @@ TEST_F(ParamFilePanelTest, OverwriteAndSaveToFile)
     EXPECT_EQ(toMain, (std::vector<SentMessage>{{WM_SCREEN_SIZE, 96, 64, {}}})); // nothing pushed back
     EXPECT_EQ(Current(), current);
 
-    chosen = home_->File("card3.PM");
+    chosen = m_home->File("card3.PM");
     panel.SaveToFile(3, QDateTime::currentDateTime());
     EXPECT_EQ(ReadFile(chosen + ".pm").size(), qsizetype(stored.size()));
 

@@ -205,7 +205,7 @@ TEST_F(ScreenParaStoreTest, EverythingStoredFailures)
 TEST_F(ScreenParaStoreTest, TemporaryFileNotWritable)
 {
     // A folder where the temporary file should be.
-    QDir(home_->Path()).mkpath("Temp/temp.pm");
+    QDir(m_home->Path()).mkpath("Temp/temp.pm");
     EXPECT_FALSE(Store().Store(kStoreChoiceAll));
     EXPECT_EQ(caption, "Screen");
     EXPECT_EQ(messages, QStringList{Box("DIALOG_SAVESET", 1009, Text("DIALOG_SAVESET", 1008), MB_OK | MB_ICONERROR)});

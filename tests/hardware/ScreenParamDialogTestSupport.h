@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         UseSourceTexts();
-        home_ = std::make_unique<TestProgramHome>();
+        m_home = std::make_unique<TestProgramHome>();
         g_screenParams = ScreenParams{};
         FreeCardLayout(g_cardLayout);
         g_deviceHandle = nullptr;
@@ -78,7 +78,7 @@ protected:
         g_deviceHandle = nullptr;
         FreeCardLayout(g_cardLayout);
         std::memset(g_netName, 0, sizeof g_netName);
-        home_.reset();
+        m_home.reset();
     }
     static QString Text(const char* section, int key) { return LoadLangText(g_langText, section, key); }
     static QString Box(const char* section, int key, const QString& caption, int flags)
@@ -100,7 +100,7 @@ protected:
         return names;
     }
 
-    std::unique_ptr<TestProgramHome> home_;
+    std::unique_ptr<TestProgramHome> m_home;
     FakeDeviceApi api;
     ScreenParaLinks links;
     LRESULT mainResult = 1;

@@ -57,7 +57,7 @@ protected:
     {
         char tmpl[] = "/tmp/vx_pm_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        m_dir = tmpl;
         g_notices.clear();
         SetScreenParamFileNotice(RecordNotice);
         // A recognisable live set-up: 2 x 3 cards, patterned table, a wiring name, full HD.
@@ -75,10 +75,10 @@ protected:
     {
         SetScreenParamFileNotice(nullptr);
         FreeCardLayout(g_cardLayout);
-        fs::remove_all(dir_);
+        fs::remove_all(m_dir);
     }
 
-    fs::path Path(const char* name) const { return dir_ / name; }
+    fs::path Path(const char* name) const { return m_dir / name; }
 
     static std::vector<uint8_t> Read(const fs::path& p)
     {
@@ -91,7 +91,7 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
-    fs::path dir_;
+    fs::path m_dir;
 };
 
 } // namespace
@@ -199,11 +199,11 @@ TEST_F(ScreenParamFileTest, ForeignAndUnreadableFilesAreRefused)
 
     // A folder cannot be opened: refused without a notice (the caller reports it).
     g_notices.clear();
-    EXPECT_EQ(LoadScreenParamFile(dir_, nullptr, nullptr), 0);
+    EXPECT_EQ(LoadScreenParamFile(m_dir, nullptr, nullptr), 0);
     EXPECT_TRUE(g_notices.empty());
     EXPECT_TRUE(Snapshot::Take() == before);
 
-    EXPECT_EQ(SaveScreenParamFile(dir_ / "no" / "such.pm", &g_screenParams, &g_cardLayout, 0, 0), 0);
+    EXPECT_EQ(SaveScreenParamFile(m_dir / "no" / "such.pm", &g_screenParams, &g_cardLayout, 0, 0), 0);
 }
 
 TEST_F(ScreenParamFileTest, CorruptFilesLeaveTheLiveSetUpAlone)

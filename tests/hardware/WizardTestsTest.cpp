@@ -22,14 +22,14 @@ class WizardTestsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = g_screenParams;
+        m_saved = g_screenParams;
         std::memset(g_screenParams.bytes, 0, sizeof g_screenParams.bytes);
         links.deviceCommand = [this](int code) { log.push_back("command " + std::to_string(code)); };
         links.showPattern = [this](int pattern, int argument) {
             log.push_back("pattern " + std::to_string(pattern) + "," + std::to_string(argument));
         };
     }
-    void TearDown() override { g_screenParams = saved_; }
+    void TearDown() override { g_screenParams = m_saved; }
     std::vector<std::string> Take() { return std::exchange(log, {}); }
     static int Byte(std::size_t offset) { return g_screenParams.u8(offset); }
 
@@ -37,7 +37,7 @@ protected:
     std::vector<std::string> log;
 
 private:
-    ScreenParams saved_{};
+    ScreenParams m_saved{};
 };
 
 using Log = std::vector<std::string>;

@@ -24,7 +24,7 @@ struct Picture420 {
     int w, h, split;
     std::vector<std::uint8_t> y, u, v;
     int yStride, cStride;
-    Picture420(int w_, int h_, int pad) : w(w_), h(h_), split(w_ / 2 | 1)
+    Picture420(int m_w, int m_h, int pad) : w(m_w), h(m_h), split(m_w / 2 | 1)
     {
         yStride = w + pad;
         cStride = (w + 1) / 2 + pad;

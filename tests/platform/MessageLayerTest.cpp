@@ -23,16 +23,16 @@ protected:
     static void SetUpTestSuite() { EnsureCoreApplication(); }
     void TearDown() override
     {
-        for (HWND h : made_)
+        for (HWND h : m_made)
             DestroyMessageWindow(h);
         PumpMessages();
     }
     HWND Make(WindowProc proc, QObject* owner = nullptr)
     {
-        made_.push_back(CreateMessageWindow(std::move(proc), owner));
-        return made_.back();
+        m_made.push_back(CreateMessageWindow(std::move(proc), owner));
+        return m_made.back();
     }
-    std::vector<HWND> made_;
+    std::vector<HWND> m_made;
 };
 
 constexpr UINT WM_TEST = WM_USER + 1;
@@ -251,7 +251,7 @@ TEST_F(MessageLayerTest, SendToAWindowWhoseThreadHasEndedReturnsAtOnce)
     // The thread ended before the send.
     HWND orphan = nullptr;
     std::thread([&] { orphan = CreateMessageWindow(proc); }).join();
-    made_.push_back(orphan);
+    m_made.push_back(orphan);
     EXPECT_EQ(SendMessage(orphan, WM_TEST, 0, 0), 0);
 
     // The thread ends while the send waits for it (it never runs its messages).
@@ -265,7 +265,7 @@ TEST_F(MessageLayerTest, SendToAWindowWhoseThreadHasEndedReturnsAtOnce)
     });
     while (!w)
         std::this_thread::yield();
-    made_.push_back(w);
+    m_made.push_back(w);
     sent = true;
     EXPECT_EQ(SendMessage(w, WM_TEST, 0, 0), 0);
     ending.join();

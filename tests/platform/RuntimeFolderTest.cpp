@@ -23,29 +23,29 @@ protected:
     void SetUp() override
     {
         TempHome::SetUp();
-        tmp_ = Path("tmp");
-        ASSERT_TRUE(QDir().mkpath(tmp_));
-        ::chmod(QFile::encodeName(tmp_).constData(), 01777);
-        ::chmod(QFile::encodeName(dir_.path()).constData(), 0755);
-        setenv("TMPDIR", QFile::encodeName(tmp_).constData(), 1);
+        m_tmp = Path("tmp");
+        ASSERT_TRUE(QDir().mkpath(m_tmp));
+        ::chmod(QFile::encodeName(m_tmp).constData(), 01777);
+        ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
+        setenv("TMPDIR", QFile::encodeName(m_tmp).constData(), 1);
         unsetenv("XDG_RUNTIME_DIR");
-        mine_ = tmp_ + "/vexalo-" + QString::number(getuid());
+        m_mine = m_tmp + "/vexalo-" + QString::number(getuid());
     }
     void TearDown() override
     {
         unsetenv("TMPDIR");
         TempHome::TearDown();
     }
-    QByteArray Mine() const { return QFile::encodeName(mine_); }
+    QByteArray Mine() const { return QFile::encodeName(m_mine); }
 
-    QString tmp_, mine_;
+    QString m_tmp, m_mine;
 };
 
 TEST_F(RuntimeFolderTest, WithoutXdgRuntimeDirTheLockIsInAPrivateFolderOfTheUser)
 {
     SingleInstance first("Led Vexalo");
     ASSERT_TRUE(first.IsFirst()) << first.Refused().toStdString();
-    EXPECT_EQ(QFileInfo(first.LockPath()).absolutePath(), mine_);
+    EXPECT_EQ(QFileInfo(first.LockPath()).absolutePath(), m_mine);
     struct stat st {};
     ASSERT_EQ(::lstat(Mine().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -61,7 +61,7 @@ TEST_F(RuntimeFolderTest, WithoutXdgRuntimeDirTheLockIsInAPrivateFolderOfTheUser
         SingleInstance other("Led Vexalo");
         if (!other.IsFirst())
             _exit(11);
-        _exit(QFileInfo(other.LockPath()).absolutePath() == tmp_ + "/vexalo-65534" ? 0 : 12);
+        _exit(QFileInfo(other.LockPath()).absolutePath() == m_tmp + "/vexalo-65534" ? 0 : 12);
     }
     int status = -1;
     waitpid(pid, &status, 0);
@@ -97,14 +97,14 @@ TEST_F(RuntimeFolderTest, AFolderNotPrivateToTheUserIsRefused)
     for (const auto& c : cases) {
         if (c.needsRoot && getuid() != 0)
             continue;
-        QDir(mine_).removeRecursively();
+        QDir(m_mine).removeRecursively();
         ::unlink(Mine().constData());
         ASSERT_TRUE(c.plant(Mine())) << c.what;
         SingleInstance instance("Led Vexalo");
         EXPECT_FALSE(instance.IsFirst()) << c.what;
-        EXPECT_TRUE(instance.Refused().contains(mine_)) << c.what;
+        EXPECT_TRUE(instance.Refused().contains(m_mine)) << c.what;
         EXPECT_TRUE(UserRuntimeFolder().isEmpty()) << c.what;
-        EXPECT_FALSE(QFileInfo::exists(mine_ + "/led-vexalo.lock")) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(m_mine + "/led-vexalo.lock")) << c.what;
     }
 }
 
@@ -114,7 +114,7 @@ TEST_F(RuntimeFolderTest, AnXdgRuntimeDirOthersCanEnterIsPassedOver)
     ASSERT_TRUE(QDir().mkpath(xdg));
     ::chmod(QFile::encodeName(xdg).constData(), 0755);
     setenv("XDG_RUNTIME_DIR", QFile::encodeName(xdg).constData(), 1);
-    EXPECT_EQ(UserRuntimeFolder(), mine_);
+    EXPECT_EQ(UserRuntimeFolder(), m_mine);
     ::chmod(QFile::encodeName(xdg).constData(), 0700);
     EXPECT_EQ(UserRuntimeFolder(), xdg);
     unsetenv("XDG_RUNTIME_DIR");

@@ -28,16 +28,16 @@ protected:
             setenv(v, "/tmp/planted", 1);
         for (const char* v : kKept)
             if (!std::getenv(v))
-                setenv(v, "kept", 1), set_.push_back(v);
+                setenv(v, "kept", 1), m_set.push_back(v);
     }
     void TearDown() override
     {
         for (const char* v : kCodeFolders)
             unsetenv(v);
-        for (const char* v : set_)
+        for (const char* v : m_set)
             unsetenv(v);
     }
-    std::vector<const char*> set_;
+    std::vector<const char*> m_set;
 };
 
 TEST_F(SecureEnvironmentTest, SecureModeDropsCodeFoldersOnly)

@@ -134,7 +134,7 @@ TEST_F(SysServicesTest, SecondInstanceFailsUntilTheFirstEnds)
 {
     auto first = std::make_unique<SingleInstance>("Led Vexalo");
     EXPECT_TRUE(first->IsFirst());
-    EXPECT_EQ(QFileInfo(first->LockPath()).absolutePath(), dir_.path());
+    EXPECT_EQ(QFileInfo(first->LockPath()).absolutePath(), m_dir.path());
     {
         SingleInstance second("Led Vexalo");
         EXPECT_FALSE(second.IsFirst());

@@ -15,12 +15,12 @@ class TempHome : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        setenv("VEXALO_HOME", QFile::encodeName(dir_.path()).constData(), 1);
+        ASSERT_TRUE(m_dir.isValid());
+        setenv("VEXALO_HOME", QFile::encodeName(m_dir.path()).constData(), 1);
     }
     void TearDown() override { unsetenv("VEXALO_HOME"); }
 
-    QString Path(const QString& rel) const { return dir_.path() + '/' + rel; }
+    QString Path(const QString& rel) const { return m_dir.path() + '/' + rel; }
 
     void Put(const QString& rel, const QByteArray& data) const
     {
@@ -37,5 +37,5 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
 };

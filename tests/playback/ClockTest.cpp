@@ -24,21 +24,21 @@ protected:
     void SetUp() override
     {
         const char* tz = std::getenv("TZ");
-        savedTz_ = tz ? tz : "";
-        hadTz_ = tz != nullptr;
+        m_savedTz = tz ? tz : "";
+        m_hadTz = tz != nullptr;
         setenv("TZ", "UTC", 1);
         tzset();
         std::setlocale(LC_TIME, "C");
-        savedLanguage_ = g_langText.languageNumber;
+        m_savedLanguage = g_langText.languageNumber;
     }
     void TearDown() override
     {
-        if (hadTz_)
-            setenv("TZ", savedTz_.c_str(), 1);
+        if (m_hadTz)
+            setenv("TZ", m_savedTz.c_str(), 1);
         else
             unsetenv("TZ");
         tzset();
-        g_langText.languageNumber = savedLanguage_;
+        g_langText.languageNumber = m_savedLanguage;
     }
 
     static std::int64_t At(int y, int mo, int d, int h, int mi, int s)
@@ -63,16 +63,16 @@ protected:
     // A clock reading `now` and `tick` through the test's own sources.
     void Attach(CClockImage& clock)
     {
-        clock.CurrentTime = [this] { return now_; };
-        clock.CurrentTick = [this] { return tick_; };
+        clock.CurrentTime = [this] { return m_now; };
+        clock.CurrentTick = [this] { return m_tick; };
     }
 
-    std::int64_t now_ = 0, tick_ = 1000;
+    std::int64_t m_now = 0, m_tick = 1000;
 
 private:
-    std::string savedTz_;
-    bool hadTz_ = false;
-    int savedLanguage_ = 0;
+    std::string m_savedTz;
+    bool m_hadTz = false;
+    int m_savedLanguage = 0;
 };
 
 TEST_F(ClockTest, CircularDialMarks)
@@ -156,7 +156,7 @@ TEST_F(ClockTest, AnalogDialDrawsMarksAndHandsOncePerSecond)
     rec.HourMarkType = 1;
     CClockImage clock;
     Attach(clock);
-    now_ = At(2020, 1, 1, 3, 0, 0);
+    m_now = At(2020, 1, 1, 3, 0, 0);
     clock.Init(200, 100, 0x202020, &rec);
     Surface s(200, 100);
     EXPECT_EQ(clock.Draw(s), 1);
@@ -167,12 +167,12 @@ TEST_F(ClockTest, AnalogDialDrawsMarksAndHandsOncePerSecond)
     s.SetPixel(1, 1, 0xABCDEF);
     clock.Draw(s);
     EXPECT_EQ(s.GetPixel(1, 1), 0xABCDEFu);
-    ++now_;
+    ++m_now;
     clock.Draw(s);
     EXPECT_EQ(s.GetPixel(1, 1), 0x202020u);
     // The dial is kept between redraws, but not past a change of its marks.
     rec.HourMarkColor = 0x00FFFF;
-    ++now_;
+    ++m_now;
     clock.Draw(s);
     EXPECT_EQ(s.GetPixel(192, 50), 0x00FFFFu);
 }
@@ -182,21 +182,21 @@ TEST_F(ClockTest, ShownTimeMovesByTheOffset)
     ClockRecord rec;
     CClockImage clock;
     Attach(clock);
-    now_ = 1'000'000'000;
+    m_now = 1'000'000'000;
     clock.Init(10, 10, 0, &rec);
     rec.TimeLagType = 1;
     rec.HourNum = 1;
     clock.ComputeShownTime();
-    EXPECT_EQ(clock.ShownTime, now_ - 3600);
+    EXPECT_EQ(clock.ShownTime, m_now - 3600);
     rec = ClockRecord{};
     rec.SecondNum = 30;
     clock.ComputeShownTime();
-    EXPECT_EQ(clock.ShownTime, now_ + 30);
+    EXPECT_EQ(clock.ShownTime, m_now + 30);
     // Offsets beyond 32 bits of seconds.
     rec.HourNum = 1'000'000;
     rec.SecondNum = 0;
     clock.ComputeShownTime();
-    EXPECT_EQ(clock.ShownTime, now_ + 3'600'000'000LL);
+    EXPECT_EQ(clock.ShownTime, m_now + 3'600'000'000LL);
 }
 
 TEST_F(ClockTest, CycleEndsAfterFiveSeconds)
@@ -207,11 +207,11 @@ TEST_F(ClockTest, CycleEndsAfterFiveSeconds)
     Attach(clock);
     clock.Init(10, 10, 0, &rec);
     Surface s(10, 10);
-    tick_ += 5000;
+    m_tick += 5000;
     EXPECT_EQ(clock.Draw(s), 1);
-    ++tick_;
+    ++m_tick;
     EXPECT_EQ(clock.Draw(s), 0);
-    clock.StartTick = tick_;
+    clock.StartTick = m_tick;
     EXPECT_EQ(clock.Draw(s), 1);
 }
 

@@ -36,21 +36,21 @@ public:
         s.deviceMutexHeld = !MutexFreeElsewhere();
         if (check)
             check(s);
-        std::lock_guard lock(mutex_);
-        frames_.push_back(std::move(s));
-        cv_.notify_all();
+        std::lock_guard lock(m_mutex);
+        m_frames.push_back(std::move(s));
+        m_cv.notify_all();
         return result;
     }
     std::vector<SentFrame> Frames()
     {
-        std::lock_guard lock(mutex_);
-        return frames_;
+        std::lock_guard lock(m_mutex);
+        return m_frames;
     }
     // Waits for n frames (a generous guard against a hang, not a timing requirement).
     bool WaitFor(std::size_t n)
     {
-        std::unique_lock lock(mutex_);
-        return cv_.wait_for(lock, std::chrono::seconds(20), [&] { return frames_.size() >= n; });
+        std::unique_lock lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::seconds(20), [&] { return m_frames.size() >= n; });
     }
 
     std::atomic<bool> result{true};
@@ -68,7 +68,7 @@ private:
         }).join();
         return free;
     }
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::vector<SentFrame> frames_;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<SentFrame> m_frames;
 };

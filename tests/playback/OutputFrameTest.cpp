@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         TempHome::SetUp();
-        frame_ = std::make_unique<OutputFrame>();
+        m_frame = std::make_unique<OutputFrame>();
         g_deviceHandle = nullptr;
         g_controllerType = 0;
         g_sentFrameCount = 0;
@@ -48,11 +48,11 @@ protected:
     }
     void Build(int w, int h)
     {
-        frame_->Width = w;
-        frame_->Height = h;
-        ASSERT_TRUE(RebuildFrameBuffers(*frame_));
+        m_frame->Width = w;
+        m_frame->Height = h;
+        ASSERT_TRUE(RebuildFrameBuffers(*m_frame));
     }
-    std::unique_ptr<OutputFrame> frame_;
+    std::unique_ptr<OutputFrame> m_frame;
 };
 
 } // namespace
@@ -84,20 +84,20 @@ TEST_F(OutputFrameTest, GeometryFromLedSection)
 
 TEST_F(OutputFrameTest, RebuildMakesTheSizeUsableAndZeroesTheBuffers)
 {
-    frame_->Width = 641;
-    frame_->Height = 0;
-    ASSERT_TRUE(RebuildFrameBuffers(*frame_));
-    EXPECT_EQ(frame_->Width, 641);
-    EXPECT_EQ(frame_->Height, 256);
-    EXPECT_EQ(frame_->FrameBytes, std::size_t(644) * 256 * 3);
-    EXPECT_EQ(frame_->SendCopy.size(), frame_->FrameBytes);
-    EXPECT_EQ(frame_->MemDC.Width(), 641);
-    EXPECT_EQ(frame_->MemDC.Height(), 256);
-    EXPECT_FALSE(frame_->FrameValid);
-    const std::uint64_t generation = frame_->Generation;
+    m_frame->Width = 641;
+    m_frame->Height = 0;
+    ASSERT_TRUE(RebuildFrameBuffers(*m_frame));
+    EXPECT_EQ(m_frame->Width, 641);
+    EXPECT_EQ(m_frame->Height, 256);
+    EXPECT_EQ(m_frame->FrameBytes, std::size_t(644) * 256 * 3);
+    EXPECT_EQ(m_frame->SendCopy.size(), m_frame->FrameBytes);
+    EXPECT_EQ(m_frame->MemDC.Width(), 641);
+    EXPECT_EQ(m_frame->MemDC.Height(), 256);
+    EXPECT_FALSE(m_frame->FrameValid);
+    const std::uint64_t generation = m_frame->Generation;
     Build(1, 3);
-    EXPECT_EQ(frame_->FrameBytes, 36u);
-    EXPECT_GT(frame_->Generation, generation);
+    EXPECT_EQ(m_frame->FrameBytes, 36u);
+    EXPECT_GT(m_frame->Generation, generation);
 }
 
 TEST_F(OutputFrameTest, PresentWritesBottomRowFirstWithZeroPadding)
@@ -109,24 +109,24 @@ TEST_F(OutputFrameTest, PresentWritesBottomRowFirstWithZeroPadding)
         // Pixel (x, y) = red x * 3, green y * 10, blue 7.
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                frame_->MemDC.SetPixel(x, y, MakeColorref(x * 3, y * 10, 7));
-        PresentFrame(*frame_, {});
-        ASSERT_TRUE(frame_->FrameValid);
+                m_frame->MemDC.SetPixel(x, y, MakeColorref(x * 3, y * 10, 7));
+        PresentFrame(*m_frame, {});
+        ASSERT_TRUE(m_frame->FrameValid);
         // The first row in memory is the bottom row (y = 2).
-        EXPECT_EQ(frame_->FrameBits[0], 7);
-        EXPECT_EQ(frame_->FrameBits[1], 20);
-        EXPECT_EQ(frame_->FrameBits[2], 0);
+        EXPECT_EQ(m_frame->FrameBits[0], 7);
+        EXPECT_EQ(m_frame->FrameBits[1], 20);
+        EXPECT_EQ(m_frame->FrameBits[2], 0);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                EXPECT_EQ(FrameByte(*frame_, x, y, 0), 7);
-                EXPECT_EQ(FrameByte(*frame_, x, y, 1), y * 10);
-                EXPECT_EQ(FrameByte(*frame_, x, y, 2), x * 3);
+                EXPECT_EQ(FrameByte(*m_frame, x, y, 0), 7);
+                EXPECT_EQ(FrameByte(*m_frame, x, y, 1), y * 10);
+                EXPECT_EQ(FrameByte(*m_frame, x, y, 2), x * 3);
             }
         // Pixels Width .. RowWidth - 1 of every row stay zero.
         for (int y = 0; y < h; ++y)
             for (int x = w; x < RowWidth(w); ++x)
                 for (int c = 0; c < 3; ++c)
-                    EXPECT_EQ(FrameByte(*frame_, x, y, c), 0) << w;
+                    EXPECT_EQ(FrameByte(*m_frame, x, y, c), 0) << w;
     }
 }
 
@@ -150,9 +150,9 @@ TEST_F(OutputFrameTest, PackingIsTheSameAtEveryInstructionSetLevel)
             }
         std::vector<std::uint8_t> plain;
         ForEachSimdLevel([&](SimdLevel level) {
-            std::memset(frame_->FrameBits, 0xAB, frame_->FrameBytes);
-            CopyPictureToFrame(*frame_, picture);
-            std::vector<std::uint8_t> got(frame_->FrameBits, frame_->FrameBits + frame_->FrameBytes);
+            std::memset(m_frame->FrameBits, 0xAB, m_frame->FrameBytes);
+            CopyPictureToFrame(*m_frame, picture);
+            std::vector<std::uint8_t> got(m_frame->FrameBits, m_frame->FrameBits + m_frame->FrameBytes);
             if (level == SimdLevel::Basic)
                 plain = got;
             else
@@ -163,7 +163,7 @@ TEST_F(OutputFrameTest, PackingIsTheSameAtEveryInstructionSetLevel)
             for (int x = 0; x < c.frameWidth; ++x) {
                 const std::uint32_t p = x < c.pictureWidth ? std::uint32_t(picture.pixel(x, y)) : 0;
                 for (int ch = 0; ch < 3; ++ch)
-                    ASSERT_EQ(FrameByte(*frame_, x, y, ch), std::uint8_t(x < c.pictureWidth ? p >> (8 * ch) : 0))
+                    ASSERT_EQ(FrameByte(*m_frame, x, y, ch), std::uint8_t(x < c.pictureWidth ? p >> (8 * ch) : 0))
                         << c.frameWidth << " from " << c.pictureWidth << " at " << x << "," << y;
             }
     }
@@ -172,49 +172,53 @@ TEST_F(OutputFrameTest, PackingIsTheSameAtEveryInstructionSetLevel)
 TEST_F(OutputFrameTest, CaptureModeLeavesTheFrameBufferAlone)
 {
     Build(8, 2);
-    frame_->MemDC.Fill(0xFFFFFF);
+    m_frame->MemDC.Fill(0xFFFFFF);
     PresentOptions o;
     o.captureMode = true;
-    PresentFrame(*frame_, o);
-    EXPECT_FALSE(frame_->FrameValid);
-    EXPECT_EQ(std::count(frame_->SendBitmap.begin(), frame_->SendBitmap.end(), 0), std::ptrdiff_t(frame_->FrameBytes));
+    PresentFrame(*m_frame, o);
+    EXPECT_FALSE(m_frame->FrameValid);
+    EXPECT_EQ(std::count(m_frame->SendBitmap.begin(), m_frame->SendBitmap.end(), 0),
+              std::ptrdiff_t(m_frame->FrameBytes));
 }
 
 TEST_F(OutputFrameTest, CursorGoesIntoTheFrameBufferOnlyOverTheWindow)
 {
     Build(40, 40);
     const auto present = [&](QPoint cursor, bool showMouse, bool recording) {
-        frame_->MemDC.Fill(0x808080);
+        m_frame->MemDC.Fill(0x808080);
         PresentOptions o;
         o.showMouse = showMouse;
         o.recording = recording;
         o.windowRect = QRect(100, 200, 40, 40);
         o.cursorPos = cursor;
-        PresentFrame(*frame_, o);
+        PresentFrame(*m_frame, o);
     };
     struct Case {
         QPoint cursor;
         bool showMouse, recording;
         int x, y; // where the arrow's tip lands, or -1
     } cases[] = {
-        {{110, 205}, true, false, 10, 5},   {{140, 240}, true, false, 40, 40}, // the far edges count as inside (nothing
-                                                                               // visible)
-        {{110, 205}, false, false, -1, -1}, {{110, 205}, true, true, -1, -1},  {{99, 205}, true, false, -1, -1},
+        {{110, 205}, true, false, 10, 5},
+        {{140, 240}, true, false, 40, 40}, // the far edges count as inside (nothing
+                                           // visible)
+        {{110, 205}, false, false, -1, -1},
+        {{110, 205}, true, true, -1, -1},
+        {{99, 205}, true, false, -1, -1},
     };
     for (const Case& c : cases) {
         present(c.cursor, c.showMouse, c.recording);
         int changed = 0;
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 40; ++x)
-                changed += FrameByte(*frame_, x, y, 0) != 0x80;
+                changed += FrameByte(*m_frame, x, y, 0) != 0x80;
         if (c.x < 0 || c.x >= 40) {
             EXPECT_EQ(changed, 0) << c.cursor.x();
             continue;
         }
         EXPECT_GT(changed, 20);
         // The tip is black outline, and MemDC never shows the cursor.
-        EXPECT_EQ(FrameByte(*frame_, c.x, c.y, 0), 0);
-        EXPECT_EQ(frame_->MemDC.GetPixel(c.x, c.y), 0x808080u);
+        EXPECT_EQ(FrameByte(*m_frame, c.x, c.y, 0), 0);
+        EXPECT_EQ(m_frame->MemDC.GetPixel(c.x, c.y), 0x808080u);
     }
 }
 
@@ -230,18 +234,18 @@ TEST_F(OutputFrameTest, PendingCountTable)
         {true, 7, 3, 3}, {false, 1, 3, 0}, {true, 0, 3, 0},
     };
     for (const Case& c : cases) {
-        frame_->PendingFrames = 0;
+        m_frame->PendingFrames = 0;
         g_deviceHandle = c.link ? kFakeHandle : nullptr;
         g_controllerType = c.type;
         for (int i = 0; i < c.queued; ++i)
-            QueueFrameForSend(*frame_);
-        EXPECT_EQ(frame_->PendingFrames, c.expect) << c.type << " " << c.queued;
+            QueueFrameForSend(*m_frame);
+        EXPECT_EQ(m_frame->PendingFrames, c.expect) << c.type << " " << c.queued;
     }
     // Taking never goes below zero.
-    frame_->PendingFrames = 1;
-    EXPECT_TRUE(TakePendingFrame(*frame_));
-    EXPECT_FALSE(TakePendingFrame(*frame_));
-    EXPECT_EQ(frame_->PendingFrames, 0);
+    m_frame->PendingFrames = 1;
+    EXPECT_TRUE(TakePendingFrame(*m_frame));
+    EXPECT_FALSE(TakePendingFrame(*m_frame));
+    EXPECT_EQ(m_frame->PendingFrames, 0);
 }
 
 TEST_F(OutputFrameTest, PendingCountStaysInRangeUnderConcurrentQueueAndTake)
@@ -251,17 +255,17 @@ TEST_F(OutputFrameTest, PendingCountStaysInRangeUnderConcurrentQueueAndTake)
     std::atomic<bool> bad{false};
     std::thread taker([&] {
         for (int i = 0; i < 20000; ++i) {
-            TakePendingFrame(*frame_);
-            const int n = frame_->PendingFrames;
+            TakePendingFrame(*m_frame);
+            const int n = m_frame->PendingFrames;
             if (n < 0 || n > kMaxPendingFrames)
                 bad = true;
         }
     });
     for (int i = 0; i < 20000; ++i)
-        QueueFrameForSend(*frame_);
+        QueueFrameForSend(*m_frame);
     taker.join();
     EXPECT_FALSE(bad);
-    const int n = frame_->PendingFrames;
+    const int n = m_frame->PendingFrames;
     EXPECT_GE(n, 0);
     EXPECT_LE(n, kMaxPendingFrames);
 }
@@ -280,7 +284,7 @@ TEST_F(OutputFrameTest, SenderSendsTheNewestFramePerControllerType)
 {
     Build(6, 2);
     FakeFrameLink link;
-    LiveSenderThread sender(*frame_, link);
+    LiveSenderThread sender(*m_frame, link);
     g_deviceHandle = kFakeHandle;
     g_screenParams.setU8(sp::kTileWidth, 32);
     g_screenParams.setU8(sp::kTileHeight, 16);
@@ -303,11 +307,11 @@ TEST_F(OutputFrameTest, SenderSendsTheNewestFramePerControllerType)
         g_controllerType = c.type;
         link.result = c.result;
         g_sentFrameCount = 0;
-        frame_->MemDC.Fill(MakeColorref(c.type * 20, 1, 2));
-        PresentFrame(*frame_, {});
-        frame_->PendingFrames = 1; // queued (type 0 would not queue at all)
+        m_frame->MemDC.Fill(MakeColorref(c.type * 20, 1, 2));
+        PresentFrame(*m_frame, {});
+        m_frame->PendingFrames = 1; // queued (type 0 would not queue at all)
         ASSERT_TRUE(sender.SendOnePending());
-        EXPECT_EQ(frame_->PendingFrames, 0);
+        EXPECT_EQ(m_frame->PendingFrames, 0);
         const auto frames = link.Frames();
         calls += c.sent;
         ASSERT_EQ(frames.size(), calls) << c.type;
@@ -337,9 +341,9 @@ TEST_F(OutputFrameTest, SenderSendsTheNewestFramePerControllerType)
     // Without a link the pending count is consumed without a send.
     g_deviceHandle = nullptr;
     g_controllerType = 1;
-    frame_->PendingFrames = 2;
+    m_frame->PendingFrames = 2;
     EXPECT_TRUE(sender.SendOnePending());
-    EXPECT_EQ(frame_->PendingFrames, 1);
+    EXPECT_EQ(m_frame->PendingFrames, 1);
     EXPECT_EQ(link.Frames().size(), calls);
 }
 
@@ -347,39 +351,39 @@ TEST_F(OutputFrameTest, NothingIsSentFromABufferNothingWasDrawnInto)
 {
     Build(4, 4);
     FakeFrameLink link;
-    LiveSenderThread sender(*frame_, link);
+    LiveSenderThread sender(*m_frame, link);
     g_deviceHandle = kFakeHandle;
     g_controllerType = 1;
-    frame_->PendingFrames = 1;
+    m_frame->PendingFrames = 1;
     EXPECT_TRUE(sender.SendOnePending());
-    PresentFrame(*frame_, {});
+    PresentFrame(*m_frame, {});
     Build(8, 8); // a rebuild leaves the new buffer unsent until it is presented
-    frame_->PendingFrames = 1;
+    m_frame->PendingFrames = 1;
     EXPECT_TRUE(sender.SendOnePending());
     EXPECT_TRUE(link.Frames().empty());
     // A size whose buffers cannot be made leaves nothing to present or send.
-    ReleaseFrameBuffers(*frame_);
-    PresentFrame(*frame_, {});
-    frame_->PendingFrames = 1;
+    ReleaseFrameBuffers(*m_frame);
+    PresentFrame(*m_frame, {});
+    m_frame->PendingFrames = 1;
     EXPECT_TRUE(sender.SendOnePending());
     EXPECT_TRUE(link.Frames().empty());
-    EXPECT_EQ(frame_->FrameBits, nullptr);
+    EXPECT_EQ(m_frame->FrameBits, nullptr);
 }
 
 TEST_F(OutputFrameTest, SenderThreadSendsQueuedFramesAndStopsByFlag)
 {
     Build(16, 16);
     FakeFrameLink link;
-    LiveSenderThread sender(*frame_, link);
+    LiveSenderThread sender(*m_frame, link);
     g_deviceHandle = kFakeHandle;
     g_controllerType = 2;
     sender.Start();
-    frame_->MemDC.Fill(0x0000FF);
-    PresentFrame(*frame_, {});
-    QueueFrameForSend(*frame_);
+    m_frame->MemDC.Fill(0x0000FF);
+    PresentFrame(*m_frame, {});
+    QueueFrameForSend(*m_frame);
     ASSERT_TRUE(link.WaitFor(1));
     sender.Stop();
     EXPECT_FALSE(sender.Running());
-    EXPECT_EQ(frame_->StopFlag, 1);
+    EXPECT_EQ(m_frame->StopFlag, 1);
     EXPECT_EQ(link.Frames()[0].pixels[2], 0xFF);
 }

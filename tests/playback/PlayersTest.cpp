@@ -38,32 +38,32 @@ constexpr COLORREF kInk = MakeColorref(250, 250, 250);
 class FakeItem final : public IAreaItem {
 public:
     FakeItem(Surface* target, COLORREF colour, int frames, std::vector<std::string>* log)
-        : target_(target), colour_(colour), frames_(frames), log_(log)
+        : m_target(target), m_colour(colour), m_frames(frames), m_log(log)
     {}
     int NextFrame() override
     {
-        if (++shown_ > frames_)
+        if (++m_shown > m_frames)
             return 0;
-        target_->Fill(colour_);
+        m_target->Fill(m_colour);
         return 1;
     }
     void Pause() override
     {
-        if (log_)
-            log_->push_back("pause");
+        if (m_log)
+            m_log->push_back("pause");
     }
     void Resume() override
     {
-        if (log_)
-            log_->push_back("resume");
+        if (m_log)
+            m_log->push_back("resume");
     }
 
 private:
-    Surface* target_;
-    COLORREF colour_;
-    int frames_;
-    int shown_ = 0;
-    std::vector<std::string>* log_;
+    Surface* m_target;
+    COLORREF m_colour;
+    int m_frames;
+    int m_shown = 0;
+    std::vector<std::string>* m_log;
 };
 
 // A horizontal gradient: column x has red x.
@@ -85,39 +85,39 @@ COLORREF GradientAt(int column)
 // A face that fills the area with a colour and counts its draws and restarts.
 class FakeFace final : public IAreaFace {
 public:
-    explicit FakeFace(COLORREF c, int* restarts) : colour_(c), restarts_(restarts) {}
+    explicit FakeFace(COLORREF c, int* restarts) : m_colour(c), m_restarts(restarts) {}
     void Draw(Surface& dc) override
     {
-        dc.Fill(colour_);
+        dc.Fill(m_colour);
         dc.FillRect({1, 1, 3, 3}, kInk);
     }
-    void Restart() override { ++*restarts_; }
+    void Restart() override { ++*m_restarts; }
 
 private:
-    COLORREF colour_;
-    int* restarts_;
+    COLORREF m_colour;
+    int* m_restarts;
 };
 
 class FakeMusic final : public IMusic {
 public:
-    explicit FakeMusic(std::vector<std::string>* log, std::deque<int>* events) : log_(log), events_(events) {}
+    explicit FakeMusic(std::vector<std::string>* log, std::deque<int>* events) : m_log(log), m_events(events) {}
     bool Play(const QString& path) override
     {
-        log_->push_back(path.toStdString());
+        m_log->push_back(path.toStdString());
         return !path.startsWith("bad");
     }
     int NextEvent() override
     {
-        if (events_->empty())
+        if (m_events->empty())
             return 0;
-        const int e = events_->front();
-        events_->pop_front();
+        const int e = m_events->front();
+        m_events->pop_front();
         return e;
     }
 
 private:
-    std::vector<std::string>* log_;
-    std::deque<int>* events_;
+    std::vector<std::string>* m_log;
+    std::deque<int>* m_events;
 };
 
 // A page renderer that records the text files it is asked to render.

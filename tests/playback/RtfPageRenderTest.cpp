@@ -26,8 +26,8 @@ protected:
     {
         RtfDocument model;
         EXPECT_TRUE(ReadRtf(kHead + body + "}", model));
-        BuildTextDocument(model, doc_);
-        return LayoutRtfLines(doc_, width, colorStyle);
+        BuildTextDocument(model, m_doc);
+        return LayoutRtfLines(m_doc, width, colorStyle);
     }
     int Render(const QByteArray& body, int w, int h, int isVertical = 0, int wordStyle = 0, int colorStyle = 0,
                int rotate = 0)
@@ -36,13 +36,13 @@ protected:
         return RenderRtfToPages(Path(QStringLiteral("doc.rtf")), pak(), w, h, isVertical, 0x010101, wordStyle, 0x0000FF,
                                 colorStyle, rotate);
     }
-    QString pak() const { return folder_.PakPath(kGuid); }
+    QString pak() const { return m_folder.PakPath(kGuid); }
     int DigitHeight() const
     {
         return QFontMetrics(MakeTextFont(QStringLiteral("DejaVu Sans"), -16, false, false, false)).height();
     }
 
-    QTextDocument doc_;
+    QTextDocument m_doc;
 };
 
 } // namespace
@@ -86,8 +86,8 @@ TEST_F(RtfRender, RunsAndTabs)
     doubled.paragraphs[0].format.lineSpacingRule = kRtfSpacingDouble;
     doubled.paragraphs[0].format.lineSpacing = 40;
     doubled.paragraphs[0].runs = {{QStringLiteral("x"), RtfCharFormat{}}};
-    BuildTextDocument(doubled, doc_);
-    EXPECT_DOUBLE_EQ(LayoutRtfLines(doc_, 400, 0)[0].extra, 0.0);
+    BuildTextDocument(doubled, m_doc);
+    EXPECT_DOUBLE_EQ(LayoutRtfLines(m_doc, 400, 0)[0].extra, 0.0);
 
     // Alignment offsets; wrapping at the layout width.
     lines = Lines("\\qr x\\par", 200);

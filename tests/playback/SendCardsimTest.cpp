@@ -42,25 +42,25 @@ COLORREF RightColour(int k)
 class HalvesPlayer : public IOfflinePlayer {
 public:
     HalvesPlayer(Surface& s, int frames, std::function<void(int)> onFrame)
-        : s_(s), frames_(frames), on_(std::move(onFrame))
+        : m_s(s), m_frames(frames), m_on(std::move(onFrame))
     {}
     int NextFrame() override
     {
-        if (k_ == frames_)
+        if (m_k == m_frames)
             return 0;
-        ++k_;
-        s_.FillRect({0, 0, kCardW, kH}, LeftColour(k_));
-        s_.FillRect({kCardW, 0, kW, kH}, RightColour(k_));
-        if (on_)
-            on_(k_);
+        ++m_k;
+        m_s.FillRect({0, 0, kCardW, kH}, LeftColour(m_k));
+        m_s.FillRect({kCardW, 0, kW, kH}, RightColour(m_k));
+        if (m_on)
+            m_on(m_k);
         return 1;
     }
 
 private:
-    Surface& s_;
-    int frames_;
-    int k_ = 0;
-    std::function<void(int)> on_;
+    Surface& m_s;
+    int m_frames;
+    int m_k = 0;
+    std::function<void(int)> m_on;
 };
 
 // Every pixel of a card's picture (blue, green, red) has this colour.
@@ -78,7 +78,7 @@ bool Solid(const std::vector<uint8_t>& picture, COLORREF c)
 // each stored frame.
 class ObservedDevice : public test::FakeSendDevice {
 public:
-    explicit ObservedDevice(cardsim::Cascade& cards) : cards_(cards) {}
+    explicit ObservedDevice(cardsim::Cascade& cards) : m_cards(cards) {}
     struct AfterFrame {
         int frameNo, show;
         bool ok;
@@ -86,35 +86,35 @@ public:
     };
     std::vector<AfterFrame> frames;
 
-    CWinpcap* OPenCap(const char* n, int t) override { return real_.OPenCap(n, t); }
-    void CloseCap(CWinpcap* h) override { real_.CloseCap(h); }
-    void RefrashScreenPara(ScreenParams* b) override { real_.RefrashScreenPara(b); }
+    CWinpcap* OPenCap(const char* n, int t) override { return m_real.OPenCap(n, t); }
+    void CloseCap(CWinpcap* h) override { m_real.CloseCap(h); }
+    void RefrashScreenPara(ScreenParams* b) override { m_real.RefrashScreenPara(b); }
     bool SetScreenParaBroadcast(CWinpcap* h, const ScreenParams* b, bool s) override
     {
-        return real_.SetScreenParaBroadcast(h, b, s);
+        return m_real.SetScreenParaBroadcast(h, b, s);
     }
     bool SetScreenPara(CWinpcap* h, const CardCell* c, int n, const ScreenParams* b, bool a, bool s) override
     {
-        return real_.SetScreenPara(h, c, n, b, a, s);
+        return m_real.SetScreenPara(h, c, n, b, a, s);
     }
     bool SendBmp(CWinpcap* h, int ack, int no, int show, const uint8_t* px, uint16_t w, uint16_t hh, uint16_t tile,
                  const CardCell* c, int n, int gap, int tail, int* round) override
     {
-        const bool ok = real_.SendBmp(h, ack, no, show, px, w, hh, tile, c, n, gap, tail, round);
-        frames.push_back({no, show, ok, cards_.Card(0), cards_.Card(1)});
+        const bool ok = m_real.SendBmp(h, ack, no, show, px, w, hh, tile, c, n, gap, tail, round);
+        frames.push_back({no, show, ok, m_cards.Card(0), m_cards.Card(1)});
         return ok;
     }
     bool SendBmp2(CWinpcap* h, int ack, int no, int show, const uint8_t* px, uint16_t w, uint16_t hh, uint16_t tile,
                   const CardCell* c, int n, int gap, int tail, int* round, int type) override
     {
-        const bool ok = real_.SendBmp2(h, ack, no, show, px, w, hh, tile, c, n, gap, tail, round, type);
-        frames.push_back({no, show, ok, cards_.Card(0), cards_.Card(1)});
+        const bool ok = m_real.SendBmp2(h, ack, no, show, px, w, hh, tile, c, n, gap, tail, round, type);
+        frames.push_back({no, show, ok, m_cards.Card(0), m_cards.Card(1)});
         return ok;
     }
 
 private:
-    cardsim::Cascade& cards_;
-    DeviceApi& real_ = QuendoDeviceApi();
+    cardsim::Cascade& m_cards;
+    DeviceApi& m_real = QuendoDeviceApi();
 };
 
 // The output window as far as a send needs it: mode 10 starts the frame-by-frame sender.
@@ -147,9 +147,9 @@ protected:
         g_deviceHandle = nullptr;
         DEVICE_TEST_NEEDS_ROOT();
         std::string error;
-        ASSERT_TRUE(sim_.Start(std::vector<cardsim::CardSpec>(2), 200, &error)) << error;
-        std::snprintf(g_netName, sizeof g_netName, "%s", sim_.HostInterface().c_str());
-        g_deviceHandle = sim_.TakeLink();
+        ASSERT_TRUE(m_sim.Start(std::vector<cardsim::CardSpec>(2), 200, &error)) << error;
+        std::snprintf(g_netName, sizeof g_netName, "%s", m_sim.HostInterface().c_str());
+        g_deviceHandle = m_sim.TakeLink();
 
         QN_InitScreenPara(&g_screenParams);
         g_screenParams.setU8(vx::sp::kFps, 30);
@@ -172,19 +172,19 @@ protected:
         g_cardLayout.columns = 2;
         g_controllerType = 1;
         g_sending = 0;
-        device_ = std::make_unique<ObservedDevice>(sim_.Cards());
+        m_device = std::make_unique<ObservedDevice>(m_sim.Cards());
     }
     void TearDown() override
     {
         QN_CloseCap(g_deviceHandle.exchange(nullptr));
-        device_.reset();
-        sim_.Stop();
+        m_device.reset();
+        m_sim.Stop();
         SendTest::TearDown();
     }
     SenderEnv RealEnv()
     {
         SenderEnv env = Env();
-        env.api = device_.get();
+        env.api = m_device.get();
         // Real sleeps: the waits of the file sender must not run out while the test records.
         env.sleepMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
         return env;
@@ -198,7 +198,7 @@ protected:
         return h;
     }
 
-    cardsim::Cascade& Cards() { return sim_.Cards(); }
+    cardsim::Cascade& Cards() { return m_sim.Cards(); }
 
     // Both cards stored frames 1..n whole, each with its part of render k, and only frame n
     // marked as the program's last.
@@ -220,8 +220,8 @@ protected:
         }
     }
 
-    SimulatedCards sim_;
-    std::unique_ptr<ObservedDevice> device_;
+    SimulatedCards m_sim;
+    std::unique_ptr<ObservedDevice> m_device;
 };
 
 TEST_F(SendDeviceTest, ThreeFrameProgramStoredFrameByFrame)
@@ -232,7 +232,7 @@ TEST_F(SendDeviceTest, ThreeFrameProgramStoredFrameByFrame)
         if (mode == 10)
             sender.Start(kW, kH);
     };
-    SendController dialog(host, *device_, {[] { return int32_t(1); }, [] { return false; }, [] { return 1; }});
+    SendController dialog(host, *m_device, {[] { return int32_t(1); }, [] { return false; }, [] { return 1; }});
     dialog.Init();
     dialog.OnSend();
     ASSERT_EQ(g_sending.load(), 1) << host.status[kStatusState].toStdString();
@@ -247,7 +247,7 @@ TEST_F(SendDeviceTest, ThreeFrameProgramStoredFrameByFrame)
     EXPECT_EQ(posts.Codes(), std::vector<int>{kSendDone});
     EXPECT_EQ(g_sending.load(), 0);
 
-    const auto& f = device_->frames;
+    const auto& f = m_device->frames;
     ASSERT_EQ(f.size(), 3u);
     for (int k = 1; k <= 3; ++k) {
         SCOPED_TRACE(k);
@@ -300,7 +300,7 @@ TEST_F(SendDeviceTest, RealTimeRecordingSentFromTheFile)
     auto codes = posts.Codes();
     std::sort(codes.begin(), codes.end());
     EXPECT_EQ(codes, (std::vector<int>{kSendDone, kSendRecordingFinished}));
-    const auto& f = device_->frames;
+    const auto& f = m_device->frames;
     ASSERT_EQ(f.size(), 4u);
     for (int k = 1; k <= 4; ++k) {
         EXPECT_TRUE(Solid(f[k - 1].left.staged, LeftColour(k))) << k;
@@ -317,8 +317,8 @@ TEST_F(SendDeviceTest, SilentCardFailsTheSend)
     Cards().InjectFault(2, 0xF4, 0x0C, cardsim::Fault::Silent, 1000);
     RecordAndSendThread(RealEnv(), Frames(3)).Run(kW, kH);
     EXPECT_EQ(posts.Codes(), std::vector<int>{kSendFailed});
-    ASSERT_EQ(device_->frames.size(), 1u);
-    EXPECT_FALSE(device_->frames[0].ok);
+    ASSERT_EQ(m_device->frames.size(), 1u);
+    EXPECT_FALSE(m_device->frames[0].ok);
     EXPECT_EQ(Cards().Card(0).shows, 0);
     EXPECT_TRUE(Cards().StoredFrames(0).empty());
 
@@ -328,7 +328,7 @@ TEST_F(SendDeviceTest, SilentCardFailsTheSend)
     OutputStandIn host;
     std::vector<int> modes;
     host.onMode = [&](int mode, LPARAM) { modes.push_back(mode); };
-    SendController dialog(host, *device_, {[] { return int32_t(1); }, [] { return false; }, [] { return 1; }});
+    SendController dialog(host, *m_device, {[] { return int32_t(1); }, [] { return false; }, [] { return 1; }});
     dialog.Init();
     g_sending = 0;
     dialog.OnSend();
@@ -348,7 +348,7 @@ TEST_F(SendDeviceTest, StopEndsAfterTheFrameInFlight)
                                }))
         .Run(kW, kH);
     EXPECT_EQ(posts.Codes(), std::vector<int>{kSendCancelled});
-    EXPECT_EQ(device_->frames.size(), 2u);
+    EXPECT_EQ(m_device->frames.size(), 2u);
     EXPECT_EQ(Cards().Card(0).shows, 0);
     EXPECT_EQ(Cards().Card(1).shows, 0);
     // Frames 1 and 2 are stored, and no frame ends the program.

@@ -183,12 +183,12 @@ public:
     void Add(int code, int value)
     {
         std::lock_guard lock(m_);
-        posts_.push_back({code, value});
+        m_posts.push_back({code, value});
     }
     std::vector<Posted> All()
     {
         std::lock_guard lock(m_);
-        return posts_;
+        return m_posts;
     }
     std::vector<int> Codes(bool withPercent = false)
     {
@@ -201,7 +201,7 @@ public:
 
 private:
     std::mutex m_;
-    std::vector<Posted> posts_;
+    std::vector<Posted> m_posts;
 };
 
 // Globals of a send: the English texts, a 2 x 1 layout with card numbers, an open fake link.

@@ -35,26 +35,26 @@ using test::SendCall;
 class CountingPlayer : public IOfflinePlayer {
 public:
     CountingPlayer(Surface& target, int frames, std::function<void(int)> onFrame)
-        : target_(target), frames_(frames), onFrame_(std::move(onFrame))
+        : m_target(target), m_frames(frames), m_onFrame(std::move(onFrame))
     {}
     int NextFrame() override
     {
-        if (drawn_ == frames_)
+        if (m_drawn == m_frames)
             return 0;
-        ++drawn_;
-        target_.Fill(ColourOf(drawn_));
-        target_.SetPixel(0, 0, 0x0000FF); // top-left red: the row order shows
-        if (onFrame_)
-            onFrame_(drawn_);
+        ++m_drawn;
+        m_target.Fill(ColourOf(m_drawn));
+        m_target.SetPixel(0, 0, 0x0000FF); // top-left red: the row order shows
+        if (m_onFrame)
+            m_onFrame(m_drawn);
         return 1;
     }
     static COLORREF ColourOf(int k) { return COLORREF(0x102030 * k) & 0xFFFFFF; }
 
 private:
-    Surface& target_;
-    int frames_;
-    int drawn_ = 0;
-    std::function<void(int)> onFrame_;
+    Surface& m_target;
+    int m_frames;
+    int m_drawn = 0;
+    std::function<void(int)> m_onFrame;
 };
 
 class RecordAndSendTest : public test::SendTest {

@@ -148,10 +148,10 @@ TextLineStyle LineStyle(int wordStyle = 0)
 
 class TextLineRender : public TextRenderFixture {
 protected:
-    void WriteLine(const QString& text) { Write(folder_.ContentPath(kGuid, "txt"), Utf16TextFileBytes(text)); }
+    void WriteLine(const QString& text) { Write(m_folder.ContentPath(kGuid, "txt"), Utf16TextFileBytes(text)); }
     int Render(const TextLineStyle& style, int w, int h, int isLeftMove, int isContinue, int rotate)
     {
-        return RenderTextLineToPak(folder_, h, style, QString::fromLatin1(kGuid), w, isLeftMove, isContinue, rotate);
+        return RenderTextLineToPak(m_folder, h, style, QString::fromLatin1(kGuid), w, isLeftMove, isContinue, rotate);
     }
 };
 
@@ -166,21 +166,21 @@ TEST_F(TextLineRender, StripCacheMatchesThePlan)
         for (int cont : {0, 1}) {
             SCOPED_TRACE(dir * 10 + cont);
             EXPECT_EQ(Render(LineStyle(), 100, 24, dir, cont, 0), cx);
-            const PakContent c = ReadPak(folder_.PakPath(kGuid));
+            const PakContent c = ReadPak(m_folder.PakPath(kGuid));
             const StripPlan plan = PlanStrip(cx, 100);
             EXPECT_EQ(c.header.pageCount, plan.pages);
             EXPECT_EQ(c.header.key2, dir);
             EXPECT_EQ(c.lastPageLength, plan.lastPageLength);
             EXPECT_EQ(c.bytes.size(), PakStripFileLength(c.header, c.lastPageLength, dir - 1, cont != 0));
-            EXPECT_EQ(IsPakFileStale(folder_.PakPath(kGuid), 100, 24, 0x010101, dir), 0);
+            EXPECT_EQ(IsPakFileStale(m_folder.PakPath(kGuid), 100, 24, 0x010101, dir), 0);
         }
     }
     // Moving right, the first page holds the end of the text: the last page of a left-moving
     // strip ends in text, the first of a right-moving strip starts where the strip is cut.
     Render(LineStyle(), 100, 24, 1, 0, 0);
-    const PakContent left = ReadPak(folder_.PakPath(kGuid));
+    const PakContent left = ReadPak(m_folder.PakPath(kGuid));
     Render(LineStyle(), 100, 24, 2, 0, 0);
-    const PakContent right = ReadPak(folder_.PakPath(kGuid));
+    const PakContent right = ReadPak(m_folder.PakPath(kGuid));
     const Surface leftFirst = PageAt(left, 28, 100, 24);
     const Surface rightLast =
         PageAt(right, 28 + (right.header.pageCount - 1) * PakPageBytes(100, 24), right.lastPageLength, 24);
@@ -193,18 +193,18 @@ TEST_F(TextLineRender, EmptyAndRotatedLines)
 {
     WriteLine(QString());
     EXPECT_EQ(Render(LineStyle(), 100, 24, 1, 0, 0), 1);
-    PakContent c = ReadPak(folder_.PakPath(kGuid));
+    PakContent c = ReadPak(m_folder.PakPath(kGuid));
     EXPECT_EQ(c.header.pageCount, 1);
     EXPECT_EQ(c.lastPageLength, 1);
     EXPECT_GE(Render(LineStyle(), 100, 24, 1, 1, 0), 100); // blanks repeated over the area
     EXPECT_EQ(Render(LineStyle(), 100, 24, 0, 0, 0), 0);   // no pages
-    c = ReadPak(folder_.PakPath(kGuid));
+    c = ReadPak(m_folder.PakPath(kGuid));
     EXPECT_EQ(c.bytes.size(), kPakHeaderSize);
 
     // A 130 x 16 area turned by 90 degrees lays the line out along 16 pixels.
     WriteLine(QStringLiteral("ABCDEFGH"));
     const int cx = Render(LineStyle(), 130, 16, 1, 0, 1);
-    c = ReadPak(folder_.PakPath(kGuid));
+    c = ReadPak(m_folder.PakPath(kGuid));
     EXPECT_EQ(c.header.width, 130);
     EXPECT_EQ(c.header.height, 16);
     EXPECT_EQ(c.header.pageCount, (cx + 15) / 16);
@@ -212,12 +212,12 @@ TEST_F(TextLineRender, EmptyAndRotatedLines)
 
     const int pages = Render(LineStyle(), 130, 16, 0, 0, 3);
     EXPECT_GT(pages, 1);
-    c = ReadPak(folder_.PakPath(kGuid));
+    c = ReadPak(m_folder.PakPath(kGuid));
     EXPECT_EQ(c.bytes.size(), kPakHeaderSize + pages * PakPageBytes(130, 16));
 
     // No text file, or a name that is not an item identifier: nothing is written.
-    EXPECT_EQ(RenderTextLineToPak(folder_, 16, LineStyle(), QStringLiteral("../../etc/passwd"), 100, 1, 0, 0), 0);
-    QFile::remove(folder_.ContentPath(kGuid, "txt"));
+    EXPECT_EQ(RenderTextLineToPak(m_folder, 16, LineStyle(), QStringLiteral("../../etc/passwd"), 100, 1, 0, 0), 0);
+    QFile::remove(m_folder.ContentPath(kGuid, "txt"));
     EXPECT_EQ(Render(LineStyle(), 100, 24, 1, 0, 0), 0);
 }
 
@@ -230,7 +230,7 @@ TEST_F(TextLineRender, PagesHoldOnlyKeyTextAndStyleColours)
             SCOPED_TRACE(style * 10 + mode);
             const int r = Render(LineStyle(style), 64, 32, mode, 0, 0);
             ASSERT_GT(r, 0);
-            const PakContent c = ReadPak(folder_.PakPath(kGuid));
+            const PakContent c = ReadPak(m_folder.PakPath(kGuid));
             const int pages = c.header.pageCount;
             int textPixels = 0;
             qint64 off = mode ? 28 : 24;
@@ -261,8 +261,8 @@ TEST_F(TextLineRender, TextFilePages)
           QByteArray("\xEF\xBB\xBF"
                      "1\n2\n3\n4\n5\n6\n\xE4\xBD\xA0"));
     const int h = 3 * lh + lh / 2;
-    EXPECT_EQ(RenderTextFileToPak(folder_, kGuid, item, 80, h, style), 3);
-    PakContent c = ReadPak(folder_.PakPath(kGuid));
+    EXPECT_EQ(RenderTextFileToPak(m_folder, kGuid, item, 80, h, style), 3);
+    PakContent c = ReadPak(m_folder.PakPath(kGuid));
     EXPECT_EQ(c.header.pageCount, 3);
     EXPECT_EQ(c.bytes.size(), 24 + 3 * PakPageBytes(80, h));
     auto rowsWithText = [](const Surface& s) { return InkRows(s, 0x010101); };
@@ -270,17 +270,17 @@ TEST_F(TextLineRender, TextFilePages)
     EXPECT_LT(topAligned.first, lh);
     // With IsVertical the single line of the last page sits in the middle.
     style.IsVertical = 1;
-    RenderTextFileToPak(folder_, kGuid, item, 80, h, style);
-    c = ReadPak(folder_.PakPath(kGuid));
+    RenderTextFileToPak(m_folder, kGuid, item, 80, h, style);
+    c = ReadPak(m_folder.PakPath(kGuid));
     const auto centred = rowsWithText(PageAt(c, 24 + 2 * PakPageBytes(80, h), 80, h));
     EXPECT_EQ(centred.first - topAligned.first, (h - lh) / 2);
 
     // Long lines wrap at the width; a missing file gives 0 and no cache.
     Write(path, QByteArray("word word word word word word word word"));
-    EXPECT_GT(RenderTextFileToPak(folder_, kGuid, item, 60, 200, style), 0);
+    EXPECT_GT(RenderTextFileToPak(m_folder, kGuid, item, 60, 200, style), 0);
     EXPECT_GT(WrapTextLines(QStringLiteral("word word word word"), font, 60).size(), 1);
-    QFile::remove(folder_.PakPath(kGuid));
+    QFile::remove(m_folder.PakPath(kGuid));
     item.FileName = Path(QStringLiteral("missing.txt"));
-    EXPECT_EQ(RenderTextFileToPak(folder_, kGuid, item, 60, 200, style), 0);
-    EXPECT_FALSE(QFile::exists(folder_.PakPath(kGuid)));
+    EXPECT_EQ(RenderTextFileToPak(m_folder, kGuid, item, 60, 200, style), 0);
+    EXPECT_FALSE(QFile::exists(m_folder.PakPath(kGuid)));
 }

@@ -32,11 +32,11 @@ protected:
     void SetUp() override
     {
         EnsureGuiApp();
-        ASSERT_TRUE(dir_.isValid());
-        folder_ = ProgramFolder(dir_.path() + QLatin1Char('/'));
-        ASSERT_TRUE(folder_.EnsureFolders());
+        ASSERT_TRUE(m_dir.isValid());
+        m_folder = ProgramFolder(m_dir.path() + QLatin1Char('/'));
+        ASSERT_TRUE(m_folder.EnsureFolders());
     }
-    QString Path(const QString& name) const { return dir_.filePath(name); }
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
     void Write(const QString& path, const QByteArray& bytes)
     {
         QFile f(path);
@@ -44,8 +44,8 @@ protected:
         f.write(bytes);
     }
 
-    QTemporaryDir dir_;
-    ProgramFolder folder_;
+    QTemporaryDir m_dir;
+    ProgramFolder m_folder;
 };
 
 // A page cache read back: the header, lastPageLength and every page (including a strip's

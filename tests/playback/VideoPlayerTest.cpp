@@ -25,7 +25,7 @@ class VideoPlayerTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dir_ = new QTemporaryDir;
+        m_dir = new QTemporaryDir;
         auto clip = [](const char* name, int fps, int frames) {
             ClipSpec s;
             s.fps = fps;
@@ -52,8 +52,8 @@ protected:
         ASSERT_TRUE(WriteClip(Path("probe.avi"), probe));
         ASSERT_TRUE(WriteSound(Path("probe.wav"), 12340));
     }
-    static void TearDownTestSuite() { delete dir_; }
-    static std::string Path(const char* name) { return QDir(dir_->path()).filePath(name).toStdString(); }
+    static void TearDownTestSuite() { delete m_dir; }
+    static std::string Path(const char* name) { return QDir(m_dir->path()).filePath(name).toStdString(); }
     static QString QPath(const char* name) { return QString::fromStdString(Path(name)); }
 
     static std::unique_ptr<CVideoPlayer> Build(const char* name, int grabber, int fps, int w, int h,
@@ -88,10 +88,10 @@ protected:
         return shown;
     }
 
-    static QTemporaryDir* dir_;
+    static QTemporaryDir* m_dir;
 };
 
-QTemporaryDir* VideoPlayerTest::dir_ = nullptr;
+QTemporaryDir* VideoPlayerTest::m_dir = nullptr;
 
 // Output frame k shows the first source frame whose time is at or after the frame's time.
 int Expected(int k, int outFps, int srcFps, int startMs, int srcFrames)

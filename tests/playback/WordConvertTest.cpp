@@ -56,7 +56,7 @@ TEST_F(WordConvert, RealConverterEndToEnd)
     make.start(soffice,
                {QStringLiteral("-env:UserInstallation=file://") + Path(QStringLiteral("profile")),
                 QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("docx:MS Word 2007 XML"),
-                QStringLiteral("--outdir"), dir_.path(), html});
+                QStringLiteral("--outdir"), m_dir.path(), html});
     ASSERT_TRUE(make.waitForFinished(180000));
     const QString docx = Path(QStringLiteral("source.docx"));
     ASSERT_TRUE(QFile::exists(docx));
@@ -64,9 +64,9 @@ TEST_F(WordConvert, RealConverterEndToEnd)
     // The user's file name has blanks and a leading dash: it never reaches the converter.
     const QString odd = Path(QStringLiteral("-my doc.docx"));
     ASSERT_TRUE(QFile::copy(docx, odd));
-    const QString rtf = folder_.ContentPath(kGuid, "rtf");
+    const QString rtf = m_folder.ContentPath(kGuid, "rtf");
     Write(rtf, "{\\rtf1 stale}");
-    CTextPageRenderer renderer(folder_);
+    CTextPageRenderer renderer(m_folder);
     ASSERT_TRUE(renderer.ConvertWordToRtf(odd, rtf));
     QFile f(rtf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -74,7 +74,7 @@ TEST_F(WordConvert, RealConverterEndToEnd)
     ASSERT_TRUE(ReadRtf(f.readAll(), doc));
     EXPECT_TRUE(doc.PlainText().contains(QString::fromUtf8("Hello Word \xE4\xBD\xA0\xE5\xA5\xBD")))
         << doc.PlainText().toStdString();
-    EXPECT_GE(renderer.RenderRtfToPages(rtf, folder_.PakPath(kGuid), 128, 32, 0, 0, 0, 0, 0, 0), 1);
+    EXPECT_GE(renderer.RenderRtfToPages(rtf, m_folder.PakPath(kGuid), 128, 32, 0, 0, 0, 0, 0, 0), 1);
 }
 
 TEST_F(WordConvert, FailuresLeaveNoRtf)
@@ -116,7 +116,7 @@ TEST_F(WordConvert, FailuresLeaveNoRtf)
     EXPECT_TRUE(gone) << "helper " << helper << " still runs";
 
     // No converter at all: the fixed message, false, no file.
-    CTextPageRenderer renderer(folder_);
+    CTextPageRenderer renderer(m_folder);
     WordConverter none;
     none.program = Path(QStringLiteral("no-such-converter"));
     renderer.SetWordConverter(none);
@@ -141,7 +141,7 @@ TEST_F(WordConvert, TheRendererSaysWhyADocumentShowsNothing)
     const QString doc = Path(QStringLiteral("doc.docx"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
-        CTextPageRenderer renderer(folder_);
+        CTextPageRenderer renderer(m_folder);
         renderer.SetWordConverter(Fake(c.body));
         QStringList shown;
         renderer.SetMessageHandler([&](const QString& m) { shown << m; });
@@ -151,7 +151,7 @@ TEST_F(WordConvert, TheRendererSaysWhyADocumentShowsNothing)
         EXPECT_EQ(shown, QStringList{"\"" + doc + "\"\n" + text});
     }
     // A good conversion says nothing.
-    CTextPageRenderer renderer(folder_);
+    CTextPageRenderer renderer(m_folder);
     renderer.SetWordConverter(Fake("printf '%s' '{\\rtf1 fine}' > \"$OUT/document.rtf\""));
     QStringList shown;
     renderer.SetMessageHandler([&](const QString& m) { shown << m; });

@@ -31,23 +31,23 @@ public:
         std::string pattern = (QDir::tempPath() + QStringLiteral("/vx-program-XXXXXX")).toStdString();
         const char* made = mkdtemp(pattern.data());
         EXPECT_NE(made, nullptr);
-        root_ = QString::fromLocal8Bit(made) + u'/';
+        m_root = QString::fromLocal8Bit(made) + u'/';
     }
-    ~TempProgramFolder() { QDir(root_).removeRecursively(); }
+    ~TempProgramFolder() { QDir(m_root).removeRecursively(); }
 
-    const QString& Root() const { return root_; }
-    QString Path(const QString& name) const { return root_ + name; }
+    const QString& Root() const { return m_root; }
+    QString Path(const QString& name) const { return m_root + name; }
 
     ProgramFolder Folder() const
     {
-        ProgramFolder folder(root_);
+        ProgramFolder folder(m_root);
         folder.SetRichTextTemplatePath(QStringLiteral(VEXALO_SOURCE_DIR "/resources/data/template/RichText.rtf"));
         folder.EnsureFolders();
         return folder;
     }
 
 private:
-    QString root_;
+    QString m_root;
 };
 
 inline QByteArray ReadBytes(const QString& path)

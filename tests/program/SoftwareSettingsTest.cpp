@@ -17,21 +17,21 @@ class SoftwareSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        setenv("VEXALO_HOME", QFile::encodeName(dir_.path()).constData(), 1);
-        setenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path() + "/config").constData(), 1);
+        ASSERT_TRUE(m_dir.isValid());
+        setenv("VEXALO_HOME", QFile::encodeName(m_dir.path()).constData(), 1);
+        setenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + "/config").constData(), 1);
     }
     void TearDown() override
     {
         unsetenv("VEXALO_HOME");
         unsetenv("XDG_CONFIG_HOME");
     }
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
 };
 
 TEST_F(SoftwareSettingsTest, EmptyFileGivesTheDefaults)
 {
-    QFile(dir_.path() + "/Setting.cfg").open(QIODevice::WriteOnly);
+    QFile(m_dir.path() + "/Setting.cfg").open(QIODevice::WriteOnly);
     SoftwareSettings s;
     EXPECT_EQ(s.IsAutoRun, 0);
     EXPECT_EQ(s.IsShowMouse, 1);
@@ -81,7 +81,7 @@ TEST_F(SoftwareSettingsTest, SaveAndLoadRoundTripKeepingTheTopmostKey)
 TEST_F(SoftwareSettingsTest, AutoRunIsPerUserAndStoredOnlyOnSuccess)
 {
     const QString entry = AutostartEntryPath(kAutoRunName);
-    ASSERT_TRUE(entry.startsWith(dir_.path() + "/config/autostart/"));
+    ASSERT_TRUE(entry.startsWith(m_dir.path() + "/config/autostart/"));
     EXPECT_TRUE(SetAutoRun(false, kAutoRunName)); // nothing to remove: fine
 
     SoftwareSettings s;
@@ -93,8 +93,8 @@ TEST_F(SoftwareSettingsTest, AutoRunIsPerUserAndStoredOnlyOnSuccess)
     EXPECT_FALSE(QFileInfo::exists(entry));
 
     // The autostart folder cannot be made (a file is in its way): failure, flag unchanged.
-    ASSERT_TRUE(QDir(dir_.path() + "/config").removeRecursively());
-    QFile blocker(dir_.path() + "/config");
+    ASSERT_TRUE(QDir(m_dir.path() + "/config").removeRecursively());
+    QFile blocker(m_dir.path() + "/config");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_FALSE(ApplyAutoRun(s, true));

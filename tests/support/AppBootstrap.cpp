@@ -49,7 +49,7 @@ constexpr const char* kHomeVariables[] = {"VEXALO_HOME", "XDG_RUNTIME_DIR", "XDG
 
 TestProgramHome::TestProgramHome()
 {
-    const QByteArray path = QFile::encodeName(dir_.path());
+    const QByteArray path = QFile::encodeName(m_dir.path());
     setenv("VEXALO_HOME", path.constData(), 1);
     setenv("XDG_RUNTIME_DIR", path.constData(), 1);
     setenv("XDG_CONFIG_HOME", (path + "/xdgconfig").constData(), 1);

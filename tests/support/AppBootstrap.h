@@ -25,11 +25,11 @@ public:
     TestProgramHome(const TestProgramHome&) = delete;
     TestProgramHome& operator=(const TestProgramHome&) = delete;
 
-    bool IsValid() const { return dir_.isValid(); }
-    QString Path() const { return dir_.path(); }
+    bool IsValid() const { return m_dir.isValid(); }
+    QString Path() const { return m_dir.path(); }
     // `relative` inside the folder.
-    QString File(const QString& relative) const { return dir_.filePath(relative); }
+    QString File(const QString& relative) const { return m_dir.filePath(relative); }
 
 private:
-    QTemporaryDir dir_;
+    QTemporaryDir m_dir;
 };

@@ -81,7 +81,7 @@ public:
 
     std::vector<FakeCall> Snapshot() const
     {
-        std::lock_guard<std::mutex> lock(recordMutex_);
+        std::lock_guard<std::mutex> lock(m_recordMutex);
         return calls;
     }
     std::vector<std::string> Names() const
@@ -213,7 +213,7 @@ private:
     }
     bool Finish(const FakeCall& c)
     {
-        std::lock_guard<std::mutex> lock(recordMutex_);
+        std::lock_guard<std::mutex> lock(m_recordMutex);
         calls.push_back(c);
         if (during)
             during(c);
@@ -229,5 +229,5 @@ private:
     {
         return Finish(Make(name, h, block, count, arg, apply, needsMutex));
     }
-    mutable std::mutex recordMutex_;
+    mutable std::mutex m_recordMutex;
 };

@@ -2,44 +2,44 @@
 
 bool SimulatedCards::Start(const std::vector<cardsim::CardSpec>& specs, int replyTimeoutMs, std::string* error)
 {
-    pair_ = std::make_unique<cardsim::NetnsPair>();
-    cards_ = std::make_unique<cardsim::Cascade>(specs);
-    if (!cards_->Start(pair_->CardInterface(), pair_->CardNetnsPath(), error))
+    m_pair = std::make_unique<cardsim::NetnsPair>();
+    m_cards = std::make_unique<cardsim::Cascade>(specs);
+    if (!m_cards->Start(m_pair->CardInterface(), m_pair->CardNetnsPath(), error))
         return false;
-    inHost_ = std::make_unique<cardsim::NetnsPair::Enter>(pair_->HostNetnsPath());
-    link_ = QN_OPenCap(pair_->HostInterface().c_str(), replyTimeoutMs);
-    if (!link_ && error)
-        *error = "the connection to " + pair_->HostInterface() + " could not be opened";
-    return link_ != nullptr;
+    m_inHost = std::make_unique<cardsim::NetnsPair::Enter>(m_pair->HostNetnsPath());
+    m_link = QN_OPenCap(m_pair->HostInterface().c_str(), replyTimeoutMs);
+    if (!m_link && error)
+        *error = "the connection to " + m_pair->HostInterface() + " could not be opened";
+    return m_link != nullptr;
 }
 
 bool SimulatedCards::RestartCards(const std::vector<cardsim::CardSpec>& specs, std::string* error)
 {
-    cards_.reset();
-    cards_ = std::make_unique<cardsim::Cascade>(specs);
-    return cards_->Start(pair_->CardInterface(), pair_->CardNetnsPath(), error);
+    m_cards.reset();
+    m_cards = std::make_unique<cardsim::Cascade>(specs);
+    return m_cards->Start(m_pair->CardInterface(), m_pair->CardNetnsPath(), error);
 }
 
 void SimulatedCards::Stop()
 {
-    QN_CloseCap(link_);
-    link_ = nullptr;
-    inHost_.reset();
-    cards_.reset();
-    pair_.reset();
+    QN_CloseCap(m_link);
+    m_link = nullptr;
+    m_inHost.reset();
+    m_cards.reset();
+    m_pair.reset();
 }
 
 CWinpcap* SimulatedCards::TakeLink()
 {
-    CWinpcap* link = link_;
-    link_ = nullptr;
+    CWinpcap* link = m_link;
+    m_link = nullptr;
     return link;
 }
 
 std::vector<std::vector<uint8_t>> SimulatedCards::FramesWhenSeen(std::size_t count)
 {
-    cards_->WaitForFrames(count, 2000);
-    return cards_->TakeFrames();
+    m_cards->WaitForFrames(count, 2000);
+    return m_cards->TakeFrames();
 }
 
 std::vector<CardCell> SimulatedCards::Cells(std::initializer_list<int> numbers)

@@ -21,12 +21,12 @@ public:
     void Stop();
     ~SimulatedCards() { Stop(); }
 
-    CWinpcap* Link() const { return link_; }
+    CWinpcap* Link() const { return m_link; }
     // Hands the open connection over to the caller (who closes it); Link() is null afterwards.
     CWinpcap* TakeLink();
-    const std::string& HostInterface() const { return pair_->HostInterface(); }
-    cardsim::Cascade& Cards() { return *cards_; }
-    cardsim::NetnsPair& Pair() { return *pair_; }
+    const std::string& HostInterface() const { return m_pair->HostInterface(); }
+    cardsim::Cascade& Cards() { return *m_cards; }
+    cardsim::NetnsPair& Pair() { return *m_pair; }
     // Stops the cards and starts a new cascade of `specs` on the same pair; the link stays open.
     bool RestartCards(const std::vector<cardsim::CardSpec>& specs, std::string* error);
 
@@ -37,8 +37,8 @@ public:
     static std::vector<CardCell> Cells(std::initializer_list<int> numbers);
 
 private:
-    std::unique_ptr<cardsim::NetnsPair> pair_;
-    std::unique_ptr<cardsim::Cascade> cards_;
-    std::unique_ptr<cardsim::NetnsPair::Enter> inHost_;
-    CWinpcap* link_ = nullptr;
+    std::unique_ptr<cardsim::NetnsPair> m_pair;
+    std::unique_ptr<cardsim::Cascade> m_cards;
+    std::unique_ptr<cardsim::NetnsPair::Enter> m_inHost;
+    CWinpcap* m_link = nullptr;
 };

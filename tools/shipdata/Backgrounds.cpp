@@ -148,7 +148,7 @@ struct Canvas {
     int w, h;
     std::vector<float> v;
     std::vector<int> hue;
-    Canvas(int w_, int h_) : w(w_), h(h_), v(std::size_t(w_ * h_)), hue(std::size_t(w_ * h_)) {}
+    Canvas(int m_w, int m_h) : w(m_w), h(m_h), v(std::size_t(m_w * m_h)), hue(std::size_t(m_w * m_h)) {}
     void Clear(float value = 0)
     {
         std::fill(v.begin(), v.end(), value);

@@ -14,23 +14,23 @@ namespace {
 
 class GridCellDelegate : public QStyledItemDelegate {
 public:
-    GridCellDelegate(const GridModel& model, QTableView* view) : QStyledItemDelegate(view), model_(model), view_(view)
+    GridCellDelegate(const GridModel& model, QTableView* view) : QStyledItemDelegate(view), m_model(model), m_view(view)
     {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         GridCellState state;
         state.selected = option.state & QStyle::State_Selected;
-        state.focused = index == view_->currentIndex() && view_->hasFocus();
+        state.focused = index == m_view->currentIndex() && m_view->hasFocus();
         const QPalette& pal = option.palette;
         state.highlightBack = PixelToColorref(pal.color(QPalette::Highlight).rgb());
         state.highlightText = PixelToColorref(pal.color(QPalette::HighlightedText).rgb());
-        DrawGridCell(*p, model_, index.row(), index.column(), option.rect, state);
+        DrawGridCell(*p, m_model, index.row(), index.column(), option.rect, state);
     }
 
 private:
-    const GridModel& model_;
-    QTableView* view_;
+    const GridModel& m_model;
+    QTableView* m_view;
 };
 
 QString LineColorSheet(COLORREF c)
@@ -45,8 +45,8 @@ QString LineColorSheet(COLORREF c)
 
 CGridCtrl::CGridCtrl(QWidget* parent) : QTableView(parent)
 {
-    setModel(&model_);
-    setItemDelegate(new GridCellDelegate(model_, this));
+    setModel(&m_model);
+    setItemDelegate(new GridCellDelegate(m_model, this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
     for (QHeaderView* h : {horizontalHeader(), verticalHeader()}) {
@@ -54,23 +54,23 @@ CGridCtrl::CGridCtrl(QWidget* parent) : QTableView(parent)
         h->setSectionResizeMode(QHeaderView::Fixed);
     }
     setWordWrap(true);
-    connect(&model_, &GridModel::layoutSettingsChanged, this, &CGridCtrl::ApplyLayout);
-    connect(&model_, &QAbstractItemModel::modelReset, this, &CGridCtrl::ApplyLayout);
+    connect(&m_model, &GridModel::layoutSettingsChanged, this, &CGridCtrl::ApplyLayout);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &CGridCtrl::ApplyLayout);
     ApplyLayout();
 }
 
 void CGridCtrl::ApplyLayout()
 {
-    for (int r = 0; r < model_.GetRowCount(); ++r)
-        verticalHeader()->resizeSection(r, model_.GetRowHeight(r));
-    for (int c = 0; c < model_.GetColumnCount(); ++c)
-        horizontalHeader()->resizeSection(c, model_.GetColumnWidth(c));
+    for (int r = 0; r < m_model.GetRowCount(); ++r)
+        verticalHeader()->resizeSection(r, m_model.GetRowHeight(r));
+    for (int c = 0; c < m_model.GetColumnCount(); ++c)
+        horizontalHeader()->resizeSection(c, m_model.GetColumnWidth(c));
     clearSpans();
-    for (const CellRange& r : model_.MergedRanges())
+    for (const CellRange& r : m_model.MergedRanges())
         setSpan(r.minRow, r.minCol, r.maxRow - r.minRow + 1, r.maxCol - r.minCol + 1);
-    if (lineColor_ != model_.GetGridLineColor()) {
-        lineColor_ = model_.GetGridLineColor();
-        setStyleSheet(LineColorSheet(lineColor_));
+    if (m_lineColor != m_model.GetGridLineColor()) {
+        m_lineColor = m_model.GetGridLineColor();
+        setStyleSheet(LineColorSheet(m_lineColor));
     }
     viewport()->update();
 }
@@ -83,7 +83,7 @@ CellID CGridCtrl::GetFocusCell() const
 
 void CGridCtrl::SetFocusCell(int row, int col)
 {
-    setCurrentIndex(model_.index(row, col));
+    setCurrentIndex(m_model.index(row, col));
 }
 
 CellRange CGridCtrl::GetSelectedCellRange() const
@@ -108,7 +108,7 @@ void CGridCtrl::SetSelectedRange(const CellRange& range)
     selectionModel()->clearSelection();
     if (!range.IsValid())
         return;
-    const QItemSelection sel(model_.index(range.minRow, range.minCol), model_.index(range.maxRow, range.maxCol));
+    const QItemSelection sel(m_model.index(range.minRow, range.minCol), m_model.index(range.maxRow, range.maxCol));
     selectionModel()->select(sel, QItemSelectionModel::Select);
 }
 

@@ -22,8 +22,8 @@ class CGridCtrl : public QTableView {
 public:
     explicit CGridCtrl(QWidget* parent = nullptr);
 
-    GridModel& Model() { return model_; }
-    const GridModel& Model() const { return model_; }
+    GridModel& Model() { return m_model; }
+    const GridModel& Model() const { return m_model; }
 
     // The focus cell, or an invalid id when there is none.
     CellID GetFocusCell() const;
@@ -43,8 +43,8 @@ protected:
 private:
     void ApplyLayout();
 
-    GridModel model_;
-    COLORREF lineColor_ = 0xFFFFFFFF; // the colour the style sheet holds; none yet
+    GridModel m_model;
+    COLORREF m_lineColor = 0xFFFFFFFF; // the colour the style sheet holds; none yet
 };
 
 } // namespace vx

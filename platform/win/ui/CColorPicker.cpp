@@ -87,8 +87,8 @@ CColorPicker::CColorPicker(QWidget* parent) : QPushButton(parent)
 
 CColorPicker::~CColorPicker()
 {
-    if (palette_)
-        delete palette_.data();
+    if (m_palette)
+        delete m_palette.data();
 }
 
 void CColorPicker::SetMoreColoursDialog(MoreColoursDialog dialog)
@@ -98,16 +98,16 @@ void CColorPicker::SetMoreColoursDialog(MoreColoursDialog dialog)
 
 void CColorPicker::SetColor(vx::COLORREF color)
 {
-    color_ = color & 0xFFFFFF;
-    if (buddy_)
-        buddy_->setText(vx::ColourText(color_));
+    m_color = color & 0xFFFFFF;
+    if (m_buddy)
+        m_buddy->setText(vx::ColourText(m_color));
     update();
 }
 
 void CColorPicker::SetBuddy(QLineEdit* buddy)
 {
-    buddy_ = buddy;
-    SetColor(color_);
+    m_buddy = buddy;
+    SetColor(m_color);
 }
 
 void CColorPicker::Pick(vx::COLORREF color)
@@ -119,7 +119,7 @@ void CColorPicker::Pick(vx::COLORREF color)
 void CColorPicker::mousePressEvent(QMouseEvent* event)
 {
     QPushButton::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && !palette_ && isEnabled())
+    if (event->button() == Qt::LeftButton && !m_palette && isEnabled())
         OpenPalette();
 }
 
@@ -128,10 +128,10 @@ void CColorPicker::OpenPalette()
     const QRect picker(mapToGlobal(QPoint(0, 0)), size());
     QScreen* screen = this->screen();
     const QSize screenSize = screen ? screen->geometry().size() : QSize(1024, 768);
-    palette_ = new CColorPalette(this, color_);
-    palette_->move(vx::PalettePosition(picker, screenSize));
-    palette_->show();
-    palette_->grabMouse();
+    m_palette = new CColorPalette(this, m_color);
+    m_palette->move(vx::PalettePosition(picker, screenSize));
+    m_palette->show();
+    m_palette->grabMouse();
     SetEyedropper(true);
     setDown(false);
     update();
@@ -139,11 +139,11 @@ void CColorPicker::OpenPalette()
 
 void CColorPicker::ClosePalette()
 {
-    if (palette_) {
-        palette_->releaseMouse();
-        palette_->deleteLater();
-        palette_->hide();
-        palette_ = nullptr;
+    if (m_palette) {
+        m_palette->releaseMouse();
+        m_palette->deleteLater();
+        m_palette->hide();
+        m_palette = nullptr;
     }
     SetEyedropper(false);
     update();
@@ -178,7 +178,7 @@ void CColorPicker::paintEvent(QPaintEvent*)
     const QColor face = palette().color(QPalette::Button);
     const QColor dark = palette().color(QPalette::Shadow);
     p.fillRect(r, face);
-    if (!palette_ && !isDown()) {
+    if (!m_palette && !isDown()) {
         p.setPen(Qt::white);
         p.drawLine(r.topLeft(), r.topRight());
         p.drawLine(r.topLeft(), r.bottomLeft());
@@ -187,7 +187,7 @@ void CColorPicker::paintEvent(QPaintEvent*)
         p.drawLine(r.topRight(), r.bottomRight());
     }
     const QRect colour = r.adjusted(3, 3, -3, -3);
-    p.fillRect(colour, QColor::fromRgb(vx::ColorrefToPixel(color_)));
+    p.fillRect(colour, QColor::fromRgb(vx::ColorrefToPixel(m_color)));
     const QRect outline = colour.adjusted(-1, -1, 1, 1);
     p.setPen(dark);
     p.drawLine(outline.topLeft(), outline.topRight());
@@ -213,9 +213,9 @@ void CColorPalette::SetScreenPixelReader(ScreenPixelReader reader)
 
 CColorPalette::CColorPalette(CColorPicker* owner, vx::COLORREF start)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      owner_(owner),
-      start_(start),
-      candidate_(start)
+      m_owner(owner),
+      m_start(start),
+      m_candidate(start)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("Palatte"));
@@ -229,10 +229,10 @@ CColorPalette::CColorPalette(CColorPicker* owner, vx::COLORREF start)
     // A small square over the palette's "more" cell: its arrow needs no more room.
     more->setIconSize(vx::kMoreColoursButton.size() - QSize(8, 8));
     more->setObjectName(QStringLiteral("id100"));
-    connect(more, &QToolButton::clicked, this, [this] { owner_->MoreColours(); });
-    moreButton_ = more;
+    connect(more, &QToolButton::clicked, this, [this] { m_owner->MoreColours(); });
+    m_moreButton = more;
     // The press that opened the palette counts as its first press.
-    pressPoint_ = QCursor::pos();
+    m_pressPoint = QCursor::pos();
 }
 
 void CColorPalette::paintEvent(QPaintEvent*)
@@ -246,27 +246,27 @@ void CColorPalette::paintEvent(QPaintEvent*)
         p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
         p.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
     }
-    if (highlighted_ >= 0) {
+    if (m_highlighted >= 0) {
         p.setPen(QPen(Qt::black, 1, Qt::DotLine));
-        p.drawRect(vx::PaletteCellRect(highlighted_).adjusted(0, 0, -1, -1));
+        p.drawRect(vx::PaletteCellRect(m_highlighted).adjusted(0, 0, -1, -1));
     }
     const QRect preview(5, 125, 35, 18);
-    p.fillRect(preview, QColor::fromRgb(vx::ColorrefToPixel(candidate_)));
+    p.fillRect(preview, QColor::fromRgb(vx::ColorrefToPixel(m_candidate)));
     p.setPen(kLightBlue);
     p.drawRect(preview.adjusted(-1, -1, 0, 0));
     p.setPen(Qt::black);
-    p.drawText(QPoint(80, 127 + fontMetrics().ascent()), vx::ColourText(candidate_));
+    p.drawText(QPoint(80, 127 + fontMetrics().ascent()), vx::ColourText(m_candidate));
 }
 
 void CColorPalette::mousePressEvent(QMouseEvent* event)
 {
-    pressPoint_ = event->globalPosition().toPoint();
-    moved_ = false;
-    openingPress_ = false;
+    m_pressPoint = event->globalPosition().toPoint();
+    m_moved = false;
+    m_openingPress = false;
     const int cell = vx::PaletteCellAt(event->position().toPoint());
     if (cell >= 0) {
-        candidate_ = vx::PaletteCellColour(cell);
-        highlighted_ = cell;
+        m_candidate = vx::PaletteCellColour(cell);
+        m_highlighted = cell;
     }
     update();
 }
@@ -278,28 +278,28 @@ void CColorPalette::mouseMoveEvent(QMouseEvent* event)
 
 void CColorPalette::MovedTo(QPoint globalPos)
 {
-    if (globalPos == pressPoint_)
+    if (globalPos == m_pressPoint)
         return;
-    moved_ = true;
+    m_moved = true;
     const QPoint local = mapFromGlobal(globalPos);
     if (!rect().contains(local)) {
-        candidate_ = PixelReaderHook() ? PixelReaderHook()(globalPos) : 0;
-        owner_->SetEyedropper(true);
+        m_candidate = PixelReaderHook() ? PixelReaderHook()(globalPos) : 0;
+        m_owner->SetEyedropper(true);
     } else if (local.y() < vx::kPaletteGridHeight) {
         const int cell = vx::PaletteCellAt(local);
-        if (cell != highlighted_) {
+        if (cell != m_highlighted) {
             // The cell's own colour rather than a screen read: the same on every display.
             if (cell >= 0)
-                candidate_ = vx::PaletteCellColour(cell);
-            highlighted_ = cell;
+                m_candidate = vx::PaletteCellColour(cell);
+            m_highlighted = cell;
         }
-        owner_->SetEyedropper(true);
+        m_owner->SetEyedropper(true);
     } else {
-        candidate_ = start_;
-        highlighted_ = -1;
+        m_candidate = m_start;
+        m_highlighted = -1;
         if (vx::kMoreColoursButton.contains(local))
             releaseMouse(); // the button takes its own click
-        owner_->SetEyedropper(false);
+        m_owner->SetEyedropper(false);
     }
     update();
 }
@@ -307,25 +307,25 @@ void CColorPalette::MovedTo(QPoint globalPos)
 void CColorPalette::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint pos = event->globalPosition().toPoint();
-    if (pos != pressPoint_)
+    if (pos != m_pressPoint)
         MovedTo(pos);
     // The release of the click that opened the palette is no choice: the palette stays open
     // until the user drags or clicks in it.
-    if (openingPress_ && !moved_) {
-        openingPress_ = false;
+    if (m_openingPress && !m_moved) {
+        m_openingPress = false;
         return;
     }
-    if (moved_ || pos == pressPoint_)
-        owner_->PaletteChose(candidate_);
+    if (m_moved || pos == m_pressPoint)
+        m_owner->PaletteChose(m_candidate);
 }
 
 void CColorPalette::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && moved_ && isVisible())
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && m_moved && isVisible())
         QMetaObject::invokeMethod(
-            owner_,
-            [o = owner_, c = candidate_] {
+            m_owner,
+            [o = m_owner, c = m_candidate] {
                 if (o->IsPaletteOpen())
                     o->PaletteChose(c);
             },

@@ -21,7 +21,7 @@ public:
     ~CColorPicker() override;
 
     void SetColor(vx::COLORREF color);
-    vx::COLORREF GetColor() const { return color_; }
+    vx::COLORREF GetColor() const { return m_color; }
     void SetBuddy(QLineEdit* buddy);
 
     // A colour swatch: no text to fit.
@@ -32,8 +32,8 @@ public:
     void Pick(vx::COLORREF color);
 
     // The open palette, or null.
-    CColorPalette* Palette() const { return palette_; }
-    bool IsPaletteOpen() const { return palette_ != nullptr; }
+    CColorPalette* Palette() const { return m_palette; }
+    bool IsPaletteOpen() const { return m_palette != nullptr; }
 
     // Runs the standard colour dialog; tests replace it. Returns false on Cancel.
     using MoreColoursDialog = std::function<bool(QWidget* parent, vx::COLORREF& colour)>;
@@ -56,9 +56,9 @@ private:
     void MoreColours();
     void SetEyedropper(bool on);
 
-    vx::COLORREF color_ = 0;
-    QLineEdit* buddy_ = nullptr;
-    QPointer<CColorPalette> palette_;
+    vx::COLORREF m_color = 0;
+    QLineEdit* m_buddy = nullptr;
+    QPointer<CColorPalette> m_palette;
 };
 
 // The palette window of an open picker: a top-level window that holds the mouse.
@@ -67,9 +67,9 @@ class CColorPalette : public QWidget {
 public:
     CColorPalette(CColorPicker* owner, vx::COLORREF start);
 
-    vx::COLORREF Candidate() const { return candidate_; }
-    int HighlightedCell() const { return highlighted_; }
-    QWidget* MoreColoursButton() const { return moreButton_; }
+    vx::COLORREF Candidate() const { return m_candidate; }
+    int HighlightedCell() const { return m_highlighted; }
+    QWidget* MoreColoursButton() const { return m_moreButton; }
 
     // Reads the colour of a screen pixel; tests replace it.
     using ScreenPixelReader = std::function<vx::COLORREF(QPoint globalPos)>;
@@ -85,12 +85,12 @@ protected:
 private:
     void MovedTo(QPoint globalPos);
 
-    CColorPicker* owner_;
-    vx::COLORREF start_;
-    vx::COLORREF candidate_;
-    int highlighted_ = -1;
-    QPoint pressPoint_;
-    bool moved_ = false;
-    bool openingPress_ = true; // the press that opened the palette; its release is no pick
-    QWidget* moreButton_ = nullptr;
+    CColorPicker* m_owner;
+    vx::COLORREF m_start;
+    vx::COLORREF m_candidate;
+    int m_highlighted = -1;
+    QPoint m_pressPoint;
+    bool m_moved = false;
+    bool m_openingPress = true; // the press that opened the palette; its release is no pick
+    QWidget* m_moreButton = nullptr;
 };

@@ -24,7 +24,7 @@ CListCtrlEx::CListCtrlEx(QWidget* parent) : QTreeWidget(parent)
 
 CListCtrlEx::~CListCtrlEx()
 {
-    for (QProgressBar* bar : bars_)
+    for (QProgressBar* bar : m_bars)
         delete bar;
 }
 
@@ -54,7 +54,7 @@ int CListCtrlEx::InsertItemWithProgress(int row, const QString& text)
         bar->setTextVisible(false);
         bar->setGeometry(QRect());
         bar->hide();
-        bars_.insert(bars_.begin() + std::min<std::size_t>(std::size_t(row), bars_.size()), bar);
+        m_bars.insert(m_bars.begin() + std::min<std::size_t>(std::size_t(row), m_bars.size()), bar);
     }
     auto* item = new QTreeWidgetItem;
     item->setText(0, text);
@@ -66,9 +66,9 @@ int CListCtrlEx::InsertItemWithProgress(int row, const QString& text)
 
 void CListCtrlEx::ClearItems()
 {
-    for (QProgressBar* bar : bars_)
+    for (QProgressBar* bar : m_bars)
         delete bar;
-    bars_.clear();
+    m_bars.clear();
     clear();
 }
 
@@ -94,7 +94,7 @@ void CListCtrlEx::EnsureVisible(int row)
 
 QProgressBar* CListCtrlEx::BarOfRow(int row) const
 {
-    return row >= 0 && std::size_t(row) < bars_.size() ? bars_[std::size_t(row)] : nullptr;
+    return row >= 0 && std::size_t(row) < m_bars.size() ? m_bars[std::size_t(row)] : nullptr;
 }
 
 bool CListCtrlEx::viewportEvent(QEvent* event)
@@ -121,8 +121,8 @@ void CListCtrlEx::LayOutBars()
         return;
     const int n = topLevelItemCount();
     const QRect page = viewport()->rect();
-    for (int i = 0; i < n && std::size_t(i) < bars_.size(); ++i) {
-        QProgressBar* bar = bars_[std::size_t(i)];
+    for (int i = 0; i < n && std::size_t(i) < m_bars.size(); ++i) {
+        QProgressBar* bar = m_bars[std::size_t(i)];
         QTreeWidgetItem* item = topLevelItem(i);
         const QRect rowRect = visualItemRect(item);
         if (!rowRect.isValid() || !rowRect.intersects(page)) {

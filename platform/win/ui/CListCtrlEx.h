@@ -44,5 +44,5 @@ private:
     void LayOutBars();
     void RedrawAll();
 
-    std::vector<QProgressBar*> bars_;
+    std::vector<QProgressBar*> m_bars;
 };

@@ -38,7 +38,7 @@ void CMyToolBar::AddBitmap(const QPixmap& picture)
 {
     QPixmap p = picture;
     p.setMask(picture.createMaskFromColor(Qt::white, Qt::MaskInColor));
-    pictures_.push_back(p);
+    m_pictures.push_back(p);
 }
 
 int CMyToolBar::CreateToolBar(HWND target, int resourceId, int buttonSize, int bitmapSize)
@@ -50,15 +50,15 @@ int CMyToolBar::CreateToolBar(HWND target, int resourceId, int buttonSize, int b
     std::size_t picture = 0;
     for (UINT command : commands) {
         if (command == 0) {
-            buttons_.push_back(addSeparator());
+            m_buttons.push_back(addSeparator());
             continue;
         }
         QAction* a = addAction(QString());
         a->setData(command);
-        if (picture < pictures_.size())
-            a->setIcon(QIcon(pictures_[picture++]));
+        if (picture < m_pictures.size())
+            a->setIcon(QIcon(m_pictures[picture++]));
         connect(a, &QAction::triggered, this, [target, command] { SendMessage(target, WM_COMMAND, command, 0); });
-        buttons_.push_back(a);
+        m_buttons.push_back(a);
         if (auto* b = qobject_cast<QToolButton*>(widgetForAction(a)))
             b->setMinimumSize(buttonSize, buttonSize);
     }
@@ -67,12 +67,12 @@ int CMyToolBar::CreateToolBar(HWND target, int resourceId, int buttonSize, int b
 
 QAction* CMyToolBar::Button(int index) const
 {
-    return index >= 0 && index < int(buttons_.size()) ? buttons_[index] : nullptr;
+    return index >= 0 && index < int(m_buttons.size()) ? m_buttons[index] : nullptr;
 }
 
 QAction* CMyToolBar::ButtonOfCommand(UINT command) const
 {
-    for (QAction* a : buttons_)
+    for (QAction* a : m_buttons)
         if (!a->isSeparator() && a->data().toUInt() == command)
             return a;
     return nullptr;

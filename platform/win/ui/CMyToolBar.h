@@ -26,7 +26,7 @@ public:
     // Appends a picture to the bar's picture list; white pixels become transparent.
     void AddBitmap(const QPixmap& picture);
     // Appends a picture as it is (an icon that has its own transparency).
-    void AddIcon(const QPixmap& picture) { pictures_.push_back(picture); }
+    void AddIcon(const QPixmap& picture) { m_pictures.push_back(picture); }
 
     // Builds the buttons of `resourceId`; each command button takes the next picture. Button
     // clicks go to `target`. 1 on success, 0 for an unknown resource.
@@ -35,7 +35,7 @@ public:
     // Buttons by index (separators count) and by command.
     QAction* Button(int index) const;
     QAction* ButtonOfCommand(UINT command) const;
-    int ButtonCount() const { return int(buttons_.size()); }
+    int ButtonCount() const { return int(m_buttons.size()); }
 
     void SetButtonText(int index, const QString& text);
     void EnableButton(UINT command, bool enable);
@@ -44,6 +44,6 @@ public:
     void SetCheckButton(UINT command);
 
 private:
-    std::vector<QPixmap> pictures_;
-    std::vector<QAction*> buttons_;
+    std::vector<QPixmap> m_pictures;
+    std::vector<QAction*> m_buttons;
 };

@@ -54,29 +54,29 @@ CPrintScreen::CPrintScreen(QWidget* parent)
 
 void CPrintScreen::Prepare()
 {
-    if (prepared_)
+    if (m_prepared)
         return;
-    prepared_ = true;
-    shot_ = ScreenshotHook() ? ScreenshotHook()() : QImage();
-    if (shot_.isNull()) {
-        shot_ = QImage(640, 480, QImage::Format_RGB32);
-        shot_.fill(Qt::black);
+    m_prepared = true;
+    m_shot = ScreenshotHook() ? ScreenshotHook()() : QImage();
+    if (m_shot.isNull()) {
+        m_shot = QImage(640, 480, QImage::Format_RGB32);
+        m_shot.fill(Qt::black);
     }
-    dimmed_ = shot_.copy();
+    m_dimmed = m_shot.copy();
     {
-        QPainter p(&dimmed_);
-        Blend(p, dimmed_.rect(), Qt::black, 140);
+        QPainter p(&m_dimmed);
+        Blend(p, m_dimmed.rect(), Qt::black, 140);
     }
-    composed_ = dimmed_.copy();
+    m_composed = m_dimmed.copy();
     {
-        QPainter p(&composed_);
+        QPainter p(&m_composed);
         DrawPromptBar(p);
     }
-    setGeometry(0, 0, shot_.width(), shot_.height());
+    setGeometry(0, 0, m_shot.width(), m_shot.height());
     // The last highlighted window belongs to this run only.
-    highlighted_ = 0;
-    picked_ = vx::DesktopWindow();
-    drag_ = vx::PickDrag();
+    m_highlighted = 0;
+    m_picked = vx::DesktopWindow();
+    m_drag = vx::PickDrag();
 }
 
 int CPrintScreen::DoModal()
@@ -93,24 +93,24 @@ void CPrintScreen::showEvent(QShowEvent* event)
 
 void CPrintScreen::DrawPromptBar(QPainter& p)
 {
-    const int tw = p.fontMetrics().horizontalAdvance(prompt_);
-    const int px = (shot_.width() - tw) / 2;
+    const int tw = p.fontMetrics().horizontalAdvance(m_prompt);
+    const int px = (m_shot.width() - tw) / 2;
     Blend(p, QRect(px - 16, 0, tw + 32, 20), Qt::black, 170);
     p.setPen(Qt::white);
-    p.drawText(QPoint(px, 4 + p.fontMetrics().ascent()), prompt_);
+    p.drawText(QPoint(px, 4 + p.fontMetrics().ascent()), m_prompt);
 }
 
 void CPrintScreen::paintEvent(QPaintEvent*)
 {
-    QPainter(this).drawImage(0, 0, composed_);
+    QPainter(this).drawImage(0, 0, m_composed);
 }
 
 void CPrintScreen::ComposeWindow()
 {
-    composed_ = dimmed_.copy();
-    QPainter p(&composed_);
-    const QRect r = picked_.rect;
-    p.drawImage(r.topLeft(), shot_, r);
+    m_composed = m_dimmed.copy();
+    QPainter p(&m_composed);
+    const QRect r = m_picked.rect;
+    p.drawImage(r.topLeft(), m_shot, r);
     p.setPen(QPen(kHighlight, 4));
     p.setBrush(Qt::NoBrush);
     // A 4-pixel frame from (left - 2, top - 2) to (right + 3, bottom + 3).
@@ -120,12 +120,12 @@ void CPrintScreen::ComposeWindow()
 
 void CPrintScreen::ComposeRectangle(QPoint pointer)
 {
-    composed_ = dimmed_.copy();
-    QPainter p(&composed_);
-    const vx::PickRect& r = drag_.rect;
+    m_composed = m_dimmed.copy();
+    QPainter p(&m_composed);
+    const vx::PickRect& r = m_drag.rect;
     if (r.left >= 0) {
         const QRect q(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        p.drawImage(q.topLeft(), shot_, q);
+        p.drawImage(q.topLeft(), m_shot, q);
         const QString label = QString::asprintf("(%d,%d,%d,%d)", r.left, r.top, r.right - r.left, r.bottom - r.top);
         Blend(p, QRect(r.left + 1, r.top + 1, p.fontMetrics().horizontalAdvance(label) + 8, 16), Qt::black, 170);
         p.setPen(Qt::white);
@@ -143,8 +143,8 @@ void CPrintScreen::ComposeRectangle(QPoint pointer)
     }
     // The magnifier: 21 x 21 pixels around the pointer, four times enlarged.
     int mx = 0, my = 0;
-    vx::MagnifierOrigin(pointer.x(), pointer.y(), shot_.width(), shot_.height(), mx, my);
-    const QImage source = shot_.copy(pointer.x() - 10, pointer.y() - 10, 21, 21);
+    vx::MagnifierOrigin(pointer.x(), pointer.y(), m_shot.width(), m_shot.height(), mx, my);
+    const QImage source = m_shot.copy(pointer.x() - 10, pointer.y() - 10, 21, 21);
     p.drawImage(QRect(mx, my, 84, 84), source);
     Blend(p, QRect(mx + 40, my, 4, 84), kHighlight, 170);
     Blend(p, QRect(mx, my + 40, 84, 4), kHighlight, 170);
@@ -163,16 +163,16 @@ void CPrintScreen::SetGripCursor()
     static const Qt::CursorShape shapes[10] = {
         Qt::ArrowCursor,     Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeBDiagCursor, Qt::SizeHorCursor,
         Qt::SizeFDiagCursor, Qt::SizeVerCursor,   Qt::SizeBDiagCursor, Qt::SizeHorCursor,   Qt::SizeAllCursor};
-    setCursor(shapes[drag_.grip >= 0 && drag_.grip <= 9 ? drag_.grip : 0]);
+    setCursor(shapes[m_drag.grip >= 0 && m_drag.grip <= 9 ? m_drag.grip : 0]);
 }
 
 void CPrintScreen::mousePressEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     if (m_mode == 1 && event->button() == Qt::LeftButton) {
-        drag_.grip = drag_.rect.left >= 0 ? vx::PickGripAt(drag_.rect, pos.x(), pos.y()) : 0;
-        drag_.refX = pos.x();
-        drag_.refY = pos.y();
+        m_drag.grip = m_drag.rect.left >= 0 ? vx::PickGripAt(m_drag.rect, pos.x(), pos.y()) : 0;
+        m_drag.refX = pos.x();
+        m_drag.refY = pos.y();
         SetGripCursor();
     }
 }
@@ -183,9 +183,9 @@ void CPrintScreen::mouseMoveEvent(QMouseEvent* event)
     if (m_mode == 0) {
         const vx::DesktopWindow w =
             FinderHook() ? FinderHook()(mapToGlobal(pos), std::uint32_t(winId())) : vx::DesktopWindow();
-        if (w.id != highlighted_) {
-            highlighted_ = w.id;
-            picked_ = w;
+        if (w.id != m_highlighted) {
+            m_highlighted = w.id;
+            m_picked = w;
             ComposeWindow();
             repaint();
         }
@@ -193,9 +193,9 @@ void CPrintScreen::mouseMoveEvent(QMouseEvent* event)
     }
     const Qt::MouseButtons buttons = event->buttons();
     if (buttons == Qt::LeftButton) {
-        vx::DragPick(drag_, pos.x(), pos.y(), shot_.width(), shot_.height());
+        vx::DragPick(m_drag, pos.x(), pos.y(), m_shot.width(), m_shot.height());
     } else if (buttons == Qt::NoButton || buttons == Qt::RightButton) {
-        drag_.grip = drag_.rect.left >= 0 ? vx::PickGripAt(drag_.rect, pos.x(), pos.y()) : 0;
+        m_drag.grip = m_drag.rect.left >= 0 ? vx::PickGripAt(m_drag.rect, pos.x(), pos.y()) : 0;
         SetGripCursor();
     }
     ComposeRectangle(pos);
@@ -213,7 +213,7 @@ void CPrintScreen::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     if (m_mode == 0)
-        pickedTitle_ = picked_.title.left(255);
+        m_pickedTitle = m_picked.title.left(255);
     accept();
 }
 
@@ -225,6 +225,6 @@ void CPrintScreen::keyPressEvent(QKeyEvent* event)
 
 void CPrintScreen::Cancel()
 {
-    drag_.rect = vx::kPickCancelled;
+    m_drag.rect = vx::kPickCancelled;
     reject();
 }

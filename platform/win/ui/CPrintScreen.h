@@ -23,14 +23,14 @@ public:
     int DoModal();
 
     // The rectangle picked (screen coordinates); kNothingPicked before, kPickCancelled after Cancel.
-    const vx::PickRect& Rect() const { return drag_.rect; }
+    const vx::PickRect& Rect() const { return m_drag.rect; }
     // The window picked in window mode and its title (at most 255 characters).
-    std::uint32_t PickedWindow() const { return picked_.id; }
-    const QString& PickedTitle() const { return pickedTitle_; }
-    int Grip() const { return drag_.grip; }
+    std::uint32_t PickedWindow() const { return m_picked.id; }
+    const QString& PickedTitle() const { return m_pickedTitle; }
+    int Grip() const { return m_drag.grip; }
 
     // The prompt at the top; the caller takes it from its language file.
-    void SetPrompt(const QString& prompt) { prompt_ = prompt; }
+    void SetPrompt(const QString& prompt) { m_prompt = prompt; }
 
     // Where the screenshot and the windows come from; tests replace them.
     using Screenshot = std::function<QImage()>;
@@ -38,7 +38,7 @@ public:
     static void SetSources(Screenshot screenshot, WindowFinder finder);
 
     // The picture the dialog shows.
-    const QImage& Composed() const { return composed_; }
+    const QImage& Composed() const { return m_composed; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,11 +57,11 @@ private:
     void DrawPromptBar(class QPainter& p);
     void SetGripCursor();
 
-    QImage shot_, dimmed_, composed_;
-    QString prompt_;
-    vx::PickDrag drag_;
-    vx::DesktopWindow picked_;
-    QString pickedTitle_;
-    std::uint32_t highlighted_ = 0;
-    bool prepared_ = false;
+    QImage m_shot, m_dimmed, m_composed;
+    QString m_prompt;
+    vx::PickDrag m_drag;
+    vx::DesktopWindow m_picked;
+    QString m_pickedTitle;
+    std::uint32_t m_highlighted = 0;
+    bool m_prepared = false;
 };

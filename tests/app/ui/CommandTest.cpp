@@ -47,32 +47,32 @@ TEST_F(MainWindowTest, PlayGating)
     // Nothing to play (the program has no areas): message 1032, nothing sent.
     Command(cmd::kPlay);
     EXPECT_TRUE(Prompted(1032));
-    EXPECT_FALSE(log_->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_PLAY_ALL));
+    EXPECT_FALSE(m_log->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_PLAY_ALL));
 
     // A mirror of an area that is in another program: warning A, result 1, no playing.
-    prompts_.clear();
+    m_prompts.clear();
     AddPlayableText(w);
     w.Model().AddProgram();
     vx::TreeNode* mirror = w.Model().AddArea(w.Model().ProgramAt(1), 5);
     mirror->Area()->Mirror()->MirrorAreaNo = w.Model().ProgramAt(0)->Children()[0]->Area()->ID;
     EXPECT_EQ(Command(cmd::kPlay), 1);
-    ASSERT_EQ(prompts_.size(), 1u);
-    EXPECT_EQ(prompts_[0].text, QString::fromUtf8("Area hasn't been selected in Mirror Area\uFF01"));
+    ASSERT_EQ(m_prompts.size(), 1u);
+    EXPECT_EQ(m_prompts[0].text, QString::fromUtf8("Area hasn't been selected in Mirror Area\uFF01"));
     EXPECT_FALSE(w.m_playing);
 
     // A window mirror without a window: warning B.
-    prompts_.clear();
+    m_prompts.clear();
     mirror->Area()->Mirror()->MirrorType = 1;
     mirror->Area()->Mirror()->WindowText = QStringLiteral("Some window");
     EXPECT_EQ(Command(cmd::kPlay), 1);
-    EXPECT_EQ(prompts_[0].text, Text(1053));
+    EXPECT_EQ(m_prompts[0].text, Text(1053));
 
     // A desktop mirror always passes: plays, compact height, controls switch.
-    prompts_.clear();
+    m_prompts.clear();
     mirror->Area()->Mirror()->MirrorType = 2;
     EXPECT_EQ(Command(cmd::kPlay), 0);
-    EXPECT_TRUE(prompts_.empty());
-    EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_PLAY_ALL));
+    EXPECT_TRUE(m_prompts.empty());
+    EXPECT_TRUE(m_log->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_PLAY_ALL));
     EXPECT_TRUE(w.m_playing);
     EXPECT_EQ(w.MainHeight(), kCompactHeight);
     EXPECT_FALSE(w.MainToolBar()->ButtonOfCommand(cmd::kPlay)->isEnabled());
@@ -83,24 +83,24 @@ TEST_F(MainWindowTest, PlayGating)
     EXPECT_EQ(g_curNode, &w.Model().Root());
 
     // Pause, then Play only resumes (twice), until Stop.
-    log_->messages.clear();
+    m_log->messages.clear();
     Command(cmd::kPause);
     EXPECT_TRUE(w.m_paused);
-    EXPECT_TRUE(log_->Has(WM_PAUSE_PLAYBACK, 1));
+    EXPECT_TRUE(m_log->Has(WM_PAUSE_PLAYBACK, 1));
     EXPECT_TRUE(w.MenuItem(cmd::kMenuPlay)->isEnabled());
     EXPECT_TRUE(w.MainToolBar()->ButtonOfCommand(cmd::kStop)->isEnabled());
     g_playList.clear();
     Command(cmd::kMenuPlay);
     Command(cmd::kPlay);
     EXPECT_TRUE(g_playList.empty()); // no play list was built
-    EXPECT_EQ(log_->Count(WM_PAUSE_PLAYBACK), 3);
+    EXPECT_EQ(m_log->Count(WM_PAUSE_PLAYBACK), 3);
     EXPECT_TRUE(w.m_paused);
 
     Command(cmd::kStop);
     EXPECT_FALSE(w.m_paused);
     EXPECT_FALSE(w.m_playing);
     EXPECT_EQ(w.MainHeight(), kFullHeight);
-    EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_IDLE));
+    EXPECT_TRUE(m_log->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_IDLE));
     EXPECT_FALSE(w.MenuItem(cmd::kMenuStop)->isEnabled());
     EXPECT_EQ(w.windowTitle(), QString::fromLatin1(kMainTitle));
 }
@@ -130,18 +130,18 @@ TEST_F(MainWindowTest, SendGating)
             w.Model().AddArea(w.Model().ProgramAt(0), 4);
         SetCards(c.cardNumber);
         Command(cmd::kSend);
-        const bool ran = std::count(events_->begin(), events_->end(),
+        const bool ran = std::count(m_events->begin(), m_events->end(),
                                     "dialog " + std::to_string(int(ModalDialog::SendProgram)) + " 0") == 1;
         if (c.refusal) {
             EXPECT_TRUE(Prompted(c.refusal)) << c.refusal;
             EXPECT_FALSE(ran) << c.refusal;
         } else {
-            EXPECT_TRUE(prompts_.empty());
+            EXPECT_TRUE(m_prompts.empty());
             EXPECT_TRUE(ran);
-            EXPECT_EQ(log_->Count(WM_OUTPUT_BUSY), 2);
+            EXPECT_EQ(m_log->Count(WM_OUTPUT_BUSY), 2);
         }
-        window_->OnDestroy();
-        window_.reset();
+        m_window->OnDestroy();
+        m_window.reset();
     }
     FreeCardLayout(g_cardLayout);
 }
@@ -151,23 +151,23 @@ TEST_F(MainWindowTest, LinkToggle)
     CVexaloDlg& w = Start();
     // No adapter name: PUBLIC 1002, the button stays pressed.
     Command(cmd::kDeviceLink);
-    ASSERT_EQ(prompts_.size(), 1u);
-    EXPECT_EQ(prompts_[0].text, LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1002));
+    ASSERT_EQ(m_prompts.size(), 1u);
+    EXPECT_EQ(m_prompts[0].text, LoadLangText(g_langText, QStringLiteral("PUBLIC"), 1002));
     EXPECT_TRUE(w.MainToolBar()->ButtonOfCommand(cmd::kDeviceLink)->isChecked());
 
     std::strcpy(g_netName, "veth1");
     Command(cmd::kDeviceLink);
-    EXPECT_EQ(*events_, (std::vector<std::string>{"open veth1 200"})); // nothing sent to the cards
+    EXPECT_EQ(*m_events, (std::vector<std::string>{"open veth1 200"})); // nothing sent to the cards
     EXPECT_FALSE(w.MainToolBar()->ButtonOfCommand(cmd::kDeviceLink)->isChecked());
     EXPECT_EQ(w.MainToolBar()->Button(9)->text(), Text(1015));
     EXPECT_EQ(w.StatusPart(3)->text(), Text(1033));
 
     Command(cmd::kDeviceLink);
-    EXPECT_EQ(events_->back(), "close");
+    EXPECT_EQ(m_events->back(), "close");
     EXPECT_TRUE(w.MainToolBar()->ButtonOfCommand(cmd::kDeviceLink)->isChecked());
     EXPECT_EQ(w.StatusPart(3)->text(), Text(1034));
 
-    device_.openResult = nullptr; // a failed open shows the link closed
+    m_device.openResult = nullptr; // a failed open shows the link closed
     Command(cmd::kDeviceLink);
     EXPECT_EQ(w.StatusPart(3)->text(), Text(1034));
 }
@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, CaptureToggle)
     EXPECT_EQ(ReadIniInt("SOFTSET", "IsPrintSrceenMode", "Setting.cfg"), 1);
     EXPECT_EQ(w.StatusPart(0)->text(), Text(1036));
     EXPECT_TRUE(w.MenuItem(cmd::kCaptureMode)->isChecked());
-    EXPECT_TRUE(log_->Has(WM_SET_CAPTURE, 1));
+    EXPECT_TRUE(m_log->Has(WM_SET_CAPTURE, 1));
 
     Command(cmd::kCaptureMode);
     EXPECT_EQ(g_captureMode, 0);
@@ -194,39 +194,39 @@ TEST_F(MainWindowTest, CaptureToggle)
     EXPECT_EQ(ReadIniInt("SOFTSET", "IsPrintSrceenMode", "Setting.cfg"), 0);
     EXPECT_EQ(w.StatusPart(0)->text(), Text(1035));
     EXPECT_FALSE(w.MenuItem(cmd::kCaptureMode)->isChecked());
-    EXPECT_TRUE(log_->Has(WM_SET_CAPTURE, 0));
+    EXPECT_TRUE(m_log->Has(WM_SET_CAPTURE, 0));
 }
 
 TEST_F(MainWindowTest, TestDialogsPauseCaptureAndNeedALink)
 {
     CVexaloDlg& w = Start();
     Command(cmd::kCaptureMode);
-    log_->messages.clear();
+    m_log->messages.clear();
     Command(cmd::kGrayTest); // no link: message only
     EXPECT_TRUE(Prompted(1005));
-    EXPECT_TRUE(log_->messages.empty());
+    EXPECT_TRUE(m_log->messages.empty());
 
     std::strcpy(g_netName, "veth1");
     Command(cmd::kDeviceLink);
-    log_->messages.clear();
-    events_->clear();
+    m_log->messages.clear();
+    m_events->clear();
     Command(cmd::kGridTest);
-    EXPECT_EQ(events_->front(), "output " + std::to_string(WM_OUTPUT_BUSY - WM_USER) + " 1");
-    ASSERT_GE(log_->messages.size(), 5u);
+    EXPECT_EQ(m_events->front(), "output " + std::to_string(WM_OUTPUT_BUSY - WM_USER) + " 1");
+    ASSERT_GE(m_log->messages.size(), 5u);
     // The capture mode is back on before the idle picture is asked for.
     std::vector<UINT> order;
-    for (const MSG& m : log_->messages)
+    for (const MSG& m : m_log->messages)
         if (m.message == WM_SET_CAPTURE || (m.message == WM_SET_OUTPUT_MODE && m.wParam == vx::OUTPUT_IDLE))
             order.push_back(m.message);
     EXPECT_EQ(order.back(), WM_SET_OUTPUT_MODE);
-    EXPECT_TRUE(log_->Has(WM_SET_CAPTURE, 1));
+    EXPECT_TRUE(m_log->Has(WM_SET_CAPTURE, 1));
     EXPECT_EQ(g_captureMode, 1);
 
     // The access lock cancelled: nothing reaches the output window.
-    verifyResult_ = IDCANCEL;
-    log_->messages.clear();
+    m_verifyResult = IDCANCEL;
+    m_log->messages.clear();
     Command(cmd::kScreenParameters);
-    EXPECT_TRUE(log_->messages.empty());
+    EXPECT_TRUE(m_log->messages.empty());
     (void)w;
 }
 
@@ -241,20 +241,20 @@ TEST_F(MainWindowTest, MissingDialogsGrayTheirCommands)
     EXPECT_TRUE(w.MenuItem(cmd::kGrayTest)->isEnabled());
     EXPECT_FALSE(w.MenuItem(cmd::kHelpTopics)->isEnabled());
     Command(cmd::kAbout);
-    EXPECT_TRUE(events_->empty());
+    EXPECT_TRUE(m_events->empty());
 }
 
 TEST_F(MainWindowTest, SaveAsAppendsTheExtension)
 {
     Start();
-    const QString dir = home_.Path() + "/out/";
+    const QString dir = m_home.Path() + "/out/";
     QDir().mkpath(dir);
     const struct {
         const char* chosen;
         const char* written;
     } cases[] = {{"show", "show.lpgm"}, {"show.LpGm", "show.LpGm"}, {"show.txt", "show.txt.lpgm"}};
     for (const auto& c : cases) {
-        savePath_ = dir + c.chosen;
+        m_savePath = dir + c.chosen;
         Command(cmd::kSaveAs);
         EXPECT_TRUE(QFileInfo::exists(dir + c.written)) << c.written;
     }
@@ -264,10 +264,10 @@ TEST_F(MainWindowTest, SaveAsAppendsTheExtension)
 TEST_F(MainWindowTest, SaveFailureIsReported)
 {
     CVexaloDlg& w = Start();
-    savePath_ = home_.Path() + "/no/such/folder/show";
+    m_savePath = m_home.Path() + "/no/such/folder/show";
     Command(cmd::kSaveAs);
-    ASSERT_EQ(prompts_.size(), 1u);
-    EXPECT_TRUE(prompts_[0].text.startsWith(Text(1054)));
+    ASSERT_EQ(m_prompts.size(), 1u);
+    EXPECT_TRUE(m_prompts[0].text.startsWith(Text(1054)));
     (void)w;
 }
 
@@ -278,7 +278,7 @@ TEST_F(MainWindowTest, NewBranches)
 
     // Saved: no question; a fresh project path and one empty program.
     Command(cmd::kNew);
-    EXPECT_TRUE(prompts_.empty());
+    EXPECT_TRUE(m_prompts.empty());
     EXPECT_NE(ReadIniString("CONFIG", "ProgramSavePath", "Setting.cfg"), QString());
     EXPECT_EQ(w.Model().ProgramCount(), 1);
     EXPECT_EQ(g_projectSaved, 1);
@@ -286,22 +286,22 @@ TEST_F(MainWindowTest, NewBranches)
     // Unsaved, Cancel: nothing changes.
     AddPlayableText(w);
     g_projectSaved = 0;
-    answers_ = {IDCANCEL};
+    m_answers = {IDCANCEL};
     Command(cmd::kNew);
     EXPECT_EQ(w.Model().ProgramAt(0)->Children().size(), 1u);
 
     // Unsaved, Yes then OK: the project is saved first, then a new one starts elsewhere.
     SetProjectSavePath(QStringLiteral("@project\\kept.qnprj"));
-    answers_ = {IDYES, IDOK};
+    m_answers = {IDYES, IDOK};
     Command(cmd::kNew);
-    EXPECT_TRUE(QFileInfo::exists(home_.Path() + "/project/kept.qnprj"));
-    EXPECT_NE(GetProjectPath(), home_.Path() + "/project/kept.qnprj");
+    EXPECT_TRUE(QFileInfo::exists(m_home.Path() + "/project/kept.qnprj"));
+    EXPECT_NE(GetProjectPath(), m_home.Path() + "/project/kept.qnprj");
     EXPECT_EQ(w.Model().ProgramAt(0)->Children().size(), 0u);
 
     // Unsaved, No: nothing is saved, the tree is new.
     AddPlayableText(w);
     g_projectSaved = 0;
-    answers_ = {IDNO};
+    m_answers = {IDNO};
     Command(cmd::kNew);
     EXPECT_EQ(w.Model().ProgramCount(), 1);
     EXPECT_TRUE(w.Model().ProgramAt(0)->Children().empty());
@@ -315,23 +315,23 @@ TEST_F(MainWindowTest, OpenBranches)
     CVexaloDlg& w = Start();
     AddPlayableText(w);
     w.Model().AddProgram();
-    const QString file = home_.Path() + "/two.lpgm";
+    const QString file = m_home.Path() + "/two.lpgm";
     ASSERT_TRUE(vx::SaveProject(w.Model(), file));
     Command(cmd::kNew);
     ASSERT_EQ(w.Model().ProgramCount(), 1);
 
     // Cancelled file dialog: nothing happens.
-    openPath_.clear();
+    m_openPath.clear();
     Command(cmd::kOpen);
     EXPECT_EQ(w.Model().ProgramCount(), 1);
 
     // A file that is not a program file: reported, the open project stays.
-    const QString bad = home_.Path() + "/bad.lpgm";
+    const QString bad = m_home.Path() + "/bad.lpgm";
     QFile f(bad);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not xml at all");
     f.close();
-    openPath_ = bad;
+    m_openPath = bad;
     Command(cmd::kOpen);
     EXPECT_TRUE(Prompted(1055));
     EXPECT_EQ(w.Model().ProgramCount(), 1);
@@ -340,9 +340,9 @@ TEST_F(MainWindowTest, OpenBranches)
     g_projectSaved = 0;
     const QString projectKey = ReadIniString("CONFIG", "ProgramSavePath", "Setting.cfg");
     SetProjectSavePath(QStringLiteral("@no/such/folder/p.qnprj"));
-    prompts_.clear();
-    answers_ = {IDYES};
-    openPath_ = file;
+    m_prompts.clear();
+    m_answers = {IDYES};
+    m_openPath = file;
     Command(cmd::kOpen);
     EXPECT_TRUE(Prompted(1054));
     EXPECT_EQ(w.Model().ProgramCount(), 1);
@@ -351,15 +351,15 @@ TEST_F(MainWindowTest, OpenBranches)
 
     // Unsaved and Yes: saved first; then the file replaces the tree; playback stopped.
     g_projectSaved = 0;
-    prompts_.clear();
-    answers_ = {IDYES};
-    openPath_ = file;
+    m_prompts.clear();
+    m_answers = {IDYES};
+    m_openPath = file;
     Command(cmd::kOpen);
     EXPECT_TRUE(QFileInfo::exists(GetProjectPath()));
     EXPECT_EQ(w.Model().ProgramCount(), 2);
     EXPECT_EQ(w.Tree()->topLevelItem(0)->childCount(), 2);
     EXPECT_EQ(g_projectSaved, 1);
-    EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_IDLE));
+    EXPECT_TRUE(m_log->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_IDLE));
 }
 
 TEST_F(MainWindowTest, LanguageSwitch)
@@ -370,10 +370,10 @@ TEST_F(MainWindowTest, LanguageSwitch)
 
     // The same language again: nothing at all.
     Command(cmd::kLang2);
-    EXPECT_TRUE(events_->empty());
+    EXPECT_TRUE(m_events->empty());
 
     Command(cmd::kMenuPause); // the Control items keep the state they have
-    events_->clear();
+    m_events->clear();
     const bool playEnabled = w.MenuItem(cmd::kMenuPlay)->isEnabled();
     const bool stopEnabled = w.MenuItem(cmd::kMenuStop)->isEnabled();
     Command(cmd::kLang1);
@@ -389,7 +389,7 @@ TEST_F(MainWindowTest, LanguageSwitch)
     EXPECT_EQ(checks, 1);
     EXPECT_TRUE(w.MenuItem(cmd::kLang1)->isChecked());
     // The six panels in their order, each once.
-    const std::vector<std::string> texts(events_->begin(), events_->begin() + 6);
+    const std::vector<std::string> texts(m_events->begin(), m_events->begin() + 6);
     EXPECT_EQ(texts, (std::vector<std::string>{"texts 1", "texts 0", "texts 2", "texts 3", "texts 4", "texts 5"}));
     EXPECT_EQ(w.MainToolBar()->Button(3)->text(), QString::fromUtf8("播放"));
 
@@ -521,31 +521,31 @@ TEST_F(MainWindowTest, WindowToggles)
         QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
         EXPECT_TRUE(w.eventFilter(w.Tree(), &e));
     }
-    EXPECT_TRUE(prompts_.empty());
-    EXPECT_TRUE(endCodes_.empty());
+    EXPECT_TRUE(m_prompts.empty());
+    EXPECT_TRUE(m_endCodes.empty());
 }
 
 TEST_F(MainWindowTest, CloseSequence)
 {
     CVexaloDlg& w = Start();
-    QFile temp(home_.Path() + "/Temp.pgm");
+    QFile temp(m_home.Path() + "/Temp.pgm");
     ASSERT_TRUE(temp.open(QIODevice::WriteOnly));
     temp.close();
 
     // No: everything stays.
-    answers_ = {IDNO};
+    m_answers = {IDNO};
     SendMessage(w.Handle(), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(endCodes_.empty());
-    EXPECT_TRUE(QFileInfo::exists(home_.Path() + "/Temp.pgm"));
-    EXPECT_TRUE(prompts_[0].text == Text(1030));
+    EXPECT_TRUE(m_endCodes.empty());
+    EXPECT_TRUE(QFileInfo::exists(m_home.Path() + "/Temp.pgm"));
+    EXPECT_TRUE(m_prompts[0].text == Text(1030));
 
     // Yes with an unwritable project path: reported, the program keeps running.
-    SetProjectSavePath(home_.Path() + "/missing/dir/p.qnprj");
+    SetProjectSavePath(m_home.Path() + "/missing/dir/p.qnprj");
     WriteIniString("CONFIG", "ProgramSavePath", "@missing/dir/p.qnprj", "Setting.cfg");
-    prompts_.clear();
-    answers_ = {IDYES};
+    m_prompts.clear();
+    m_answers = {IDYES};
     SendMessage(w.Handle(), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(endCodes_.empty());
+    EXPECT_TRUE(m_endCodes.empty());
     EXPECT_TRUE(Prompted(1054));
 
     // Yes: saved to the project path, the updater told, Temp.pgm gone, the program ends.
@@ -553,11 +553,11 @@ TEST_F(MainWindowTest, CloseSequence)
     std::vector<UINT> updater;
     LocalEndpoint endpoint(QString::fromLatin1(kUpdaterEndpointName), {WM_UPDATER_APP_EXIT},
                            [&](UINT m, WPARAM, LPARAM) { updater.push_back(m); });
-    answers_ = {IDYES};
+    m_answers = {IDYES};
     Command(cmd::kExit);
-    EXPECT_EQ(endCodes_, std::vector<int>{0});
-    EXPECT_TRUE(QFileInfo::exists(home_.Path() + "/project/closing.qnprj"));
-    EXPECT_FALSE(QFileInfo::exists(home_.Path() + "/Temp.pgm"));
+    EXPECT_EQ(m_endCodes, std::vector<int>{0});
+    EXPECT_TRUE(QFileInfo::exists(m_home.Path() + "/project/closing.qnprj"));
+    EXPECT_FALSE(QFileInfo::exists(m_home.Path() + "/Temp.pgm"));
     for (int i = 0; i < 50 && updater.empty(); ++i)
         WaitWithMessages(10);
     EXPECT_EQ(updater, std::vector<UINT>{WM_UPDATER_APP_EXIT});
@@ -575,8 +575,8 @@ TEST_F(MainWindowTest, ExitRequestComesOnlyOverTheUsersEndpoint)
     // Another message over the endpoint is dropped.
     ASSERT_TRUE(PostToLocalEndpoint(QString::fromLatin1(kMainEndpointName), WM_CLOSE));
     ASSERT_TRUE(PostToLocalEndpoint(QString::fromLatin1(kMainEndpointName), WM_EXIT_FOR_UPDATE));
-    for (int i = 0; i < 50 && endCodes_.empty(); ++i)
+    for (int i = 0; i < 50 && m_endCodes.empty(); ++i)
         WaitWithMessages(10);
-    EXPECT_EQ(endCodes_, std::vector<int>{0});
-    EXPECT_TRUE(prompts_.empty()); // no close question: WM_CLOSE never arrived
+    EXPECT_EQ(m_endCodes, std::vector<int>{0});
+    EXPECT_TRUE(m_prompts.empty()); // no close question: WM_CLOSE never arrived
 }

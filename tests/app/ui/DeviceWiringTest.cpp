@@ -20,7 +20,7 @@ int CountOf(const FakeDeviceApi& api, const std::string& name)
 
 TEST_F(MainWindowTest, DeviceCommandsAndHeartbeatUseTheLink)
 {
-    FakeDeviceApi& api = device_;
+    FakeDeviceApi& api = m_device;
     CVexaloDlg& w = Start();
 
     // Without a link: failure at once, nothing sent, no heartbeat.
@@ -37,6 +37,6 @@ TEST_F(MainWindowTest, DeviceCommandsAndHeartbeatUseTheLink)
         WaitWithMessages(10);
     EXPECT_GT(CountOf(api, "SendHeartBeat"), 0);
     w.OnDestroy(); // stops the thread
-    window_.reset();
+    m_window.reset();
     EXPECT_EQ(g_deviceHandle.load(), nullptr);
 }

@@ -19,13 +19,13 @@ protected:
     {
         MainWindowParts parts = Parts();
         parts.createPanel = [this](PanelKind kind, QWidget* parent) {
-            return CreateEditorPanel(kind, parent, services_, vx::ProgramFolder());
+            return CreateEditorPanel(kind, parent, m_services, vx::ProgramFolder());
         };
         return parts;
     }
-    void Select(QTreeWidgetItem* item) { window_->Tree()->setCurrentItem(item); }
+    void Select(QTreeWidgetItem* item) { m_window->Tree()->setCurrentItem(item); }
 
-    vx::PanelServices services_;
+    vx::PanelServices m_services;
 };
 
 } // namespace

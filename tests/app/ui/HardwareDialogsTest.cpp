@@ -52,7 +52,7 @@ TEST_F(MainWindowTest, BrightnessDialogPushesThroughTheDeviceCommands)
     }
     g_screenParams.setU8(vx::sp::kBrightness, 100);
     g_brightnessMoveTick = 0;
-    device_.calls.clear();
+    m_device.calls.clear();
 
     WhenShown<CBrightnessSetDialog>([](CBrightnessSetDialog& d) {
         GetDlgItem<QSlider>(&d, CBrightnessSetDialog::IDC_SLIDER)->setValue(77);
@@ -61,15 +61,15 @@ TEST_F(MainWindowTest, BrightnessDialogPushesThroughTheDeviceCommands)
     Command(cmd::kBrightness);
 
     std::vector<std::string> pushes;
-    for (const FakeCall& c : device_.Snapshot())
+    for (const FakeCall& c : m_device.Snapshot())
         if (c.name == "SetScreenPara")
             pushes.push_back(std::to_string(c.block.u8(vx::sp::kBrightness)) + (c.apply ? " stored" : ""));
     // The slider move, then the store of OK: the block stored, then sent live again.
     ASSERT_GE(pushes.size(), 2u);
     EXPECT_EQ(pushes.front(), "77");
     EXPECT_EQ(pushes[1], "77 stored");
-    EXPECT_EQ(device_.Names().back(), "SetAll");
-    EXPECT_EQ(device_.Snapshot().back().block.u8(vx::sp::kBrightness), 77);
+    EXPECT_EQ(m_device.Names().back(), "SetAll");
+    EXPECT_EQ(m_device.Snapshot().back().block.u8(vx::sp::kBrightness), 77);
     {
         std::lock_guard lock(g_deviceMutex);
         FreeCardLayout(g_cardLayout);
@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, FullAccessCodeLetsTheFirmwareDialogOfferTheFastUpdate)
     }
     const std::string hardUpdate = "dialog " + std::to_string(int(ModalDialog::HardUpdate));
     std::vector<std::string> runs;
-    for (const std::string& e : *events_)
+    for (const std::string& e : *m_events)
         if (e.rfind(hardUpdate, 0) == 0)
             runs.push_back(e);
     EXPECT_EQ(runs, (std::vector<std::string>{hardUpdate + " 0", hardUpdate + " 1"}));
@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, FullAccessCodeLetsTheFirmwareDialogOfferTheFastUpdate)
 TEST_F(MainWindowTest, TheProgramShowsTheNoticeOfAFileThatIsNoParameterFile)
 {
     const MainWindowParts parts = DefaultMainWindowParts();
-    const QString path = home_.Path() + "/upper.pm";
+    const QString path = m_home.Path() + "/upper.pm";
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -38,7 +38,7 @@ protected:
     {
         MainWindowParts parts = Parts();
         parts.createPanel = [this](PanelKind kind, QWidget* parent) {
-            return CreateEditorPanel(kind, parent, services_, vx::ProgramFolder());
+            return CreateEditorPanel(kind, parent, m_services, vx::ProgramFolder());
         };
         return parts;
     }
@@ -63,7 +63,7 @@ protected:
         EXPECT_TRUE(w.grab().save(out)) << out.toStdString();
     }
 
-    vx::PanelServices services_;
+    vx::PanelServices m_services;
 };
 
 // A text that does not fit its control: the control's place among the widgets under the window

@@ -52,47 +52,47 @@ struct MessageLog {
 class FakeOutputWindow : public IOutputWindow {
 public:
     explicit FakeOutputWindow(std::shared_ptr<MessageLog> log, std::shared_ptr<std::vector<std::string>> events)
-        : log_(std::move(log)), events_(std::move(events))
+        : m_log(std::move(log)), m_events(std::move(events))
     {
-        hwnd_ = CreateMessageWindow([this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-            log_->messages.push_back(MSG{h, m, w, l});
-            events_->push_back("output " + std::to_string(m - WM_USER) + " " + std::to_string(LPARAM(w)));
+        m_hwnd = CreateMessageWindow([this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            m_log->messages.push_back(MSG{h, m, w, l});
+            m_events->push_back("output " + std::to_string(m - WM_USER) + " " + std::to_string(LPARAM(w)));
             return 0;
         });
     }
-    ~FakeOutputWindow() override { DestroyMessageWindow(hwnd_); }
-    HWND Handle() const override { return hwnd_; }
-    void SetShown(bool shown) override { shown_ = shown; }
-    bool IsShown() const override { return shown_; }
+    ~FakeOutputWindow() override { DestroyMessageWindow(m_hwnd); }
+    HWND Handle() const override { return m_hwnd; }
+    void SetShown(bool shown) override { m_shown = shown; }
+    bool IsShown() const override { return m_shown; }
 
 private:
-    std::shared_ptr<MessageLog> log_;
-    std::shared_ptr<std::vector<std::string>> events_;
-    HWND hwnd_;
-    bool shown_ = false;
+    std::shared_ptr<MessageLog> m_log;
+    std::shared_ptr<std::vector<std::string>> m_events;
+    HWND m_hwnd;
+    bool m_shown = false;
 };
 
 class FakePanel : public IEditorPanel {
 public:
     FakePanel(PanelKind kind, QWidget* parent, std::shared_ptr<std::vector<std::string>> events)
-        : kind_(kind), widget_(new QWidget(parent)), events_(std::move(events))
+        : m_kind(kind), m_widget(new QWidget(parent)), m_events(std::move(events))
     {
-        hwnd_ = CreateMessageWindow([this](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
+        m_hwnd = CreateMessageWindow([this](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
             if (m == WM_REFRESH_PANEL)
-                events_->push_back("refresh " + std::to_string(int(kind_)) + " " + std::to_string(LPARAM(w)));
+                m_events->push_back("refresh " + std::to_string(int(m_kind)) + " " + std::to_string(LPARAM(w)));
             return 0;
         });
     }
-    ~FakePanel() override { DestroyMessageWindow(hwnd_); }
-    HWND Handle() const override { return hwnd_; }
-    QWidget* Widget() override { return widget_; }
-    void ApplyTexts() override { events_->push_back("texts " + std::to_string(int(kind_))); }
+    ~FakePanel() override { DestroyMessageWindow(m_hwnd); }
+    HWND Handle() const override { return m_hwnd; }
+    QWidget* Widget() override { return m_widget; }
+    void ApplyTexts() override { m_events->push_back("texts " + std::to_string(int(m_kind))); }
 
 private:
-    PanelKind kind_;
-    QWidget* widget_;
-    std::shared_ptr<std::vector<std::string>> events_;
-    HWND hwnd_;
+    PanelKind m_kind;
+    QWidget* m_widget;
+    std::shared_ptr<std::vector<std::string>> m_events;
+    HWND m_hwnd;
 };
 
 struct Prompt {
@@ -106,21 +106,21 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(home_.IsValid());
-        QDir().mkpath(home_.Path() + "/Language");
+        ASSERT_TRUE(m_home.IsValid());
+        QDir().mkpath(m_home.Path() + "/Language");
         const QDir languages(QStringLiteral(VEXALO_SOURCE_DIR "/resources/Language"));
         for (const QString& f : languages.entryList({QStringLiteral("*.ini")}, QDir::Files))
-            QFile::copy(languages.filePath(f), home_.Path() + "/Language/" + f);
-        QDir().mkpath(home_.Path() + "/data/template");
+            QFile::copy(languages.filePath(f), m_home.Path() + "/Language/" + f);
+        QDir().mkpath(m_home.Path() + "/data/template");
         QFile::copy(QStringLiteral(VEXALO_SOURCE_DIR "/resources/data/template/RichText.rtf"),
-                    home_.Path() + "/data/template/RichText.rtf");
+                    m_home.Path() + "/data/template/RichText.rtf");
         g_softwareSettings = SoftwareSettings();
         g_captureMode = 0;
         g_netName[0] = 0;
         g_projectSaved = 1;
         g_langText = CLangText();
         QApplication::setLayoutDirection(Qt::LeftToRight);
-        device_.during = [events = events_](const FakeCall& c) {
+        m_device.during = [events = m_events](const FakeCall& c) {
             if (c.name == "OPenCap")
                 events->push_back("open " + c.text + " " + std::to_string(c.arg));
             else if (c.name == "CloseCap")
@@ -132,9 +132,9 @@ protected:
 
     void TearDown() override
     {
-        if (window_)
-            window_->OnDestroy();
-        window_.reset();
+        if (m_window)
+            m_window->OnDestroy();
+        m_window.reset();
     }
 
     void Setting(const char* section, const char* key, const QString& value)
@@ -146,8 +146,8 @@ protected:
     MainWindowParts Parts()
     {
         MainWindowParts parts;
-        auto log = log_;
-        auto events = events_;
+        auto log = m_log;
+        auto events = m_events;
         parts.createOutputWindow = [log, events] { return std::make_unique<FakeOutputWindow>(log, events); };
         parts.createPanel = [events](PanelKind kind, QWidget* parent) {
             return std::make_unique<FakePanel>(kind, parent, events);
@@ -157,61 +157,61 @@ protected:
               ModalDialog::StepTest, ModalDialog::GridTest, ModalDialog::About, ModalDialog::SoftSet,
               ModalDialog::Brightness, ModalDialog::TimerBrightness, ModalDialog::SendProgram})
             parts.dialogs[d] = [this, d](QWidget*, int& value) {
-                events_->push_back("dialog " + std::to_string(int(d)) + " " + std::to_string(value));
+                m_events->push_back("dialog " + std::to_string(int(d)) + " " + std::to_string(value));
                 if (d == ModalDialog::Verify) {
-                    value = verifyFullAccess_;
-                    return verifyResult_;
+                    value = m_verifyFullAccess;
+                    return m_verifyResult;
                 }
                 return int(IDOK);
             };
-        parts.deviceApi = &device_;
+        parts.deviceApi = &m_device;
         parts.prompts.messageBox = [this](QWidget*, const QString& text, const QString&, int flags) {
-            prompts_.push_back({text, flags});
-            if (answers_.empty())
+            m_prompts.push_back({text, flags});
+            if (m_answers.empty())
                 return (flags & 0xF) == MB_OK ? IDOK : ((flags & 0xF) == MB_OKCANCEL ? IDOK : IDYES);
-            const int a = answers_.front();
-            answers_.pop_front();
+            const int a = m_answers.front();
+            m_answers.pop_front();
             return a;
         };
-        parts.prompts.openFile = [this](QWidget*, const QString&) { return openPath_; };
-        parts.prompts.saveFile = [this](QWidget*, const QString&, const QString&) { return savePath_; };
-        parts.endProcess = [this](int code) { endCodes_.push_back(code); };
+        parts.prompts.openFile = [this](QWidget*, const QString&) { return m_openPath; };
+        parts.prompts.saveFile = [this](QWidget*, const QString&, const QString&) { return m_savePath; };
+        parts.endProcess = [this](int code) { m_endCodes.push_back(code); };
         return parts;
     }
 
     CVexaloDlg& Start(MainWindowParts parts)
     {
-        window_ = std::make_unique<CVexaloDlg>(std::move(parts));
-        window_->OnInitDialog();
-        prompts_.clear();
-        events_->clear();
-        log_->messages.clear();
-        return *window_;
+        m_window = std::make_unique<CVexaloDlg>(std::move(parts));
+        m_window->OnInitDialog();
+        m_prompts.clear();
+        m_events->clear();
+        m_log->messages.clear();
+        return *m_window;
     }
     CVexaloDlg& Start() { return Start(Parts()); }
 
-    LRESULT Command(UINT id) { return SendMessage(window_->Handle(), WM_COMMAND, id, 0); }
+    LRESULT Command(UINT id) { return SendMessage(m_window->Handle(), WM_COMMAND, id, 0); }
 
     QString Text(int key) { return LoadLangText(g_langText, QStringLiteral("DIALOG_VEXALO"), key); }
     bool Prompted(int key) const
     {
         const QString t = LoadLangText(g_langText, QStringLiteral("DIALOG_VEXALO"), key);
-        for (const Prompt& p : prompts_)
+        for (const Prompt& p : m_prompts)
             if (p.text.startsWith(t))
                 return true;
         return false;
     }
 
-    TestProgramHome home_;
-    // The device library; OPenCap, CloseCap and InitUplink are logged in events_ too.
-    FakeDeviceApi device_;
-    std::unique_ptr<CVexaloDlg> window_;
-    std::shared_ptr<MessageLog> log_ = std::make_shared<MessageLog>();
-    std::shared_ptr<std::vector<std::string>> events_ = std::make_shared<std::vector<std::string>>();
-    std::vector<Prompt> prompts_;
-    std::deque<int> answers_;
-    std::vector<int> endCodes_;
-    QString openPath_, savePath_;
-    int verifyResult_ = IDOK;
-    int verifyFullAccess_ = 0;
+    TestProgramHome m_home;
+    // The device library; OPenCap, CloseCap and InitUplink are logged in m_events too.
+    FakeDeviceApi m_device;
+    std::unique_ptr<CVexaloDlg> m_window;
+    std::shared_ptr<MessageLog> m_log = std::make_shared<MessageLog>();
+    std::shared_ptr<std::vector<std::string>> m_events = std::make_shared<std::vector<std::string>>();
+    std::vector<Prompt> m_prompts;
+    std::deque<int> m_answers;
+    std::vector<int> m_endCodes;
+    QString m_openPath, m_savePath;
+    int m_verifyResult = IDOK;
+    int m_verifyFullAccess = 0;
 };

@@ -50,10 +50,10 @@ protected:
     {
         DEVICE_TEST_NEEDS_ROOT();
         UseSourceTexts();
-        home_ = std::make_unique<TestProgramHome>();
+        m_home = std::make_unique<TestProgramHome>();
         std::string error;
-        ASSERT_TRUE(sim_.Start(std::vector<cardsim::CardSpec>(3, cardsim::CardSpec{0x12}), 200, &error)) << error;
-        QN_CloseCap(sim_.TakeLink()); // the search opens its own
+        ASSERT_TRUE(m_sim.Start(std::vector<cardsim::CardSpec>(3, cardsim::CardSpec{0x12}), 200, &error)) << error;
+        QN_CloseCap(m_sim.TakeLink()); // the search opens its own
         g_deviceHandle = nullptr;
         std::memset(g_netName, 0, sizeof g_netName);
 
@@ -77,7 +77,7 @@ protected:
         const int count = QN_GetEchernet(adapters);
         int index = -1;
         for (int i = 0; i < count; ++i)
-            if (sim_.HostInterface() == adapters[i].name)
+            if (m_sim.HostInterface() == adapters[i].name)
                 index = i;
         ASSERT_GE(index, 0) << "the veth end is not listed";
         WriteIniInt(kConfig, kNetIndex, index, kSettingFile);
@@ -98,14 +98,14 @@ protected:
         if (IsSkipped())
             return;
         QN_CloseCap(g_deviceHandle.exchange(nullptr));
-        sim_.Stop();
+        m_sim.Stop();
         FreeCardLayout(g_cardLayout);
         std::memset(g_netName, 0, sizeof g_netName);
-        home_.reset();
+        m_home.reset();
     }
 
-    std::unique_ptr<TestProgramHome> home_;
-    SimulatedCards sim_;
+    std::unique_ptr<TestProgramHome> m_home;
+    SimulatedCards m_sim;
     ScreenParaLinks links;
     QStringList messages;
 };
@@ -119,8 +119,8 @@ TEST_F(ScreenParaDeviceTest, SearchFindsTheCardsAndStoringOnCloseReachesThem)
     EXPECT_EQ(g_foundCardCount, 3);
     EXPECT_EQ(g_controllerType.load(), 2);
     ASSERT_NE(g_deviceHandle.load(), nullptr);
-    EXPECT_EQ(sim_.HostInterface(), g_netName);
-    EXPECT_EQ(ReadIniString(kConfig, kNetName, kSettingFile), QString::fromStdString(sim_.HostInterface()));
+    EXPECT_EQ(m_sim.HostInterface(), g_netName);
+    EXPECT_EQ(ReadIniString(kConfig, kNetName, kSettingFile), QString::fromStdString(m_sim.HostInterface()));
     const auto* list = GetDlgItem<QListWidget>(d->BasicPage(), CBasicSetDialog::IDC_SEARCH_LIST);
     EXPECT_EQ(list->count(), 5); // searching, three cards, the count
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
@@ -146,7 +146,7 @@ TEST_F(ScreenParaDeviceTest, SearchFindsTheCardsAndStoringOnCloseReachesThem)
     ASSERT_TRUE(temp.open(QIODevice::ReadOnly));
     EXPECT_EQ(temp.readAll(), file);
     for (int card = 1; card <= 3; ++card) {
-        const cardsim::CardState state = sim_.Cards().Card(std::size_t(card - 1));
+        const cardsim::CardState state = m_sim.Cards().Card(std::size_t(card - 1));
         EXPECT_EQ(state.params[sp::kBrightness], 123) << card;
         std::vector<uint8_t> out(16384);
         int length = int(out.size());

@@ -42,7 +42,7 @@ public:
     template <typename D>
     ModalScript& On(std::function<void(D&)> act)
     {
-        steps_.push_back([act](QWidget* w) {
+        m_steps.push_back([act](QWidget* w) {
             auto* d = qobject_cast<D*>(w);
             if (!d)
                 return false;
@@ -53,24 +53,24 @@ public:
     }
     void Start()
     {
-        clock_.start();
+        m_clock.start();
         Poll();
     }
-    bool Done() const { return steps_.empty(); }
+    bool Done() const { return m_steps.empty(); }
 
 private:
     void Poll()
     {
-        QTimer::singleShot(20, &context_, [this] {
-            if (steps_.empty())
+        QTimer::singleShot(20, &m_context, [this] {
+            if (m_steps.empty())
                 return;
-            if (clock_.elapsed() > 30000) { // give up: close what is open, one at a time
+            if (m_clock.elapsed() > 30000) { // give up: close what is open, one at a time
                 if (QWidget* w = QApplication::activeModalWidget()) {
                     ADD_FAILURE() << "still open: " << w->metaObject()->className();
                     w->close();
                     Poll();
                 }
-                steps_.clear();
+                m_steps.clear();
                 return;
             }
             QWidget* w = QApplication::activeModalWidget();
@@ -79,17 +79,17 @@ private:
                 return;
             }
             // The next poll is due before the step acts: the step may run a nested modal loop.
-            std::function<bool(QWidget*)> step = steps_.front();
-            steps_.pop_front();
+            std::function<bool(QWidget*)> step = m_steps.front();
+            m_steps.pop_front();
             Poll();
             if (!step(w))
-                steps_.push_front(step); // another dialog is up: wait for the one asked for
+                m_steps.push_front(step); // another dialog is up: wait for the one asked for
         });
     }
 
-    std::deque<std::function<bool(QWidget*)>> steps_;
-    QElapsedTimer clock_;
-    QObject context_; // polls still due end with the script
+    std::deque<std::function<bool(QWidget*)>> m_steps;
+    QElapsedTimer m_clock;
+    QObject m_context; // polls still due end with the script
 };
 
 void CloseScreenPara(ModalScript& script)
@@ -118,7 +118,7 @@ protected:
     {
         MainWindowTest::SetUp();
         for (const char* f : {"module/100000/1032/SM16188.mzxx", "RovErod/1201.zx", "RovErod/1301.zx"}) {
-            const QString to = home_.File(QString::fromUtf8(f));
+            const QString to = m_home.File(QString::fromUtf8(f));
             QDir().mkpath(QFileInfo(to).path());
             ASSERT_TRUE(QFile::copy(QStringLiteral(VEXALO_PROGRAM_DIR "/") + f, to)) << f;
         }
@@ -130,7 +130,7 @@ protected:
         std::strcpy(g_netName, "veth1");
         Command(cmd::kDeviceLink);
         ASSERT_NE(g_deviceHandle.load(), nullptr);
-        device_.calls.clear();
+        m_device.calls.clear();
     }
     void TearDown() override
     {
@@ -164,11 +164,11 @@ protected:
         const std::lock_guard lock(g_deviceMutex);
         AssignCardLayout(g_cardLayout, 1, 1, &cell);
     }
-    QString wiringShown_;
-    int scanShown_ = -1;
-    int step_ = 0;
-    bool editorShown_ = false;
-    bool finishEnabled_ = true;
+    QString m_wiringShown;
+    int m_scanShown = -1;
+    int m_step = 0;
+    bool m_editorShown = false;
+    bool m_finishEnabled = true;
 
     void Run(ModalScript& script)
     {
@@ -212,7 +212,7 @@ TEST_F(SmartSetPathTest, ModuleLibraryChoiceLoadsAModuleAndPushesIt)
     // The block, then the loaded wiring table, reach the cards after OK.
     std::vector<std::string> after;
     bool sawBlock = false;
-    for (const FakeCall& c : device_.Snapshot()) {
+    for (const FakeCall& c : m_device.Snapshot()) {
         if (c.name == "SetScreenPara" && c.block.u8(sp::kDriverChip) == 10)
             sawBlock = true;
         if (sawBlock && c.name == "SetCoute")
@@ -239,14 +239,14 @@ TEST_F(SmartSetPathTest, TheWizardsChooserLoadsAPresetWiring)
             GetDlgItem<QPushButton>(&r, CRuleZXDialog::IDC_OK)->click();
         })
         .On<CSmartSetDialog>([this](CSmartSetDialog& w) {
-            wiringShown_ = GetDlgItem<QLabel>(w.ModulePage(), CModuleSetDialog::IDC_WIRING_NAME)->text();
-            scanShown_ = GetDlgItem<QComboBox>(w.ModulePage(), CModuleSetDialog::IDC_SCAN)->currentIndex();
+            m_wiringShown = GetDlgItem<QLabel>(w.ModulePage(), CModuleSetDialog::IDC_WIRING_NAME)->text();
+            m_scanShown = GetDlgItem<QComboBox>(w.ModulePage(), CModuleSetDialog::IDC_SCAN)->currentIndex();
             w.reject();
         });
     CloseScreenPara(script);
     Run(script);
-    EXPECT_EQ(wiringShown_, LoadLangText(g_langText, "ROVEROD", "1201"));
-    EXPECT_EQ(scanShown_, 4); // 1/4 scan from the wiring file
+    EXPECT_EQ(m_wiringShown, LoadLangText(g_langText, "ROVEROD", "1201"));
+    EXPECT_EQ(m_scanShown, 4); // 1/4 scan from the wiring file
 }
 
 TEST_F(SmartSetPathTest, TheWizardOffersTheWiringStep)
@@ -262,15 +262,15 @@ TEST_F(SmartSetPathTest, TheWizardOffersTheWiringStep)
             }
             w.OnNext(); // the colour order
             w.OnNext(); // the wiring editor
-            step_ = w.CurrentStep();
+            m_step = w.CurrentStep();
             auto* editor = w.findChild<CRoverodSetDialog*>();
-            editorShown_ = editor && editor->isVisible();
-            finishEnabled_ = GetDlgItem(&w, CSmartSetDialog::IDC_FINISH)->isEnabled();
+            m_editorShown = editor && editor->isVisible();
+            m_finishEnabled = GetDlgItem(&w, CSmartSetDialog::IDC_FINISH)->isEnabled();
             w.reject();
         });
     CloseScreenPara(script);
     Run(script);
-    EXPECT_EQ(step_, vx::kStepWiring);
-    EXPECT_TRUE(editorShown_);
-    EXPECT_FALSE(finishEnabled_);
+    EXPECT_EQ(m_step, vx::kStepWiring);
+    EXPECT_TRUE(m_editorShown);
+    EXPECT_FALSE(m_finishEnabled);
 }

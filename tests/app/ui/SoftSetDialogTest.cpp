@@ -31,8 +31,8 @@ protected:
     void SetUp() override
     {
         UseSourceTexts();
-        home_ = std::make_unique<TestProgramHome>();
-        saved_ = g_softwareSettings;
+        m_home = std::make_unique<TestProgramHome>();
+        m_saved = g_softwareSettings;
         g_softwareSettings = SoftwareSettings();
         g_softwareSettings.IsAutoRun = 0;
         g_softwareSettings.IsShowMouse = 1;
@@ -43,8 +43,8 @@ protected:
     }
     void TearDown() override
     {
-        g_softwareSettings = saved_;
-        home_.reset();
+        g_softwareSettings = m_saved;
+        m_home.reset();
     }
 
     template <typename W>
@@ -70,8 +70,8 @@ protected:
     }
     static QString Page1(int key) { return LoadLangText(g_langText, "DIALOG_SETPAGE1", key); }
 
-    std::unique_ptr<TestProgramHome> home_;
-    SoftwareSettings saved_;
+    std::unique_ptr<TestProgramHome> m_home;
+    SoftwareSettings m_saved;
 };
 
 TEST_F(SoftSetDialogTest, OpensWithTheSettingsAndTheirTexts)
@@ -113,7 +113,7 @@ TEST_F(SoftSetDialogTest, CancelChangesNothing)
     EXPECT_EQ(g_softwareSettings.VideoEffect, before.VideoEffect);
     EXPECT_EQ(g_softwareSettings.SendProgramBackIndex, 2);
     EXPECT_EQ(g_softwareSettings.SendProgramBackPicture, "/pics/back.png");
-    EXPECT_FALSE(QFileInfo::exists(home_->File("Setting.cfg")));
+    EXPECT_FALSE(QFileInfo::exists(m_home->File("Setting.cfg")));
     EXPECT_FALSE(QFileInfo::exists(AutostartEntryPath(kAutoRunName)));
 }
 

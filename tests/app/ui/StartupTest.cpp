@@ -26,7 +26,7 @@ TEST_F(MainWindowTest, SecondInstanceIsRefusedAndArgumentsEndAtOnce)
 
     // Any argument: nothing happens at all, not even the file-type registration.
     EXPECT_EQ(app.InitInstance({QStringLiteral("/tmp/show.lpgm")}), 0);
-    EXPECT_FALSE(QFileInfo::exists(home_.Path() + "/xdgdata"));
+    EXPECT_FALSE(QFileInfo::exists(m_home.Path() + "/xdgdata"));
     EXPECT_TRUE(notices.isEmpty());
 
     SingleInstance first(QString::fromLatin1(kInstanceName));
@@ -40,7 +40,7 @@ TEST_F(MainWindowTest, ARuntimeFolderOthersCanEnterEndsTheStartWithTheReason)
 {
     // No private runtime folder: XDG_RUNTIME_DIR open to others, and the temporary folder's own
     // one open too (as another user could have left it).
-    const QString open = home_.Path() + "/open";
+    const QString open = m_home.Path() + "/open";
     const QString mine = open + "/vexalo-" + QString::number(getuid());
     ASSERT_TRUE(QDir().mkpath(mine));
     QFile::setPermissions(open, QFileDevice::Permissions(0x7777));
@@ -80,7 +80,7 @@ TEST_F(MainWindowTest, StartUpDerivesAccessCodesWrittenInClear)
     EXPECT_EQ(app.InitInstance({}), 0);
     quit.stop();
     EXPECT_TRUE(started);
-    QFile settings(home_.File("Setting.cfg"));
+    QFile settings(m_home.File("Setting.cfg"));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     const QByteArray text = settings.readAll();
     EXPECT_FALSE(text.contains("4411"));
@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, StartUpMakesFoldersRootAndOneProgram)
     Setting("LED", "Width", "640");
     CVexaloDlg& w = Start();
     for (const char* folder : {"config", "UserData", "Temp", "project"})
-        EXPECT_TRUE(QFileInfo(home_.Path() + '/' + folder).isDir()) << folder;
+        EXPECT_TRUE(QFileInfo(m_home.Path() + '/' + folder).isDir()) << folder;
     EXPECT_EQ(w.Model().Screen().Width, 640);
     EXPECT_EQ(w.Model().Screen().Height, 256); // missing
     ASSERT_EQ(w.Tree()->topLevelItemCount(), 1);
@@ -117,29 +117,29 @@ TEST_F(MainWindowTest, StartUpOpensTheConfiguredAdapterAndTheCaptureMode)
     Setting("CONFIG", "NetName", "veth-test");
     Setting("SOFTSET", "IsPrintSrceenMode", "1");
     auto parts = Parts();
-    window_ = std::make_unique<CVexaloDlg>(std::move(parts));
-    window_->OnInitDialog();
-    CVexaloDlg& w = *window_;
-    EXPECT_EQ((*events_)[0], "open veth-test 200");
-    EXPECT_EQ((*events_)[1], "uplink");
+    m_window = std::make_unique<CVexaloDlg>(std::move(parts));
+    m_window->OnInitDialog();
+    CVexaloDlg& w = *m_window;
+    EXPECT_EQ((*m_events)[0], "open veth-test 200");
+    EXPECT_EQ((*m_events)[1], "uplink");
     EXPECT_FALSE(w.MainToolBar()->ButtonOfCommand(cmd::kDeviceLink)->isChecked());
     EXPECT_EQ(w.StatusPart(3)->text(), Text(1033));
     EXPECT_EQ(g_captureMode, 1);
     EXPECT_FALSE(w.MainToolBar()->ButtonOfCommand(cmd::kSend)->isEnabled());
     EXPECT_TRUE(w.MenuItem(cmd::kCaptureMode)->isChecked());
-    EXPECT_TRUE(log_->Has(WM_SET_CAPTURE, 1));
-    EXPECT_TRUE(log_->Has(WM_OUTPUT_GEOMETRY, 0));
-    EXPECT_TRUE(log_->Has(WM_ENABLE_REFRESH, 1));
+    EXPECT_TRUE(m_log->Has(WM_SET_CAPTURE, 1));
+    EXPECT_TRUE(m_log->Has(WM_OUTPUT_GEOMETRY, 0));
+    EXPECT_TRUE(m_log->Has(WM_ENABLE_REFRESH, 1));
 }
 
 TEST_F(MainWindowTest, AbsentAdapterStartsWithoutLinkOrMessage)
 {
     Setting("CONFIG", "NetName", "no-such-adapter");
-    device_.openResult = nullptr;
-    window_ = std::make_unique<CVexaloDlg>(Parts());
-    window_->OnInitDialog();
-    EXPECT_TRUE(prompts_.empty());
-    EXPECT_EQ(window_->StatusPart(3)->text(), Text(1034));
+    m_device.openResult = nullptr;
+    m_window = std::make_unique<CVexaloDlg>(Parts());
+    m_window->OnInitDialog();
+    EXPECT_TRUE(m_prompts.empty());
+    EXPECT_EQ(m_window->StatusPart(3)->text(), Text(1034));
     EXPECT_STREQ(g_netName, "no-such-adapter");
 }
 
@@ -147,11 +147,11 @@ TEST_F(MainWindowTest, StartOptionsHideTheOutputWindowAndPlay)
 {
     g_softwareSettings.StartHidePreview = 1;
     g_softwareSettings.StartPlay = 1;
-    window_ = std::make_unique<CVexaloDlg>(Parts());
-    window_->OnInitDialog();
-    EXPECT_FALSE(window_->OutputWindow()->IsShown());
-    EXPECT_FALSE(window_->m_previewShown);
-    EXPECT_EQ(window_->MainToolBar()->Button(0)->text(), Text(1022));
+    m_window = std::make_unique<CVexaloDlg>(Parts());
+    m_window->OnInitDialog();
+    EXPECT_FALSE(m_window->OutputWindow()->IsShown());
+    EXPECT_FALSE(m_window->m_previewShown);
+    EXPECT_EQ(m_window->MainToolBar()->Button(0)->text(), Text(1022));
     // The one empty program has no play time: Play ends with message 1032.
     EXPECT_TRUE(Prompted(1032));
 }
@@ -172,20 +172,20 @@ TEST_F(MainWindowTest, LanguageFromSettingAndLocale)
     for (const Case& c : cases) {
         Setting("CONFIG", "Language", QString::fromLatin1(c.stored));
         setenv("LC_ALL", c.locale, 1);
-        window_ = std::make_unique<CVexaloDlg>(Parts());
-        window_->OnInitDialog();
+        m_window = std::make_unique<CVexaloDlg>(Parts());
+        m_window->OnInitDialog();
         EXPECT_EQ(g_langText.languageNumber, c.number) << c.stored << ' ' << c.locale;
         int checks = 0;
         for (int i = 0; i < kLanguageItemCount; ++i) {
-            QAction* a = window_->MenuItem(LanguageMenuItems()[i].command);
+            QAction* a = m_window->MenuItem(LanguageMenuItems()[i].command);
             checks += a->isChecked();
             if (a->isChecked()) {
                 EXPECT_EQ(LanguageMenuItems()[i].command, c.checked);
             }
         }
         EXPECT_EQ(checks, c.checked ? 1 : 0);
-        window_->OnDestroy();
-        window_.reset();
+        m_window->OnDestroy();
+        m_window.reset();
     }
     EXPECT_EQ(LanguageNumberForLangId(LangIdForLocale(QStringLiteral("zh_SG"))), 1);
     EXPECT_EQ(LanguageNumberForLangId(LangIdForLocale(QStringLiteral("zh-HK"))), 3);
@@ -197,8 +197,8 @@ TEST_F(MainWindowTest, StartUpLoadsTheProjectFile)
     Command(cmd::kAddProgramButton);
     // Save the two programs, then start a new window on the same project path.
     Command(cmd::kSave);
-    window_->OnDestroy();
-    window_.reset();
+    m_window->OnDestroy();
+    m_window.reset();
     CVexaloDlg& w = Start();
     EXPECT_EQ(w.Model().ProgramCount(), 2);
     EXPECT_EQ(g_projectSaved, 1);
@@ -212,8 +212,8 @@ TEST_F(MainWindowTest, StartProjectThatCannotWriteItsContentsIsNeverSavedOver)
     // A project with a text item whose content lives only in the project file.
     Command(cmd::kSave);
     const QString path = GetProjectPath();
-    window_->OnDestroy();
-    window_.reset();
+    m_window->OnDestroy();
+    m_window.reset();
     QFile golden(QStringLiteral(VEXALO_SOURCE_DIR "/tests/program/data/golden.qnprj"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     const QByteArray project = golden.readAll();
@@ -222,7 +222,7 @@ TEST_F(MainWindowTest, StartProjectThatCannotWriteItsContentsIsNeverSavedOver)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(project);
     }
-    const QString userData = home_.Path() + QStringLiteral("/UserData");
+    const QString userData = m_home.Path() + QStringLiteral("/UserData");
     ASSERT_TRUE(QDir(userData).removeRecursively());
     {
         QFile f(userData); // a plain file: not even root can write into it
@@ -233,14 +233,14 @@ TEST_F(MainWindowTest, StartProjectThatCannotWriteItsContentsIsNeverSavedOver)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     for (const bool changed : {false, true}) {
-        window_ = std::make_unique<CVexaloDlg>(Parts());
-        window_->OnInitDialog();
+        m_window = std::make_unique<CVexaloDlg>(Parts());
+        m_window->OnInitDialog();
         EXPECT_TRUE(Prompted(1057));
-        EXPECT_EQ(window_->Model().ProgramCount(), 1); // the empty project in its place
+        EXPECT_EQ(m_window->Model().ProgramCount(), 1); // the empty project in its place
         EXPECT_EQ(GetProjectPath(), path);
         if (changed)
             Command(cmd::kAddProgramButton);
-        SendMessage(window_->Handle(), WM_CLOSE, 0, 0);
+        SendMessage(m_window->Handle(), WM_CLOSE, 0, 0);
         EXPECT_EQ(readProject(), project);
         // Unchanged, nothing is saved and the next start tries the same file again; changed, the
         // work goes to a new project file.
@@ -249,8 +249,8 @@ TEST_F(MainWindowTest, StartProjectThatCannotWriteItsContentsIsNeverSavedOver)
             EXPECT_TRUE(QFileInfo::exists(GetProjectPath()));
             EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".refused")));
         }
-        window_->OnDestroy();
-        window_.reset();
-        prompts_.clear();
+        m_window->OnDestroy();
+        m_window.reset();
+        m_prompts.clear();
     }
 }

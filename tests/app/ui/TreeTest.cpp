@@ -26,15 +26,15 @@ QStringList ChildTexts(QTreeWidgetItem* item)
 
 class TreeTest : public MainWindowTest {
 protected:
-    QTreeWidgetItem* Root() { return window_->Tree()->topLevelItem(0); }
-    void Select(QTreeWidgetItem* item) { window_->Tree()->setCurrentItem(item); }
+    QTreeWidgetItem* Root() { return m_window->Tree()->topLevelItem(0); }
+    void Select(QTreeWidgetItem* item) { m_window->Tree()->setCurrentItem(item); }
     // Key symbols of the two Control keys, as X11 reports them.
     static constexpr quint32 kLeftControl = 0xFFE3, kRightControl = 0xFFE4;
     void ControlKey(QEvent::Type type, quint32 which)
     {
         QKeyEvent e(type, Qt::Key_Control, type == QEvent::KeyPress ? Qt::ControlModifier : Qt::NoModifier, 0, which,
                     0);
-        QApplication::sendEvent(window_->Tree(), &e);
+        QApplication::sendEvent(m_window->Tree(), &e);
     }
     // A key with the modifiers; with Control, the left or right Control key is held around it.
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, quint32 control = kLeftControl)
@@ -43,7 +43,7 @@ protected:
         if (ctrl)
             ControlKey(QEvent::KeyPress, control);
         QKeyEvent e(QEvent::KeyPress, key, mods);
-        QApplication::sendEvent(window_->Tree(), &e);
+        QApplication::sendEvent(m_window->Tree(), &e);
         if (ctrl)
             ControlKey(QEvent::KeyRelease, control);
     }
@@ -71,8 +71,8 @@ TEST_F(TreeTest, AddEachAreaTypeWithItsPanels)
     Select(Root()->child(0));
     for (const auto& c : cases) {
         g_projectSaved = 1;
-        events_->clear();
-        log_->messages.clear();
+        m_events->clear();
+        m_log->messages.clear();
         Command(c.command);
         ASSERT_NE(g_curNode, nullptr);
         ASSERT_EQ(g_curNode->Kind(), vx::NODE_AREA);
@@ -84,10 +84,10 @@ TEST_F(TreeTest, AddEachAreaTypeWithItsPanels)
         EXPECT_TRUE(w.Panel(PanelKind::Program)->Widget()->isHidden());
         EXPECT_FALSE(w.AreaFrame()->isHidden());
         EXPECT_TRUE(w.WelcomePictureControl()->isHidden());
-        EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_PLAY_AREA));
-        const auto firstRefresh = std::find_if(events_->begin(), events_->end(),
+        EXPECT_TRUE(m_log->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_PLAY_AREA));
+        const auto firstRefresh = std::find_if(m_events->begin(), m_events->end(),
                                                [](const std::string& e) { return e.rfind("refresh", 0) == 0; });
-        ASSERT_NE(firstRefresh, events_->end());
+        ASSERT_NE(firstRefresh, m_events->end());
         EXPECT_EQ(*firstRefresh, "refresh 1 1"); // the area panel first, with 1
         // Ctrl+T adds a timer, the table/text types share the item list and effect panels.
         Select(w.Tree()->currentItem()->parent());
@@ -96,7 +96,7 @@ TEST_F(TreeTest, AddEachAreaTypeWithItsPanels)
     Key(Qt::Key_T, Qt::ControlModifier);
     EXPECT_EQ(Root()->child(0)->childCount(), 8);
     // Content files were written for text, rich text and table items.
-    EXPECT_EQ(QDir(home_.Path() + "/UserData").entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(QDir(m_home.Path() + "/UserData").entryList(QDir::Files).size(), 3);
 }
 
 TEST_F(TreeTest, SelectingAProgramComputesItsTimesWithoutMarkingAnEdit)
@@ -107,14 +107,14 @@ TEST_F(TreeTest, SelectingAProgramComputesItsTimesWithoutMarkingAnEdit)
     w.Model().AddArea(program, 4); // a clock: 50
     Select(Root());
     g_projectSaved = 1;
-    events_->clear();
+    m_events->clear();
     Select(Root()->child(0));
     EXPECT_EQ(program->Program()->RealTime, 50);
     EXPECT_EQ(g_currentAreas.size(), 1u);
     EXPECT_EQ(g_projectSaved, 1);
-    EXPECT_TRUE(log_->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_PROGRAM_BACKGROUND));
+    EXPECT_TRUE(m_log->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_PROGRAM_BACKGROUND));
     EXPECT_EQ(
-        *events_,
+        *m_events,
         (std::vector<std::string>{"output " + std::to_string(WM_SET_OUTPUT_MODE - WM_USER) + " 2", "refresh 2 1"}));
 }
 
@@ -129,7 +129,7 @@ TEST_F(TreeTest, DeleteMovesTheSelectionFirstAndClearsTheCopySlot)
 
     // The selected area goes: the selection is on its program before the record is freed.
     Command(cmd::kDelete);
-    EXPECT_TRUE(prompts_.empty()); // areas go without a question
+    EXPECT_TRUE(m_prompts.empty()); // areas go without a question
     EXPECT_EQ(g_curNode, w.Model().ProgramAt(0));
     EXPECT_EQ(w.Model().CopiedNode(), nullptr);
     EXPECT_TRUE(g_currentAreas.empty());
@@ -137,10 +137,10 @@ TEST_F(TreeTest, DeleteMovesTheSelectionFirstAndClearsTheCopySlot)
     EXPECT_EQ(Root()->child(0)->childCount(), 0);
 
     // A program asks; Cancel keeps it, OK deletes it.
-    answers_ = {IDCANCEL};
+    m_answers = {IDCANCEL};
     Command(cmd::kDelete);
     EXPECT_EQ(w.Model().ProgramCount(), 1);
-    answers_ = {IDOK};
+    m_answers = {IDOK};
     Key(Qt::Key_Delete);
     EXPECT_EQ(w.Model().ProgramCount(), 0);
     EXPECT_EQ(g_curNode, &w.Model().Root());
@@ -339,7 +339,7 @@ TEST_F(TreeTest, AContentFileThatCannotBeWrittenLeavesNoAreaAndSaysSo)
     for (UINT command : {cmd::kAddTextArea, cmd::kAddMultiTextArea, cmd::kAddTableArea}) {
         Select(Root()->child(0));
         g_projectSaved = 1;
-        prompts_.clear();
+        m_prompts.clear();
         Command(command);
         EXPECT_EQ(Root()->child(0)->childCount(), 0) << command;
         EXPECT_EQ(g_curNode, w.Model().ProgramAt(0)) << command;

@@ -60,12 +60,12 @@ protected:
     void SetUp() override
     {
         UseSourceTexts();
-        home_ = std::make_unique<TestProgramHome>();
+        m_home = std::make_unique<TestProgramHome>();
         g_screenParams = ScreenParams{};
         g_screenParams.setU8(sp::kBrightness, 100);
         g_brightnessMoveTick = 0;
     }
-    void TearDown() override { home_.reset(); }
+    void TearDown() override { m_home.reset(); }
 
     std::unique_ptr<TestBrightnessDialog> Open()
     {
@@ -80,9 +80,9 @@ protected:
     {
         WriteIniString(SettingKey::kConfig, SettingKey::kCurrentConfigFile, name, kSettingFile);
     }
-    bool Saved(const QString& name) const { return QFile::exists(home_->File(name)); }
+    bool Saved(const QString& name) const { return QFile::exists(m_home->File(name)); }
 
-    std::unique_ptr<TestProgramHome> home_;
+    std::unique_ptr<TestProgramHome> m_home;
     Sent sent;
     bool connected = true;
 };

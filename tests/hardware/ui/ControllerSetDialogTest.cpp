@@ -96,19 +96,19 @@ protected:
         p.setF32(sp::kGammaRed, 2.8f);
         p.setF32(sp::kGammaGreen, 2.5f);
         p.setF32(sp::kGammaBlue, 3.2f);
-        main_ = CreateMessageWindow([this](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        m_main = CreateMessageWindow([this](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
             if (m != WM_DEVICE_COMMAND)
                 return 0;
             pushes.push_back({int(w), int(l), g_screenParams.u8(sp::kBrightness)});
             return 1;
         });
     }
-    void TearDown() override { DestroyMessageWindow(main_); }
+    void TearDown() override { DestroyMessageWindow(m_main); }
 
     std::unique_ptr<TestPage> Open()
     {
         ControllerPageLinks links;
-        links.toMain = [this](UINT m, WPARAM w, LPARAM l) { return SendMessage(main_, m, w, l); };
+        links.toMain = [this](UINT m, WPARAM w, LPARAM l) { return SendMessage(m_main, m, w, l); };
         links.toOutput = [this](UINT m, WPARAM w, LPARAM) {
             others << QStringLiteral("output %1 %2").arg(m - WM_USER).arg(w);
             return LRESULT(0);
@@ -134,7 +134,7 @@ protected:
         return page;
     }
 
-    HWND main_ = nullptr;
+    HWND m_main = nullptr;
     Pushes pushes;
     int openingPushes = 0;
     QStringList others;

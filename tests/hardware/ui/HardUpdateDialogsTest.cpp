@@ -58,24 +58,24 @@ protected:
         g_deviceHandle = nullptr;
         std::memset(g_netName, 0, sizeof g_netName);
     }
-    FakeDeviceApi device_;
+    FakeDeviceApi m_device;
 };
 
 TEST_F(HardUpdateDialogsTest, FastUpdateOnlyWithPermissionAndProgressReachesRowAndBar)
 {
     for (int allowed : {0, 1}) {
-        TestHardUpdateDialog d(device_);
+        TestHardUpdateDialog d(m_device);
         d.SetFastUpdateAllowed(allowed);
         d.show();
         EXPECT_EQ(GetDlgItem<QPushButton>(&d, CHardUpdateDialog::IDC_FAST_UPDATE)->isVisible(), allowed == 1);
         EXPECT_EQ(GetDlgItem(&d, CHardUpdateDialog::IDC_WARNING)->isVisible(), allowed == 1);
     }
 
-    TestHardUpdateDialog d(device_);
+    TestHardUpdateDialog d(m_device);
     d.show();
     EXPECT_EQ(d.windowTitle(), Text(1000));
     EXPECT_EQ(d.StatusText(0), Text(1012));
-    device_.results["SearchController"] = {true, true, false, false, false};
+    m_device.results["SearchController"] = {true, true, false, false, false};
     GetDlgItem<QPushButton>(&d, CHardUpdateDialog::IDC_SEARCH)->click();
     CListCtrlEx* list = d.List();
     ASSERT_EQ(list->GetItemCount(), 2);

@@ -43,10 +43,10 @@ protected:
     static void SetUpTestSuite() { EnsureGuiApplication(); }
     void SetUp() override
     {
-        ASSERT_TRUE(home_.IsValid());
-        QDir().mkpath(home_.File("Language"));
+        ASSERT_TRUE(m_home.IsValid());
+        QDir().mkpath(m_home.File("Language"));
         for (const char* f : {"english.ini", "chinese.ini"})
-            QFile::copy(QStringLiteral(VEXALO_SOURCE_DIR "/resources/Language/") + f, home_.File("Language/") + f);
+            QFile::copy(QStringLiteral(VEXALO_SOURCE_DIR "/resources/Language/") + f, m_home.File("Language/") + f);
         g_langText = CLangText();
         g_langText.SetLanguage(2);
         g_screenParams = ScreenParams{};
@@ -54,7 +54,7 @@ protected:
         std::memset(g_wiringName, 0, sizeof g_wiringName);
         for (const char* f : {"module/100000/1032", "module/100000/2000", "RovErod/UserDefined", "RovErod/ZB全彩系列",
                               "RovErod/ZB单双色系列", "outside"})
-            QDir().mkpath(home_.File(QString::fromUtf8(f)));
+            QDir().mkpath(m_home.File(QString::fromUtf8(f)));
         ScreenParams block{};
         block.setU8(sp::kDecoderType, 1);
         block.setU8(sp::kOePolarity, 1);
@@ -63,7 +63,7 @@ protected:
         for (int i = 0; i < 4; ++i)
             block.setU8(sp::kColourMap + std::size_t(i), uint8_t((i + 1) % 4));
         std::vector<uint8_t> table(kWiringTableSize, 0x21);
-        ASSERT_TRUE(vx::WriteModuleInfoFile(home_.File("module/100000/1032/P10.mzxx"), block, table.data(),
+        ASSERT_TRUE(vx::WriteModuleInfoFile(m_home.File("module/100000/1032/P10.mzxx"), block, table.data(),
                                             table.size(), QStringLiteral("P10^X1^32*16^HUB75^^note")));
         Write("module/100000/1032/Broken.mzxx",
               QByteArray("\x56\x34\x12\xEA"
@@ -75,18 +75,18 @@ protected:
         figures.setU8(sp::kScanLines, 3);
         std::vector<uint8_t> wiring(kWiringTableSize, 0x55);
         for (const char* f : {"RovErod/1201.zx", "RovErod/1301.zx", "RovErod/1702.zx", "RovErod/UserDefined/mine.zx"})
-            ASSERT_TRUE(vx::WriteWiringFile(home_.File(QString::fromUtf8(f)), figures, wiring.data(), wiring.size()));
+            ASSERT_TRUE(vx::WriteWiringFile(m_home.File(QString::fromUtf8(f)), figures, wiring.data(), wiring.size()));
         Write("RovErod/1202.zx", QByteArray(8200, 'x'));
-        prompts_.message = [this](QWidget*, const QString& text, const QString&, int) {
-            messages_ << text;
+        m_prompts.message = [this](QWidget*, const QString& text, const QString&, int) {
+            m_messages << text;
             return int(IDOK);
         };
-        prompts_.openFile = [this](QWidget*, const QString&) { return open_; };
-        prompts_.chooseFolder = [this](QWidget*) { return folder_; };
+        m_prompts.openFile = [this](QWidget*, const QString&) { return m_open; };
+        m_prompts.chooseFolder = [this](QWidget*) { return m_folder; };
     }
     void Write(const char* relative, const QByteArray& data)
     {
-        QFile f(home_.File(QString::fromUtf8(relative)));
+        QFile f(m_home.File(QString::fromUtf8(relative)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(data);
     }
@@ -100,10 +100,10 @@ protected:
     static QString Module(int key) { return LoadLangText(g_langText, "DIALOG_MODULESELECT", key); }
     static QString Rule(int key) { return LoadLangText(g_langText, "DIALOG_RULEZX", key); }
 
-    TestProgramHome home_;
-    LibraryPrompts prompts_;
-    QStringList messages_;
-    QString open_, folder_;
+    TestProgramHome m_home;
+    LibraryPrompts m_prompts;
+    QStringList m_messages;
+    QString m_open, m_folder;
 };
 
 } // namespace
@@ -112,7 +112,7 @@ TEST_F(LibraryDialogsTest, ModuleLibraryOpensAtTheRememberedModuleAndLoadsIt)
 {
     using namespace SettingKey;
     WriteIniString(kConfig, kCurrentModulePath, "100000\\1032\\P10.mzxx", kSettingFile);
-    CModuleSelectDialog d(prompts_);
+    CModuleSelectDialog d(m_prompts);
     auto* list = GetDlgItem<QListWidget>(&d, CModuleSelectDialog::IDC_LIST);
     EXPECT_EQ(Texts(list), (QStringList{Module(1025), "Broken", "P10"}));
     EXPECT_EQ(list->currentRow(), 2);
@@ -132,7 +132,7 @@ TEST_F(LibraryDialogsTest, ModuleLibraryOpensAtTheRememberedModuleAndLoadsIt)
     list->setCurrentRow(1);
     EXPECT_TRUE(edit(CModuleSelectDialog::IDC_SPEC).isEmpty());
     d.OnOK();
-    EXPECT_EQ(messages_, QStringList{Module(1027)});
+    EXPECT_EQ(m_messages, QStringList{Module(1027)});
     EXPECT_EQ(d.result(), 0);
 
     // Up leads to module/100000: its folders in order.
@@ -152,7 +152,7 @@ TEST_F(LibraryDialogsTest, ModuleLibrarySearchesAndImports)
     using namespace SettingKey;
     // A remembered path leading out of module/ is not followed: the top level.
     WriteIniString(kConfig, kCurrentModulePath, "..\\..\\etc\\x.mzxx", kSettingFile);
-    CModuleSelectDialog d(prompts_);
+    CModuleSelectDialog d(m_prompts);
     auto* list = GetDlgItem<QListWidget>(&d, CModuleSelectDialog::IDC_LIST);
     EXPECT_EQ(Texts(list), QStringList{Module(100000)});
     GetDlgItem<QLineEdit>(&d, CModuleSelectDialog::IDC_SEARCH)->setText("p1");
@@ -160,18 +160,18 @@ TEST_F(LibraryDialogsTest, ModuleLibrarySearchesAndImports)
     GetDlgItem<QLineEdit>(&d, CModuleSelectDialog::IDC_SEARCH)->clear();
     EXPECT_EQ(Texts(list), QStringList{Module(100000)});
 
-    open_ = home_.File("module/100000/1032/P10.mzxx");
+    m_open = m_home.File("module/100000/1032/P10.mzxx");
     GetDlgItem<QPushButton>(&d, CModuleSelectDialog::IDC_IMPORT)->click();
-    EXPECT_TRUE(QFileInfo::exists(home_.File("module/999000/P10.mzxx")));
-    open_ = home_.File("RovErod/1201.zx");
+    EXPECT_TRUE(QFileInfo::exists(m_home.File("module/999000/P10.mzxx")));
+    m_open = m_home.File("RovErod/1201.zx");
     GetDlgItem<QPushButton>(&d, CModuleSelectDialog::IDC_IMPORT)->click();
-    EXPECT_EQ(messages_, QStringList{Module(1027)});
-    EXPECT_FALSE(QFileInfo::exists(home_.File("module/999000/1201.mzxx")));
+    EXPECT_EQ(m_messages, QStringList{Module(1027)});
+    EXPECT_FALSE(QFileInfo::exists(m_home.File("module/999000/1201.mzxx")));
 }
 
 TEST_F(LibraryDialogsTest, WiringChooserListsLoadsImportsAndExports)
 {
-    CRuleZXDialog d(prompts_);
+    CRuleZXDialog d(m_prompts);
     auto* list = GetDlgItem<QListWidget>(&d, CRuleZXDialog::IDC_LIST);
     EXPECT_FALSE(GetDlgItem(&d, CRuleZXDialog::IDC_IMPORT)->isVisibleTo(&d));
     EXPECT_TRUE(Texts(list).isEmpty()); // no static presets here
@@ -186,23 +186,23 @@ TEST_F(LibraryDialogsTest, WiringChooserListsLoadsImportsAndExports)
     d.OnCategory(vx::kWiringScan4);
     list->setCurrentRow(1);
     d.OnOK();
-    EXPECT_EQ(messages_, QStringList{Rule(1006)});
+    EXPECT_EQ(m_messages, QStringList{Rule(1006)});
     EXPECT_EQ(d.result(), 0);
 
     // The user's wirings: import (no second entry for a name listed), export, load.
     d.OnCategory(vx::kWiringUser);
     EXPECT_TRUE(GetDlgItem(&d, CRuleZXDialog::IDC_EXPORT)->isVisibleTo(&d));
     EXPECT_EQ(Texts(list), QStringList{"mine"});
-    QFile::copy(home_.File("RovErod/1201.zx"), home_.File("outside/theirs.zx"));
-    open_ = home_.File("outside/theirs.zx");
+    QFile::copy(m_home.File("RovErod/1201.zx"), m_home.File("outside/theirs.zx"));
+    m_open = m_home.File("outside/theirs.zx");
     d.OnImport();
     d.OnImport();
     EXPECT_EQ(Texts(list), (QStringList{"mine", "theirs"}));
     EXPECT_EQ(list->currentRow(), 1);
     list->setCurrentRow(0);
-    folder_ = home_.File("outside");
+    m_folder = m_home.File("outside");
     d.OnExport();
-    EXPECT_TRUE(QFileInfo::exists(home_.File("outside/mine.zx")));
+    EXPECT_TRUE(QFileInfo::exists(m_home.File("outside/mine.zx")));
     d.OnOK();
     EXPECT_EQ(d.result(), int(QDialog::Accepted));
     EXPECT_EQ(std::u16string(g_wiringName), u"mine");
@@ -213,9 +213,9 @@ TEST_F(LibraryDialogsTest, WiringChooserListsLoadsImportsAndExports)
 
 TEST_F(LibraryDialogsTest, NamePromptAndDescriptionForm)
 {
-    CSaveToUserdefinedDialog prompt(prompts_);
+    CSaveToUserdefinedDialog prompt(m_prompts);
     prompt.accept();
-    EXPECT_EQ(messages_, QStringList{QStringLiteral("走线名不能为空!")});
+    EXPECT_EQ(m_messages, QStringList{QStringLiteral("走线名不能为空!")});
     EXPECT_EQ(prompt.result(), 0);
     GetDlgItem<QLineEdit>(&prompt, CSaveToUserdefinedDialog::IDC_NAME)->setText(" ");
     prompt.accept();
@@ -233,17 +233,17 @@ TEST_F(LibraryDialogsTest, WizardExportWritesTheModuleAndItsLibraryCopy)
 {
     g_screenParams.setU8(sp::kModuleWidth, 48);
     QString chosen;
-    prompts_.saveFile = [&chosen](QWidget*, const QString&) { return chosen; };
+    m_prompts.saveFile = [&chosen](QWidget*, const QString&) { return chosen; };
     g_factoryFlag = 0;
-    EXPECT_FALSE(ExportModuleFile(nullptr, prompts_)); // cancelled
-    chosen = home_.File("outside/Wall");
-    ASSERT_TRUE(ExportModuleFile(nullptr, prompts_));
+    EXPECT_FALSE(ExportModuleFile(nullptr, m_prompts)); // cancelled
+    chosen = m_home.File("outside/Wall");
+    ASSERT_TRUE(ExportModuleFile(nullptr, m_prompts));
     vx::ModuleInfoFileData file;
-    ASSERT_EQ(vx::ReadModuleInfoFile(home_.File("outside/Wall.mzxx"), file), vx::ModuleFileStatus::Ok);
+    ASSERT_EQ(vx::ReadModuleInfoFile(m_home.File("outside/Wall.mzxx"), file), vx::ModuleFileStatus::Ok);
     EXPECT_EQ(file.description, u"^^^^^");
     EXPECT_EQ(file.params.u8(sp::kModuleWidth), 48);
     EXPECT_EQ(file.table[100], 0x44);
-    EXPECT_TRUE(QFileInfo::exists(home_.File("module/999000/Wall.mzxx")));
+    EXPECT_TRUE(QFileInfo::exists(m_home.File("module/999000/Wall.mzxx")));
 
     // With the factory level the description is asked for.
     g_factoryFlag = 1;
@@ -253,14 +253,14 @@ TEST_F(LibraryDialogsTest, WizardExportWritesTheModuleAndItsLibraryCopy)
         GetDlgItem<QLineEdit>(form, CSaveModuleInfoDialog::IDC_FIRST_FIELD)->setText("P6");
         form->accept();
     });
-    chosen = home_.File("outside/Wall.mzxx");
-    ASSERT_TRUE(ExportModuleFile(nullptr, prompts_));
-    ASSERT_EQ(vx::ReadModuleInfoFile(home_.File("module/999000/Wall.mzxx"), file), vx::ModuleFileStatus::Ok);
+    chosen = m_home.File("outside/Wall.mzxx");
+    ASSERT_TRUE(ExportModuleFile(nullptr, m_prompts));
+    ASSERT_EQ(vx::ReadModuleInfoFile(m_home.File("module/999000/Wall.mzxx"), file), vx::ModuleFileStatus::Ok);
     EXPECT_EQ(file.description, u"P6^^^^^");
     g_factoryFlag = 0;
 
     // A file that cannot be written is reported and keeps the wizard open.
-    chosen = home_.File("no/such/folder/x");
-    EXPECT_FALSE(ExportModuleFile(nullptr, prompts_));
-    EXPECT_EQ(messages_.last(), LoadLangText(g_langText, "DIALOG_SMARTSET", 1018));
+    chosen = m_home.File("no/such/folder/x");
+    EXPECT_FALSE(ExportModuleFile(nullptr, m_prompts));
+    EXPECT_EQ(m_messages.last(), LoadLangText(g_langText, "DIALOG_SMARTSET", 1018));
 }

@@ -57,20 +57,20 @@ using Pushes = std::vector<Push>;
 
 class FakePage : public ISmartSetPage {
 public:
-    FakePage(QWidget* parent, int step, QStringList& log) : widget_(new QWidget(parent)), step_(step), log_(log) {}
-    QWidget* Widget() override { return widget_; }
-    void StartTest() override { log_ << QStringLiteral("start %1").arg(step_); }
+    FakePage(QWidget* parent, int step, QStringList& log) : m_widget(new QWidget(parent)), m_step(step), m_log(log) {}
+    QWidget* Widget() override { return m_widget; }
+    void StartTest() override { m_log << QStringLiteral("start %1").arg(m_step); }
     int Answer() const override { return answer; }
     std::array<int, 4> Colours() const override { return {3, 2, 1, 0}; }
-    void RestoreGroupHeight() override { log_ << QStringLiteral("restore %1").arg(step_); }
-    void LeftBackward() override { log_ << QStringLiteral("back %1").arg(step_); }
+    void RestoreGroupHeight() override { m_log << QStringLiteral("restore %1").arg(m_step); }
+    void LeftBackward() override { m_log << QStringLiteral("back %1").arg(m_step); }
 
     int answer = 1;
 
 private:
-    QWidget* widget_;
-    int step_;
-    QStringList& log_;
+    QWidget* m_widget;
+    int m_step;
+    QStringList& m_log;
 };
 
 class SmartSetDialogTest : public ::testing::Test {
@@ -108,13 +108,13 @@ protected:
         std::memset(g_wiringName, 0, sizeof g_wiringName);
         g_outputFrameWidth = 256;
         g_outputFrameHeight = 64;
-        main_ = CreateMessageWindow([this](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        m_main = CreateMessageWindow([this](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
             if (m == WM_DEVICE_COMMAND)
                 pushes.push_back({int(w), l != 0, g_screenParams.u8(sp::kBrightness)});
             return 1;
         });
     }
-    void TearDown() override { DestroyMessageWindow(main_); }
+    void TearDown() override { DestroyMessageWindow(m_main); }
 
     // A wizard with fake pages for the given steps.
     std::unique_ptr<CSmartSetDialog> Open(std::initializer_list<int> steps)
@@ -131,7 +131,7 @@ protected:
     std::unique_ptr<CSmartSetDialog> Open(const SmartSetPages& pages)
     {
         SmartSetLinks links;
-        links.toMain = [this](UINT m, WPARAM w, LPARAM l) { return SendMessage(main_, m, w, l); };
+        links.toMain = [this](UINT m, WPARAM w, LPARAM l) { return SendMessage(m_main, m, w, l); };
         links.toOutput = [this](UINT m, WPARAM w, LPARAM) {
             log << QStringLiteral("output %1 %2").arg(m - WM_USER).arg(w);
             return LRESULT(0);
@@ -166,7 +166,7 @@ protected:
     static bool Visible(CSmartSetDialog& w, int id) { return GetDlgItem(&w, id)->isVisible(); }
     static QString Msg(int key) { return "message " + LoadLangText(g_langText, "DIALOG_SMARTSET", key); }
 
-    HWND main_ = nullptr;
+    HWND m_main = nullptr;
     Pushes pushes;
     QStringList log;
     int answer = IDNO;

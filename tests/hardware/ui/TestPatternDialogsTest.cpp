@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         UseSourceTexts();
-        output_ = CreateMessageWindow([this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        m_output = CreateMessageWindow([this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
             if (message != WM_SET_OUTPUT_MODE)
                 return 0;
             Received r{wParam, lParam, {}, {}};
@@ -49,13 +49,13 @@ protected:
                 r.colour = *reinterpret_cast<const ColourTestParams*>(lParam);
             if (wParam == OUTPUT_TEST_GRID)
                 r.grid = *reinterpret_cast<const GridTestParams*>(lParam);
-            received_.push_back(r);
+            m_received.push_back(r);
             return 0;
         });
     }
     void TearDown() override
     {
-        DestroyMessageWindow(output_);
+        DestroyMessageWindow(m_output);
         unsetenv("VEXALO_HOME");
     }
 
@@ -71,8 +71,8 @@ protected:
         SendMessage(dialog.Handle(), WM_TIMER, WPARAM(timer), 0);
     }
 
-    HWND output_ = nullptr;
-    std::vector<Received> received_;
+    HWND m_output = nullptr;
+    std::vector<Received> m_received;
 };
 
 QString Text(const char* section, int key)
@@ -84,14 +84,14 @@ QString Text(const char* section, int key)
 
 TEST_F(TestPatternDialogTest, GreyTestSendsChannelAndLevel)
 {
-    CGrayTestDialog dialog(output_);
+    CGrayTestDialog dialog(m_output);
     EXPECT_EQ(dialog.windowTitle(), Text("DIALOG_GRAYTEST", 1001));
     EXPECT_EQ(Item<QCheckBox>(&dialog, 1193)->text(), Text("DIALOG_GRAYTEST", 1002));
     EXPECT_EQ(Item(&dialog, 1079)->text(), Text("DIALOG_GRAYTEST", 1003));
     EXPECT_FALSE(Item(&dialog, 1079)->text().isEmpty());
     // Opening: red at 255, twice, pointing at the dialog's own record.
-    ASSERT_EQ(received_.size(), 2u);
-    for (const Received& r : received_) {
+    ASSERT_EQ(m_received.size(), 2u);
+    for (const Received& r : m_received) {
         EXPECT_EQ(r.mode, WPARAM(OUTPUT_TEST_COLOUR));
         EXPECT_EQ(r.arg, reinterpret_cast<LPARAM>(&dialog.Params()));
         EXPECT_EQ(r.colour.channel, 1);
@@ -106,50 +106,50 @@ TEST_F(TestPatternDialogTest, GreyTestSendsChannelAndLevel)
     // Channel buttons are radio-like; the pressed one clicked stays pressed and sends nothing.
     const int ids[4] = {1187, 1190, 1191, 1192};
     for (int channel = 4; channel >= 1; --channel) {
-        received_.clear();
+        m_received.clear();
         Item(&dialog, ids[channel - 1])->click();
-        ASSERT_EQ(received_.size(), 1u) << channel;
-        EXPECT_EQ(received_[0].colour.channel, channel);
+        ASSERT_EQ(m_received.size(), 1u) << channel;
+        EXPECT_EQ(m_received[0].colour.channel, channel);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(Item(&dialog, ids[i])->isChecked(), i == channel - 1);
     }
-    received_.clear();
+    m_received.clear();
     Item(&dialog, 1187)->click();
     EXPECT_TRUE(Item(&dialog, 1187)->isChecked());
-    EXPECT_TRUE(received_.empty());
+    EXPECT_TRUE(m_received.empty());
 
     // The slider: level and number follow.
     slider->setValue(40);
-    ASSERT_EQ(received_.size(), 1u);
-    EXPECT_EQ(received_[0].colour.level, 40);
-    EXPECT_EQ(received_[0].colour.channel, 1);
+    ASSERT_EQ(m_received.size(), 1u);
+    EXPECT_EQ(m_received[0].colour.level, 40);
+    EXPECT_EQ(m_received[0].colour.channel, 1);
     EXPECT_EQ(Item<QLabel>(&dialog, 1189)->text(), "40");
 
     // Automatic from 250: every tick of timer 1 sends the next level, 255 followed by 0.
     Item<QCheckBox>(&dialog, 1193)->click();
     slider->setValue(250);
-    received_.clear();
+    m_received.clear();
     for (int i = 0; i < 8; ++i)
         Tick(dialog, 1);
     const int levels[8] = {251, 252, 253, 254, 255, 0, 1, 2};
-    ASSERT_EQ(received_.size(), 8u);
+    ASSERT_EQ(m_received.size(), 8u);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(received_[std::size_t(i)].colour.level, levels[i]);
+        EXPECT_EQ(m_received[std::size_t(i)].colour.level, levels[i]);
     EXPECT_EQ(slider->value(), 2);
     EXPECT_EQ(Item<QLabel>(&dialog, 1189)->text(), "2");
 
     // Return closes as Cancel, sending nothing.
-    received_.clear();
+    m_received.clear();
     dialog.show();
     Item(&dialog, 1079)->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_TRUE(received_.empty());
+    EXPECT_TRUE(m_received.empty());
 }
 
 TEST_F(TestPatternDialogTest, GradientTestSendsTheMask)
 {
-    CStepTestDialog dialog(output_);
+    CStepTestDialog dialog(m_output);
     EXPECT_EQ(dialog.windowTitle(), Text("DIALOG_STEPTEST", 1001));
     const int ids[3] = {1194, 1195, 1196};
     for (int id : ids)
@@ -158,17 +158,17 @@ TEST_F(TestPatternDialogTest, GradientTestSendsTheMask)
     for (int id : {1194, 1196, 1195, 1196})
         Item(&dialog, id)->click();
     const LPARAM masks[] = {7, 6, 2, 0, 4};
-    ASSERT_EQ(received_.size(), std::size(masks));
+    ASSERT_EQ(m_received.size(), std::size(masks));
     for (std::size_t i = 0; i < std::size(masks); ++i) {
-        EXPECT_EQ(received_[i].mode, WPARAM(OUTPUT_GREY_RAMP));
-        EXPECT_EQ(received_[i].arg, masks[i]);
+        EXPECT_EQ(m_received[i].mode, WPARAM(OUTPUT_GREY_RAMP));
+        EXPECT_EQ(m_received[i].arg, masks[i]);
     }
 }
 
 TEST_F(TestPatternDialogTest, GridTestControls)
 {
     g_autoColourIndex = 0;
-    CGridTestDialog dialog(output_);
+    CGridTestDialog dialog(m_output);
     EXPECT_EQ(dialog.windowTitle(), Text("DIALOG_GRIDTEST", 1001));
     const struct {
         int id;
@@ -180,10 +180,10 @@ TEST_F(TestPatternDialogTest, GridTestControls)
     EXPECT_EQ(Item(&dialog, 1079)->text(), Text("DIALOG_GRIDTEST", 1010));
 
     // Opening: one pattern, the red diagonals on black 12 apart; the controls show it.
-    ASSERT_EQ(received_.size(), 1u);
-    EXPECT_EQ(received_[0].mode, WPARAM(OUTPUT_TEST_GRID));
-    EXPECT_EQ(received_[0].arg, reinterpret_cast<LPARAM>(&dialog.Params()));
-    const GridTestParams& first = received_[0].grid;
+    ASSERT_EQ(m_received.size(), 1u);
+    EXPECT_EQ(m_received[0].mode, WPARAM(OUTPUT_TEST_GRID));
+    EXPECT_EQ(m_received[0].arg, reinterpret_cast<LPARAM>(&dialog.Params()));
+    const GridTestParams& first = m_received[0].grid;
     EXPECT_EQ(first.lineColour, 0x0000FF);
     EXPECT_EQ(first.backColour, 0);
     EXPECT_EQ(first.spacing, 12);
@@ -201,7 +201,7 @@ TEST_F(TestPatternDialogTest, GridTestControls)
     EXPECT_TRUE(Item<QCheckBox>(&dialog, 1205)->isChecked());
 
     // Each control sends the record with its change.
-    auto last = [&] { return received_.back().grid; };
+    auto last = [&] { return m_received.back().grid; };
     Item<QCheckBox>(&dialog, 1202)->click();
     EXPECT_EQ(last().flags, 13);
     Item<QCheckBox>(&dialog, 1204)->click();
@@ -209,10 +209,10 @@ TEST_F(TestPatternDialogTest, GridTestControls)
     Item(&dialog, 1201)->click();
     EXPECT_EQ(last().lineColour, 0xFFFFFF);
     EXPECT_FALSE(Item(&dialog, 1198)->isChecked());
-    std::size_t count = received_.size();
+    std::size_t count = m_received.size();
     Item(&dialog, 1201)->click();
     EXPECT_TRUE(Item(&dialog, 1201)->isChecked());
-    EXPECT_EQ(received_.size(), count);
+    EXPECT_EQ(m_received.size(), count);
     Item<CColorPicker>(&dialog, 1078)->Pick(0x336699);
     EXPECT_EQ(last().backColour, 0x336699);
 
@@ -228,10 +228,10 @@ TEST_F(TestPatternDialogTest, GridTestControls)
     EXPECT_EQ(last().spacing, 1);
     Tick(dialog, 1);
     EXPECT_EQ(last().offset, 0);
-    count = received_.size();
+    count = m_received.size();
     speed->setText("0");
     EXPECT_EQ(speed->text(), "1");
-    EXPECT_EQ(received_.size(), count);
+    EXPECT_EQ(m_received.size(), count);
 
     // Timer 2 (automatic colour, from the last colour chosen): red, pressed and applied.
     Item<QCheckBox>(&dialog, 1206)->click();
@@ -246,13 +246,13 @@ TEST_F(TestPatternDialogTest, GridAutomaticColourContinuesInTheNextOpening)
 {
     g_autoColourIndex = 0;
     {
-        CGridTestDialog dialog(output_);
+        CGridTestDialog dialog(m_output);
         Tick(dialog, 2);
         Tick(dialog, 2);
         EXPECT_TRUE(Item(&dialog, 1199)->isChecked());
     }
-    CGridTestDialog again(output_);
+    CGridTestDialog again(m_output);
     Tick(again, 2);
     EXPECT_TRUE(Item(&again, 1200)->isChecked());
-    EXPECT_EQ(received_.back().grid.lineColour, 0xFF0000);
+    EXPECT_EQ(m_received.back().grid.lineColour, 0xFF0000);
 }

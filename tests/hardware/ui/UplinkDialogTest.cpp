@@ -95,24 +95,24 @@ protected:
     void TearDown() override
     {
         FreeCardLayout(g_cardLayout);
-        DestroyMessageWindow(mainWnd_);
-        DestroyMessageWindow(outputWnd_);
+        DestroyMessageWindow(m_mainWnd);
+        DestroyMessageWindow(m_outputWnd);
     }
 
     // The page on message windows standing for the main window and the output window.
     std::unique_ptr<TestUplinkPage> Open()
     {
-        mainWnd_ = CreateMessageWindow([this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        m_mainWnd = CreateMessageWindow([this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
             if (message == WM_DEVICE_COMMAND)
                 log.push_back("command " + std::to_string(wParam) + " lParam " + std::to_string(lParam));
             return 1;
         });
-        outputWnd_ = CreateMessageWindow([this](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+        m_outputWnd = CreateMessageWindow([this](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
             if (message == WM_SHOW_CARD_LAYOUT)
                 log.push_back("draw");
             return 0;
         });
-        auto page = std::make_unique<TestUplinkPage>(mainWnd_, outputWnd_);
+        auto page = std::make_unique<TestUplinkPage>(m_mainWnd, m_outputWnd);
         page->show();
         return page;
     }
@@ -126,7 +126,7 @@ protected:
 
     std::vector<std::string> log;
     const std::vector<std::string> pushed{"command 3 lParam 1", "command 0 lParam 1", "draw"};
-    HWND mainWnd_ = nullptr, outputWnd_ = nullptr;
+    HWND m_mainWnd = nullptr, m_outputWnd = nullptr;
 };
 
 } // namespace

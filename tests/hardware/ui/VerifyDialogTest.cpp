@@ -52,16 +52,16 @@ protected:
     void SetUp() override
     {
         UseSourceTexts();
-        home_ = std::make_unique<TestProgramHome>();
+        m_home = std::make_unique<TestProgramHome>();
         UseDeliveredAccessCodes();
         g_factoryFlag = 0;
     }
     void TearDown() override
     {
-        home_.reset();
+        m_home.reset();
         g_factoryFlag = 0;
     }
-    std::unique_ptr<TestProgramHome> home_;
+    std::unique_ptr<TestProgramHome> m_home;
 };
 
 TEST_F(VerifyDialogTest, EachCodeOpensItsLevel)

@@ -57,10 +57,10 @@ protected:
     static void SetUpTestSuite() { EnsureGuiApplication(); }
     void SetUp() override
     {
-        ASSERT_TRUE(home_.IsValid());
-        QDir().mkpath(home_.File("Language"));
+        ASSERT_TRUE(m_home.IsValid());
+        QDir().mkpath(m_home.File("Language"));
         QFile::copy(QStringLiteral(VEXALO_SOURCE_DIR "/resources/Language/english.ini"),
-                    home_.File("Language/english.ini"));
+                    m_home.File("Language/english.ini"));
         g_langText = CLangText();
         g_langText.SetLanguage(2);
         g_screenParams = ScreenParams{};
@@ -70,11 +70,11 @@ protected:
         g_screenParams.setU8(sp::kGroupHeight, 4);
         g_screenParams.setU8(sp::kScanLines, 1);
         std::memset(g_wiringTable, 0x77, kWiringTableSize);
-        prompts_.message = [this](QWidget*, const QString& text, const QString&, int) {
-            messages_ << text;
-            return answer_;
+        m_prompts.message = [this](QWidget*, const QString& text, const QString&, int) {
+            m_messages << text;
+            return m_answer;
         };
-        prompts_.saveFile = [this](QWidget*, const QString&) { return save_; };
+        m_prompts.saveFile = [this](QWidget*, const QString&) { return m_save; };
     }
     SmartSetPageLinks Links()
     {
@@ -83,18 +83,18 @@ protected:
             Sent s{m, w, {}, {}};
             if (w == 2 && l)
                 s.table.assign(reinterpret_cast<const uint8_t*>(l), reinterpret_cast<const uint8_t*>(l) + 8192);
-            main_.push_back(s);
+            m_main.push_back(s);
             return LRESULT(1);
         };
         links.toOutput = [this](UINT m, WPARAM w, LPARAM l) {
             Sent s{m, w, {}, {}};
             if (m == WM_SHOW_SETUP_PATTERN && w == vx::SETUP_POINT_TEST)
                 s.params = *reinterpret_cast<const PointTestParams*>(l);
-            output_.push_back(s);
+            m_output.push_back(s);
             return LRESULT(0);
         };
         links.toWizard = [this](UINT m, WPARAM w, LPARAM) {
-            wizard_.push_back({m, w, {}, {}});
+            m_wizard.push_back({m, w, {}, {}});
             return LRESULT(0);
         };
         return links;
@@ -109,30 +109,30 @@ protected:
     static QString Text(int key) { return LoadLangText(g_langText, "DIALOG_ROVERODSET", key); }
     static uint16_t Entry(int i) { return vx::LoadU16(g_wiringTable + 2 * i); }
 
-    TestProgramHome home_;
-    LibraryPrompts prompts_;
-    QStringList messages_;
-    int answer_ = IDOK;
-    QString save_;
-    std::vector<Sent> main_, output_, wizard_;
+    TestProgramHome m_home;
+    LibraryPrompts m_prompts;
+    QStringList m_messages;
+    int m_answer = IDOK;
+    QString m_save;
+    std::vector<Sent> m_main, m_output, m_wizard;
 };
 
 } // namespace
 
 TEST_F(WiringEditorTest, ScriptedClicksTraceAKnownWiring)
 {
-    ScriptedPage page(Links(), prompts_);
+    ScriptedPage page(Links(), m_prompts);
     page.resize(700, 500);
     page.show();
     page.InitWiringPage(4, 4, 0, 1); // 4 x 4 at 1/2 scan: 8 positions per scan line
     // The block, then the identity table, with the point pattern up.
-    ASSERT_EQ(main_.size(), 2u);
-    EXPECT_EQ(main_[0].wParam, 0u);
-    ASSERT_EQ(main_[1].table.size(), 8192u);
-    EXPECT_EQ(vx::LoadU16(main_[1].table.data() + 2 * 15), 15);
-    EXPECT_EQ(vx::LoadU16(main_[1].table.data() + 2 * 16), 0xFFFF);
-    EXPECT_EQ(output_.back().params.width, 4);
-    EXPECT_EQ(output_.back().params.height, 4);
+    ASSERT_EQ(m_main.size(), 2u);
+    EXPECT_EQ(m_main[0].wParam, 0u);
+    ASSERT_EQ(m_main[1].table.size(), 8192u);
+    EXPECT_EQ(vx::LoadU16(m_main[1].table.data() + 2 * 15), 15);
+    EXPECT_EQ(vx::LoadU16(m_main[1].table.data() + 2 * 16), 0xFFFF);
+    EXPECT_EQ(m_output.back().params.width, 4);
+    EXPECT_EQ(m_output.back().params.height, 4);
     EXPECT_EQ(page.Grid()->Model().GetRowCount(), 5);
     EXPECT_EQ(page.Grid()->Model().GetItemText(0, 0), Text(1017));
     EXPECT_FALSE(GetDlgItem(&page, CRoverodSetDialog::IDC_SAVE)->isEnabled());
@@ -146,19 +146,19 @@ TEST_F(WiringEditorTest, ScriptedClicksTraceAKnownWiring)
     EXPECT_EQ(GetDlgItem<QLineEdit>(&page, CRoverodSetDialog::IDC_NEXT_NUMBER)->text(), "8");
     EXPECT_EQ(page.Grid()->Model().GetItemText(2, 4), "1");
     EXPECT_EQ(page.Grid()->Model().GetItemBkColour(2, 4), 0xC8C8FFu);
-    EXPECT_EQ(output_.back().params.count, 7);
+    EXPECT_EQ(m_output.back().params.count, 7);
     page.Grid()->setFocus();
     QTest::keyClick(page.Grid(), Qt::Key_Right); // from (3, 3) to (3, 4)
     EXPECT_EQ(page.Trace().Phase(), vx::WiringTrace::kRowPhase);
 
     // The switch: the traced table in the natural row order pushed, the row pass begun.
-    const std::vector<uint8_t>& natural = main_.back().table;
+    const std::vector<uint8_t>& natural = m_main.back().table;
     ASSERT_EQ(natural.size(), 8192u);
     EXPECT_EQ(vx::LoadU16(natural.data() + 2 * 4), 3 + 8); // module row 1: second scan line
     EXPECT_EQ(page.Grid()->Model().GetColumnCount(), 6);
     EXPECT_EQ(page.Grid()->Model().GetItemText(0, 0), Text(1013));
-    EXPECT_EQ(output_.back().params.phase, 1);
-    EXPECT_EQ(output_.back().params.count, 0);
+    EXPECT_EQ(m_output.back().params.phase, 1);
+    EXPECT_EQ(m_output.back().params.count, 0);
     EXPECT_EQ(GetDlgItem<QLineEdit>(&page, CRoverodSetDialog::IDC_NEXT_NUMBER)->text(), "1");
 
     // The row pass: bottom, second, third, top.
@@ -175,39 +175,39 @@ TEST_F(WiringEditorTest, ScriptedClicksTraceAKnownWiring)
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(Entry(i), expected[i]) << i;
     EXPECT_EQ(Entry(16), 0xFFFF);
-    EXPECT_EQ(messages_, QStringList{Text(1014)});
-    EXPECT_EQ(wizard_.back().message, UINT(WM_ENABLE_FINISH));
-    EXPECT_EQ(wizard_.back().wParam, 1u);
-    EXPECT_EQ(output_.back().wParam, WPARAM(vx::SETUP_IDLE_PATTERN));
+    EXPECT_EQ(m_messages, QStringList{Text(1014)});
+    EXPECT_EQ(m_wizard.back().message, UINT(WM_ENABLE_FINISH));
+    EXPECT_EQ(m_wizard.back().wParam, 1u);
+    EXPECT_EQ(m_output.back().wParam, WPARAM(vx::SETUP_IDLE_PATTERN));
     EXPECT_TRUE(GetDlgItem(&page, CRoverodSetDialog::IDC_EXPORT)->isEnabled());
 
     // Save as a user wiring, and export (".zx" added, a copy among the user's).
     GetDlgItem<QPushButton>(&page, CRoverodSetDialog::IDC_SAVE)->click();
     vx::WiringFileData saved;
-    ASSERT_EQ(vx::ReadWiringFile(home_.File("RovErod/UserDefined/traced.zx"), saved), vx::WiringFileStatus::Ok);
+    ASSERT_EQ(vx::ReadWiringFile(m_home.File("RovErod/UserDefined/traced.zx"), saved), vx::WiringFileStatus::Ok);
     EXPECT_EQ(std::memcmp(saved.table.data(), g_wiringTable, 8192), 0);
     EXPECT_EQ(saved.width, 4);
     page.name = QStringLiteral("../escape");
     GetDlgItem<QPushButton>(&page, CRoverodSetDialog::IDC_SAVE)->click();
-    EXPECT_EQ(messages_.last(), Text(1020));
-    EXPECT_FALSE(QFileInfo::exists(home_.File("RovErod/escape.zx")));
-    save_ = home_.File("out");
+    EXPECT_EQ(m_messages.last(), Text(1020));
+    EXPECT_FALSE(QFileInfo::exists(m_home.File("RovErod/escape.zx")));
+    m_save = m_home.File("out");
     GetDlgItem<QPushButton>(&page, CRoverodSetDialog::IDC_EXPORT)->click();
-    EXPECT_TRUE(QFileInfo::exists(home_.File("out.zx")));
-    EXPECT_TRUE(QFileInfo::exists(home_.File("RovErod/UserDefined/out.zx")));
+    EXPECT_TRUE(QFileInfo::exists(m_home.File("out.zx")));
+    EXPECT_TRUE(QFileInfo::exists(m_home.File("RovErod/UserDefined/out.zx")));
 
     // Back after finishing: Finish disabled again, the number undone.
     GetDlgItem<QPushButton>(&page, CRoverodSetDialog::IDC_BACK)->click();
-    EXPECT_EQ(wizard_.back().wParam, 0u);
+    EXPECT_EQ(m_wizard.back().wParam, 0u);
     EXPECT_FALSE(GetDlgItem(&page, CRoverodSetDialog::IDC_EXPORT)->isEnabled());
     EXPECT_TRUE(page.Grid()->Model().GetItemText(1, 1).isEmpty());
 
     // Reset asks first; Cancel keeps the trace.
-    answer_ = IDCANCEL;
+    m_answer = IDCANCEL;
     GetDlgItem<QPushButton>(&page, CRoverodSetDialog::IDC_RESET)->click();
-    EXPECT_EQ(messages_.last(), Text(1016));
+    EXPECT_EQ(m_messages.last(), Text(1016));
     EXPECT_EQ(page.Trace().Phase(), vx::WiringTrace::kRowPhase);
-    answer_ = IDOK;
+    m_answer = IDOK;
     GetDlgItem<QPushButton>(&page, CRoverodSetDialog::IDC_RESET)->click();
     EXPECT_EQ(page.Trace().Phase(), vx::WiringTrace::kPointPhase);
     EXPECT_EQ(page.Grid()->Model().GetColumnCount(), 5);
@@ -216,7 +216,7 @@ TEST_F(WiringEditorTest, ScriptedClicksTraceAKnownWiring)
 
 TEST_F(WiringEditorTest, SkipCountsExtractionPositionsOnly)
 {
-    ScriptedPage page(Links(), prompts_);
+    ScriptedPage page(Links(), m_prompts);
     page.show();
     page.InitWiringPage(16, 32, 8, 7);
     EXPECT_EQ(GetDlgItem<QLineEdit>(&page, CRoverodSetDialog::IDC_ROW_EXTRACTION)->text(), "0");
@@ -251,11 +251,11 @@ TEST_F(WiringEditorTest, TheWizardEntersThePageAndLeavesItBackwards)
     links.toMain = page.toMain;
     links.toOutput = page.toOutput;
     links.message = [this](const QString& text, const QString&, int) {
-        messages_ << text;
+        m_messages << text;
         return int(IDNO);
     };
     SmartSetPages pages;
-    pages.steps[7] = WiringPageFactory(prompts_);
+    pages.steps[7] = WiringPageFactory(m_prompts);
     CSmartSetDialog wizard(links, pages);
     wizard.show();
     for (int id : {CModuleSetDialog::IDC_OE, CModuleSetDialog::IDC_DA, CModuleSetDialog::IDC_SCAN}) {
@@ -263,16 +263,16 @@ TEST_F(WiringEditorTest, TheWizardEntersThePageAndLeavesItBackwards)
         c->setCurrentIndex(id == CModuleSetDialog::IDC_SCAN ? 8 : 1);
         emit c->activated(c->currentIndex());
     }
-    main_.clear();
+    m_main.clear();
     wizard.OnNext();
-    ASSERT_EQ(wizard.CurrentStep(), 7) << messages_.join(" | ").toStdString();
+    ASSERT_EQ(wizard.CurrentStep(), 7) << m_messages.join(" | ").toStdString();
     auto* editor = wizard.findChild<CRoverodSetDialog*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->Trace().Figures().positions, 64);
     EXPECT_FALSE(GetDlgItem(&wizard, CSmartSetDialog::IDC_FINISH)->isEnabled());
-    ASSERT_FALSE(main_.empty());
-    EXPECT_EQ(vx::LoadU16(main_.back().table.data() + 2 * 511), 511); // the identity in the cards
+    ASSERT_FALSE(m_main.empty());
+    EXPECT_EQ(vx::LoadU16(m_main.back().table.data() + 2 * 511), 511); // the identity in the cards
 
     // Enter and Esc on the page close nothing.
     QTest::keyClick(editor->Grid(), Qt::Key_Escape);

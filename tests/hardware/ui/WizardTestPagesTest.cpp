@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         UseSourceTexts();
-        saved_ = g_screenParams;
+        m_saved = g_screenParams;
         g_screenParams = ScreenParams{};
         mainWnd = CreateMessageWindow([this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
             if (message == WM_DEVICE_COMMAND)
@@ -70,7 +70,7 @@ protected:
     {
         DestroyMessageWindow(mainWnd);
         DestroyMessageWindow(outputWnd);
-        g_screenParams = saved_;
+        g_screenParams = m_saved;
     }
     Log Take() { return std::exchange(log, {}); }
     static int Byte(std::size_t offset) { return g_screenParams.u8(offset); }
@@ -98,7 +98,7 @@ protected:
     Log log;
 
 private:
-    ScreenParams saved_{};
+    ScreenParams m_saved{};
 };
 
 TEST_F(WizardTestPagesTest, DataPolarityPageSwitchesThePictureAndTakesTheAnswer)

@@ -20,36 +20,36 @@ protected:
     {
         PreviewTest::SetUp();
         DEVICE_TEST_NEEDS_ROOT();
-        pair_ = std::make_unique<cardsim::NetnsPair>();
-        cards_ = std::make_unique<cardsim::Cascade>(std::vector<cardsim::CardSpec>(2));
+        m_pair = std::make_unique<cardsim::NetnsPair>();
+        m_cards = std::make_unique<cardsim::Cascade>(std::vector<cardsim::CardSpec>(2));
         std::string error;
-        ASSERT_TRUE(cards_->Start(pair_->CardInterface(), pair_->CardNetnsPath(), &error)) << error;
-        inHost_ = std::make_unique<cardsim::NetnsPair::Enter>(pair_->HostNetnsPath());
-        link = QN_OPenCap(pair_->HostInterface().c_str(), 250);
+        ASSERT_TRUE(m_cards->Start(m_pair->CardInterface(), m_pair->CardNetnsPath(), &error)) << error;
+        m_inHost = std::make_unique<cardsim::NetnsPair::Enter>(m_pair->HostNetnsPath());
+        link = QN_OPenCap(m_pair->HostInterface().c_str(), 250);
         ASSERT_NE(link, nullptr);
     }
     void TearDown() override
     {
-        window_.reset(); // the sender stops before the link goes
+        m_window.reset(); // the sender stops before the link goes
         g_deviceHandle = nullptr;
         QN_CloseCap(link);
-        inHost_.reset();
-        cards_.reset();
-        pair_.reset();
+        m_inHost.reset();
+        m_cards.reset();
+        m_pair.reset();
         PreviewTest::TearDown();
     }
     // Waits until the card has shown `shows` pictures (a guard against a hang).
     cardsim::CardState ShownBy(int number, int shows)
     {
-        const std::size_t pos = *cards_->PositionOf(uint8_t(number));
-        for (int i = 0; i < 2000 && cards_->Card(pos).shows < shows; ++i)
+        const std::size_t pos = *m_cards->PositionOf(uint8_t(number));
+        for (int i = 0; i < 2000 && m_cards->Card(pos).shows < shows; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return cards_->Card(pos);
+        return m_cards->Card(pos);
     }
 
-    std::unique_ptr<cardsim::NetnsPair> pair_;
-    std::unique_ptr<cardsim::Cascade> cards_;
-    std::unique_ptr<cardsim::NetnsPair::Enter> inHost_;
+    std::unique_ptr<cardsim::NetnsPair> m_pair;
+    std::unique_ptr<cardsim::Cascade> m_cards;
+    std::unique_ptr<cardsim::NetnsPair::Enter> m_inHost;
     CWinpcap* link = nullptr;
 };
 
@@ -58,7 +58,7 @@ protected:
 TEST_F(OutputDeviceTest, ADrawnFrameArrivesPixelExact)
 {
     for (const int type : {1, 2}) {
-        window_ = std::make_unique<CPreviewDialog>(settings_.Bind(), FakePlayers(log_), QuendoFrameLink());
+        m_window = std::make_unique<CPreviewDialog>(m_settings.Bind(), FakePlayers(m_log), QuendoFrameLink());
         WriteIniInt(SettingKey::kLed, SettingKey::kWidth, 128, kSettingFile);
         WriteIniInt(SettingKey::kLed, SettingKey::kHeight, 32, kSettingFile);
         Send(WM_OUTPUT_GEOMETRY, 0, 0);
@@ -68,7 +68,7 @@ TEST_F(OutputDeviceTest, ADrawnFrameArrivesPixelExact)
         g_sentFrameCount = 0;
         g_deviceHandle = link;
         g_controllerType = type;
-        const int shown = cards_->Card(0).shows;
+        const int shown = m_cards->Card(0).shows;
         // A grid with both diagonals over a coloured ground: every row and column differs.
         GridTestParams grid{0x30C0F0, 0x402010, 5, 1, 15};
         Send(WM_SET_OUTPUT_MODE, OUTPUT_TEST_GRID, reinterpret_cast<LPARAM>(&grid));
@@ -90,6 +90,6 @@ TEST_F(OutputDeviceTest, ADrawnFrameArrivesPixelExact)
         for (int i = 0; i < 2000 && g_sentFrameCount < 1; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_GE(g_sentFrameCount, 1);
-        window_.reset();
+        m_window.reset();
     }
 }

@@ -66,7 +66,7 @@ TEST_F(PreviewTest, TestPicturesArePresentedAndQueued)
         Send(WM_SET_OUTPUT_MODE, OUTPUT_TEST_COLOUR, reinterpret_cast<LPARAM>(&p));
         EXPECT_EQ(Pixel(5, 5), c.colour);
         EXPECT_EQ(Presented(299, 31), c.colour);
-        ASSERT_TRUE(link_.WaitFor(++sent));
+        ASSERT_TRUE(m_link.WaitFor(++sent));
     }
     // Mode 6: ramps by mask; level 0 again at x = 256.
     Send(WM_SET_OUTPUT_MODE, OUTPUT_GREY_RAMP, 7);
@@ -74,13 +74,13 @@ TEST_F(PreviewTest, TestPicturesArePresentedAndQueued)
     EXPECT_EQ(Pixel(200, 31), 0xC8C8C8u);
     EXPECT_EQ(Pixel(256, 3), 0u);
     EXPECT_EQ(Pixel(299, 3), 0x2B2B2Bu);
-    ASSERT_TRUE(link_.WaitFor(++sent));
+    ASSERT_TRUE(m_link.WaitFor(++sent));
     Send(WM_SET_OUTPUT_MODE, OUTPUT_GREY_RAMP, 2);
     EXPECT_EQ(Pixel(200, 10), 0x00C800u);
     EXPECT_EQ(Presented(200, 10), 0x00C800u);
-    ASSERT_TRUE(link_.WaitFor(++sent));
+    ASSERT_TRUE(m_link.WaitFor(++sent));
     // The frame sent is the one presented.
-    const SentFrame last = link_.Frames().back();
+    const SentFrame last = m_link.Frames().back();
     EXPECT_EQ(last.pixels[200 * 3 + 1], 0xC8);
     EXPECT_EQ(last.pixels[200 * 3 + 2], 0);
 }
@@ -215,19 +215,19 @@ TEST_F(PreviewTest, NoticesAndIdleWithCapture)
             white += Pixel(x, y) == 0xFFFFFF;
     EXPECT_GT(white, 20); // the English text of key 1002
     EXPECT_EQ(Pixel(0, 0), 0u);
-    ASSERT_TRUE(link_.WaitFor(1));
+    ASSERT_TRUE(m_link.WaitFor(1));
     // Idle is not queued; WM_SET_CAPTURE 0 in mode 3 redraws it and queues one frame.
     Send(WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0);
     EXPECT_EQ(Presented(3, 3), Pixel(3, 3));
     Send(WM_SET_CAPTURE, 0, 0);
-    ASSERT_TRUE(link_.WaitFor(2));
+    ASSERT_TRUE(m_link.WaitFor(2));
     // In capture mode frames are not queued by the output window, and the frame buffer is the
     // capture's.
-    settings_.capture = true;
+    m_settings.capture = true;
     Send(WM_SET_OUTPUT_MODE, OUTPUT_NOTICE, 1);
     Send(WM_SET_CAPTURE, 0, 0);
     WaitWithMessages(20);
-    EXPECT_EQ(link_.Frames().size(), 2u);
+    EXPECT_EQ(m_link.Frames().size(), 2u);
     EXPECT_NE(Presented(0, 0), Pixel(0, 0));
 }
 
@@ -236,16 +236,16 @@ TEST_F(PreviewTest, SendBackgroundByIndex)
     Open(0, 0, 64, 32);
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(QColor(0, 0, 255));
-    const QString path = home_.path() + "/back.png";
+    const QString path = m_home.path() + "/back.png";
     ASSERT_TRUE(picture.save(path));
     struct Case {
         int index;
         QString picture;
         COLORREF corner;
-    } cases[] = {{0, {}, 0}, {2, path, 0xFF0000}, {2, home_.path() + "/missing.png", 0}};
+    } cases[] = {{0, {}, 0}, {2, path, 0xFF0000}, {2, m_home.path() + "/missing.png", 0}};
     for (const Case& c : cases) {
-        settings_.backIndex = c.index;
-        settings_.backPicture = c.picture;
+        m_settings.backIndex = c.index;
+        m_settings.backPicture = c.picture;
         Send(WM_SET_OUTPUT_MODE, OUTPUT_SEND_BACKGROUND, 0);
         EXPECT_EQ(Pixel(0, 0), c.corner) << c.index;
     }
@@ -260,60 +260,60 @@ TEST_F(PreviewTest, PlayAllRestartsAndTearsDown)
     EXPECT_FALSE(w.HasSequencer()); // started by the first tick
     Tick(kTimerPlayback);
     Tick(kTimerPlayback);
-    EXPECT_EQ(log_.sequencersStarted, 1);
-    EXPECT_EQ(log_.nextFrames, 2);
+    EXPECT_EQ(m_log.sequencersStarted, 1);
+    EXPECT_EQ(m_log.nextFrames, 2);
     EXPECT_EQ(Presented(0, 0), MakeColorref(0, 0, 20));
-    ASSERT_TRUE(link_.WaitFor(2)); // each tick's frame is queued
+    ASSERT_TRUE(m_link.WaitFor(2)); // each tick's frame is queued
     // The same mode again restarts from the first program.
     Send(WM_SET_OUTPUT_MODE, OUTPUT_PLAY_ALL, 0);
-    EXPECT_EQ(log_.sequencersFreed, 1);
+    EXPECT_EQ(m_log.sequencersFreed, 1);
     Tick(kTimerPlayback);
-    EXPECT_EQ(log_.sequencersStarted, 2);
+    EXPECT_EQ(m_log.sequencersStarted, 2);
     EXPECT_EQ(Presented(0, 0), MakeColorref(0, 0, 10));
     // Pause and resume reach the sequencer; timers while paused do not resume it.
     Send(WM_PAUSE_PLAYBACK, 1, 0);
     EXPECT_TRUE(w.Paused());
-    EXPECT_EQ(log_.pauses, 1);
-    const int frames = log_.nextFrames;
+    EXPECT_EQ(m_log.pauses, 1);
+    const int frames = m_log.nextFrames;
     Send(WM_OUTPUT_TIMERS, 1, 0);
     WaitWithMessages(150);
-    EXPECT_EQ(log_.nextFrames, frames);
-    EXPECT_EQ(log_.resumes, 0);
+    EXPECT_EQ(m_log.nextFrames, frames);
+    EXPECT_EQ(m_log.resumes, 0);
     Send(WM_PAUSE_PLAYBACK, 0, 0);
-    EXPECT_EQ(log_.resumes, 1);
+    EXPECT_EQ(m_log.resumes, 1);
     // The end of the list (live): the text items are rendered again and the list starts over.
-    log_.endAfter = 1;
+    m_log.endAfter = 1;
     Send(WM_SET_OUTPUT_MODE, OUTPUT_PLAY_ALL, 0);
     Tick(kTimerPlayback);
     EXPECT_FALSE(w.HasSequencer());
-    EXPECT_EQ(log_.textRenders, 1);
-    log_.endAfter = -1;
+    EXPECT_EQ(m_log.textRenders, 1);
+    m_log.endAfter = -1;
     Tick(kTimerPlayback);
     EXPECT_TRUE(w.HasSequencer());
     // Stop frees the sequencer.
     Send(WM_SET_OUTPUT_MODE, OUTPUT_STOP, 0);
     EXPECT_FALSE(w.HasSequencer());
-    EXPECT_EQ(log_.sequencersFreed, log_.sequencersStarted);
+    EXPECT_EQ(m_log.sequencersFreed, m_log.sequencersStarted);
     EXPECT_EQ(w.FrameCallback(), CPreviewDialog::FrameCallbackKind::None);
 }
 
 TEST_F(PreviewTest, RecordingEndsWithTheList)
 {
     Open(0, 0, 32, 16);
-    log_.endAfter = 3;
+    m_log.endAfter = 3;
     Send(WM_SET_OUTPUT_MODE, OUTPUT_PLAY_ALL, 1);
     for (int i = 0; i < 4; ++i)
         Tick(kTimerPlayback);
-    EXPECT_EQ(log_.recordingsStarted, 1);
-    EXPECT_EQ(log_.recordedFrames, 2);
-    EXPECT_EQ(log_.recordingsEnded, 1);
+    EXPECT_EQ(m_log.recordingsStarted, 1);
+    EXPECT_EQ(m_log.recordedFrames, 2);
+    EXPECT_EQ(m_log.recordingsEnded, 1);
     // A mode change during a recording ends it too.
     Send(WM_SET_OUTPUT_MODE, OUTPUT_PLAY_ALL, 1);
     Tick(kTimerPlayback);
     Send(WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0);
-    EXPECT_EQ(log_.recordingsEnded, 2);
+    EXPECT_EQ(m_log.recordingsEnded, 2);
     Send(WM_SET_OUTPUT_MODE, OUTPUT_RECORD_AND_SEND, 0);
-    EXPECT_EQ(log_.recordAndSendStarts, 1);
+    EXPECT_EQ(m_log.recordAndSendStarts, 1);
 }
 
 namespace {
@@ -353,12 +353,12 @@ TEST_F(PreviewTest, PlaySelectedAreaDrawsBackgroundPlayerAndFrames)
     scene.Build();
     g_curNode = scene.second;
     g_currentAreas = {scene.second->Area()};
-    log_.areaCycle = 2;
+    m_log.areaCycle = 2;
     Send(WM_SET_OUTPUT_MODE, OUTPUT_PLAY_AREA, -2);
     EXPECT_EQ(w.AreaArg(), -2);
     Tick(kTimerPlayback);
-    EXPECT_EQ(log_.areaPlayersMade, 1);
-    EXPECT_EQ(log_.lastItemSelector, -2);
+    EXPECT_EQ(m_log.areaPlayersMade, 1);
+    EXPECT_EQ(m_log.lastItemSelector, -2);
     EXPECT_EQ(Pixel(2, 60), 0x123456u);         // the program's background
     EXPECT_EQ(Pixel(60, 30), 0x00FFFFu);        // the player's drawing
     EXPECT_EQ(Pixel(50, 10), kAreaFrameColour); // the frame (not selected)
@@ -366,15 +366,15 @@ TEST_F(PreviewTest, PlaySelectedAreaDrawsBackgroundPlayerAndFrames)
     Tick(kTimerPlayback);                       // the cycle ends: the player goes
     EXPECT_FALSE(w.HasAreaPlayer());
     Tick(kTimerPlayback); // and starts again
-    EXPECT_EQ(log_.areaPlayersMade, 2);
+    EXPECT_EQ(m_log.areaPlayersMade, 2);
     // Without the setting no frames are drawn.
-    settings_.showFrames = false;
+    m_settings.showFrames = false;
     Tick(kTimerPlayback);
     EXPECT_EQ(Pixel(50, 10), 0x00FFFFu);
     // A mode change frees the player.
     Send(WM_SET_OUTPUT_MODE, OUTPUT_PROGRAM_BACKGROUND, 0);
     EXPECT_FALSE(w.HasAreaPlayer());
-    EXPECT_EQ(log_.areaPlayersFreed, log_.areaPlayersMade);
+    EXPECT_EQ(m_log.areaPlayersFreed, m_log.areaPlayersMade);
 }
 
 TEST_F(PreviewTest, ProgramBackgroundShowsNamedFramesAndPaints)
@@ -419,9 +419,9 @@ TEST_F(PreviewTest, DraggingAHandleResizesAndRendersTheArea)
     w.OnMouseMove(MK_LBUTTON, 109, 30);
     EXPECT_EQ(a.Right, 110);
     EXPECT_EQ(g_projectSaved, 0);
-    EXPECT_EQ(areaPanel_.Count(WM_REFRESH_PANEL), 1);
+    EXPECT_EQ(m_areaPanel.Count(WM_REFRESH_PANEL), 1);
     w.OnLButtonUp(0, 109, 30);
-    EXPECT_EQ(fileArea_.Count(WM_RENDER_ITEM), 1);
+    EXPECT_EQ(m_fileArea.Count(WM_RENDER_ITEM), 1);
     // A move renders nothing.
     w.OnLButtonDown(MK_LBUTTON, 60, 40);
     EXPECT_EQ(w.HitKind(), HIT_INSIDE);
@@ -430,7 +430,7 @@ TEST_F(PreviewTest, DraggingAHandleResizesAndRendersTheArea)
     EXPECT_EQ(a.Left, 30);
     EXPECT_EQ(a.Top, 11);
     EXPECT_EQ(a.Right - a.Left, 70);
-    EXPECT_EQ(fileArea_.Count(WM_RENDER_ITEM), 1);
+    EXPECT_EQ(m_fileArea.Count(WM_RENDER_ITEM), 1);
     // Moves while another window is active change nothing.
     w.isActive = [] { return false; };
     w.OnLButtonDown(MK_LBUTTON, 60, 40);
@@ -464,7 +464,7 @@ TEST_F(PreviewTest, AlignAreaAndRerender)
     Open(0, 0, 128, 64);
     EditScene scene;
     scene.Build(AREA_CLOCK);
-    scene.tree.Screen().OutputWnd = reinterpret_cast<void*>(main_.hwnd); // records the re-render
+    scene.tree.Screen().OutputWnd = reinterpret_cast<void*>(m_main.hwnd); // records the re-render
     g_curNode = scene.second;
     g_currentAreas = {scene.second->Area()};
     scene.second->Area()->WaterBorderWidth = 4;
@@ -474,12 +474,12 @@ TEST_F(PreviewTest, AlignAreaAndRerender)
     EXPECT_EQ(a.Top, 4);
     EXPECT_EQ(a.Right, 124);
     EXPECT_EQ(a.Bottom, 60);
-    EXPECT_EQ(areaPanel_.Count(WM_REFRESH_PANEL), 1);
-    ASSERT_EQ(main_.Count(WM_SET_OUTPUT_MODE), 1); // a clock is shown again
-    EXPECT_EQ(main_.messages.back().lParam, -2);
+    EXPECT_EQ(m_areaPanel.Count(WM_REFRESH_PANEL), 1);
+    ASSERT_EQ(m_main.Count(WM_SET_OUTPUT_MODE), 1); // a clock is shown again
+    EXPECT_EQ(m_main.messages.back().lParam, -2);
     Send(WM_ALIGN_AREA, ALIGN_LEFT, 0); // a move: no re-render
-    EXPECT_EQ(main_.Count(WM_SET_OUTPUT_MODE), 1);
-    EXPECT_EQ(areaPanel_.Count(WM_REFRESH_PANEL), 2);
+    EXPECT_EQ(m_main.Count(WM_SET_OUTPUT_MODE), 1);
+    EXPECT_EQ(m_areaPanel.Count(WM_REFRESH_PANEL), 2);
     // The context menu's commands align too: half width of the 128-pixel screen. Like every
     // edit of an area, it leaves the project unsaved.
     g_projectSaved = 1;
@@ -539,11 +539,11 @@ TEST_F(PreviewTest, ContextMenuByPlaceAndState)
     // Commands reach the main window: Play posted, the others sent.
     Send(WM_COMMAND, preview_cmd::kStop, 0);
     Send(WM_COMMAND, preview_cmd::kPlay, 0);
-    EXPECT_EQ(main_.messages.size(), 1u);
+    EXPECT_EQ(m_main.messages.size(), 1u);
     WaitWithMessages(10);
-    ASSERT_EQ(main_.messages.size(), 2u);
-    EXPECT_EQ(main_.messages[0].wParam, cmd::kStop);
-    EXPECT_EQ(main_.messages[1].wParam, cmd::kPlay);
+    ASSERT_EQ(m_main.messages.size(), 2u);
+    EXPECT_EQ(m_main.messages[0].wParam, cmd::kStop);
+    EXPECT_EQ(m_main.messages[1].wParam, cmd::kPlay);
     Send(WM_COMMAND, preview_cmd::kLockPosition, 0);
     EXPECT_EQ(g_outputPositionLocked, 1);
 }
@@ -608,26 +608,26 @@ TEST(OutputTimers, PlaybackPeriodFromTheFrameRate)
 TEST_F(PreviewTest, ModeAskedForDuringAFrameCallbackWaitsForIt)
 {
     CPreviewDialog& w = Open(0, 0, 32, 16);
-    log_.onNextFrame = [&] {
-        log_.onNextFrame = nullptr;
+    m_log.onNextFrame = [&] {
+        m_log.onNextFrame = nullptr;
         EXPECT_EQ(Send(WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0), 0); // returns at once
         EXPECT_TRUE(w.HasSequencer());
     };
     Send(WM_SET_OUTPUT_MODE, OUTPUT_PLAY_ALL, 0);
     Tick(kTimerPlayback);
-    EXPECT_FALSE(log_.freedDuringNextFrame);
+    EXPECT_FALSE(m_log.freedDuringNextFrame);
     EXPECT_EQ(w.Mode(), OUTPUT_IDLE);
     EXPECT_FALSE(w.HasSequencer());
-    EXPECT_EQ(log_.sequencersFreed, 1);
+    EXPECT_EQ(m_log.sequencersFreed, 1);
     // Destroyed from inside a callback: the players and the picture go once it returns.
-    log_.onNextFrame = [&] {
-        log_.onNextFrame = nullptr;
+    m_log.onNextFrame = [&] {
+        m_log.onNextFrame = nullptr;
         Send(WM_DESTROY, 0, 0);
         EXPECT_NE(g_outputFrame.FrameBits, nullptr);
     };
     Send(WM_SET_OUTPUT_MODE, OUTPUT_PLAY_ALL, 0);
     Tick(kTimerPlayback);
-    EXPECT_FALSE(log_.freedDuringNextFrame);
+    EXPECT_FALSE(m_log.freedDuringNextFrame);
     EXPECT_FALSE(w.HasSequencer());
     EXPECT_EQ(g_outputFrame.FrameBits, nullptr);
     EXPECT_FALSE(w.LiveSenderRunning());
@@ -653,14 +653,14 @@ TEST_F(PreviewTest, EveryModeTearsDownAndTheWindowDestroysCleanly)
             EXPECT_EQ(w.HasSequencer(), false) << from << "->" << to;
             EXPECT_EQ(w.HasAreaPlayer(), false) << from << "->" << to;
         }
-    EXPECT_EQ(log_.sequencersFreed, log_.sequencersStarted);
-    EXPECT_EQ(log_.areaPlayersFreed, log_.areaPlayersMade);
-    EXPECT_EQ(log_.recordingsEnded, log_.recordingsStarted);
+    EXPECT_EQ(m_log.sequencersFreed, m_log.sequencersStarted);
+    EXPECT_EQ(m_log.areaPlayersFreed, m_log.areaPlayersMade);
+    EXPECT_EQ(m_log.recordingsEnded, m_log.recordingsStarted);
     // A playing mode at destruction: its players go with the window.
     Send(WM_SET_OUTPUT_MODE, OUTPUT_PLAY_ALL, 0);
     Tick(kTimerPlayback);
     Send(WM_DESTROY, 0, 0);
-    EXPECT_EQ(log_.sequencersFreed, log_.sequencersStarted);
+    EXPECT_EQ(m_log.sequencersFreed, m_log.sequencersStarted);
     EXPECT_FALSE(w.LiveSenderRunning());
 }
 
@@ -668,7 +668,7 @@ TEST_F(PreviewTest, CaptureRegionDragShowsTheFrameAndRestoresTheMode)
 {
     CPreviewDialog& w = Open(100, 100, 160, 140);
     w.isActive = [] { return true; };
-    settings_.capture = true;
+    m_settings.capture = true;
     Send(WM_SET_OUTPUT_MODE, OUTPUT_PLAY_AREA, 5);
     QCursor::setPos(150, 150);
     w.OnLButtonDown(MK_LBUTTON, 50, 50); // no area here: a window drag
@@ -698,7 +698,7 @@ TEST_F(PreviewTest, CaptureRegionDragShowsTheFrameAndRestoresTheMode)
     Send(WM_PAUSE_PLAYBACK, 1, 0);
     w.OnLButtonDown(MK_LBUTTON, 50, 50);
     w.OnLButtonUp(0, 50, 50);
-    ASSERT_EQ(main_.messages.size(), 2u);
-    EXPECT_EQ(main_.messages[0].wParam, cmd::kStop);
-    EXPECT_EQ(main_.messages[1].wParam, cmd::kPlay);
+    ASSERT_EQ(m_main.messages.size(), 2u);
+    EXPECT_EQ(m_main.messages[0].wParam, cmd::kStop);
+    EXPECT_EQ(m_main.messages[1].wParam, cmd::kPlay);
 }

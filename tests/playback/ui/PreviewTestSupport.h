@@ -60,56 +60,57 @@ struct PlayerLog {
 
 class FakeSequencer : public vx::IOutputSequencer {
 public:
-    FakeSequencer(PlayerLog& log, vx::Surface& target) : log_(log), target_(target) { ++log_.sequencersStarted; }
+    FakeSequencer(PlayerLog& log, vx::Surface& target) : m_log(log), m_target(target) { ++m_log.sequencersStarted; }
     ~FakeSequencer() override
     {
-        ++log_.sequencersFreed;
-        if (inNext_)
-            log_.freedDuringNextFrame = true;
+        ++m_log.sequencersFreed;
+        if (m_inNext)
+            m_log.freedDuringNextFrame = true;
     }
     int NextFrame() override
     {
-        ++log_.nextFrames;
-        ++calls_;
-        if (log_.onNextFrame) {
-            inNext_ = true;
-            log_.onNextFrame();
-            inNext_ = false;
+        ++m_log.nextFrames;
+        ++m_calls;
+        if (m_log.onNextFrame) {
+            m_inNext = true;
+            m_log.onNextFrame();
+            m_inNext = false;
         }
-        target_.Fill(vx::MakeColorref(0, 0, 10 * calls_));
-        return log_.endAfter > 0 && calls_ >= log_.endAfter ? 0 : 1;
+        m_target.Fill(vx::MakeColorref(0, 0, 10 * m_calls));
+        return m_log.endAfter > 0 && m_calls >= m_log.endAfter ? 0 : 1;
     }
-    void Pause() override { ++log_.pauses; }
-    void Resume() override { ++log_.resumes; }
+    void Pause() override { ++m_log.pauses; }
+    void Resume() override { ++m_log.resumes; }
 
 private:
-    PlayerLog& log_;
-    vx::Surface& target_;
-    int calls_ = 0;
-    bool inNext_ = false;
+    PlayerLog& m_log;
+    vx::Surface& m_target;
+    int m_calls = 0;
+    bool m_inNext = false;
 };
 
 class FakeAreaPlayer : public vx::IOutputAreaPlayer {
 public:
-    FakeAreaPlayer(PlayerLog& log, vx::AreaRecord& area, vx::Surface& target) : log_(log), area_(area), target_(target)
+    FakeAreaPlayer(PlayerLog& log, vx::AreaRecord& area, vx::Surface& target)
+        : m_log(log), m_area(area), m_target(target)
     {
-        ++log_.areaPlayersMade;
+        ++m_log.areaPlayersMade;
     }
-    ~FakeAreaPlayer() override { ++log_.areaPlayersFreed; }
+    ~FakeAreaPlayer() override { ++m_log.areaPlayersFreed; }
     int Draw() override
     {
-        ++log_.areaDraws;
-        ++calls_;
-        target_.FillRect(vx::Rect{area_.Left, area_.Top, area_.Right, area_.Bottom}, 0x00FFFF);
-        return log_.areaCycle > 0 && calls_ % log_.areaCycle == 0 ? 0 : 1;
+        ++m_log.areaDraws;
+        ++m_calls;
+        m_target.FillRect(vx::Rect{m_area.Left, m_area.Top, m_area.Right, m_area.Bottom}, 0x00FFFF);
+        return m_log.areaCycle > 0 && m_calls % m_log.areaCycle == 0 ? 0 : 1;
     }
     void SetAlive(bool) override {}
 
 private:
-    PlayerLog& log_;
-    vx::AreaRecord& area_;
-    vx::Surface& target_;
-    int calls_ = 0;
+    PlayerLog& m_log;
+    vx::AreaRecord& m_area;
+    vx::Surface& m_target;
+    int m_calls = 0;
 };
 
 inline vx::OutputPlayers FakePlayers(PlayerLog& log)
@@ -190,25 +191,25 @@ protected:
     void SetUp() override
     {
         EnsureApp();
-        ASSERT_TRUE(home_.isValid());
-        setenv("VEXALO_HOME", QFile::encodeName(home_.path()).constData(), 1);
-        QDir().mkpath(home_.path() + "/Language");
+        ASSERT_TRUE(m_home.isValid());
+        setenv("VEXALO_HOME", QFile::encodeName(m_home.path()).constData(), 1);
+        QDir().mkpath(m_home.path() + "/Language");
         QFile::copy(QStringLiteral(VEXALO_SOURCE_DIR "/resources/Language/english.ini"),
-                    home_.path() + "/Language/english.ini");
+                    m_home.path() + "/Language/english.ini");
         g_langText.SetLanguage(2);
         g_deviceHandle = nullptr;
         g_controllerType = 0;
         g_screenParams.setU8(vx::sp::kFps, 30);
         g_curNode = nullptr;
         g_currentAreas.clear();
-        g_mainWnd = main_.hwnd;
-        g_areaSetWnd = areaPanel_.hwnd;
-        g_fileAreaWnd = fileArea_.hwnd;
+        g_mainWnd = m_main.hwnd;
+        g_areaSetWnd = m_areaPanel.hwnd;
+        g_fileAreaWnd = m_fileArea.hwnd;
         vx::g_outputPositionLocked = 0;
     }
     void TearDown() override
     {
-        window_.reset();
+        m_window.reset();
         g_deviceHandle = nullptr;
         g_controllerType = 0;
         g_curNode = nullptr;
@@ -224,12 +225,12 @@ protected:
         WriteIniInt(SettingKey::kLed, SettingKey::kTop, top, kSettingFile);
         WriteIniInt(SettingKey::kLed, SettingKey::kWidth, width, kSettingFile);
         WriteIniInt(SettingKey::kLed, SettingKey::kHeight, height, kSettingFile);
-        window_ = std::make_unique<vx::CPreviewDialog>(settings_.Bind(), FakePlayers(log_), link_);
-        window_->show();
+        m_window = std::make_unique<vx::CPreviewDialog>(m_settings.Bind(), FakePlayers(m_log), m_link);
+        m_window->show();
         Send(WM_OUTPUT_GEOMETRY, 0, 0);
-        return *window_;
+        return *m_window;
     }
-    LRESULT Send(UINT m, WPARAM w, LPARAM l) { return SendMessage(window_->Handle(), m, w, l); }
+    LRESULT Send(UINT m, WPARAM w, LPARAM l) { return SendMessage(m_window->Handle(), m, w, l); }
     void Tick(UINT_PTR timer) { Send(WM_TIMER, timer, 0); }
     vx::COLORREF Pixel(int x, int y) const { return vx::g_outputFrame.MemDC.GetPixel(x, y); }
     // The presented frame buffer's pixel (x, y from the top) as a colour reference.
@@ -246,10 +247,10 @@ protected:
         g_controllerType = type;
     }
 
-    QTemporaryDir home_;
-    TestSettings settings_;
-    PlayerLog log_;
-    FakeFrameLink link_;
-    RecordingWindow main_, areaPanel_, fileArea_;
-    std::unique_ptr<vx::CPreviewDialog> window_;
+    QTemporaryDir m_home;
+    TestSettings m_settings;
+    PlayerLog m_log;
+    FakeFrameLink m_link;
+    RecordingWindow m_main, m_areaPanel, m_fileArea;
+    std::unique_ptr<vx::CPreviewDialog> m_window;
 };

@@ -63,10 +63,10 @@ protected:
     void SetUp() override
     {
         EnsureApp();
-        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(m_dir.isValid());
     }
-    QString Path(const QString& n) const { return dir_.filePath(n); }
-    QTemporaryDir dir_;
+    QString Path(const QString& n) const { return m_dir.filePath(n); }
+    QTemporaryDir m_dir;
 };
 
 } // namespace
