@@ -182,12 +182,12 @@ class PostLog {
 public:
     void Add(int code, int value)
     {
-        std::lock_guard lock(m_);
+        std::lock_guard lock(m_mutex);
         m_posts.push_back({code, value});
     }
     std::vector<Posted> All()
     {
-        std::lock_guard lock(m_);
+        std::lock_guard lock(m_mutex);
         return m_posts;
     }
     std::vector<int> Codes(bool withPercent = false)
@@ -200,7 +200,7 @@ public:
     }
 
 private:
-    std::mutex m_;
+    std::mutex m_mutex;
     std::vector<Posted> m_posts;
 };
 
