@@ -43,7 +43,7 @@ bool CBackgroundAnimation::Init(int backMode, COLORREF backColor, int fps, int o
     if (backMode < 1 || backMode > 124 || !BackDC.Create(w, h))
         return false;
     if (backMode <= 9) {
-        Kind_ = KindGradient;
+        m_kind = KindGradient;
         const COLORREF two[2] = {backColor, backColor2};
         const COLORREF three[3] = {backColor, backColor2, backColor};
         switch (backMode) {
@@ -76,7 +76,7 @@ bool CBackgroundAnimation::Init(int backMode, COLORREF backColor, int fps, int o
             break;
         }
     } else if (backMode < 75) {
-        Kind_ = KindGif;
+        m_kind = KindGif;
         if (GifFactory())
             Gif = GifFactory()();
         if (!Gif || !Gif->Load(BackgroundFilePath(backMode), &BackDC, w, h, true, backColor)) {
@@ -87,7 +87,7 @@ bool CBackgroundAnimation::Init(int backMode, COLORREF backColor, int fps, int o
         Gif->Start();
     } else {
         // No Flash player exists on this platform: the movie cannot be opened.
-        Kind_ = KindFlash;
+        m_kind = KindFlash;
         return false;
     }
     m_ready = true;
@@ -98,11 +98,11 @@ int CBackgroundAnimation::DrawFrame(int height, Surface& target, int x, int y, i
 {
     if (!m_ready)
         return 0;
-    if (Kind_ == KindGradient) {
+    if (m_kind == KindGradient) {
         BitBlt(target, x, y, BackDC.Width(), BackDC.Height(), BackDC, 0, 0);
         return 1;
     }
-    if (Kind_ == KindGif && Gif) {
+    if (m_kind == KindGif && Gif) {
         if (Gif->IsFinished())
             return 0;
         Gif->DrawFrame(height, width, target, x, y);

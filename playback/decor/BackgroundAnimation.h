@@ -52,13 +52,13 @@ public:
     // The file of a GIF or Flash background: "<program folder>Data\background\<mode - 9>".
     static QString BackgroundFilePath(int backMode);
 
-    int Kind() const { return Kind_; }
+    int Kind() const { return m_kind; }
     const Surface& BackSurface() const { return BackDC; }
 
 private:
     Surface BackDC;
     std::unique_ptr<BackgroundGif> Gif;
-    int Kind_ = KindGradient;
+    int m_kind = KindGradient;
     bool m_ready = false;
 };
 

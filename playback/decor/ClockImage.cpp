@@ -158,11 +158,11 @@ void CClockImage::DrawDialGround(Surface& hdc)
 {
     const DialKey key = KeyOfDial();
     const int w = AreaWidth, h = AreaHeight;
-    if (!DialCached || !(key == CachedDial)) {
+    if (!m_dialCached || !(key == m_cachedDial)) {
         const ClockRecord& c = *Clock;
-        DialCached = DialCache.Create(w, h);
-        CachedDial = key;
-        Surface& dial = DialCached ? DialCache : hdc;
+        m_dialCached = m_dialCache.Create(w, h);
+        m_cachedDial = key;
+        Surface& dial = m_dialCached ? m_dialCache : hdc;
         dial.FillRect({0, 0, w, h}, BackBrush);
         const std::vector<DialMark> marks = DialMarks(w, h, c.ClockType);
         auto drawMarks = [&](ShapePainter* painter) {
@@ -176,10 +176,10 @@ void CClockImage::DrawDialGround(Surface& hdc)
         drawMarks(nullptr); // squares
         ShapePainter painter(dial);
         drawMarks(&painter);
-        if (!DialCached)
+        if (!m_dialCached)
             return;
     }
-    BitBlt(hdc, 0, 0, w, h, DialCache, 0, 0);
+    BitBlt(hdc, 0, 0, w, h, m_dialCache, 0, 0);
 }
 
 void CClockImage::DrawAnalog(Surface& hdc)

@@ -59,9 +59,9 @@ private:
     DialKey KeyOfDial() const;
     void DrawDialGround(Surface& hdc);
 
-    Surface DialCache;
-    DialKey CachedDial;
-    bool DialCached = false;
+    Surface m_dialCache;
+    DialKey m_cachedDial;
+    bool m_dialCached = false;
 
     // Local time of ShownTime; false when it cannot be converted.
     bool ShownLocalTime(std::tm& out) const;
