@@ -40,29 +40,46 @@ LRESULT PlayControl::Play(const vx::ProgramTree& model)
         m_playing = true;
         return 0;
     }
-    if (!vx::BuildPlayList(model, g_playList))
+    if (!BuildPlayList(model))
         return 0; // no program
     if (const int warning = vx::CheckMirrorAreas(g_playList)) {
         m_hooks.showMessage(warning);
         return 1;
     }
     m_hooks.selectRoot();
-    if (m_pageRenderer)
-        vx::RebuildTextPages(g_playList, *m_pageRenderer, model.Folder());
-    if (g_playList.empty()) {
-        m_hooks.showMessage(1031);
+    RebuildTextPages(model);
+    if (!CheckPlayList())
         return 0;
-    }
-    if (vx::ComputePlayTimes(g_playList, g_screenParams.u8(vx::sp::kFps)) == 0) {
-        m_hooks.showMessage(1032);
-        return 0;
-    }
     m_hooks.setCompactHeight(true);
     m_hooks.sendToOutput(WM_SET_OUTPUT_MODE, vx::OUTPUT_PLAY_ALL, 0);
     SetButtons(false, true, true);
     m_heightToggle = false;
     m_playing = true;
     return 0;
+}
+
+bool PlayControl::BuildPlayList(const vx::ProgramTree& model)
+{
+    return vx::BuildPlayList(model, g_playList);
+}
+
+void PlayControl::RebuildTextPages(const vx::ProgramTree& model) const
+{
+    if (m_pageRenderer)
+        vx::RebuildTextPages(g_playList, *m_pageRenderer, model.Folder());
+}
+
+bool PlayControl::CheckPlayList()
+{
+    if (g_playList.empty()) {
+        m_hooks.showMessage(1031);
+        return false;
+    }
+    if (vx::ComputePlayTimes(g_playList, g_screenParams.u8(vx::sp::kFps)) == 0) {
+        m_hooks.showMessage(1032); // nothing has a play time
+        return false;
+    }
+    return true;
 }
 
 void PlayControl::Pause()

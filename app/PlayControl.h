@@ -58,6 +58,13 @@ public:
     const PlayButtons& Menu() const { return m_menu; }
     bool HeightToggleEnabled() const { return m_heightToggle; }
 
+    // Steps Play and Send share, on g_playList: building it from `model` (false when the
+    // model has no program), rendering its text pages, and checking that it has something to
+    // play (else the user is told why and false returned).
+    static bool BuildPlayList(const vx::ProgramTree& model);
+    void RebuildTextPages(const vx::ProgramTree& model) const;
+    bool CheckPlayList();
+
     const PlayControlHooks& Hooks() const { return m_hooks; }
 
 private:

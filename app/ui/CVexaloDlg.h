@@ -196,9 +196,6 @@ private:
     void SetRootScreenSize(int width, int height);
     void SelectRoot();
     bool BuildPlayList();
-    bool PlayListEmpty() const;
-    void RebuildTextPages();
-    int ComputePlayTimes();
     bool CheckUnsendableAreas();
 
     std::unique_ptr<vx::ProgramTree> m_model;

@@ -333,15 +333,9 @@ void CVexaloDlg::OnSend()
         MessageKey(1005, QStringLiteral("!"));
         return;
     }
-    BuildPlayList();
-    if (PlayListEmpty()) {
-        MessageKey(1031);
+    BuildPlayList(); // its result is not looked at: the checks below tell
+    if (!m_play.CheckPlayList())
         return;
-    }
-    if (ComputePlayTimes() == 0) {
-        MessageKey(1032);
-        return;
-    }
     if (CheckUnsendableAreas())
         return;
     bool anyCard = false;
@@ -352,7 +346,7 @@ void CVexaloDlg::OnSend()
         MessageKey(1047);
         return;
     }
-    RebuildTextPages();
+    m_play.RebuildTextPages(*m_model);
     SendMessage(m_hwnd, WM_COMMAND, cmd::kStop, 0);
     SendToOutput(WM_OUTPUT_BUSY, 1, 0);
     int none = 0;

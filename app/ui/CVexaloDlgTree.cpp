@@ -450,23 +450,7 @@ void CVexaloDlg::SetRootScreenSize(int width, int height)
 
 bool CVexaloDlg::BuildPlayList()
 {
-    return vx::BuildPlayList(*m_model, g_playList);
-}
-
-bool CVexaloDlg::PlayListEmpty() const
-{
-    return g_playList.empty();
-}
-
-void CVexaloDlg::RebuildTextPages()
-{
-    if (m_parts.pageRenderer)
-        vx::RebuildTextPages(g_playList, *m_parts.pageRenderer, m_model->Folder());
-}
-
-int CVexaloDlg::ComputePlayTimes()
-{
-    return vx::ComputePlayTimes(g_playList, g_screenParams.u8(vx::sp::kFps));
+    return PlayControl::BuildPlayList(*m_model);
 }
 
 bool CVexaloDlg::CheckUnsendableAreas()
