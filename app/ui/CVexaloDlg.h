@@ -33,7 +33,8 @@ class TreeNode;
 } // namespace vx
 
 class CVexaloDlg : public QMainWindow {
-    // First: the references to the play control's state below are made from them.
+    // Declared first: the play control is made with the parts, and m_paused and m_playing
+    // below refer to its state.
     MainWindowParts m_parts;
     PlayControl m_play;
 
@@ -57,8 +58,8 @@ public:
 
     // The play, pause and stop state and the tree's commands, without the widgets; the
     // tree's exist once the start-up has made the tree.
-    const PlayControl& Playing() const { return m_play; }
-    TreeCommands* Commands() const { return m_treeCommands.get(); }
+    const PlayControl& Playback() const { return m_play; }
+    TreeCommands* TreeEditing() const { return m_treeCommands.get(); }
 
     // The widgets, for the program's own use and for tests.
     QTreeWidget* Tree() const { return m_tree; }
@@ -171,7 +172,7 @@ private:
     void OnTimedBrightness();
     LRESULT OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // The program tree (CVexaloDlgTree.cpp).
+    // The program tree (CVexaloDlgTree.cpp): the view; its commands forward to TreeCommands.
     void CreateRootItem();
     void SetOutputWindowOfRoot();
     void LoadStartProject();

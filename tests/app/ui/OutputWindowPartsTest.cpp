@@ -73,9 +73,9 @@ TEST_F(MainWindowTest, EveryHookOfTheProgramIsBound)
 
     // The window binds every hook of its play control and of its tree's commands itself.
     CVexaloDlg& w = Start();
-    EXPECT_EQ(UnboundHooks(w.Playing().Hooks()), std::vector<std::string>());
-    ASSERT_NE(w.Commands(), nullptr);
-    EXPECT_EQ(UnboundHooks(w.Commands()->Hooks()), std::vector<std::string>());
+    EXPECT_EQ(UnboundHooks(w.Playback().Hooks()), std::vector<std::string>());
+    ASSERT_NE(w.TreeEditing(), nullptr);
+    EXPECT_EQ(UnboundHooks(w.TreeEditing()->Hooks()), std::vector<std::string>());
 }
 
 // Stop asks the real output window for its idle picture. The output mode named "stop" would only
