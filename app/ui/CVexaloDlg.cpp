@@ -130,7 +130,11 @@ constexpr int kWindowWidth = 800;
 } // namespace
 
 CVexaloDlg::CVexaloDlg(MainWindowParts parts, QWidget* parent)
-    : QMainWindow(parent), m_parts(RequireCoreParts(std::move(parts)))
+    : QMainWindow(parent),
+      m_parts(RequireCoreParts(std::move(parts))),
+      m_play(PlayHooks(), m_parts.pageRenderer),
+      m_paused(m_play.Paused()),
+      m_playing(m_play.Playing())
 {
     setObjectName(QStringLiteral("CVexaloDlg"));
     m_hwnd = CreateMessageWindow(
@@ -743,7 +747,7 @@ void CVexaloDlg::OnClose()
 {
     if (Message(Text(1030), MB_YESNO | MB_ICONINFORMATION) != IDYES)
         return;
-    if (!SaveProjectTo(GetProjectPath()))
+    if (!OnSave())
         return; // reported; the program keeps running so nothing is lost
     PostToLocalEndpoint(QString::fromLatin1(kUpdaterEndpointName), WM_UPDATER_APP_EXIT, 0, 0);
     RemoveTrayIcon();

@@ -4,6 +4,8 @@
 // WindowProc.
 #pragma once
 
+#include "app/PlayControl.h"
+#include "app/TreeCommands.h"
 #include "app/ui/MainWindowParts.h"
 #include "platform/win/WinTypes.h"
 
@@ -31,6 +33,11 @@ class TreeNode;
 } // namespace vx
 
 class CVexaloDlg : public QMainWindow {
+    // Declared first: the play control is made with the parts, and m_paused and m_playing
+    // below refer to its state.
+    MainWindowParts m_parts;
+    PlayControl m_play;
+
 public:
     // The core parts must be bound (RequireCoreParts).
     explicit CVexaloDlg(MainWindowParts parts, QWidget* parent = nullptr);
@@ -44,10 +51,15 @@ public:
     HWND Handle() const { return m_hwnd; }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // State the commands keep.
-    bool m_paused = false;
+    // State the commands keep; pausing and playing are the play control's.
+    const bool& m_paused;
     bool m_previewShown = true;
-    bool m_playing = false;
+    const bool& m_playing;
+
+    // The play, pause and stop state and the tree's commands, without the widgets; the
+    // tree's exist once the start-up has made the tree.
+    const PlayControl& Playback() const { return m_play; }
+    TreeCommands* TreeEditing() const { return m_treeCommands.get(); }
 
     // The widgets, for the program's own use and for tests.
     QTreeWidget* Tree() const { return m_tree; }
@@ -141,7 +153,9 @@ private:
     bool CapturePause();
     void CaptureResume(bool wasOn);
     void SetMainHeight(int height);
-    void SetControlState(bool playEnabled, bool pauseEnabled, bool stopEnabled);
+    PlayControlHooks PlayHooks();
+    // The enabled states of the play control on the tool bar and the Control menu.
+    void ApplyPlayControls();
     void SetCaptureStatus();
     void SetWelcomePicture();
     void ApplyAvailability();
@@ -158,12 +172,11 @@ private:
     void OnTimedBrightness();
     LRESULT OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // The program tree (CVexaloDlgTree.cpp).
+    // The program tree (CVexaloDlgTree.cpp): the view; its commands forward to TreeCommands.
     void CreateRootItem();
     void SetOutputWindowOfRoot();
     void LoadStartProject();
     void DestroyTree();
-    bool SaveProjectTo(const QString& path);
     // A key for the tree; it goes on to the tree afterwards.
     void OnTreeKey(QKeyEvent* key);
     bool OnTreeCommand(UINT command);
@@ -180,20 +193,14 @@ private:
     void DeleteTreeNode(vx::TreeNode* node, bool ask);
     void MoveTreeNode(bool up);
     void ClearProgramTree();
-    void ConfigureModel(vx::ProgramTree& tree) const;
     void RenameSelectedNode();
     void SetRootScreenSize(int width, int height);
-    LRESULT MirrorSources();
     void SelectRoot();
     bool BuildPlayList();
-    bool PlayListEmpty() const;
-    bool CheckMirrorAreas();
-    void RebuildTextPages();
-    int ComputePlayTimes();
     bool CheckUnsendableAreas();
 
-    MainWindowParts m_parts;
     std::unique_ptr<vx::ProgramTree> m_model;
+    std::unique_ptr<TreeCommands> m_treeCommands;
     bool m_selecting = false;
     HWND m_hwnd = nullptr;
 
@@ -220,10 +227,4 @@ private:
     int m_panelsBottom = 0;
     bool m_mainWindowExpanded = true;
     bool m_closing = false;
-    // The start project when its load could not put its contents into UserData: it is never
-    // saved over. m_keptProjectUnchanged stays true while the program shows the empty project
-    // that replaced it unchanged; then closing saves nothing, and any other save goes to a new
-    // project file.
-    QString m_keptProjectPath;
-    bool m_keptProjectUnchanged = false;
 };

@@ -59,8 +59,10 @@ LRESULT CVexaloDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         else
             KillTimer(m_hwnd, kTimerHeartbeat);
         return 0;
-    case WM_GET_MIRROR_SOURCES:
-        return MirrorSources();
+    case WM_GET_MIRROR_SOURCES: {
+        static std::vector<vx::AreaRecord*> noTree; // before the tree is made: no areas
+        return LRESULT(m_treeCommands ? &m_treeCommands->MirrorSources() : &noTree);
+    }
     case WM_EXIT_FOR_UPDATE:
         OnExitForUpdate();
         return 0;
@@ -279,14 +281,27 @@ void CVexaloDlg::SetMainHeight(int height)
     resize(width(), std::max(height - frame, 1));
 }
 
-void CVexaloDlg::SetControlState(bool playEnabled, bool pauseEnabled, bool stopEnabled)
+PlayControlHooks CVexaloDlg::PlayHooks()
 {
-    m_mainToolBar->EnableButton(cmd::kPlay, playEnabled);
-    m_mainToolBar->EnableButton(cmd::kPause, pauseEnabled);
-    m_mainToolBar->EnableButton(cmd::kStop, stopEnabled);
-    MenuItem(cmd::kMenuPlay)->setEnabled(playEnabled);
-    MenuItem(cmd::kMenuPause)->setEnabled(pauseEnabled);
-    MenuItem(cmd::kMenuStop)->setEnabled(stopEnabled);
+    PlayControlHooks hooks;
+    hooks.sendToOutput = [this](UINT message, WPARAM wParam, LPARAM lParam) { SendToOutput(message, wParam, lParam); };
+    hooks.showMessage = [this](int key) { MessageKey(key); };
+    hooks.selectRoot = [this] { SelectRoot(); };
+    hooks.setCompactHeight = [this](bool compact) { SetMainHeight(compact ? kCompactHeight : m_fullHeight); };
+    return hooks;
+}
+
+void CVexaloDlg::ApplyPlayControls()
+{
+    const PlayButtons& bar = m_play.ToolBar();
+    m_mainToolBar->EnableButton(cmd::kPlay, bar.play);
+    m_mainToolBar->EnableButton(cmd::kPause, bar.pause);
+    m_mainToolBar->EnableButton(cmd::kStop, bar.stop);
+    m_mainToolBar->EnableButton(cmd::kHeightToggle, m_play.HeightToggleEnabled());
+    const PlayButtons& menu = m_play.Menu();
+    MenuItem(cmd::kMenuPlay)->setEnabled(menu.play);
+    MenuItem(cmd::kMenuPause)->setEnabled(menu.pause);
+    MenuItem(cmd::kMenuStop)->setEnabled(menu.stop);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -294,55 +309,21 @@ void CVexaloDlg::SetControlState(bool playEnabled, bool pauseEnabled, bool stopE
 
 LRESULT CVexaloDlg::OnPlay()
 {
-    if (m_paused) {
-        SendToOutput(WM_PAUSE_PLAYBACK, 0, 0);
-        SetControlState(false, true, m_mainToolBar->ButtonOfCommand(cmd::kStop)->isEnabled());
-        m_mainToolBar->EnableButton(cmd::kHeightToggle, false);
-        m_playing = true;
-        return 0;
-    }
-    if (!BuildPlayList())
-        return 0;
-    if (!CheckMirrorAreas())
-        return 1;
-    SelectRoot();
-    RebuildTextPages();
-    if (PlayListEmpty()) {
-        MessageKey(1031);
-        return 0;
-    }
-    if (ComputePlayTimes() == 0) {
-        MessageKey(1032);
-        return 0;
-    }
-    SetMainHeight(kCompactHeight);
-    SendToOutput(WM_SET_OUTPUT_MODE, vx::OUTPUT_PLAY_ALL, 0);
-    SetControlState(false, true, true);
-    m_mainToolBar->EnableButton(cmd::kHeightToggle, false);
-    m_playing = true;
-    return 0;
+    const LRESULT result = m_play.Play(*m_model);
+    ApplyPlayControls();
+    return result;
 }
 
 void CVexaloDlg::OnPause()
 {
-    m_paused = true;
-    SendToOutput(WM_PAUSE_PLAYBACK, 1, 0);
-    m_mainToolBar->EnableButton(cmd::kPlay, true);
-    m_mainToolBar->EnableButton(cmd::kPause, false);
-    MenuItem(cmd::kMenuPlay)->setEnabled(true);
-    MenuItem(cmd::kMenuPause)->setEnabled(false);
+    m_play.Pause();
+    ApplyPlayControls();
 }
 
 void CVexaloDlg::OnStop()
 {
-    SelectRoot();
-    SendToOutput(WM_SET_OUTPUT_MODE, vx::OUTPUT_IDLE, 0);
-    SetMainHeight(m_fullHeight);
-    m_paused = false;
-    SetControlState(true, false, false);
-    SendToOutput(WM_PAUSE_PLAYBACK, 0, 0);
-    m_mainToolBar->EnableButton(cmd::kHeightToggle, true);
-    m_playing = false;
+    m_play.Stop();
+    ApplyPlayControls();
     setWindowTitle(QString::fromLatin1(kMainTitle));
 }
 
@@ -352,15 +333,9 @@ void CVexaloDlg::OnSend()
         MessageKey(1005, QStringLiteral("!"));
         return;
     }
-    BuildPlayList();
-    if (PlayListEmpty()) {
-        MessageKey(1031);
+    BuildPlayList(); // its result is not looked at: the checks below tell
+    if (!m_play.CheckPlayList())
         return;
-    }
-    if (ComputePlayTimes() == 0) {
-        MessageKey(1032);
-        return;
-    }
     if (CheckUnsendableAreas())
         return;
     bool anyCard = false;
@@ -371,7 +346,7 @@ void CVexaloDlg::OnSend()
         MessageKey(1047);
         return;
     }
-    RebuildTextPages();
+    m_play.RebuildTextPages(*m_model);
     SendMessage(m_hwnd, WM_COMMAND, cmd::kStop, 0);
     SendToOutput(WM_OUTPUT_BUSY, 1, 0);
     int none = 0;

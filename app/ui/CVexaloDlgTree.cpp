@@ -1,26 +1,22 @@
-// The program tree of the main window: a view of the program model (vx::ProgramTree), its
-// selection with the editor panels, its editing commands, the play list and the project files.
+// The program tree of the main window: a view of the program model (vx::ProgramTree) and its
+// selection with the editor panels. The editing and project-file commands are TreeCommands';
+// the window hands them its selection and shows what they changed.
 #include "app/ui/CVexaloDlg.h"
 
 #include "app/MainIds.h"
-#include "app/StartupSteps.h"
 #include "app/ui/Artwork.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/OutputWindowMessages.h"
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/LangText.h"
-#include "platform/sys/FileUtil.h"
 #include "platform/win/KeyState.h"
 #include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"
 #include "program/EditGlobals.h"
 #include "program/ModelWalks.h"
 #include "program/PanelMessages.h"
-#include "program/ProgramFile.h"
 
 #include <QCursor>
-#include <QDateTime>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,9 +33,6 @@ using vx::TreeNode;
 namespace {
 
 const QString kDialogSection = QStringLiteral("DIALOG_VEXALO");
-
-// The areas the last WM_GET_MIRROR_SOURCES returned; valid until the next one.
-std::vector<vx::AreaRecord*> g_mirrorSourceAreas;
 
 // The add-area commands in menu order with their area types.
 const UINT kAddAreaCommands[6] = {cmd::kAddTextArea,  cmd::kAddMultiTextArea, cmd::kAddFileArea,
@@ -96,16 +89,31 @@ TreeNode* CVexaloDlg::SelectedNode() const
     return NodeOf(m_tree->currentItem());
 }
 
-void CVexaloDlg::ConfigureModel(vx::ProgramTree& tree) const
-{
-    tree.SetTextSource([](const QString& section, int key) { return LoadLangText(g_langText, section, key); });
-    tree.SetLanguageNumber(g_langText.languageNumber);
-}
-
 void CVexaloDlg::CreateRootItem()
 {
     m_model = std::make_unique<vx::ProgramTree>();
-    ConfigureModel(*m_model);
+    TreeCommands::ConfigureModel(*m_model);
+    TreeCommandHooks hooks;
+    hooks.selected = [this] { return SelectedNode(); };
+    hooks.select = [this](TreeNode* node) { SelectNode(node); };
+    hooks.showTree = [this](TreeNode* select, bool focus) {
+        RefreshTreeView(select);
+        if (focus)
+            m_tree->setFocus();
+    };
+    hooks.expand = [this](TreeNode* node) {
+        if (QTreeWidgetItem* item = ItemOf(node))
+            item->setExpanded(true);
+    };
+    hooks.messageBox = [this](const QString& text, const QString& caption, int flags) {
+        return m_parts.prompts.messageBox(this, text, caption, flags);
+    };
+    hooks.openFile = [this](const QString& filter) { return m_parts.prompts.openFile(this, filter); };
+    hooks.saveFile = [this](const QString& filter, const QString& proposedName) {
+        return m_parts.prompts.saveFile(this, filter, proposedName);
+    };
+    hooks.stop = [this] { SendMessage(m_hwnd, WM_COMMAND, cmd::kStop, 0); };
+    m_treeCommands = std::make_unique<TreeCommands>(*m_model, std::move(hooks));
     const QSize size = ReadRootScreenSize();
     m_model->Screen().Width = size.width();
     m_model->Screen().Height = size.height();
@@ -369,10 +377,7 @@ void CVexaloDlg::OnTreeKey(QKeyEvent* key)
 
 void CVexaloDlg::AddProgram()
 {
-    m_model->SetLanguageNumber(g_langText.languageNumber);
-    TreeNode* program = m_model->AddProgram();
-    RefreshTreeView(program);
-    m_tree->setFocus();
+    m_treeCommands->AddProgram();
 }
 
 void CVexaloDlg::ShowAddAreaMenu()
@@ -392,102 +397,32 @@ void CVexaloDlg::ShowAddAreaMenu()
 
 void CVexaloDlg::AddArea(int type)
 {
-    TreeNode* selected = SelectedNode();
-    if (!vx::ProgramTree::ProgramOf(selected))
-        return;
-    m_model->SetLanguageNumber(g_langText.languageNumber);
-    TreeNode* area = m_model->AddArea(selected, type);
-    if (!area) {
-        Message(Text(1056), MB_OK | MB_ICONINFORMATION); // its content file could not be written
-        return;
-    }
-    RefreshTreeView(area);
-    m_tree->setFocus();
-    g_projectSaved = 0;
+    m_treeCommands->AddArea(type);
 }
 
 void CVexaloDlg::CopyTreeNode()
 {
-    TreeNode* selected = SelectedNode();
-    if (selected && selected->Kind() != vx::NODE_SCREEN)
-        m_model->CopyTreeNode(selected);
+    m_treeCommands->CopyTreeNode();
 }
 
 void CVexaloDlg::PasteTreeNode()
 {
-    TreeNode* selected = SelectedNode();
-    if (!selected || !m_model->CopiedNode())
-        return;
-    TreeNode* pasted = m_model->PasteTreeNode(selected);
-    if (!pasted)
-        return;
-    RefreshTreeView(pasted);
-    if (pasted->Kind() == vx::NODE_PROGRAM)
-        ItemOf(pasted)->setExpanded(true);
-    m_tree->setFocus();
-    g_projectSaved = 0;
+    m_treeCommands->PasteTreeNode();
 }
 
 void CVexaloDlg::DeleteTreeNode(TreeNode* node, bool ask)
 {
-    if (!node || node->Kind() == vx::NODE_SCREEN)
-        return;
-    if (ask && node->Kind() == vx::NODE_PROGRAM && Message(Text(1044), MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
-        return;
-    // The selection moves to a node that stays before anything is freed, so the selection
-    // handler and the panels never see a freed record.
-    TreeNode* next = nullptr;
-    const auto& siblings = node->Parent()->Children();
-    const int index = node->IndexInParent();
-    if (index + 1 < int(siblings.size()))
-        next = siblings[std::size_t(index) + 1].get();
-    else if (index > 0)
-        next = siblings[std::size_t(index) - 1].get();
-    else
-        next = node->Parent();
-    bool selectionInside = false;
-    for (const TreeNode* n = SelectedNode(); n; n = n->Parent())
-        selectionInside = selectionInside || n == node;
-    if (selectionInside)
-        SelectNode(next);
-    // The play list and the area lists borrow the records: drop what goes.
-    ForgetRecordsOf(*node, g_mirrorSourceAreas);
-    m_model->DeleteTreeNode(node);
-    RefreshTreeView(SelectedNode());
-    if (ask)
-        m_tree->setFocus();
-    g_projectSaved = 0;
+    m_treeCommands->DeleteTreeNode(node, ask);
 }
 
 void CVexaloDlg::MoveTreeNode(bool up)
 {
-    TreeNode* selected = SelectedNode();
-    if (!selected || selected->Kind() == vx::NODE_SCREEN)
-        return;
-    const int index = selected->IndexInParent();
-    const int target = up ? index - 1 : index + 1;
-    if (target < 0 || target >= int(selected->Parent()->Children().size()))
-        return;
-    // The neighbour is taken out and put back on the other side; a program comes back expanded.
-    TreeNode* neighbour = selected->Parent()->Children()[std::size_t(target)].get();
-    m_model->MoveTreeNode(selected, target);
-    RefreshTreeView(selected);
-    if (neighbour->Kind() == vx::NODE_PROGRAM)
-        ItemOf(neighbour)->setExpanded(true);
-    g_projectSaved = 0;
+    m_treeCommands->MoveTreeNode(up);
 }
 
 void CVexaloDlg::ClearProgramTree()
 {
-    const bool hadPrograms = m_model->ProgramCount() > 0;
-    SelectRoot();
-    g_playList.clear();
-    g_mirrorSourceAreas.clear();
-    g_currentAreas.clear();
-    m_model->ClearProgramTree();
-    RefreshTreeView(&m_model->Root());
-    if (hadPrograms)
-        g_projectSaved = 0;
+    m_treeCommands->ClearProgramTree();
 }
 
 void CVexaloDlg::DestroyTree()
@@ -510,50 +445,12 @@ void CVexaloDlg::SetRootScreenSize(int width, int height)
     m_model->Screen().Height = height;
 }
 
-LRESULT CVexaloDlg::MirrorSources()
-{
-    g_mirrorSourceAreas.clear();
-    TreeNode* selected = SelectedNode();
-    if (selected && selected->Kind() == vx::NODE_AREA)
-        for (const auto& area : selected->Parent()->Children()) {
-            const int type = area->Area()->Type;
-            if (type == 1 || type == 2 || type == 3)
-                g_mirrorSourceAreas.push_back(area->Area());
-        }
-    return LRESULT(&g_mirrorSourceAreas);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Play list
 
 bool CVexaloDlg::BuildPlayList()
 {
-    return vx::BuildPlayList(*m_model, g_playList);
-}
-
-bool CVexaloDlg::PlayListEmpty() const
-{
-    return g_playList.empty();
-}
-
-bool CVexaloDlg::CheckMirrorAreas()
-{
-    if (const int warning = vx::CheckMirrorAreas(g_playList)) {
-        MessageKey(warning);
-        return false;
-    }
-    return true;
-}
-
-void CVexaloDlg::RebuildTextPages()
-{
-    if (m_parts.pageRenderer)
-        vx::RebuildTextPages(g_playList, *m_parts.pageRenderer, m_model->Folder());
-}
-
-int CVexaloDlg::ComputePlayTimes()
-{
-    return vx::ComputePlayTimes(g_playList, g_screenParams.u8(vx::sp::kFps));
+    return PlayControl::BuildPlayList(*m_model);
 }
 
 bool CVexaloDlg::CheckUnsendableAreas()
@@ -566,108 +463,25 @@ bool CVexaloDlg::CheckUnsendableAreas()
 
 void CVexaloDlg::LoadStartProject()
 {
-    const QString path = GetProjectPath();
-    QString error;
-    if (FileExists(path) && vx::LoadProject(*m_model, path, &error)) {
-        RefreshTreeView(&m_model->Root());
-    } else {
-        // A file that could not be read is kept aside by the next save, never overwritten; one
-        // whose contents could not be written is left where it is, and the user is told.
-        SelectRoot();
-        AddProgram();
-        if (!m_model->IncompletePath().isEmpty()) {
-            m_keptProjectPath = path;
-            m_keptProjectUnchanged = true;
-            Message(Text(1057) + QStringLiteral("\n") + path + QStringLiteral("\n") + error, MB_OK | MB_ICONERROR);
-        }
-    }
-    g_projectSaved = 1;
-}
-
-bool CVexaloDlg::SaveProjectTo(const QString& chosen)
-{
-    QString path = chosen;
-    if (!m_keptProjectPath.isEmpty() && QFileInfo(path) == QFileInfo(m_keptProjectPath)) {
-        if (m_keptProjectUnchanged && g_projectSaved == 1)
-            return true; // nothing to keep: the project file stays as it is for the next start
-        // A new project file, never the kept one nor another that exists (the names go by the
-        // second).
-        QDateTime when = QDateTime::currentDateTime();
-        do {
-            SetProjectSavePath(NewProjectSavePath(when));
-            path = GetProjectPath();
-            when = when.addSecs(1);
-        } while (QFileInfo(path) == QFileInfo(m_keptProjectPath) || QFileInfo::exists(path));
-        m_keptProjectPath.clear();
-    }
-    if (vx::SaveProject(*m_model, path))
-        return true;
-    Message(Text(1054) + QStringLiteral("\n") + path, MB_OK | MB_ICONERROR);
-    return false;
+    m_treeCommands->LoadStartProject();
 }
 
 bool CVexaloDlg::OnSave()
 {
-    return SaveProjectTo(GetProjectPath());
+    return m_treeCommands && m_treeCommands->Save();
 }
 
 void CVexaloDlg::OnNew()
 {
-    if (g_projectSaved != 1) {
-        const int answer = Message(Text(1020), MB_YESNOCANCEL | MB_ICONINFORMATION);
-        if (answer == IDCANCEL)
-            return;
-        if (answer == IDYES) {
-            if (!m_parts.prompts.messageBox ||
-                m_parts.prompts.messageBox(this, LoadLangText(g_langText, QStringLiteral("IDD_VEXALO_DIALOG"), 1060),
-                                           QStringLiteral("LED Vexalo"), MB_OKCANCEL) != IDOK)
-                return;
-            if (!OnSave())
-                return; // the old project stays open so nothing is lost
-        }
-    }
-    // The new project gets a file of its own: the old project file is never overwritten by it.
-    SetProjectSavePath(NewProjectSavePath());
-    SendMessage(m_hwnd, WM_COMMAND, cmd::kStop, 0);
-    ClearProgramTree();
-    SelectRoot();
-    AddProgram();
-    g_projectSaved = 1;
+    m_treeCommands->New();
 }
 
 void CVexaloDlg::OnOpen()
 {
-    if (g_projectSaved == 0 && Message(Text(1020), MB_YESNO | MB_ICONINFORMATION) == IDYES && !OnSave())
-        return; // reported; the unsaved project stays open so nothing is lost
-    if (!m_parts.prompts.openFile)
-        return;
-    const QString path = m_parts.prompts.openFile(this, Text(1019) + QStringLiteral("(*.lpgm;*.dat)|*.lpgm;*.dat||"));
-    if (path.isEmpty())
-        return;
-    SendMessage(m_hwnd, WM_COMMAND, cmd::kStop, 0);
-    // The file is read into a model of its own; the open project is replaced only when the
-    // whole file could be read.
-    vx::ProgramTree loaded(m_model->Folder());
-    ConfigureModel(loaded);
-    QString error;
-    if (!vx::LoadProject(loaded, path, &error)) {
-        Message(Text(1055) + QStringLiteral("\n") + path, MB_OK | MB_ICONERROR);
-        return;
-    }
-    ClearProgramTree();
-    m_model->TakeProgramsFrom(loaded);
-    m_keptProjectUnchanged = false;
-    RefreshTreeView(&m_model->Root());
-    g_projectSaved = 1;
+    m_treeCommands->Open();
 }
 
 void CVexaloDlg::OnSaveAs()
 {
-    if (!m_parts.prompts.saveFile)
-        return;
-    const QString chosen = m_parts.prompts.saveFile(this, Text(1019) + QStringLiteral("(*.lpgm)|*.lpgm||"),
-                                                    TimeStampName() + QStringLiteral(".lpgm"));
-    if (chosen.isEmpty())
-        return;
-    SaveProjectTo(SaveAsTargetPath(chosen));
+    m_treeCommands->SaveAs();
 }

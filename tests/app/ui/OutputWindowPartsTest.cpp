@@ -70,6 +70,12 @@ TEST_F(MainWindowTest, EveryHookOfTheProgramIsBound)
     partial.endProcess = nullptr;
     EXPECT_EQ(UnboundParts(partial).front(), "endProcess");
     EXPECT_THROW(CVexaloDlg window(std::move(partial)), std::invalid_argument);
+
+    // The window binds every hook of its play control and of its tree's commands itself.
+    CVexaloDlg& w = Start();
+    EXPECT_EQ(UnboundHooks(w.Playback().Hooks()), std::vector<std::string>());
+    ASSERT_NE(w.TreeEditing(), nullptr);
+    EXPECT_EQ(UnboundHooks(w.TreeEditing()->Hooks()), std::vector<std::string>());
 }
 
 // Stop asks the real output window for its idle picture. The output mode named "stop" would only
