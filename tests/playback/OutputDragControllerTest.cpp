@@ -3,6 +3,7 @@
 // a drag elsewhere or with Ctrl moves the window unless its position is locked, moves go only to
 // the active window, and a window drag in capture mode switches the output off, shows its
 // coordinates over a colour-keyed picture and restores the mode at the release.
+#include "AreaBox.h"
 #include "OutputFakes.h"
 
 #include "hardware/MainWindowMessages.h"
@@ -54,19 +55,6 @@ struct RecordingDragWindow : IOutputDragWindow {
     int keyedDragsEnded = 0;
     std::vector<std::pair<int, LPARAM>> modesSent;
 };
-
-struct Box {
-    int l, t, r, b;
-    bool operator==(const Box&) const = default;
-};
-Box BoxOf(const AreaRecord& a)
-{
-    return {a.Left, a.Top, a.Right, a.Bottom};
-}
-std::ostream& operator<<(std::ostream& os, const Box& b)
-{
-    return os << "(" << b.l << ", " << b.t << ", " << b.r << ", " << b.b << ")";
-}
 
 // A file area at (40, 10, 100, 50) selected in the tree, on a 128 x 64 output.
 class OutputDragTest : public ::testing::Test {
@@ -219,7 +207,10 @@ TEST_F(OutputDragTest, WindowDragsFollowTheCursorUnlessLocked)
     OutputDragController::TogglePositionLock();
     EXPECT_EQ(g_outputPositionLocked, 1);
     m_window.cursor = {150, 130};
-    Drag(2, 60, 30, 0);
+    m_drag.OnLButtonDown(MK_LBUTTON, 2, 60);
+    m_window.cursor = {180, 130};
+    m_drag.OnMouseMove(MK_LBUTTON, 32, 60);
+    m_drag.OnLButtonUp(0, 32, 60);
     EXPECT_EQ(m_window.rect.topLeft(), QPoint(131, 107));
     Drag(60, 30, 5, 0);
     EXPECT_EQ(Area().Left, 45);
