@@ -3,16 +3,12 @@
 #include "hardware/HardwareGlobals.h"
 #include "hardware/MainWindowMessages.h"
 #include "hardware/OutputWindowMessages.h"
-#include "platform/gdi/Draw.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"
-#include "playback/output/AreaEditing.h"
-#include "playback/output/AreaFrames.h"
 #include "playback/output/DesktopCapture.h"
 #include "playback/output/OutputFrame.h"
 #include "program/EditGlobals.h"
-#include "program/PanelMessages.h"
 
 #include <QBitmap>
 #include <QCloseEvent>
@@ -28,17 +24,9 @@
 
 namespace vx {
 
-int g_outputPositionLocked = 0;
-
 namespace {
 
-constexpr char kDialogSection[] = "DIALOG_PREVIEW";
 constexpr char kMenuSection[] = "IDR_MENU_PREVIEW";
-
-bool PlayingMode(int mode)
-{
-    return mode == OUTPUT_PLAY_AREA || mode == OUTPUT_PROGRAM_BACKGROUND || mode == OUTPUT_PLAY_ALL;
-}
 
 int KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
@@ -109,11 +97,6 @@ int AlignCodeOf(UINT command)
     return -1;
 }
 
-AreaRecord* SelectedTreeArea()
-{
-    return g_curNode && g_curNode->Kind() == NODE_AREA ? g_curNode->Area() : nullptr;
-}
-
 } // namespace
 
 int OutputFps()
@@ -130,8 +113,9 @@ CPreviewDialog::CPreviewDialog(OutputSettings settings, OutputPlayers players, I
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
       m_settings(RequireBound(std::move(settings))),
       m_players(RequireBound(std::move(players))),
-      CursorId_(IDC_ARROW),
-      LiveThread_(g_outputFrame, link)
+      LiveThread_(g_outputFrame, link),
+      m_modes(*this, m_settings, m_players, g_outputFrame),
+      m_drag(*this, m_modes)
 {
     setObjectName(QStringLiteral("CPreviewDialog"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -164,17 +148,17 @@ void CPreviewDialog::OnDestroy()
     m_destroyed = true;
     for (UINT_PTR id : {kTimerPointTest, kTimerRefresh, kTimerPlayback, kTimerCapture})
         KillTimer(m_hwnd, id);
-    FrameCallback_ = FrameCallbackKind::None;
+    m_modes.ShutDown();
     // The sender leaves its loop at the flag; a device call in progress ends first.
     LiveThread_.Stop();
     // A frame callback that dispatched this keeps its players and picture until it returns.
-    if (CallbackIdle_)
+    if (m_modes.CallbackIdle())
         FreeOutput();
 }
 
 void CPreviewDialog::FreeOutput()
 {
-    TearDownPlayers();
+    m_modes.TearDownPlayers();
     ReleaseFrameBuffers(g_outputFrame);
 }
 
@@ -199,7 +183,7 @@ LRESULT CPreviewDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAUSE_PLAYBACK:
         return OnPausePlayback(wParam);
     case WM_OUTPUT_BUSY:
-        Busy_ = wParam != 0;
+        m_modes.SetBusy(wParam != 0);
         return 0;
     case WM_OUTPUT_TIMERS:
         return OnOutputTimers(wParam);
@@ -251,11 +235,7 @@ LRESULT CPreviewDialog::OnOutputGeometry(WPARAM code)
 
 LRESULT CPreviewDialog::OnEnableRefresh(WPARAM on)
 {
-    if (on == 1)
-        SetTimer(m_hwnd, kTimerRefresh, 33);
-    else
-        KillTimer(m_hwnd, kTimerRefresh);
-    g_outputFrame.PendingFrames = 0;
+    m_modes.EnableRefresh(on == 1);
     return 0;
 }
 
@@ -263,7 +243,7 @@ void CPreviewDialog::ApplyCaptureMask()
 {
     // The desktop is read as the X server shows it, this window included: while capturing, only
     // the window's outline stays, so the region under it is what the capture reads.
-    if (m_captureTimer) {
+    if (m_modes.Capturing()) {
         const QRect all = rect();
         setMask(QRegion(all).subtracted(QRegion(all.adjusted(1, 1, -1, -1))));
     } else {
@@ -273,95 +253,124 @@ void CPreviewDialog::ApplyCaptureMask()
 
 LRESULT CPreviewDialog::OnSetCapture(WPARAM on)
 {
-    m_captureTimer = on == 1;
-    ApplyCaptureMask();
-    if (on == 1) {
-        SetTimer(m_hwnd, kTimerCapture, UINT(1000 / OutputFps()));
-        return 0;
-    }
-    KillTimer(m_hwnd, kTimerCapture);
-    if (Mode_ == OUTPUT_IDLE) {
-        SendMessage(m_hwnd, WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0);
-        QueueUnlessCapturing();
-    }
+    m_modes.SetCapture(on == 1);
     return 0;
 }
 
 LRESULT CPreviewDialog::OnPausePlayback(WPARAM pause)
 {
-    if (pause) {
-        if (Sequencer_) {
-            StopPlaybackTimer();
-            Sequencer_->Pause();
-        }
-        Paused_ = 1;
-    } else {
-        if (Sequencer_) {
-            Sequencer_->Resume();
-            StartPlaybackTimer();
-        }
-        Paused_ = 0;
-    }
+    m_modes.PausePlayback(pause != 0);
     return 0;
 }
 
 LRESULT CPreviewDialog::OnOutputTimers(WPARAM code)
 {
-    const bool playing = PlayingMode(Mode_);
-    if (code == OUTPUT_TIMERS_ALL) {
-        // A paused program stays paused: only WM_PAUSE_PLAYBACK 0 resumes it.
-        if (playing) {
-            if (!Paused_)
-                StartPlaybackTimer();
-        } else {
-            SendMessage(m_hwnd, WM_SET_OUTPUT_MODE, OUTPUT_IDLE, 0);
-        }
-        SetTimer(m_hwnd, kTimerRefresh, 33);
-        return 0;
-    }
-    if (playing) {
-        StopPlaybackTimer();
-        WaitWithMessages(30);
-    }
-    if (code == OUTPUT_TIMERS_REFRESH_ONLY)
-        SetTimer(m_hwnd, kTimerRefresh, 33);
-    else
-        KillTimer(m_hwnd, kTimerRefresh);
+    m_modes.OutputTimers(code);
     return 0;
 }
 
-void CPreviewDialog::StartPlaybackTimer()
+LRESULT CPreviewDialog::OnSetOutputMode(int code, LPARAM arg)
 {
-    SetTimer(m_hwnd, kTimerPlayback, UINT(PlaybackPeriodMs()));
-}
-void CPreviewDialog::StopPlaybackTimer()
-{
-    KillTimer(m_hwnd, kTimerPlayback);
+    m_modes.SetOutputMode(code, arg);
+    return 0;
 }
 
-bool CPreviewDialog::CaptureMode() const
+// ---------------------------------------------------------------------------------------------
+// What the controllers act on
+
+void CPreviewDialog::SetPlaybackTimer(bool on)
 {
-    return m_settings.captureMode && m_settings.captureMode();
+    if (on)
+        SetTimer(m_hwnd, kTimerPlayback, UINT(PlaybackPeriodMs()));
+    else
+        KillTimer(m_hwnd, kTimerPlayback);
 }
 
-void CPreviewDialog::QueueUnlessCapturing()
+void CPreviewDialog::SetRefreshTimer(bool on)
 {
-    if (!CaptureMode())
-        QueueFrameForSend(g_outputFrame);
+    if (on)
+        SetTimer(m_hwnd, kTimerRefresh, 33);
+    else
+        KillTimer(m_hwnd, kTimerRefresh);
 }
 
-void CPreviewDialog::Present(bool queue)
+void CPreviewDialog::SetCaptureTimer(bool on)
+{
+    ApplyCaptureMask();
+    if (on)
+        SetTimer(m_hwnd, kTimerCapture, UINT(1000 / OutputFps()));
+    else
+        KillTimer(m_hwnd, kTimerCapture);
+}
+
+void CPreviewDialog::PresentPicture()
 {
     PresentOptions o;
-    o.captureMode = CaptureMode();
-    o.recording = Mode_ == OUTPUT_PLAY_ALL && Recording_ != 0;
+    o.captureMode = m_modes.CaptureMode();
+    o.recording = m_modes.RecordingFrames();
     o.showMouse = m_settings.showMouse && m_settings.showMouse();
     o.windowRect = geometry();
     o.cursorPos = QCursor::pos();
     PresentFrame(g_outputFrame, o);
     repaint();
-    if (queue)
-        QueueUnlessCapturing();
+}
+
+void CPreviewDialog::QueueFrame()
+{
+    QueueFrameForSend(g_outputFrame);
+}
+
+void CPreviewDialog::DispatchFor(unsigned ms)
+{
+    WaitWithMessages(ms);
+}
+
+void CPreviewDialog::Raise()
+{
+    raise();
+}
+
+bool CPreviewDialog::IsActive()
+{
+    return isActive();
+}
+
+QPoint CPreviewDialog::CursorPos()
+{
+    return QCursor::pos();
+}
+
+QRect CPreviewDialog::WindowRect()
+{
+    return geometry();
+}
+
+void CPreviewDialog::MoveWindow(QPoint topLeft)
+{
+    move(topLeft);
+}
+
+void CPreviewDialog::ShowCursor(int cursorId)
+{
+    setCursor(ShapeOf(cursorId));
+}
+
+void CPreviewDialog::ShowCaptureFrame(bool keyed)
+{
+    // Only what is not black shows while the window is dragged.
+    if (keyed)
+        setMask(QBitmap::fromImage(g_outputFrame.MemDC.Image().createMaskFromColor(0xFF000000u, Qt::MaskOutColor)));
+    repaint();
+}
+
+void CPreviewDialog::EndKeyedDrag()
+{
+    ApplyCaptureMask();
+}
+
+void CPreviewDialog::SendOutputMode(int code, LPARAM arg)
+{
+    SendMessage(m_hwnd, WM_SET_OUTPUT_MODE, WPARAM(code), arg);
 }
 
 void CPreviewDialog::OnTimer(UINT_PTR id)
@@ -371,23 +380,12 @@ void CPreviewDialog::OnTimer(UINT_PTR id)
         PointTestTick();
         break;
     case kTimerRefresh:
-        if (!PlayingMode(Mode_))
-            Present(true);
+        m_modes.RefreshTick();
         break;
     case kTimerPlayback:
-        if (FrameCallback_ == FrameCallbackKind::None)
-            break;
-        RunFrameCallback();
-        if (m_destroyed) {
-            FreeOutput();
-            break;
-        }
-        QueueUnlessCapturing();
-        if (m_deferredMode) {
-            const auto [code, arg] = *m_deferredMode;
-            m_deferredMode.reset();
-            OnSetOutputMode(code, arg);
-        }
+        // True when the window went while the callback ran: its picture goes now.
+        if (m_modes.PlaybackTick(m_drag.SelectedArea()))
+            ReleaseFrameBuffers(g_outputFrame);
         break;
     case kTimerCapture:
         CaptureDesktopFrame(g_outputFrame, geometry(), QCursor::pos());
@@ -395,234 +393,6 @@ void CPreviewDialog::OnTimer(UINT_PTR id)
     default:
         break;
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Output modes
-
-QString CPreviewDialog::NoticeText(int key) const
-{
-    return LoadLangText(g_langText, kDialogSection, key);
-}
-
-void CPreviewDialog::EndRecording()
-{
-    if (m_recordingOpen && m_players.endRecording)
-        m_players.endRecording();
-    m_recordingOpen = false;
-}
-
-void CPreviewDialog::TearDownPlayers()
-{
-    AreaPlayer_.reset();
-    Sequencer_.reset();
-    EndRecording();
-}
-
-LRESULT CPreviewDialog::OnSetOutputMode(int code, LPARAM arg)
-{
-    StopPlaybackTimer();
-    if (!CallbackIdle_) {
-        // A frame callback dispatched messages and this arrived meanwhile: the players stay
-        // until it returns, then the mode is applied.
-        m_deferredMode = {code, arg};
-        return 0;
-    }
-    g_outputFrame.PendingFrames = 0;
-    // The old mode's players go even when the same mode comes again, so it restarts.
-    TearDownPlayers();
-    Mode_ = code;
-    // Hooks that may wait for other threads run after the frame mutex is released.
-    std::function<void()> after;
-    std::unique_lock lock(g_frameMutex);
-    Surface& dc = g_outputFrame.MemDC;
-    switch (code) {
-    case OUTPUT_STOP:
-        FrameCallback_ = FrameCallbackKind::None;
-        break;
-    case OUTPUT_PLAY_AREA:
-        ReloadBackground_ = 1;
-        AreaArg_ = int(arg);
-        FrameCallback_ = FrameCallbackKind::PlaySelected;
-        StartPlaybackTimer();
-        break;
-    case OUTPUT_PROGRAM_BACKGROUND:
-        ReloadBackground_ = 1;
-        FrameCallback_ = FrameCallbackKind::ShowProgramBackground;
-        StartPlaybackTimer();
-        break;
-    case OUTPUT_IDLE:
-        FrameCallback_ = FrameCallbackKind::None;
-        FillWithPattern(dc, IdlePatternTile());
-        if (CaptureMode())
-            DrawNotice(dc, NoticeText(1004), OutputFont());
-        Present(false);
-        after = m_players.endRecordedFileSend;
-        break;
-    case OUTPUT_PLAY_ALL:
-        Recording_ = int(arg != 0);
-        FrameCallback_ = FrameCallbackKind::PlayPrograms;
-        StartPlaybackTimer();
-        break;
-    case OUTPUT_TEST_COLOUR:
-        FrameCallback_ = FrameCallbackKind::None;
-        if (const auto* p = reinterpret_cast<const ColourTestParams*>(arg))
-            dc.Fill(TestColour(*p));
-        Present(true);
-        break;
-    case OUTPUT_GREY_RAMP:
-        FrameCallback_ = FrameCallbackKind::None;
-        DrawGreyRamp(dc, int(arg));
-        Present(true);
-        break;
-    case OUTPUT_TEST_GRID:
-        FrameCallback_ = FrameCallbackKind::None;
-        if (const auto* p = reinterpret_cast<const GridTestParams*>(arg))
-            DrawTestGrid(dc, *p);
-        Present(true);
-        break;
-    case OUTPUT_SEND_BACKGROUND: {
-        FrameCallback_ = FrameCallbackKind::None;
-        switch (m_settings.sendProgramBackIndex ? m_settings.sendProgramBackIndex() : 0) {
-        case 0:
-            dc.Fill(0);
-            break;
-        case 1:
-            FillWithPattern(dc, IdlePatternTile());
-            break;
-        case 2: {
-            const QImage picture =
-                LoadPictureScaled(m_settings.sendProgramBackPicture ? m_settings.sendProgramBackPicture() : QString(),
-                                  dc.Width(), dc.Height());
-            dc.Fill(0);
-            DrawPicture(dc, picture);
-            break;
-        }
-        default:
-            break;
-        }
-        DrawNotice(dc, NoticeText(1001), OutputFont());
-        Present(true);
-        break;
-    }
-    case OUTPUT_NOTICE:
-        FrameCallback_ = FrameCallbackKind::None;
-        dc.Fill(0);
-        DrawNotice(dc, NoticeText(arg == 0 ? 1002 : 1003), OutputFont());
-        Present(true);
-        break;
-    case OUTPUT_RECORD_AND_SEND:
-        after = m_players.startRecordAndSend;
-        break;
-    default:
-        break;
-    }
-    lock.unlock();
-    if (after)
-        after();
-    return 0;
-}
-
-void CPreviewDialog::RunFrameCallback()
-{
-    std::lock_guard lock(g_frameMutex);
-    switch (FrameCallback_) {
-    case FrameCallbackKind::PlaySelected:
-        PlaySelectedTick();
-        break;
-    case FrameCallbackKind::ShowProgramBackground:
-        ShowProgramBackgroundTick();
-        break;
-    case FrameCallbackKind::PlayPrograms:
-        PlayProgramsTick();
-        break;
-    case FrameCallbackKind::None:
-        break;
-    }
-}
-
-void CPreviewDialog::DrawProgramBackground(const ProgramRecord* program)
-{
-    const bool areaMode = FrameCallback_ == FrameCallbackKind::PlaySelected;
-    QImage& picture = areaMode ? m_areaModeBackPicture : m_programModeBackPicture;
-    std::optional<COLORREF>& brush = areaMode ? m_areaModeBackBrush : m_programModeBackBrush;
-    Surface& dc = g_outputFrame.MemDC;
-    if (ReloadBackground_) {
-        picture = QImage();
-        brush.reset();
-        if (program && !program->BackPicture.empty())
-            picture = LoadPictureScaled(program->BackPicture.q(), dc.Width(), dc.Height());
-        else
-            brush = program ? program->BackColor : 0;
-        ReloadBackground_ = 0;
-    }
-    if (brush)
-        dc.Fill(*brush);
-    else
-        DrawPicture(dc, picture);
-}
-
-void CPreviewDialog::PlaySelectedTick()
-{
-    CallbackIdle_ = 0;
-    AreaRecord* area = SelectedTreeArea();
-    if (!AreaPlayer_ && area && m_players.makeAreaPlayer)
-        AreaPlayer_ = m_players.makeAreaPlayer(*area, AreaArg_, g_outputFrame.MemDC);
-    DrawProgramBackground(area ? area->Program : nullptr);
-    if (AreaPlayer_ && AreaPlayer_->Draw() == 0) {
-        // The next tick starts the area again from its first item.
-        AreaPlayer_->SetAlive(false);
-        AreaPlayer_.reset();
-    }
-    FinishEditingTick(false);
-}
-
-void CPreviewDialog::FinishEditingTick(bool names)
-{
-    if (m_settings.showAreaChangeBorder && m_settings.showAreaChangeBorder())
-        DrawAreaFrames(g_outputFrame.MemDC, g_currentAreas, SelectedArea_, names, OutputFont(), 0xFFFFFF);
-    Present(false);
-    CallbackIdle_ = 1;
-}
-
-void CPreviewDialog::ShowProgramBackgroundTick()
-{
-    CallbackIdle_ = 0;
-    const ProgramRecord* program = nullptr;
-    if (g_curNode && g_curNode->Kind() == NODE_PROGRAM)
-        program = g_curNode->Program();
-    else if (AreaRecord* area = SelectedTreeArea())
-        program = area->Program;
-    DrawProgramBackground(program);
-    FinishEditingTick(true);
-}
-
-void CPreviewDialog::PlayProgramsTick()
-{
-    CallbackIdle_ = 0;
-    if (!Sequencer_ && m_players.startSequencer) {
-        Sequencer_ = m_players.startSequencer(g_outputFrame.MemDC);
-        if (Sequencer_ && Recording_ && m_players.startRecording) {
-            m_players.startRecording();
-            m_recordingOpen = true;
-        }
-    }
-    if (Sequencer_ && Sequencer_->NextFrame() == 0) {
-        Sequencer_.reset();
-        if (m_players.renderFileAreaTextItems)
-            m_players.renderFileAreaTextItems();
-        if (Recording_) {
-            EndRecording();
-            Recording_ = 0;
-            StopPlaybackTimer();
-            CallbackIdle_ = 1;
-            return;
-        }
-    }
-    Present(false);
-    if (m_recordingOpen && m_players.appendRecordedFrame)
-        m_players.appendRecordedFrame();
-    CallbackIdle_ = 1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -642,7 +412,7 @@ LRESULT CPreviewDialog::OnShowSetupPattern(int code, LPARAM arg)
             SetTimer(m_hwnd, kTimerPointTest, 300);
         }
     }
-    Present(true);
+    m_modes.Present(true);
     return 0;
 }
 
@@ -655,7 +425,7 @@ void CPreviewDialog::PointTestTick()
         DrawPointTest(g_outputFrame.MemDC, *PointTest_, g_cardLayout, g_screenParams.u8(sp::kScanLines),
                       m_pointTestLit);
     }
-    Present(true);
+    m_modes.Present(true);
     m_pointTestLit = !m_pointTestLit;
 }
 
@@ -665,7 +435,7 @@ LRESULT CPreviewDialog::OnShowCardLayout()
         std::lock_guard lock(g_frameMutex);
         DrawCardLayout(g_outputFrame.MemDC, g_cardLayout);
     }
-    Present(true);
+    m_modes.Present(true);
     return 0;
 }
 
@@ -719,157 +489,34 @@ void CPreviewDialog::mouseReleaseEvent(QMouseEvent* event)
         OnRButtonUp();
 }
 
-void CPreviewDialog::ApplyCursor()
-{
-    setCursor(ShapeOf(HitKind_ == HIT_NONE ? IDC_ARROW : CursorId_));
-}
-
 void CPreviewDialog::HitTestAreaHandles(int x, int y)
 {
-    const AreaHit hit = HitTestAreas(g_currentAreas, x, y);
-    HitKind_ = hit.hitKind;
-    CursorId_ = hit.cursorId;
-    SelectedArea_ = hit.selectedArea;
-    ApplyCursor();
-}
-
-AreaRecord* CPreviewDialog::AreaUnderEdit()
-{
-    if (g_currentAreas.empty())
-        return nullptr;
-    const std::size_t index =
-        SelectedArea_ > 1 && std::size_t(SelectedArea_) <= g_currentAreas.size() ? std::size_t(SelectedArea_ - 1) : 0;
-    return g_currentAreas[index];
+    m_drag.HitTestAreaHandles(x, y);
 }
 
 void CPreviewDialog::OnLButtonDown(int flags, int x, int y)
 {
-    raise();
-    HitTestAreaHandles(x, y);
-    if (HitKind_ != HIT_NONE && flags != (MK_LBUTTON | MK_CONTROL)) {
-        LastMouseX_ = x;
-        LastMouseY_ = y;
-        return;
-    }
-    const QPoint cursor = QCursor::pos();
-    LastMouseX_ = cursor.x();
-    LastMouseY_ = cursor.y();
-    if (CaptureMode()) {
-        SavedMode_ = Mode_;
-        SendMessage(m_hwnd, WM_SET_OUTPUT_MODE, OUTPUT_STOP, 0);
-        m_keyedDrag = true;
-    }
+    m_drag.OnLButtonDown(flags, x, y);
 }
 
 void CPreviewDialog::OnMouseMove(int flags, int x, int y)
 {
-    if (flags == 0 || flags == MK_RBUTTON) {
-        HitTestAreaHandles(x, y);
-        return;
-    }
-    if (flags == (MK_LBUTTON | MK_CONTROL))
-        HitKind_ = HIT_NONE;
-    else if (flags != MK_LBUTTON)
-        return;
-    if (!isActive())
-        return;
-    if (HitKind_ == HIT_NONE) {
-        if (g_outputPositionLocked)
-            return;
-        const QPoint cursor = QCursor::pos();
-        const QRect r = geometry();
-        if (CaptureMode()) {
-            std::lock_guard lock(g_frameMutex);
-            Surface& dc = g_outputFrame.MemDC;
-            dc.Fill(0);
-            DrawRectangle(dc, Rect{0, 0, dc.Width(), dc.Height()}, Pen{PenStyle::Solid, 1, 0x00FF00}, Brush::Hollow());
-            const QString text = QStringLiteral("Left=%1\nTop=%2\nWidth=%3\nHeight=%4")
-                                     .arg(r.left())
-                                     .arg(r.top())
-                                     .arg(r.width())
-                                     .arg(r.height());
-            DrawTextInRect(dc, Rect{2, 2, 129, 129}, text, OutputFont(), 0xFFFFFF, DT_WORDBREAK);
-            DrawTextInRect(dc, Rect{1, 1, 128, 128}, text, OutputFont(), 0x8241E2, DT_WORDBREAK);
-            // Only what is not black shows while the window is dragged.
-            if (m_keyedDrag)
-                setMask(QBitmap::fromImage(dc.Image().createMaskFromColor(0xFF000000u, Qt::MaskOutColor)));
-            repaint();
-        }
-        move(r.topLeft() + cursor - QPoint(LastMouseX_, LastMouseY_));
-        LastMouseX_ = cursor.x();
-        LastMouseY_ = cursor.y();
-        return;
-    }
-    AreaRecord* area = AreaUnderEdit();
-    if (!area)
-        return;
-    DragPoint last{LastMouseX_, LastMouseY_};
-    DragArea(*area, HitKind_, x, y, last, width(), height());
-    LastMouseX_ = last.x;
-    LastMouseY_ = last.y;
-    if (SelectedTreeArea())
-        SendMessage(g_areaSetWnd, WM_REFRESH_PANEL, 0, 0);
-    g_projectSaved = 0;
+    m_drag.OnMouseMove(flags, x, y);
 }
 
 void CPreviewDialog::OnLButtonUp(int flags, int x, int y)
 {
-    if (HitKind_ == HIT_NONE && m_keyedDrag) {
-        m_keyedDrag = false;
-        ApplyCaptureMask();
-        if (SavedMode_ != OUTPUT_PLAY_ALL) {
-            SendMessage(m_hwnd, WM_SET_OUTPUT_MODE, WPARAM(SavedMode_), AreaArg_);
-        } else if (Paused_) {
-            SendMessage(g_mainWnd, WM_COMMAND, cmd::kStop, 0);
-            SendMessage(g_mainWnd, WM_COMMAND, cmd::kPlay, 0);
-        } else {
-            SendMessage(m_hwnd, WM_SET_OUTPUT_MODE, OUTPUT_PLAY_ALL, 0);
-        }
-    }
-    if (HitKind_ >= HIT_TOP_LEFT && HitKind_ <= HIT_LEFT && SelectedTreeArea())
-        RequestAreaRender();
-    HitTestAreaHandles(x, y);
+    m_drag.OnLButtonUp(flags, x, y);
 }
 
 void CPreviewDialog::RequestAreaRender()
 {
-    AreaRecord* area = SelectedTreeArea();
-    if (!area)
-        return;
-    switch (area->Type) {
-    case AREA_SINGLE_LINE_TEXT:
-    case AREA_MULTI_TEXT:
-    case AREA_FILE:
-    case AREA_GRID:
-        SendMessage(g_fileAreaWnd, WM_RENDER_ITEM, 0, 0);
-        break;
-    case AREA_CLOCK:
-    case AREA_MIRROR:
-    case AREA_TIME:
-        if (area->Screen)
-            SendMessage(reinterpret_cast<HWND>(area->Screen->OutputWnd), WM_SET_OUTPUT_MODE, OUTPUT_PLAY_AREA,
-                        kNoItemChosen);
-        break;
-    default:
-        break;
-    }
+    OutputDragController::RequestAreaRender();
 }
 
 LRESULT CPreviewDialog::OnAlignArea(int code)
 {
-    AreaRecord* area =
-        SelectedTreeArea() ? (g_currentAreas.empty() ? nullptr : g_currentAreas.front()) : AreaUnderEdit();
-    if (!area)
-        return 0;
-    const int sw = area->Screen ? area->Screen->Width : width();
-    const int sh = area->Screen ? area->Screen->Height : height();
-    AlignArea(*area, code, sw, sh);
-    g_projectSaved = 0;
-    if (SelectedTreeArea()) {
-        if (code >= ALIGN_FULL_SCREEN && code <= ALIGN_QUARTER_HEIGHT)
-            RequestAreaRender();
-        SendMessage(g_areaSetWnd, WM_REFRESH_PANEL, 0, 0);
-    }
+    m_drag.OnAlignArea(code, width(), height());
     return 0;
 }
 
@@ -891,7 +538,7 @@ QMenu* CPreviewDialog::BuildContextMenu()
     QAction* pause = add(menu, kPause, 1002);
     QAction* stop = add(menu, kStop, 1003);
     menu->addSeparator();
-    if (HitKind_ > HIT_NONE) {
+    if (m_drag.HitKind() > HIT_NONE) {
         const auto addSubMenu = [&](int key, const char* name, std::span<const AlignItem> items) {
             QMenu* sub = menu->addMenu(text(key));
             sub->setObjectName(QLatin1String(name));
@@ -911,19 +558,11 @@ QMenu* CPreviewDialog::BuildContextMenu()
     lock->setCheckable(true);
     lock->setChecked(g_outputPositionLocked != 0);
     // Play, Pause and Stop by the state of the output.
-    bool canPlay = true, canPause = false, canStop = false;
-    if (Busy_) {
-        canPlay = false;
-    } else if (Mode_ == OUTPUT_PLAY_ALL) {
-        canPlay = Paused_ != 0;
-        canPause = !Paused_;
-        canStop = true;
-    }
-    play->setEnabled(canPlay);
-    pause->setEnabled(canPause);
-    stop->setEnabled(canStop);
-    HitKind_ = HIT_NONE;
-    ApplyCursor();
+    const TransportChoices choices = m_modes.Transport();
+    play->setEnabled(choices.play);
+    pause->setEnabled(choices.pause);
+    stop->setEnabled(choices.stop);
+    m_drag.ForgetHit();
     return menu;
 }
 
@@ -957,7 +596,7 @@ void CPreviewDialog::OnCommand(UINT command)
         SendMessage(g_mainWnd, WM_COMMAND, cmd::kStop, 0);
         break;
     case kLockPosition:
-        g_outputPositionLocked = !g_outputPositionLocked;
+        OutputDragController::TogglePositionLock();
         break;
     default:
         break;

@@ -8,6 +8,8 @@
 
 #include "platform/win/WinTypes.h"
 #include "playback/output/LiveSender.h"
+#include "playback/output/OutputDragController.h"
+#include "playback/output/OutputModeController.h"
 #include "playback/output/OutputPatterns.h"
 #include "playback/output/OutputWindowParts.h"
 
@@ -15,15 +17,10 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
-#include <optional>
 
 class QMenu;
 
 namespace vx {
-
-// The output window's position lock (context menu): while set, dragging does not move it.
-extern int g_outputPositionLocked;
 
 // Commands of the output window's context menus.
 namespace preview_cmd {
@@ -48,13 +45,6 @@ inline constexpr UINT kStop = 32962;
 inline constexpr UINT kLockPosition = 32971;
 } // namespace preview_cmd
 
-// Key flags of the mouse messages.
-inline constexpr int MK_LBUTTON = 0x1;
-inline constexpr int MK_RBUTTON = 0x2;
-inline constexpr int MK_SHIFT = 0x4;
-inline constexpr int MK_CONTROL = 0x8;
-inline constexpr int MK_MBUTTON = 0x10;
-
 // Timers of the output window.
 inline constexpr UINT_PTR kTimerPointTest = 1; // 300 ms, the point-test animation
 inline constexpr UINT_PTR kTimerRefresh = 2;   // 33 ms, presents and queues the current picture
@@ -66,10 +56,12 @@ int OutputFps();
 // Timer 3's period: 1000 / fps - 3, at least 1 ms.
 int PlaybackPeriodMs();
 
-class CPreviewDialog : public QWidget {
+// The window shows the output and turns Qt's events and the window messages into calls of its
+// two controllers: OutputModeController (the modes, their players and frame callbacks) and
+// OutputDragController (the mouse), acting on the window through the interfaces it implements.
+class CPreviewDialog : public QWidget, private IOutputModeWindow, private IOutputDragWindow {
 public:
-    // Frame callbacks run by timer 3.
-    enum class FrameCallbackKind { None, PlaySelected, ShowProgramBackground, PlayPrograms };
+    using FrameCallbackKind = vx::FrameCallbackKind;
 
     // Every hook of settings and players must be bound (std::invalid_argument otherwise).
     CPreviewDialog(OutputSettings settings, OutputPlayers players, IFrameLink& link = QuendoFrameLink(),
@@ -85,20 +77,24 @@ public:
     void OnLButtonDown(int flags, int x, int y);
     void OnMouseMove(int flags, int x, int y);
     void OnLButtonUp(int flags, int x, int y);
+    // What lies under the mouse at (x, y), shown by the cursor.
+    void HitTestAreaHandles(int x, int y);
+    // Asks for the content of the tree's selected area to be rebuilt for its new size.
+    void RequestAreaRender();
     // The context menu for the current state (the caller owns it).
     QMenu* BuildContextMenu();
 
     // State, for the main window and for tests.
-    int Mode() const { return Mode_; }
-    int AreaArg() const { return AreaArg_; }
-    int SelectedArea() const { return SelectedArea_; }
-    int HitKind() const { return HitKind_; }
-    int CursorId() const { return CursorId_; }
-    bool Paused() const { return Paused_ != 0; }
-    bool Busy() const { return Busy_ != 0; }
-    FrameCallbackKind FrameCallback() const { return FrameCallback_; }
-    bool HasSequencer() const { return Sequencer_ != nullptr; }
-    bool HasAreaPlayer() const { return AreaPlayer_ != nullptr; }
+    int Mode() const { return m_modes.Mode(); }
+    int AreaArg() const { return m_modes.AreaArg(); }
+    int SelectedArea() const { return m_drag.SelectedArea(); }
+    int HitKind() const { return m_drag.HitKind(); }
+    int CursorId() const { return m_drag.CursorId(); }
+    bool Paused() const { return m_modes.Paused(); }
+    bool Busy() const { return m_modes.Busy(); }
+    FrameCallbackKind FrameCallback() const { return m_modes.FrameCallback(); }
+    bool HasSequencer() const { return m_modes.HasSequencer(); }
+    bool HasAreaPlayer() const { return m_modes.HasAreaPlayer(); }
     bool LiveSenderRunning() const { return LiveThread_.Running(); }
     // Whether the window takes mouse drags as the active window; tests may decide it.
     std::function<bool()> isActive;
@@ -132,32 +128,25 @@ private:
     void LoadOutputGeometry();
     // While the desktop capture runs, the window shows only its outline.
     void ApplyCaptureMask();
-    void TearDownPlayers();
-    // Ends a recording that was started (its file is then closed).
-    void EndRecording();
-    void RunFrameCallback();
-    void PlaySelectedTick();
-    void ShowProgramBackgroundTick();
-    void PlayProgramsTick();
-    // The end of a tick of modes 1 and 2: the area frames (with or without names) when the
-    // settings ask for them, then the picture is presented.
-    void FinishEditingTick(bool names);
     void PointTestTick();
-    // Background of modes 1 and 2 for a program, reloaded on ReloadBackground.
-    void DrawProgramBackground(const ProgramRecord* program);
 
-    // Presents MemDC, repaints at once, and with `queue` queues the frame unless capture mode
-    // is on.
-    void Present(bool queue);
-    bool CaptureMode() const;
-    void QueueUnlessCapturing();
-    void StartPlaybackTimer();
-    void StopPlaybackTimer();
-    void HitTestAreaHandles(int x, int y);
-    void ApplyCursor();
-    void RequestAreaRender();
-    AreaRecord* AreaUnderEdit();
-    QString NoticeText(int key) const;
+    // IOutputModeWindow
+    void SetPlaybackTimer(bool on) override;
+    void SetRefreshTimer(bool on) override;
+    void SetCaptureTimer(bool on) override;
+    void PresentPicture() override;
+    void QueueFrame() override;
+    void DispatchFor(unsigned ms) override;
+    // IOutputDragWindow
+    void Raise() override;
+    bool IsActive() override;
+    QPoint CursorPos() override;
+    QRect WindowRect() override;
+    void MoveWindow(QPoint topLeft) override;
+    void ShowCursor(int cursorId) override;
+    void ShowCaptureFrame(bool keyed) override;
+    void EndKeyedDrag() override;
+    void SendOutputMode(int code, LPARAM arg) override;
 
     OutputSettings m_settings;
     OutputPlayers m_players;
@@ -166,34 +155,10 @@ private:
 
     // Members of the output window.
     PointTestParams* PointTest_ = nullptr;
-    std::unique_ptr<IOutputSequencer> Sequencer_;
-    std::unique_ptr<IOutputAreaPlayer> AreaPlayer_;
-    int AreaArg_ = 0;
-    int SavedMode_ = 0;
-    int Mode_ = 0;
-    int SelectedArea_ = 0;
-    int Recording_ = 0;
-    int CallbackIdle_ = 1;
-    int ReloadBackground_ = 0;
-    int Paused_ = 0;
-    int Busy_ = 0;
-    int LastMouseX_ = 0;
-    int LastMouseY_ = 0;
-    int CursorId_;
-    int HitKind_ = 0;
     LiveSenderThread LiveThread_;
-    FrameCallbackKind FrameCallback_ = FrameCallbackKind::None;
+    OutputModeController m_modes;
+    OutputDragController m_drag;
     bool m_pointTestLit = true;
-    bool m_recordingOpen = false;
-    // A mode asked for while a frame callback ran (it dispatched messages); applied when the
-    // callback returns.
-    std::optional<std::pair<int, LPARAM>> m_deferredMode;
-    // The backgrounds of modes 1 and 2: a picture, or a colour when the program has none.
-    QImage m_areaModeBackPicture, m_programModeBackPicture;
-    std::optional<COLORREF> m_areaModeBackBrush, m_programModeBackBrush;
-    // The window's picture is cut to what is not black while it is dragged in capture mode.
-    bool m_keyedDrag = false;
-    bool m_captureTimer = false;
 };
 
 } // namespace vx

@@ -2,6 +2,8 @@
 // the alignment codes.
 #include "playback/output/AreaEditing.h"
 
+#include "AreaBox.h"
+
 #include <gtest/gtest.h>
 
 using namespace vx;
@@ -17,19 +19,6 @@ AreaRecord Area(int l, int t, int r, int b, int border = 0)
     a.Bottom = b;
     a.WaterBorderWidth = border;
     return a;
-}
-
-struct Box {
-    int l, t, r, b;
-    bool operator==(const Box&) const = default;
-};
-Box BoxOf(const AreaRecord& a)
-{
-    return {a.Left, a.Top, a.Right, a.Bottom};
-}
-std::ostream& operator<<(std::ostream& os, const Box& b)
-{
-    return os << "(" << b.l << ", " << b.t << ", " << b.r << ", " << b.b << ")";
 }
 
 } // namespace
