@@ -113,7 +113,7 @@ CPreviewDialog::CPreviewDialog(OutputSettings settings, OutputPlayers players, I
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
       m_settings(RequireBound(std::move(settings))),
       m_players(RequireBound(std::move(players))),
-      LiveThread_(g_outputFrame, link),
+      m_liveThread(g_outputFrame, link),
       m_modes(*this, m_settings, m_players, g_outputFrame),
       m_drag(*this, m_modes)
 {
@@ -138,7 +138,7 @@ void CPreviewDialog::OnInitDialog()
     ReleaseFrameBuffers(g_outputFrame);
     g_outputFrame.PendingFrames = 0;
     g_outputFrame.StopFlag = 0;
-    LiveThread_.Start();
+    m_liveThread.Start();
 }
 
 void CPreviewDialog::OnDestroy()
@@ -150,7 +150,7 @@ void CPreviewDialog::OnDestroy()
         KillTimer(m_hwnd, id);
     m_modes.ShutDown();
     // The sender leaves its loop at the flag; a device call in progress ends first.
-    LiveThread_.Stop();
+    m_liveThread.Stop();
     // A frame callback that dispatched this keeps its players and picture until it returns.
     if (m_modes.CallbackIdle())
         FreeOutput();
@@ -404,10 +404,10 @@ LRESULT CPreviewDialog::OnShowSetupPattern(int code, LPARAM arg)
         std::lock_guard lock(g_frameMutex);
         if (code >= SETUP_IDLE_PATTERN && code <= SETUP_ROWS) {
             KillTimer(m_hwnd, kTimerPointTest);
-            PointTest_ = nullptr;
+            m_pointTest = nullptr;
             DrawSetupPattern(g_outputFrame.MemDC, code, arg, g_cardLayout);
         } else if (code == SETUP_POINT_TEST) {
-            PointTest_ = reinterpret_cast<PointTestParams*>(arg);
+            m_pointTest = reinterpret_cast<PointTestParams*>(arg);
             m_pointTestLit = true;
             SetTimer(m_hwnd, kTimerPointTest, 300);
         }
@@ -418,11 +418,11 @@ LRESULT CPreviewDialog::OnShowSetupPattern(int code, LPARAM arg)
 
 void CPreviewDialog::PointTestTick()
 {
-    if (!PointTest_)
+    if (!m_pointTest)
         return;
     {
         std::lock_guard lock(g_frameMutex);
-        DrawPointTest(g_outputFrame.MemDC, *PointTest_, g_cardLayout, g_screenParams.u8(sp::kScanLines),
+        DrawPointTest(g_outputFrame.MemDC, *m_pointTest, g_cardLayout, g_screenParams.u8(sp::kScanLines),
                       m_pointTestLit);
     }
     m_modes.Present(true);

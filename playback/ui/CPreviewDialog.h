@@ -95,7 +95,7 @@ public:
     FrameCallbackKind FrameCallback() const { return m_modes.FrameCallback(); }
     bool HasSequencer() const { return m_modes.HasSequencer(); }
     bool HasAreaPlayer() const { return m_modes.HasAreaPlayer(); }
-    bool LiveSenderRunning() const { return LiveThread_.Running(); }
+    bool LiveSenderRunning() const { return m_liveThread.Running(); }
     // Whether the window takes mouse drags as the active window; tests may decide it.
     std::function<bool()> isActive;
 
@@ -154,8 +154,8 @@ private:
     bool m_destroyed = false;
 
     // Members of the output window.
-    PointTestParams* PointTest_ = nullptr;
-    LiveSenderThread LiveThread_;
+    PointTestParams* m_pointTest = nullptr;
+    LiveSenderThread m_liveThread;
     OutputModeController m_modes;
     OutputDragController m_drag;
     bool m_pointTestLit = true;
