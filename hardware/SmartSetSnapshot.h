@@ -34,7 +34,8 @@ public:
     explicit SmartSetSnapshot(SmartSetSnapshotLinks links);
 
     // Opening, before any page writes to the set-up: copies g_screenParams, g_cardLayout, the
-    // start of g_wiringTable and g_wiringName.
+    // start of g_wiringTable and g_wiringName (under g_deviceMutex), and for now the brightness
+    // and the output frame size.
     void Take();
     // Opening, once the pages stand: keeps the brightness (byte 72) and runs the screen at 255
     // (pushed), then keeps the output frame size.
