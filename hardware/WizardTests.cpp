@@ -118,10 +118,6 @@ void ScanModeTest::Open()
 
 void ScanModeTest::StartTest()
 {
-    m_savedGroupHeight = g_screenParams.u8(sp::kGroupHeight);
-    m_savedModuleHeight = g_screenParams.u8(sp::kModuleHeight);
-    m_savedTileHeight = g_screenParams.u8(sp::kTileHeight);
-    m_saved = true;
     g_screenParams.setU8(sp::kGroupHeight, kMaxCount);
     g_screenParams.setU8(sp::kModuleHeight, kMaxCount);
     g_screenParams.setU8(sp::kTileHeight, kMaxCount);
@@ -130,17 +126,6 @@ void ScanModeTest::StartTest()
     m_links.showPattern(SETUP_CARD_EDGES, 0);
     count = g_screenParams.u8(sp::kScanLines) + 1u;
     CountChanged();
-}
-
-void ScanModeTest::RestoreGroupHeight()
-{
-    // Before the first test there is nothing saved: zero heights would reach the cards.
-    if (!m_saved)
-        return;
-    g_screenParams.setU8(sp::kGroupHeight, m_savedGroupHeight);
-    g_screenParams.setU8(sp::kModuleHeight, m_savedModuleHeight);
-    g_screenParams.setU8(sp::kTileHeight, m_savedTileHeight);
-    m_links.deviceCommand(kParamsCommand);
 }
 
 bool ScanModeTest::CountChanged()

@@ -106,10 +106,9 @@ public:
     explicit ScanModeTest(WizardTestLinks& links) : m_links(links) {}
     // count := byte 9 + 1, then CountChanged.
     void Open();
-    // Saves bytes 40, 239, 241 and sets them to 32, byte 9 to 31; pushes; shows pattern 4.
+    // Sets bytes 40, 239, 241 to 32 and byte 9 to 31; pushes; shows pattern 4. The wizard keeps
+    // the heights before (SmartSetSnapshot::EnterStep) and puts them back.
     void StartTest();
-    // Puts back the bytes StartTest saved and pushes the block; nothing before a StartTest.
-    void RestoreGroupHeight();
     // The count handler: clamps to 32 (true when the count moved), writes byte 9 for a count
     // above 0.
     bool CountChanged();
@@ -122,8 +121,6 @@ public:
 
 private:
     WizardTestLinks& m_links;
-    bool m_saved = false;
-    uint8_t m_savedGroupHeight = 0, m_savedModuleHeight = 0, m_savedTileHeight = 0;
 };
 
 // Step 6: height per data group (bytes 40, 239, 241). The top scan-count rows are lit.

@@ -22,7 +22,6 @@
 #include <QTimer>
 
 #include <cstring>
-#include <mutex>
 
 namespace sp = vx::sp;
 
@@ -74,10 +73,6 @@ CModuleSetDialog::CModuleSetDialog(SmartSetPageLinks links, QWidget* parent)
     : QWidget(parent), m_links(std::move(links)), m_gainTimer(new QTimer(this))
 {
     m_paramsCopy = g_screenParams;
-    m_rows = g_cardLayout.rows;
-    m_cols = g_cardLayout.columns;
-    if (m_rows * m_cols > 0 && g_cardLayout.cells)
-        m_cellsCopy.assign(g_cardLayout.cells, g_cardLayout.cells + m_rows * m_cols);
 
     auto* group = SetDlgCtrlId(new QGroupBox(Text(1001), this), 1299);
     auto* grid = new QGridLayout(group);
@@ -448,20 +443,6 @@ void CModuleSetDialog::OnGainMoved()
     g_screenParams.setU16(sp::kBrightnessGain, static_cast<uint16_t>(position));
     GetDlgItem<QLabel>(this, IDC_GAIN_VALUE)->setText(QString::asprintf("%.1f%%", position / 10.0));
     m_gainTimer->start();
-}
-
-void CModuleSetDialog::ApplyModuleToCards()
-{
-    const std::lock_guard lock(g_deviceMutex);
-    const CardLayout original{m_rows, m_cols, m_cellsCopy.empty() ? nullptr : m_cellsCopy.data()};
-    vx::ApplyModuleToCards(g_screenParams, g_cardLayout, original);
-}
-
-void CModuleSetDialog::RestoreCardWidths()
-{
-    const std::lock_guard lock(g_deviceMutex);
-    const CardLayout original{m_rows, m_cols, m_cellsCopy.empty() ? nullptr : m_cellsCopy.data()};
-    vx::RestoreCardWidths(g_cardLayout, original);
 }
 
 bool CModuleSetDialog::RunRegisterEditor(CRegisterSetDialog& editor)

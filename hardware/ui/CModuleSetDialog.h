@@ -9,8 +9,6 @@
 
 #include <QWidget>
 
-#include <vector>
-
 class CRegisterSetDialog;
 class QCheckBox;
 class QComboBox;
@@ -49,12 +47,6 @@ public:
     // Sets the control states by chip and fills every control from g_screenParams (at creation
     // and when the wizard comes back to this step).
     void FillModulePage();
-    // Widens the cards by the extraction points (the wizard's Next leaving this step).
-    void ApplyModuleToCards();
-    // Narrows the cards back to the widths found when the page was created (the wizard's Back
-    // into this step).
-    void RestoreCardWidths();
-
     // What the wizard reads when this step is left.
     vx::ModuleKnowledge Knowledge() const;
     unsigned ModuleWidth() const;
@@ -99,9 +91,7 @@ private:
     void ShowModuleValues();
 
     SmartSetPageLinks m_links;
+    // The block as the page found it: a chip change puts its grey-scale bits back.
     ScreenParams m_paramsCopy;
-    int m_rows = 0;
-    int m_cols = 0;
-    std::vector<CardCell> m_cellsCopy;
     QTimer* m_gainTimer;
 };

@@ -20,11 +20,9 @@ public:
     CScanModeSetDialog(HWND mainWnd, HWND outputWnd, QWidget* parent = nullptr);
     explicit CScanModeSetDialog(WizardTestLinks links, QWidget* parent = nullptr);
 
-    // Saves the group heights, sets 32 scan lines and shows the marks.
+    // Sets 32 scan lines and shows the marks (the wizard keeps the group heights this changes,
+    // vx::SmartSetSnapshot).
     void StartTest() override;
-    // Puts back the group heights StartTest saved and pushes the block: the wizard calls it when
-    // the scan step is left while the height step is not enabled.
-    void RestoreGroupHeight() { m_test.RestoreGroupHeight(); }
     // The lit-point count the wizard reads (0..32; 0 when none was entered).
     unsigned Count() const { return m_test.count; }
 

@@ -1,7 +1,6 @@
 #include "hardware/ui/CSmartSetDialog.h"
 
 #include "hardware/DeviceGlobals.h"
-#include "hardware/FrameGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/OutputWindowMessages.h"
 #include "hardware/SetupDialogMessages.h"
@@ -15,8 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstring>
-#include <mutex>
+#include <algorithm>
 
 namespace sp = vx::sp;
 
@@ -24,7 +22,6 @@ namespace {
 
 constexpr char kSection[] = "DIALOG_SMARTSET";
 constexpr unsigned kPageChangePause = 1500;
-constexpr std::size_t kKeptWiringBytes = 4096;
 
 QString Text(int key)
 {
@@ -34,7 +31,10 @@ QString Text(int key)
 } // namespace
 
 CSmartSetDialog::CSmartSetDialog(SmartSetLinks links, const SmartSetPages& pages, QWidget* parent)
-    : QDialog(parent), m_links(std::move(links))
+    : QDialog(parent),
+      m_links(std::move(links)),
+      m_setup({[this](int code, LPARAM lParam) { Push(code, lParam); },
+               [this] { SendOutput(WM_OUTPUT_GEOMETRY, vx::GEOMETRY_FROM_FRAME); }})
 {
     setWindowTitle(Text(1001));
     SmartSetPageLinks pageLinks{m_links.toMain, m_links.toOutput,
@@ -42,13 +42,7 @@ CSmartSetDialog::CSmartSetDialog(SmartSetLinks links, const SmartSetPages& pages
                                 m_links.chooseWiring};
 
     // The copies Cancel puts back, taken before any page writes to the set-up.
-    m_paramsCopy = g_screenParams;
-    m_rows = g_cardLayout.rows;
-    m_cols = g_cardLayout.columns;
-    if (m_rows * m_cols > 0 && g_cardLayout.cells)
-        m_cellsCopy.assign(g_cardLayout.cells, g_cardLayout.cells + m_rows * m_cols);
-    m_wiringCopy.assign(g_wiringTable, g_wiringTable + kKeptWiringBytes);
-    std::memcpy(m_wiringNameCopy.data(), g_wiringName, sizeof g_wiringName);
+    m_setup.Take();
 
     auto* layout = new QVBoxLayout(this);
     m_modulePage = new CModuleSetDialog(pageLinks, this);
@@ -83,11 +77,7 @@ CSmartSetDialog::CSmartSetDialog(SmartSetLinks links, const SmartSetPages& pages
     connect(cancel, &QPushButton::clicked, this, &CSmartSetDialog::reject);
 
     // Full brightness while the set-up runs.
-    m_brightness = g_screenParams.u8(sp::kBrightness);
-    g_screenParams.setU8(sp::kBrightness, 255);
-    Push(0);
-    m_frameWidth = g_outputFrameWidth.load();
-    m_frameHeight = g_outputFrameHeight.load();
+    m_setup.RunAtFullBrightness();
 
     m_finish->setEnabled(true);
     if (g_screenParams.u8(sp::kDriverChip) == vx::kChipSm16188)
@@ -96,11 +86,7 @@ CSmartSetDialog::CSmartSetDialog(SmartSetLinks links, const SmartSetPages& pages
 
 CSmartSetDialog::~CSmartSetDialog()
 {
-    if (g_outputFrameWidth.load() != m_frameWidth || g_outputFrameHeight.load() != m_frameHeight) {
-        g_outputFrameWidth = m_frameWidth;
-        g_outputFrameHeight = m_frameHeight;
-        SendOutput(WM_OUTPUT_GEOMETRY, vx::GEOMETRY_FROM_FRAME);
-    }
+    m_setup.RestoreOutputFrame();
     if (m_links.toScreenPara)
         m_links.toScreenPara(WM_RELOAD_PAGES, 0, 0);
     SendOutput(WM_SHOW_SETUP_PATTERN, vx::SETUP_IDLE_PATTERN);
@@ -123,13 +109,6 @@ void CSmartSetDialog::SendOutput(UINT message, WPARAM wParam)
 {
     if (m_links.toOutput)
         m_links.toOutput(message, wParam, 0);
-}
-
-void CSmartSetDialog::PushIdentityWiring()
-{
-    std::vector<uint8_t> identity(kWiringTableSize);
-    SetIdentityWiringTable(identity.data());
-    Push(2, reinterpret_cast<LPARAM>(identity.data()));
 }
 
 void CSmartSetDialog::Message(int key, int captionKey, int icon, const char* section)
@@ -185,14 +164,7 @@ bool CSmartSetDialog::LeaveForward()
             return false;
         }
         SendOutput(WM_OUTPUT_TIMERS, vx::OUTPUT_TIMERS_REFRESH_ONLY);
-        m_modulePage->ApplyModuleToCards();
-        g_outputFrameWidth = vx::WidenedFrameWidth(g_screenParams, m_frameWidth);
-        if (g_outputFrameWidth.load() != m_frameWidth || g_outputFrameHeight.load() != m_frameHeight)
-            SendOutput(WM_OUTPUT_GEOMETRY, vx::GEOMETRY_FROM_FRAME);
-        if (g_screenParams.u8(sp::kRegularWiring) == 1)
-            Push(2, 0);
-        else
-            PushIdentityWiring();
+        m_setup.LeaveModuleStep();
         m_finish->hide();
         return true;
     }
@@ -216,9 +188,7 @@ bool CSmartSetDialog::LeaveForward()
             Message(1012, 1009, MB_ICONERROR);
             return false;
         }
-        if (!m_enabled[vx::kStepHeight])
-            page->RestoreGroupHeight();
-        g_screenParams.setU8(sp::kGroupHeight, static_cast<uint8_t>(g_screenParams.u8(sp::kScanLines) + 1));
+        m_setup.LeaveScanStep(m_enabled[vx::kStepHeight]);
         return true;
     case vx::kStepHeight:
         if (page->Answer() == 0) {
@@ -262,6 +232,7 @@ void CSmartSetDialog::OnNext()
     Page(m_step)->show();
     if (m_step == vx::kStepWiring)
         WizardMessage(WM_ENABLE_FINISH, 0, 0);
+    m_setup.EnterStep(m_step);
     m_pages[m_step]->StartTest();
     Pause();
     EnableMoves(true);
@@ -270,24 +241,11 @@ void CSmartSetDialog::OnNext()
 void CSmartSetDialog::OnBack()
 {
     EnableMoves(false);
-    switch (m_step) {
-    case vx::kStepColourOrder:
-        g_screenParams.setU8(sp::kColourTestStep, 0);
-        for (std::size_t i = 0; i < 4; ++i)
-            g_screenParams.setU8(sp::kColourMap + i, m_paramsCopy.u8(sp::kColourMap + i));
-        break;
-    case vx::kStepScan:
-        if (!m_enabled[vx::kStepHeight])
-            m_pages[m_step]->RestoreGroupHeight();
-        break;
-    case vx::kStepWiring:
+    if (m_step == vx::kStepWiring) {
         WizardMessage(WM_ENABLE_FINISH, 1, 0);
         m_pages[m_step]->LeftBackward();
-        PushIdentityWiring();
-        break;
-    default:
-        break;
     }
+    m_setup.LeaveBackward(m_step, m_enabled);
     Page(m_step)->hide();
     m_step = std::max(int(vx::kStepModule), vx::PreviousEnabledStep(m_enabled, m_step));
     if (m_step == vx::kStepModule)
@@ -298,15 +256,10 @@ void CSmartSetDialog::OnBack()
     if (m_step == vx::kStepModule) {
         SendOutput(WM_OUTPUT_TIMERS, vx::OUTPUT_TIMERS_ALL);
         m_modulePage->FillModulePage();
-        m_modulePage->RestoreCardWidths();
-        if (g_outputFrameWidth.load() != m_frameWidth || g_outputFrameHeight.load() != m_frameHeight) {
-            g_outputFrameWidth = m_frameWidth;
-            g_outputFrameHeight = m_frameHeight;
-            SendOutput(WM_OUTPUT_GEOMETRY, vx::GEOMETRY_FROM_FRAME);
-        }
-        Push(0);
+        m_setup.EnterModuleStepBackward();
         m_finish->show();
     } else {
+        m_setup.EnterStep(m_step);
         m_pages[m_step]->StartTest();
     }
     Pause();
@@ -329,44 +282,16 @@ void CSmartSetDialog::OnFinish()
         : IDNO;
     if (answer == IDYES && !m_links.exportModule())
         return;
-    g_screenParams.setU8(sp::kBrightness, m_brightness);
-    Push(0);
-    Push(2, 0);
+    m_setup.KeepEdits();
     accept();
-
-    {
-        const std::lock_guard lock(g_deviceMutex);
-        const int count = std::min<int>(int(m_cellsCopy.size()),
-                                        g_cardLayout.cells ? std::max(0, g_cardLayout.rows * g_cardLayout.columns) : 0);
-        for (int i = 0; i < count; ++i) {
-            CardCell& cell = g_cardLayout.cells[i];
-            if (cell.number() == 0)
-                continue;
-            cell.setWidth(m_cellsCopy[std::size_t(i)].width());
-            cell.setHeight(m_cellsCopy[std::size_t(i)].height());
-        }
-    }
+    m_setup.RestoreCardSizes();
     if (const int key = vx::CheckCardsAfterFinish(g_cardLayout, g_screenParams, m_step == vx::kStepModule))
         Message(key, 1006, MB_ICONINFORMATION);
 }
 
 void CSmartSetDialog::reject()
 {
-    bool greyChanged = false;
-    {
-        const std::lock_guard lock(g_deviceMutex);
-        greyChanged = m_paramsCopy.u8(sp::kGreyBits) != g_screenParams.u8(sp::kGreyBits);
-        g_screenParams = m_paramsCopy;
-        AssignCardLayout(g_cardLayout, m_rows, m_cols, m_cellsCopy.empty() ? nullptr : m_cellsCopy.data());
-    }
-    if (greyChanged)
-        for (int table = 0; table < 3; ++table)
-            Push(1, table);
-    std::memcpy(g_wiringName, m_wiringNameCopy.data(), sizeof g_wiringName);
-    g_screenParams.setU8(sp::kBrightness, m_brightness);
-    Push(0);
-    std::memcpy(g_wiringTable, m_wiringCopy.data(), m_wiringCopy.size());
-    Push(2, 0);
+    m_setup.RestoreAll();
     QDialog::reject();
 }
 

@@ -2,9 +2,11 @@
 // left unknown (only those whose page is plugged in, SmartSetPages.h). Every change reaches the
 // cards at once; Finish keeps the new set-up (and may export it as a module file), Cancel puts
 // the parameter block, the card layout, the wiring table and its name back as they were when
-// the wizard opened. The screen runs at full brightness while the wizard is open.
+// the wizard opened. The screen runs at full brightness while the wizard is open. What is kept
+// and put back is vx::SmartSetSnapshot; the window moves between the pages.
 #pragma once
 
+#include "hardware/SmartSetSnapshot.h"
 #include "hardware/SmartSetSteps.h"
 #include "hardware/ui/SmartSetPages.h"
 
@@ -12,7 +14,6 @@
 
 #include <array>
 #include <memory>
-#include <vector>
 
 class CModuleSetDialog;
 class QPushButton;
@@ -72,24 +73,15 @@ private:
     void Message(int key, int captionKey, int icon, const char* section = "DIALOG_SMARTSET");
     void Push(int code, LPARAM lParam = 0);
     void SendOutput(UINT message, WPARAM wParam);
-    void PushIdentityWiring();
     void EnableMoves(bool enabled);
     void Pause();
 
     SmartSetLinks m_links;
     CModuleSetDialog* m_modulePage;
     std::array<std::unique_ptr<ISmartSetPage>, vx::kWizardSteps + 1> m_pages;
-    ScreenParams m_paramsCopy;
-    int m_rows = 0;
-    int m_cols = 0;
-    std::vector<CardCell> m_cellsCopy;
-    std::vector<uint8_t> m_wiringCopy;
-    std::array<char16_t, kWiringNameSize / 2> m_wiringNameCopy{};
-    uint8_t m_brightness = 0;
+    vx::SmartSetSnapshot m_setup;
     int m_step = vx::kStepModule;
     vx::StepFlags m_enabled;
-    int m_frameWidth = 0;
-    int m_frameHeight = 0;
     QPushButton* m_back;
     QPushButton* m_next;
     QPushButton* m_finish;

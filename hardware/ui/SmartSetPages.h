@@ -37,8 +37,6 @@ public:
     virtual int Answer() const { return 1; }
     // The colour chosen (list index 0-3) for each of the four colour test steps.
     virtual std::array<int, 4> Colours() const { return {0, 1, 2, 3}; }
-    // The scan page: puts the group height back as it was before its test.
-    virtual void RestoreGroupHeight() {}
     // The step is left with Back (the wiring page narrows the cards again when its test widened
     // them).
     virtual void LeftBackward() {}

@@ -55,11 +55,6 @@ public:
             return ISmartSetPage::Colours();
         }
     }
-    void RestoreGroupHeight() override
-    {
-        if constexpr (requires(Page & p) { p.RestoreGroupHeight(); })
-            m_page->RestoreGroupHeight();
-    }
 
 private:
     Page* m_page; // owned by its parent widget

@@ -4,6 +4,7 @@
 
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
+#include "hardware/SmartSetSnapshot.h"
 
 #include <QRegularExpression>
 
@@ -161,11 +162,14 @@ TEST_F(WizardTestsTest, ScanSetsThirtyTwoLinesAndRestoresTheSavedHeights)
     vx::ScanModeTest scan(links);
     scan.Open();
     EXPECT_EQ(scan.count, 8u);
-    // Nothing saved yet: restoring leaves the block alone and sends nothing.
-    scan.RestoreGroupHeight();
+    // The wizard keeps the heights the test changes; nothing kept yet: restoring leaves the block
+    // alone and sends nothing.
+    vx::SmartSetSnapshot setup({[this](int code, LPARAM) { links.deviceCommand(code); }, {}});
+    setup.RestoreGroupHeight();
     EXPECT_EQ(Byte(sp::kGroupHeight), 16);
     EXPECT_TRUE(Take().empty());
 
+    setup.EnterStep(vx::kStepScan);
     scan.StartTest();
     EXPECT_EQ(Take(), (Log{"command 0", "pattern 4,0"}));
     EXPECT_EQ(scan.count, 32u);
@@ -203,7 +207,7 @@ TEST_F(WizardTestsTest, ScanSetsThirtyTwoLinesAndRestoresTheSavedHeights)
     EXPECT_EQ(Byte(sp::kScanLines), 31);
     EXPECT_TRUE(Take().empty()); // counting sends nothing
 
-    scan.RestoreGroupHeight();
+    setup.RestoreGroupHeight();
     EXPECT_EQ(Byte(sp::kGroupHeight), 16);
     EXPECT_EQ(Byte(sp::kModuleHeight), 14);
     EXPECT_EQ(Byte(sp::kTileHeight), 16);

@@ -62,7 +62,6 @@ public:
     void StartTest() override { m_log << QStringLiteral("start %1").arg(m_step); }
     int Answer() const override { return answer; }
     std::array<int, 4> Colours() const override { return {3, 2, 1, 0}; }
-    void RestoreGroupHeight() override { m_log << QStringLiteral("restore %1").arg(m_step); }
     void LeftBackward() override { m_log << QStringLiteral("back %1").arg(m_step); }
 
     int answer = 1;

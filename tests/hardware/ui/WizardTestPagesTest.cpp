@@ -9,6 +9,7 @@
 #include "hardware/ui/CScanModeSetDialog.h"
 
 #include "hardware/DeviceGlobals.h"
+#include "hardware/SmartSetSnapshot.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/OutputWindowMessages.h"
 #include "platform/ini/LangText.h"
@@ -211,6 +212,10 @@ TEST_F(WizardTestPagesTest, ScanPageLimitsTheCountAndRestoresTheHeights)
     EXPECT_EQ(edit->text(), "8");
     EXPECT_EQ(edit->maxLength(), 3);
     page.show();
+    // The wizard keeps the heights the page's test changes.
+    vx::SmartSetSnapshot setup(
+        {[this](int code, LPARAM lParam) { SendMessage(mainWnd, WM_DEVICE_COMMAND, WPARAM(code), lParam); }, {}});
+    setup.EnterStep(vx::kStepScan);
     page.StartTest();
     EXPECT_EQ(Take(), (Log{"command 0,0", "pattern 4,0"}));
     EXPECT_EQ(edit->text(), "32");
@@ -232,7 +237,7 @@ TEST_F(WizardTestPagesTest, ScanPageLimitsTheCountAndRestoresTheHeights)
     EXPECT_EQ(Byte(sp::kScanLines), 16);
     EXPECT_TRUE(Take().empty());
 
-    page.RestoreGroupHeight();
+    setup.RestoreGroupHeight();
     EXPECT_EQ(Byte(sp::kGroupHeight), 16);
     EXPECT_EQ(Take(), (Log{"command 0,0"}));
 }
