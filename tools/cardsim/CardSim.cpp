@@ -230,6 +230,9 @@ void Cascade::Send(const std::vector<uint8_t>& frame)
 {
     if (m_socket >= 0) [[maybe_unused]]
         auto n = ::send(m_socket, frame.data(), frame.size(), 0);
+    std::lock_guard lock(m_mutex);
+    ++m_sent;
+    m_framesCv.notify_all();
 }
 
 void Cascade::OnFrame(const uint8_t* frame, std::size_t length)
@@ -728,6 +731,18 @@ bool Cascade::WaitForFrames(std::size_t n, int timeoutMs)
 {
     std::unique_lock lock(m_mutex);
     return m_framesCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_frames.size() >= n; });
+}
+
+std::size_t Cascade::FramesSent() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sent;
+}
+
+bool Cascade::WaitForSent(std::size_t n, int timeoutMs)
+{
+    std::unique_lock lock(m_mutex);
+    return m_framesCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_sent >= n; });
 }
 
 } // namespace cardsim
