@@ -382,6 +382,7 @@ TEST_F(FirmwareUpdateDeviceTest, CancelWhileATransferRunsStopsItAndMarksTheRestC
     EXPECT_EQ(m_cards->Card(0).firmwareEnds, 0);
     EXPECT_LT(m_cards->Card(0).firmwareBlocks, 40);
     EXPECT_EQ(m_cards->Card(1).firmwareStarts, 0);
+    EXPECT_EQ(m_cards->Card(2).firmwareStarts, 0);
 }
 
 TEST_F(FirmwareUpdateDeviceTest, ClosingWhileATransferRunsEndsTheWorker)
