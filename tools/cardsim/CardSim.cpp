@@ -221,6 +221,7 @@ void Cascade::SendDue()
             due.push_back(std::move(m_delayed.front().frame));
             m_delayed.pop_front();
         }
+        m_sending += due.size();
     }
     for (const auto& f : due)
         Send(f);
@@ -232,6 +233,7 @@ void Cascade::Send(const std::vector<uint8_t>& frame)
         auto n = ::send(m_socket, frame.data(), frame.size(), 0);
     std::lock_guard lock(m_mutex);
     ++m_sent;
+    --m_sending;
     m_framesCv.notify_all();
 }
 
@@ -743,6 +745,14 @@ bool Cascade::WaitForSent(std::size_t n, int timeoutMs)
 {
     std::unique_lock lock(m_mutex);
     return m_framesCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_sent >= n; });
+}
+
+bool Cascade::WaitForDueAnswers(int timeoutMs)
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::unique_lock lock(m_mutex);
+    return m_framesCv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                               [&] { return m_sending == 0 && (m_delayed.empty() || m_delayed.front().due > now); });
 }
 
 } // namespace cardsim
