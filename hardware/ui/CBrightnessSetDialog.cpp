@@ -90,6 +90,11 @@ void CBrightnessSetDialog::ShowMessage(const QString& text, const QString& capti
     ShowMessageBox(this, text, caption, flags);
 }
 
+bool CBrightnessSetDialog::MovePending() const
+{
+    return m_pending->isActive();
+}
+
 void CBrightnessSetDialog::OnHScroll()
 {
     const uint32_t now = Now();

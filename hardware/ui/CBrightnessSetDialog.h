@@ -34,6 +34,8 @@ public:
     const BrightnessAdjust& Adjust() const { return m_adjust; }
     // Text of status-bar part 0 or 1.
     QString StatusText(int part) const;
+    // A dropped move waits to be applied once its interval is over.
+    bool MovePending() const;
 
     // A slider notification.
     void OnHScroll();

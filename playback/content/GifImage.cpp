@@ -116,7 +116,9 @@ bool CGifImage::StayOver() const
 
 std::int64_t CGifImage::PlayTime() const
 {
-    return (m_paused ? m_pausedAt.load() : MediaTickCount()) - m_pausedTotal.load();
+    // The clock is read while paused too: each turn of a waiting thread looks at it once.
+    const std::int64_t now = MediaTickCount();
+    return (m_paused ? m_pausedAt.load() : now) - m_pausedTotal.load();
 }
 
 bool CGifImage::Wait(std::int64_t ms)

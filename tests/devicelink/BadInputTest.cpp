@@ -2,7 +2,6 @@
 // failures must be reported as failures.
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "tests/support/LinkFixture.h"
 
@@ -17,13 +16,15 @@ protected:
         m_specs = {{0x10, 0, 0x0100}, {0x40, 0, 0x0200}, {0x10, 0, 0x0300}};
         LinkFixture::SetUp();
     }
+    // Sends a heartbeat and returns once all three cards have put their answers on the wire.
+    void HeartbeatAnswered()
+    {
+        const std::size_t sent = m_cards->FramesSent();
+        ASSERT_TRUE(QN_SendHeartBeat(m_link));
+        ASSERT_TRUE(m_cards->WaitForSent(sent + 3, 5000));
+    }
     ScreenParams m_block{};
 };
-
-void Sleep(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
 
 } // namespace
 
@@ -39,13 +40,11 @@ TEST_F(BadInputDeviceTest, RuntReplyIsNotAnAnswer)
 TEST_F(BadInputDeviceTest, HeartbeatAnswersNeverCountForALaterSend)
 {
     // All three cards answer the heartbeat; those answers are waiting when the next send starts.
-    ASSERT_TRUE(QN_SendHeartBeat(m_link));
-    Sleep(50);
+    HeartbeatAnswered();
     m_cards->InjectFault(1, 0xFE, 0x01, cardsim::Fault::Silent, 1);
     EXPECT_FALSE(QN_SetScreenParaById(m_link, 1, &m_block, false));
 
-    ASSERT_TRUE(QN_SendHeartBeat(m_link));
-    Sleep(50);
+    HeartbeatAnswered();
     m_cards->InjectFault(3, 0xFE, 0x01, cardsim::Fault::Silent, 1);
     const auto cells = Cells({3});
     EXPECT_FALSE(QN_SetScreenPara(m_link, cells.data(), 1, &m_block, false, false));
@@ -54,8 +53,9 @@ TEST_F(BadInputDeviceTest, HeartbeatAnswersNeverCountForALaterSend)
 TEST_F(BadInputDeviceTest, StaleCopyOfAnEarlierAnswerIsNotTaken)
 {
     m_cards->InjectFault(1, 0xFE, 0x01, cardsim::Fault::Stale, 1, 30);
+    const std::size_t sent = m_cards->FramesSent();
     EXPECT_TRUE(QN_SetScreenParaById(m_link, 1, &m_block, false));
-    Sleep(60); // the copy has arrived by now
+    ASSERT_TRUE(m_cards->WaitForSent(sent + 2, 5000)); // the answer and its copy 30 ms later
     m_cards->InjectFault(1, 0xFE, 0x01, cardsim::Fault::Silent, 1);
     EXPECT_FALSE(QN_SetScreenParaById(m_link, 1, &m_block, false));
 }

@@ -284,7 +284,7 @@ TEST_F(BitmapStreamDeviceTest, LostSegmentIsSentAgainOrReported)
     const int appliedBefore = m_cards->Card(0).groupsApplied;
     ASSERT_TRUE(send(1, 0, &round, third));
     EXPECT_EQ(round, 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    AwaitEverythingSent(8);
     const int appliedMid = m_cards->Card(0).groupsApplied;
     EXPECT_EQ(appliedMid, appliedBefore + 1); // only the first full group
     EXPECT_FALSE(send(2, 1, &round, third));
@@ -390,7 +390,7 @@ TEST_F(BitmapStreamDeviceTest, LargeCascadeWithManyFillersLosesNoFrame)
     m_cards->SetRecording(false);
     int round = 0;
     ASSERT_TRUE(QN_SendBmp(m_link, 0, 1, 1, src.bits.data(), 1280, 32, 32 | 8 << 8, cells.data(), 40, 8, 400, &round));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    AwaitEverythingSent();
     for (std::size_t i = 0; i < 40; ++i)
         EXPECT_EQ(m_cards->Card(i).segments, 4) << i;
 }

@@ -93,8 +93,8 @@ TEST_F(GammaDeviceTest, SetAllResendsALostGammaFrameOnceButNotAWrongAnswer)
     const auto cells = Cells({2});
     // A successful call ends with a heartbeat that card 2 answers. Replies carry no sequence
     // number, so an answer still on its way when the next call sends could stand in for a
-    // lost one there: the next call waits until the card has taken the poll, and a moment for
-    // its answer to arrive and be drained.
+    // lost one there: the next call waits until the card has taken the poll and its answer
+    // has gone out (an answer sent before a call starts is not taken by it).
     auto setAll = [&] {
         const int polls = m_cards->Card(1).polls;
         const bool ok = QN_SetAll(m_link, cells.data(), 1, m_table.data(), &m_block, 1);
@@ -102,7 +102,7 @@ TEST_F(GammaDeviceTest, SetAllResendsALostGammaFrameOnceButNotAWrongAnswer)
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
             while (m_cards->Card(1).polls == polls && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_TRUE(m_cards->WaitForDueAnswers(2000));
         }
         return ok;
     };

@@ -260,6 +260,14 @@ protected:
         std::memset(g_netName, 0, sizeof g_netName);
         LinkFixture::TearDown();
     }
+    // Returns once everything the update sent has reached the cards: a card answers a search
+    // only after the cascade took in what came before it. The update reopens the connection
+    // with its own reply time-out, so the search goes out on the connection it left.
+    void AwaitEverythingSent(uint8_t card)
+    {
+        uint16_t out[2] = {};
+        EXPECT_TRUE(m_device.SearchController(g_deviceHandle.load(), card, out)) << "card " << int(card);
+    }
     // The card once its firmware end frame has arrived (or after a time-out).
     cardsim::CardState CardWhenEnded(uint8_t number)
     {
@@ -368,10 +376,13 @@ TEST_F(FirmwareUpdateDeviceTest, CancelWhileATransferRunsStopsItAndMarksTheRestC
         EXPECT_EQ(m_host.rowStatus[row], Text(1008)) << row;
     EXPECT_EQ(m_host.statuses.back(), Text(1010));
     EXPECT_EQ(m_host.outputModes.back(), (std::pair<WPARAM, LPARAM>{OUTPUT_IDLE, 0}));
-    std::this_thread::sleep_for(150ms);
+    // Whatever the transfer sent before it stopped has reached the cards once a search sent
+    // after it is answered (card 3 has no firmware answers held back).
+    AwaitEverythingSent(3);
     EXPECT_EQ(m_cards->Card(0).firmwareEnds, 0);
     EXPECT_LT(m_cards->Card(0).firmwareBlocks, 40);
     EXPECT_EQ(m_cards->Card(1).firmwareStarts, 0);
+    EXPECT_EQ(m_cards->Card(2).firmwareStarts, 0);
 }
 
 TEST_F(FirmwareUpdateDeviceTest, ClosingWhileATransferRunsEndsTheWorker)
@@ -379,10 +390,14 @@ TEST_F(FirmwareUpdateDeviceTest, ClosingWhileATransferRunsEndsTheWorker)
     SearchAndChoose();
     m_cards->InjectFault(1, 0xF4, 0x0B, cardsim::Fault::Late, 1000, 100);
     m_controller->StartUpdate(false);
-    std::this_thread::sleep_for(150ms);
+    // Closed once the first card has taken a data block: the transfer is under way.
+    for (int i = 0; i < 2000 && m_cards->Card(0).firmwareBlocks == 0; ++i)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_GT(m_cards->Card(0).firmwareBlocks, 0);
     const auto start = std::chrono::steady_clock::now();
     m_controller.reset(); // what the dialog's destruction does
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    AwaitEverythingSent(3);
     EXPECT_EQ(m_cards->Card(0).firmwareEnds, 0);
 }
 

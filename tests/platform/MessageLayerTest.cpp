@@ -287,19 +287,36 @@ TEST_F(MessageLayerTest, TimersFireInsideAModalWaitUntilKilled)
     ASSERT_GE(ticks.size(), 3u);
     for (WPARAM id : ticks)
         EXPECT_EQ(id, 101u);
+    // A gone timer had its chances once a timer of another window, as fast or slower, has
+    // ticked three times while messages ran.
+    int marks = 0;
+    HWND marker = Make([&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+        if (m == WM_TIMER)
+            ++marks;
+        return 0;
+    });
+    auto awaitMarks = [&] {
+        marks = 0;
+        ASSERT_EQ(SetTimer(marker, 7, 20), 7u);
+        for (int i = 0; i < 2000 && marks < 3; ++i)
+            WaitWithMessages(5);
+        EXPECT_TRUE(KillTimer(marker, 7));
+        EXPECT_GE(marks, 3);
+    };
     EXPECT_TRUE(KillTimer(w, 101));
     EXPECT_FALSE(KillTimer(w, 101));
     ticks.clear();
-    WaitWithMessages(100);
+    awaitMarks();
     EXPECT_TRUE(ticks.empty());
 
     // a timer started from another thread runs on the window's thread
     std::thread([&] { EXPECT_EQ(SetTimer(w, 2, 10), 2u); }).join();
-    WaitWithMessages(200);
+    for (int i = 0; i < 2000 && ticks.empty(); ++i)
+        WaitWithMessages(5);
     EXPECT_FALSE(ticks.empty());
     DestroyMessageWindow(w);
     ticks.clear();
-    WaitWithMessages(60);
+    awaitMarks();
     EXPECT_TRUE(ticks.empty());
 }
 

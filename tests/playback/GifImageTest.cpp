@@ -150,7 +150,10 @@ TEST_F(GifImageTest, LivePlaysPausesAndResumes)
     // 300 ms of the 1000 ms stay have passed; paused, no time counts.
     g.Pause();
     clock.Advance(60000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The paused thread reads the clock once a turn; four reads later it has seen the time
+    // and neither ended nor moved on.
+    const std::int64_t pausedReads = clock.Reads();
+    ASSERT_TRUE(Eventually([&] { return g.IsFinished() || g.ShownFrame() != 2 || clock.Reads() >= pausedReads + 4; }));
     EXPECT_FALSE(g.IsFinished());
     EXPECT_EQ(g.ShownFrame(), 2);
     g.Resume();

@@ -10,8 +10,12 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include <unistd.h>
@@ -20,6 +24,26 @@ using namespace vx;
 using namespace vx::testclips;
 
 namespace {
+
+// How far this process has read into the file: the largest position of its descriptors open on
+// it, as the kernel shows them (0 when none is open).
+std::int64_t ReadPosition(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::int64_t furthest = 0;
+    std::error_code ec;
+    const fs::path file = fs::weakly_canonical(path, ec);
+    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd", ec)) {
+        if (fs::read_symlink(fd.path(), ec) != file)
+            continue;
+        std::ifstream info("/proc/self/fdinfo/" + fd.path().filename().string());
+        std::string key;
+        std::int64_t pos = 0;
+        if (info >> key >> pos && key == "pos:")
+            furthest = std::max(furthest, pos);
+    }
+    return furthest;
+}
 
 class VideoPlayerTest : public testing::Test {
 protected:
@@ -321,7 +345,8 @@ TEST_F(VideoPlayerTest, StopDuringALongReadReturnsPromptly)
         p->GrabFrame(s, 100, 20);
         return ReadIndex(s) >= 5;
     }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Deep in the search: the decoder has read far past the clip into the empty tail.
+    EXPECT_TRUE(Eventually([&] { return ReadPosition(path) >= std::int64_t(16) << 20; }));
     EXPECT_FALSE(p->IsFinished());
     QElapsedTimer stop;
     stop.start();

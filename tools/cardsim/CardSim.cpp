@@ -221,6 +221,7 @@ void Cascade::SendDue()
             due.push_back(std::move(m_delayed.front().frame));
             m_delayed.pop_front();
         }
+        m_sending += due.size();
     }
     for (const auto& f : due)
         Send(f);
@@ -230,6 +231,10 @@ void Cascade::Send(const std::vector<uint8_t>& frame)
 {
     if (m_socket >= 0) [[maybe_unused]]
         auto n = ::send(m_socket, frame.data(), frame.size(), 0);
+    std::lock_guard lock(m_mutex);
+    ++m_sent;
+    --m_sending;
+    m_framesCv.notify_all();
 }
 
 void Cascade::OnFrame(const uint8_t* frame, std::size_t length)
@@ -728,6 +733,26 @@ bool Cascade::WaitForFrames(std::size_t n, int timeoutMs)
 {
     std::unique_lock lock(m_mutex);
     return m_framesCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_frames.size() >= n; });
+}
+
+std::size_t Cascade::FramesSent() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sent;
+}
+
+bool Cascade::WaitForSent(std::size_t n, int timeoutMs)
+{
+    std::unique_lock lock(m_mutex);
+    return m_framesCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_sent >= n; });
+}
+
+bool Cascade::WaitForDueAnswers(int timeoutMs)
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::unique_lock lock(m_mutex);
+    return m_framesCv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                               [&] { return m_sending == 0 && (m_delayed.empty() || m_delayed.front().due > now); });
 }
 
 } // namespace cardsim

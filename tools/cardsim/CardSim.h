@@ -134,6 +134,13 @@ public:
     std::vector<std::vector<uint8_t>> TakeFrames();
     // Waits until at least n frames are recorded; false on time-out.
     bool WaitForFrames(std::size_t n, int timeoutMs);
+    // Frames the cards have put on the wire: answers, their late or repeated copies and noise.
+    // WaitForSent waits until at least n have gone out; false on time-out.
+    std::size_t FramesSent() const;
+    bool WaitForSent(std::size_t n, int timeoutMs);
+    // Waits until every answer due by now (not one held back on purpose) has gone out; false
+    // on time-out.
+    bool WaitForDueAnswers(int timeoutMs);
 
 private:
     struct FaultRule {
@@ -201,6 +208,8 @@ private:
     std::deque<Delayed> m_delayed;
     std::vector<std::vector<uint8_t>> m_frames;
     bool m_recording = true;
+    std::size_t m_sent = 0;
+    std::size_t m_sending = 0; // taken from m_delayed, not sent yet
 
     std::thread m_thread;
     std::atomic<bool> m_stop{false};

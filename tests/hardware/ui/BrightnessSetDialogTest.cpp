@@ -136,12 +136,12 @@ TEST_F(BrightnessSetDialogTest, OkStoresTheSliderPositionAndSavesTheFile)
     d->Slide(140);
     d->now += 20;
     d->Slide(150); // still waiting when OK comes
+    ASSERT_TRUE(d->MovePending());
     d->Click(CBrightnessSetDialog::IDC_OK);
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(sent, (Sent{{0, 140}, {4, 150}}));
     EXPECT_TRUE(Saved("screen.pm"));
-    WaitWithMessages(150);
-    EXPECT_EQ(sent.size(), 2u); // nothing left to send afterwards
+    EXPECT_FALSE(d->MovePending()) << "nothing left to send afterwards";
 }
 
 TEST_F(BrightnessSetDialogTest, CancelRestoresOnlyAfterAChange)
