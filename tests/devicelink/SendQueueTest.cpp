@@ -56,9 +56,11 @@ public:
         m_thread.join();
     }
     bool Ready() const { return m_ready == 1; }
+    // The frames counted once `count` have arrived, or after 30 s (a lost frame never comes).
     int WaitFor(int count)
     {
-        while (m_frames < count)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_frames < count && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return m_frames;
     }
