@@ -28,8 +28,6 @@
 
 namespace vx {
 
-int g_outputPositionLocked = 0;
-
 namespace {
 
 constexpr char kDialogSection[] = "DIALOG_PREVIEW";

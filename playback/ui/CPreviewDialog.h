@@ -10,6 +10,7 @@
 #include "playback/output/LiveSender.h"
 #include "playback/output/OutputPatterns.h"
 #include "playback/output/OutputWindowParts.h"
+#include "playback/output/OutputWindowState.h"
 
 #include <QImage>
 #include <QWidget>
@@ -21,9 +22,6 @@
 class QMenu;
 
 namespace vx {
-
-// The output window's position lock (context menu): while set, dragging does not move it.
-extern int g_outputPositionLocked;
 
 // Commands of the output window's context menus.
 namespace preview_cmd {
