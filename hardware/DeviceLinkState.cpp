@@ -12,16 +12,16 @@ constinit DeviceLinkState theDeviceLink;
 
 } // namespace
 
-std::recursive_mutex& g_deviceMutex = theDeviceLink.m_deviceMutex;
-char (&g_netName)[256] = theDeviceLink.m_netName;
-std::atomic<CWinpcap*>& g_deviceHandle = theDeviceLink.m_deviceHandle;
-std::atomic<int>& g_deviceLinkPinned = theDeviceLink.m_deviceLinkPinned;
-std::atomic<int>& g_controllerType = theDeviceLink.m_controllerType;
-std::atomic<int>& g_controllerMemory = theDeviceLink.m_controllerMemory;
-std::atomic<int>& g_sentFrameCount = theDeviceLink.m_sentFrameCount;
-HWND& g_screenParaWnd = theDeviceLink.m_screenParaWnd;
-int& g_foundCardCount = theDeviceLink.m_foundCardCount;
-char (&g_searchAdapterName)[256] = theDeviceLink.m_searchAdapterName;
+constinit std::recursive_mutex& g_deviceMutex = theDeviceLink.m_deviceMutex;
+constinit char (&g_netName)[256] = theDeviceLink.m_netName;
+constinit std::atomic<CWinpcap*>& g_deviceHandle = theDeviceLink.m_deviceHandle;
+constinit std::atomic<int>& g_deviceLinkPinned = theDeviceLink.m_deviceLinkPinned;
+constinit std::atomic<int>& g_controllerType = theDeviceLink.m_controllerType;
+constinit std::atomic<int>& g_controllerMemory = theDeviceLink.m_controllerMemory;
+constinit std::atomic<int>& g_sentFrameCount = theDeviceLink.m_sentFrameCount;
+constinit HWND& g_screenParaWnd = theDeviceLink.m_screenParaWnd;
+constinit int& g_foundCardCount = theDeviceLink.m_foundCardCount;
+constinit char (&g_searchAdapterName)[256] = theDeviceLink.m_searchAdapterName;
 
 DeviceLinkState& DeviceLinkState::Instance()
 {

@@ -4,8 +4,8 @@
 
 void SetIdentityWiringTable(uint8_t* table)
 {
-    for (unsigned i = 0; i < kWiringTableSize / 2; ++i)
-        vx::StoreU16(table + 2 * i, uint16_t(i));
+    static constexpr std::array<uint8_t, kWiringTableSize> kIdentity = IdentityWiringTable();
+    std::memcpy(table, kIdentity.data(), kIdentity.size());
 }
 
 void FreeCardLayout(CardLayout& layout)

@@ -17,22 +17,22 @@ constinit ScreenSetup theScreenSetup;
 
 } // namespace
 
-ScreenParams& g_screenParams = theScreenSetup.m_screenParams;
-CardLayout& g_cardLayout = theScreenSetup.m_cardLayout;
-uint8_t* const g_wiringTable = theScreenSetup.m_wiringTable.data();
-char16_t (&g_wiringName)[kWiringNameSize / 2] = theScreenSetup.m_wiringName;
-std::recursive_mutex& g_frameMutex = theScreenSetup.m_frameMutex;
-std::atomic<int>& g_outputFrameWidth = theScreenSetup.m_outputFrameWidth;
-std::atomic<int>& g_outputFrameHeight = theScreenSetup.m_outputFrameHeight;
-std::vector<BrightnessScheduleEntry>& g_brightnessSchedule = theScreenSetup.m_brightnessSchedule;
-int& g_defaultBrightness = theScreenSetup.m_defaultBrightness;
-int& g_scheduleEnabled = theScreenSetup.m_scheduleEnabled;
-int& g_scheduleActiveIndex = theScreenSetup.m_scheduleActiveIndex;
-uint32_t& g_brightnessMoveTick = theScreenSetup.m_brightnessMoveTick;
-int& g_factoryFlag = theScreenSetup.m_factoryFlag;
-int& g_autoColourIndex = theScreenSetup.m_autoColourIndex;
-int& g_frameRate = theScreenSetup.m_frameRate;
-int& g_sendLive = theScreenSetup.m_sendLive;
+constinit ScreenParams& g_screenParams = theScreenSetup.m_screenParams;
+constinit CardLayout& g_cardLayout = theScreenSetup.m_cardLayout;
+constinit uint8_t* const g_wiringTable = theScreenSetup.m_wiringTable.data();
+constinit char16_t (&g_wiringName)[kWiringNameSize / 2] = theScreenSetup.m_wiringName;
+constinit std::recursive_mutex& g_frameMutex = theScreenSetup.m_frameMutex;
+constinit std::atomic<int>& g_outputFrameWidth = theScreenSetup.m_outputFrameWidth;
+constinit std::atomic<int>& g_outputFrameHeight = theScreenSetup.m_outputFrameHeight;
+constinit std::vector<BrightnessScheduleEntry>& g_brightnessSchedule = theScreenSetup.m_brightnessSchedule;
+constinit int& g_defaultBrightness = theScreenSetup.m_defaultBrightness;
+constinit int& g_scheduleEnabled = theScreenSetup.m_scheduleEnabled;
+constinit int& g_scheduleActiveIndex = theScreenSetup.m_scheduleActiveIndex;
+constinit uint32_t& g_brightnessMoveTick = theScreenSetup.m_brightnessMoveTick;
+constinit int& g_factoryFlag = theScreenSetup.m_factoryFlag;
+constinit int& g_autoColourIndex = theScreenSetup.m_autoColourIndex;
+constinit int& g_frameRate = theScreenSetup.m_frameRate;
+constinit int& g_sendLive = theScreenSetup.m_sendLive;
 
 ScreenSetup& ScreenSetup::Instance()
 {

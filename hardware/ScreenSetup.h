@@ -7,6 +7,7 @@
 #pragma once
 
 #include "hardware/BrightnessSchedule.h"
+#include "hardware/HardwareGlobals.h"
 #include "platform/wire/ScreenParams.h"
 
 #include <array>
@@ -14,17 +15,6 @@
 #include <cstdint>
 #include <mutex>
 #include <vector>
-
-// The identity wiring: entry i = i for the 4096 16-bit entries.
-constexpr std::array<uint8_t, kWiringTableSize> IdentityWiringTable()
-{
-    std::array<uint8_t, kWiringTableSize> t{};
-    for (unsigned i = 0; i < kWiringTableSize / 2; ++i) {
-        t[2 * i] = uint8_t(i);
-        t[2 * i + 1] = uint8_t(i >> 8);
-    }
-    return t;
-}
 
 class ScreenSetup {
 public:

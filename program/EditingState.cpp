@@ -10,18 +10,18 @@ EditingState theEditingState;
 
 } // namespace
 
-vx::TreeNode*& g_curNode = theEditingState.m_curNode;
-std::vector<vx::AreaRecord*>& g_currentAreas = theEditingState.m_currentAreas;
-vx::PlayList& g_playList = theEditingState.m_playList;
-int& g_projectSaved = theEditingState.m_projectSaved;
-HWND& g_mainWnd = theEditingState.m_mainWnd;
-HWND& g_previewWnd = theEditingState.m_previewWnd;
-HWND& g_programPageWnd = theEditingState.m_programPageWnd;
-HWND& g_areaSetWnd = theEditingState.m_areaSetWnd;
-HWND& g_fileAreaWnd = theEditingState.m_fileAreaWnd;
-HWND& g_effectWnd = theEditingState.m_effectWnd;
-SoftwareSettings& g_softwareSettings = theEditingState.m_softwareSettings;
-int& g_captureMode = theEditingState.m_captureMode;
+constinit vx::TreeNode*& g_curNode = theEditingState.m_curNode;
+constinit std::vector<vx::AreaRecord*>& g_currentAreas = theEditingState.m_currentAreas;
+constinit vx::PlayList& g_playList = theEditingState.m_playList;
+constinit int& g_projectSaved = theEditingState.m_projectSaved;
+constinit HWND& g_mainWnd = theEditingState.m_mainWnd;
+constinit HWND& g_previewWnd = theEditingState.m_previewWnd;
+constinit HWND& g_programPageWnd = theEditingState.m_programPageWnd;
+constinit HWND& g_areaSetWnd = theEditingState.m_areaSetWnd;
+constinit HWND& g_fileAreaWnd = theEditingState.m_fileAreaWnd;
+constinit HWND& g_effectWnd = theEditingState.m_effectWnd;
+constinit SoftwareSettings& g_softwareSettings = theEditingState.m_softwareSettings;
+constinit int& g_captureMode = theEditingState.m_captureMode;
 
 EditingState& EditingState::Instance()
 {

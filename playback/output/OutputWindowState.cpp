@@ -12,8 +12,8 @@ OutputWindowState theOutputWindow;
 
 } // namespace
 
-OutputFrame& g_outputFrame = theOutputWindow.m_outputFrame;
-int& g_outputPositionLocked = theOutputWindow.m_outputPositionLocked;
+constinit OutputFrame& g_outputFrame = theOutputWindow.m_outputFrame;
+constinit int& g_outputPositionLocked = theOutputWindow.m_outputPositionLocked;
 
 OutputWindowState::OutputWindowState() : m_outputFrame(::g_outputFrameWidth, ::g_outputFrameHeight)
 {}

@@ -13,12 +13,12 @@ constinit SendState theSendState;
 
 } // namespace
 
-std::atomic<int>& g_sending = theSendState.m_sending;
-std::atomic<int>& g_sendSpeed = theSendState.m_sendSpeed;
-std::atomic<int>& g_previewWhileSending = theSendState.m_previewWhileSending;
-int& g_lastShownPercent = theSendState.m_lastShownPercent;
-std::atomic<HWND>& g_sendProgramWnd = theSendState.m_sendProgramWnd;
-SendCounters& g_sendCounters = theSendState.m_sendCounters;
+constinit std::atomic<int>& g_sending = theSendState.m_sending;
+constinit std::atomic<int>& g_sendSpeed = theSendState.m_sendSpeed;
+constinit std::atomic<int>& g_previewWhileSending = theSendState.m_previewWhileSending;
+constinit int& g_lastShownPercent = theSendState.m_lastShownPercent;
+constinit std::atomic<HWND>& g_sendProgramWnd = theSendState.m_sendProgramWnd;
+constinit SendCounters& g_sendCounters = theSendState.m_sendCounters;
 
 SendState& SendState::Instance()
 {
