@@ -10,8 +10,6 @@
 
 #include <iterator>
 
-int g_factoryFlag = 0;
-
 namespace {
 
 constexpr char kScheme[] = "pbkdf2-sha256";

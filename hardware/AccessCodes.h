@@ -26,7 +26,7 @@ enum class AccessLevel { None, Plain, Factory, Full };
 
 // 1 while the last accepted code was the factory code, 0 otherwise (0 at start). The smart
 // set-up wizard reads it when it exports a module file. User-interface thread only.
-extern int g_factoryFlag;
+extern int& g_factoryFlag;
 
 // Iterations of the derivation written for new values. A stored form made with fewer is still
 // accepted, and made again with this many once its code has been entered.

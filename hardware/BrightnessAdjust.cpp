@@ -8,8 +8,6 @@
 
 #include <algorithm>
 
-uint32_t g_brightnessMoveTick = 0;
-
 namespace {
 
 // Device command codes of the main window.

@@ -17,7 +17,7 @@ using DeviceCommandSender = std::function<LRESULT(int code)>;
 
 // The tick count (ms) of the last accepted slider notification of any brightness dialog;
 // 0 at start. User-interface thread only.
-extern uint32_t g_brightnessMoveTick;
+extern uint32_t& g_brightnessMoveTick;
 
 // Notifications closer than this to the last accepted one are dropped.
 inline constexpr uint32_t kBrightnessMoveIntervalMs = 100;

@@ -6,11 +6,6 @@
 #include <algorithm>
 #include <iterator>
 
-std::vector<BrightnessScheduleEntry> g_brightnessSchedule;
-int g_defaultBrightness = 0;
-int g_scheduleEnabled = 0;
-int g_scheduleActiveIndex = -1;
-
 namespace {
 
 // The numbered keys of an entry, in the order they are read and written.

@@ -32,15 +32,16 @@ struct BrightnessScheduleEntry {
 };
 static_assert(sizeof(BrightnessScheduleEntry) == 56, "BrightnessScheduleEntry is 56 bytes");
 
+// The process-wide schedule values are members of ScreenSetup (hardware/ScreenSetup.h).
 // The schedule in list order (the dialogs number the entries from 1 in this order).
-extern std::vector<BrightnessScheduleEntry> g_brightnessSchedule;
+extern std::vector<BrightnessScheduleEntry>& g_brightnessSchedule;
 // Brightness 0..255 applied while no entry is in force.
-extern int g_defaultBrightness;
+extern int& g_defaultBrightness;
 // Non-zero while the schedule is active (the main window's timer 101 runs).
-extern int g_scheduleEnabled;
+extern int& g_scheduleEnabled;
 // The number of the entry applied last (from 1), 0 for the default brightness, -1 when nothing
 // has been applied since the schedule was loaded or edited.
-extern int g_scheduleActiveIndex;
+extern int& g_scheduleActiveIndex;
 
 // Entries read from or written to [TIMERBRIGHTNESS] at most; a larger Count in the file is
 // taken as this many (a damaged file must not make the start-up read keys without end).

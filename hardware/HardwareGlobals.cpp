@@ -1,32 +1,11 @@
 #include "hardware/HardwareGlobals.h"
 
-#include <array>
 #include <cstring>
-
-ScreenParams g_screenParams{};
-CardLayout g_cardLayout{};
-char16_t g_wiringName[kWiringNameSize / 2]{};
-
-namespace {
-constexpr std::array<uint8_t, kWiringTableSize> IdentityTable()
-{
-    std::array<uint8_t, kWiringTableSize> t{};
-    for (unsigned i = 0; i < kWiringTableSize / 2; ++i) {
-        t[2 * i] = uint8_t(i);
-        t[2 * i + 1] = uint8_t(i >> 8);
-    }
-    return t;
-}
-// Constant-initialised, so the table is the identity before any code runs.
-constinit std::array<uint8_t, kWiringTableSize> g_wiringTableStorage = IdentityTable();
-} // namespace
-
-uint8_t* const g_wiringTable = g_wiringTableStorage.data();
 
 void SetIdentityWiringTable(uint8_t* table)
 {
-    for (unsigned i = 0; i < kWiringTableSize / 2; ++i)
-        vx::StoreU16(table + 2 * i, uint16_t(i));
+    static constexpr std::array<uint8_t, kWiringTableSize> kIdentity = IdentityWiringTable();
+    std::memcpy(table, kIdentity.data(), kIdentity.size());
 }
 
 void FreeCardLayout(CardLayout& layout)

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-int g_autoColourIndex = 0;
-
 namespace vx {
 
 int LeadingNumber(const QString& text)

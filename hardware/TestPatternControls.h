@@ -15,7 +15,7 @@
 
 // The last colour the grid test's automatic colour change chose (1 to 4; 0 at start). It keeps
 // its value from one opening of the grid test to the next.
-extern int g_autoColourIndex;
+extern int& g_autoColourIndex;
 
 namespace vx {
 

@@ -5,9 +5,6 @@
 #include "platform/sys/AppDir.h"
 #include "platform/sys/Autostart.h"
 
-int g_captureMode = 0;
-SoftwareSettings g_softwareSettings;
-
 namespace {
 constexpr const char* kSection = SettingKey::kSoftwareSetting;
 

@@ -29,12 +29,13 @@ struct SoftwareSettings {
     void SaveSoftwareSettings() const;
 };
 
-// The process-wide settings, loaded before the first window exists.
-extern SoftwareSettings g_softwareSettings;
+// The process-wide settings, loaded before the first window exists. This and the capture mode
+// are members of EditingState (program/EditingState.h).
+extern SoftwareSettings& g_softwareSettings;
 
 // 1 while the screen-capture mode is on ([SOFTSET] IsPrintSrceenMode at start); written on the
 // user-interface thread only.
-extern int g_captureMode;
+extern int& g_captureMode;
 
 // The name of the per-user autostart entry of the program.
 inline constexpr char kAutoRunName[] = "Led Vexalo";

@@ -15,8 +15,6 @@
 
 namespace vx {
 
-int g_outputPositionLocked = 0;
-
 namespace {
 
 AreaRecord* SelectedTreeArea()

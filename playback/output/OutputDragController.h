@@ -8,6 +8,7 @@
 
 #include "platform/win/WinTypes.h"
 #include "playback/output/AreaEditing.h"
+#include "playback/output/OutputWindowState.h"
 
 #include <QPoint>
 #include <QRect>
@@ -15,9 +16,6 @@
 namespace vx {
 
 class OutputModeController;
-
-// The output window's position lock (context menu): while set, dragging does not move it.
-extern int g_outputPositionLocked;
 
 // Key flags of the mouse messages.
 inline constexpr int MK_LBUTTON = 0x1;

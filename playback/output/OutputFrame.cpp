@@ -16,8 +16,6 @@
 
 namespace vx {
 
-OutputFrame g_outputFrame(::g_outputFrameWidth, ::g_outputFrameHeight);
-
 QRect ReadOutputGeometry()
 {
     using namespace SettingKey;

@@ -103,8 +103,9 @@ struct OutputFrame {
     std::vector<std::uint8_t> SendBitmap;
 };
 
-// The program's frame, guarded by g_frameMutex (hardware/FrameGlobals.h).
-extern OutputFrame g_outputFrame;
+// The program's frame, guarded by g_frameMutex (hardware/FrameGlobals.h); a member of
+// OutputWindowState (OutputWindowState.h).
+extern OutputFrame& g_outputFrame;
 
 // Rebuilds the buffers for the size in Width and Height (made usable first, and stored back)
 // under g_deviceMutex and g_frameMutex: a new zeroed frame buffer, MemDC (black) and SendCopy.

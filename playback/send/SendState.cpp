@@ -6,12 +6,41 @@
 
 namespace vx {
 
-std::atomic<int> g_sending{0};
-std::atomic<int> g_sendSpeed{0};
-std::atomic<int> g_previewWhileSending{1};
-int g_lastShownPercent = -1;
-std::atomic<HWND> g_sendProgramWnd{nullptr};
-SendCounters g_sendCounters;
+namespace {
+
+// Constant-initialised, so the references below are bound before any code runs.
+constinit SendState theSendState;
+
+} // namespace
+
+constinit std::atomic<int>& g_sending = theSendState.m_sending;
+constinit std::atomic<int>& g_sendSpeed = theSendState.m_sendSpeed;
+constinit std::atomic<int>& g_previewWhileSending = theSendState.m_previewWhileSending;
+constinit int& g_lastShownPercent = theSendState.m_lastShownPercent;
+constinit std::atomic<HWND>& g_sendProgramWnd = theSendState.m_sendProgramWnd;
+constinit SendCounters& g_sendCounters = theSendState.m_sendCounters;
+
+SendState& SendState::Instance()
+{
+    return theSendState;
+}
+
+void SendState::Reset()
+{
+    m_sending = 0;
+    m_sendSpeed = 0;
+    m_previewWhileSending = 1;
+    m_lastShownPercent = -1;
+    m_sendProgramWnd = nullptr;
+    SendCounters& c = m_sendCounters;
+    c.RecordedFrames = 0;
+    c.SentFrames = 0;
+    c.RecordingDone = 0;
+    c.RecordingFailed = 0;
+    c.TotalFrames = 0;
+    c.RateTime = 0;
+    c.RateFrames = 0;
+}
 
 int FrameReplyTimeoutMs(int controllerType)
 {

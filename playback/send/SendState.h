@@ -13,18 +13,6 @@
 
 namespace vx {
 
-// 1 from the moment the controllers are ready until the send ends; written by the send dialog
-// only, read by the sender threads between frames.
-extern std::atomic<int> g_sending;
-// The send speed chosen in the dialog: 0 fast, 1 medium, 2 slow.
-extern std::atomic<int> g_sendSpeed;
-// 1: the frame-by-frame sender shows every frame it renders in the output window.
-extern std::atomic<int> g_previewWhileSending;
-// The last percent shown by the dialog's progress bar (-1 at start; never reset).
-extern int g_lastShownPercent;
-// The send dialog; set by its initialisation and never cleared.
-extern std::atomic<HWND> g_sendProgramWnd;
-
 // The counters of the current send and recording. The dialog resets them before a sender
 // starts; RecordedFrames and RecordingDone are written by the recording (user-interface
 // thread) and read by the file sender, the others by the running sender thread.
@@ -37,7 +25,39 @@ struct SendCounters {
     std::atomic<unsigned> RateTime{0};   // ms of the last remaining-time report
     std::atomic<int> RateFrames{0};      // SentFrames at that report
 };
-extern SendCounters g_sendCounters;
+
+// The send state of the process in one object; the g_* names below are references to its
+// members (bound before any code runs).
+class SendState {
+public:
+    // The one send state of the process.
+    static SendState& Instance();
+
+    // Puts every value back to its start: not sending, fast speed, frames shown while
+    // sending, no percent shown, no send dialog and every counter 0. Only while no sender
+    // thread runs.
+    void Reset();
+
+    std::atomic<int> m_sending{0};
+    std::atomic<int> m_sendSpeed{0};
+    std::atomic<int> m_previewWhileSending{1};
+    int m_lastShownPercent = -1;
+    std::atomic<HWND> m_sendProgramWnd{nullptr};
+    SendCounters m_sendCounters;
+};
+
+// 1 from the moment the controllers are ready until the send ends; written by the send dialog
+// only, read by the sender threads between frames.
+extern std::atomic<int>& g_sending;
+// The send speed chosen in the dialog: 0 fast, 1 medium, 2 slow.
+extern std::atomic<int>& g_sendSpeed;
+// 1: the frame-by-frame sender shows every frame it renders in the output window.
+extern std::atomic<int>& g_previewWhileSending;
+// The last percent shown by the dialog's progress bar (-1 at start; never reset).
+extern int& g_lastShownPercent;
+// The send dialog; set by its initialisation and never cleared.
+extern std::atomic<HWND>& g_sendProgramWnd;
+extern SendCounters& g_sendCounters;
 
 // Reply time-outs of the connection in the phases of a send, in milliseconds.
 inline constexpr int kNormalReplyTimeoutMs = 200;

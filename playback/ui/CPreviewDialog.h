@@ -12,6 +12,7 @@
 #include "playback/output/OutputModeController.h"
 #include "playback/output/OutputPatterns.h"
 #include "playback/output/OutputWindowParts.h"
+#include "playback/output/OutputWindowState.h"
 
 #include <QImage>
 #include <QWidget>

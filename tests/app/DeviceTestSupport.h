@@ -10,6 +10,7 @@
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -31,11 +32,10 @@ protected:
     void SetUp() override
     {
         UseSourceTexts();
-        g_screenParams = ScreenParams{};
+        ResetProcessState();
         AssignCardLayout(g_cardLayout, 2, 1, nullptr);
         g_cardLayout.cells[0].setNumber(1);
         g_cardLayout.cells[1].setNumber(2);
-        SetIdentityWiringTable(g_wiringTable);
         g_controllerType = 2;
         g_deviceHandle = FakeHandle();
         g_screenParaWnd = CreateMessageWindow([this](HWND, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
@@ -47,9 +47,7 @@ protected:
     void TearDown() override
     {
         DestroyMessageWindow(g_screenParaWnd);
-        g_screenParaWnd = nullptr;
-        g_deviceHandle = nullptr;
-        FreeCardLayout(g_cardLayout);
+        ResetProcessState();
         unsetenv("VEXALO_HOME");
     }
     static CWinpcap* FakeHandle() { return FakeDeviceApi::FakeHandle(); }

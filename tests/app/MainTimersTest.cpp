@@ -51,12 +51,6 @@ protected:
         LiveSetUpTest::SetUp();
         g_brightnessSchedule = {Entry(9, 30, 10, 30, 100)};
         g_defaultBrightness = 20;
-        g_scheduleActiveIndex = -1;
-    }
-    void TearDown() override
-    {
-        g_brightnessSchedule.clear();
-        LiveSetUpTest::TearDown();
     }
     // Ticks and returns the brightness of each send made by it.
     std::vector<int> Tick(const QDateTime& t)

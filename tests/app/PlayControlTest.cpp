@@ -8,6 +8,7 @@
 #include "program/ModelWalks.h"
 #include "program/ProgramTree.h"
 #include "tests/support/AppBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,12 @@ protected:
     void SetUp() override
     {
         EnsureCoreApplication();
+        ResetProcessState();
         ASSERT_TRUE(m_home.IsValid());
         ASSERT_TRUE(m_tree.Folder().EnsureFolders());
-        m_fps = g_screenParams.u8(vx::sp::kFps);
         g_screenParams.setU8(vx::sp::kFps, 25);
-        g_playList.clear();
     }
-    void TearDown() override
-    {
-        g_playList.clear();
-        g_screenParams.setU8(vx::sp::kFps, m_fps);
-    }
+    void TearDown() override { ResetProcessState(); }
 
     PlayControlHooks Hooks()
     {
@@ -57,7 +53,6 @@ protected:
     }
 
     TestProgramHome m_home;
-    int m_fps = 0;
     vx::ProgramTree m_tree{vx::ProgramFolder(m_home.Path() + u'/')};
     std::vector<std::string> m_sent;
     std::vector<int> m_messages;

@@ -25,6 +25,7 @@
 #include "program/AreaSetPanel.h"
 #include "program/ProgramFolder.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,7 @@ protected:
     }
     void TearDown() override
     {
+        ResetProcessState(); // the parameter-file check replaces the live set-up
         if (m_hadHome)
             qputenv("VEXALO_HOME", m_saved);
         else
@@ -226,14 +228,11 @@ private:
 
 TEST_F(ShippedFilesTest, EveryFixedNameFileIsStagedAndReads)
 {
-    // The parameter-file check replaces the live set-up; keep it as it was.
-    const ScreenParams params = g_screenParams;
     for (const ShippedFile& f : ShippedFiles()) {
         const QString rel = f.path.startsWith(GetAppDir()) ? f.path.mid(GetAppDir().size()) : f.path;
         ASSERT_TRUE(QFileInfo::exists(f.path)) << "missing from the program folder: " << rel.toStdString();
         EXPECT_EQ(f.check(f.path), "") << rel.toStdString();
     }
-    g_screenParams = params;
 }
 
 TEST_F(ShippedFilesTest, EveryAnimatedBackgroundStartsOnTheAreaPlayersPath)

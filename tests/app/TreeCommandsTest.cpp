@@ -10,6 +10,7 @@
 #include "program/EditGlobals.h"
 #include "program/ProgramTree.h"
 #include "tests/support/AppBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +30,7 @@ protected:
     void SetUp() override
     {
         EnsureCoreApplication();
+        ResetProcessState();
         ASSERT_TRUE(m_home.IsValid());
         ASSERT_TRUE(CreateWorkingFolders()); // the project folder among them
         g_langText = CLangText();
@@ -44,8 +46,7 @@ protected:
     void TearDown() override
     {
         m_commands.reset();
-        g_playList.clear();
-        g_currentAreas.clear();
+        ResetProcessState();
         g_langText = CLangText();
     }
 

@@ -19,6 +19,7 @@
 #include "program/SoftwareSettings.h"
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/ui/GuiBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QDir>
@@ -132,6 +133,7 @@ protected:
     void SetUp() override
     {
         m_home = std::make_unique<LanguageHome>(GetParam());
+        ResetProcessState(); // the settings as the language's program folder holds them
         m_folder = kOut + QLatin1Char('/') + QString::fromStdString(GetParam().tag);
         QDir().mkpath(m_folder);
     }
@@ -208,7 +210,6 @@ TEST_P(Gallery, DialogsAreReadable)
 // The main window at its full height, with its real editor panels: the screen, a program, and an area of each type.
 TEST_P(Gallery, MainWindowAndPanelsAreReadable)
 {
-    g_softwareSettings = SoftwareSettings();
     // The program's own parts, with prompts that answer at once and an end that ends nothing.
     MainWindowParts parts = DefaultMainWindowParts();
     parts.prompts.messageBox = [](QWidget*, const QString&, const QString&, int) { return int(IDOK); };

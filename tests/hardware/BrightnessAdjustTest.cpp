@@ -7,6 +7,7 @@
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/IniFile.h"
 #include "tests/support/AppBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QFile>
 
@@ -26,9 +27,8 @@ class BrightnessAdjustTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_screenParams = ScreenParams{};
+        ResetProcessState();
         g_screenParams.setU8(sp::kBrightness, 100);
-        g_brightnessMoveTick = 0;
     }
     // Records every device command with the brightness the block held when it was sent.
     DeviceCommandSender Recorder()

@@ -7,6 +7,7 @@
 #include "hardware/HardwareGlobals.h"
 #include "platform/ini/LangText.h"
 #include "tests/support/AppBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
     {
         EnsureCoreApplication();
         UseSourceTexts();
-        g_screenParams = ScreenParams{};
+        ResetProcessState();
     }
     ControllerPageEdits Edits()
     {

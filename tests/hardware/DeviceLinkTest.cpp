@@ -1,6 +1,7 @@
 #include "hardware/DeviceGlobals.h"
 #include "hardware/DeviceLink.h"
 #include "tests/support/FakeDeviceApi.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,12 @@ namespace {
 
 class DeviceLinkTest : public ::testing::Test {
 protected:
-    void SetUp() override { std::strcpy(g_netName, "veth1"); }
-    void TearDown() override
+    void SetUp() override
     {
-        g_deviceHandle = nullptr;
-        g_netName[0] = 0;
+        ResetProcessState();
+        std::strcpy(g_netName, "veth1");
     }
+    void TearDown() override { ResetProcessState(); }
     FakeDeviceApi api;
 };
 

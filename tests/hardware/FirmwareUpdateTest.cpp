@@ -16,6 +16,7 @@
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/FakeDeviceApi.h"
 #include "tests/support/LinkFixture.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -246,6 +247,7 @@ protected:
         LinkFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
+        ResetProcessState();
         std::strncpy(g_netName, m_sim.HostInterface().c_str(), sizeof g_netName - 1);
         g_deviceHandle = m_sim.TakeLink();
         m_savedNoSignal = g_screenParams.u8(sp::kNoSignal);
@@ -257,7 +259,7 @@ protected:
     {
         m_controller.reset();
         m_device.CloseCap(g_deviceHandle.exchange(nullptr));
-        std::memset(g_netName, 0, sizeof g_netName);
+        ResetProcessState();
         LinkFixture::TearDown();
     }
     // Returns once everything the update sent has reached the cards: a card answers a search
@@ -407,6 +409,7 @@ protected:
     void SetUp() override
     {
         UseSourceTexts(2);
+        ResetProcessState();
         std::strncpy(g_netName, "fake0", sizeof g_netName - 1);
         g_deviceHandle = FakeDeviceApi::FakeHandle();
         m_host.controller = &m_controller;
@@ -414,8 +417,7 @@ protected:
     void TearDown() override
     {
         m_controller.EndWorker();
-        g_deviceHandle = nullptr;
-        std::memset(g_netName, 0, sizeof g_netName);
+        ResetProcessState();
     }
     FakeDeviceApi m_device;
     RecordingHost m_host;

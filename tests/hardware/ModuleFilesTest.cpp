@@ -12,6 +12,7 @@
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/IniFile.h"
 #include "tests/support/AppBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QDir>
 #include <QFile>
@@ -219,9 +220,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_home.IsValid());
+        ResetProcessState();
         g_screenParams = Patterned(40);
         std::memset(g_wiringTable, 0x33, kWiringTableSize);
-        std::memset(g_wiringName, 0, sizeof g_wiringName);
         CardCell cell{};
         cell.setNumber(1);
         cell.setWidth(128);
@@ -229,11 +230,7 @@ protected:
         const std::lock_guard lock(g_deviceMutex);
         AssignCardLayout(g_cardLayout, 1, 1, &cell);
     }
-    void TearDown() override
-    {
-        const std::lock_guard lock(g_deviceMutex);
-        FreeCardLayout(g_cardLayout);
-    }
+    void TearDown() override { ResetProcessState(); }
     QString Path(const QString& relative)
     {
         const QString path = m_home.File(relative);

@@ -12,6 +12,7 @@
 #include "platform/ini/LangText.h"
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/FakeDeviceApi.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QStringList>
 
@@ -46,11 +47,7 @@ protected:
     {
         UseSourceTexts();
         m_home = std::make_unique<TestProgramHome>();
-        g_screenParams = ScreenParams{};
-        FreeCardLayout(g_cardLayout);
-        g_deviceHandle = nullptr;
-        std::memset(g_netName, 0, sizeof g_netName);
-        g_foundCardCount = 0;
+        ResetProcessState();
         g_controllerType = 5;
         g_controllerMemory = 5;
         links.api = &api;
@@ -75,9 +72,7 @@ protected:
     }
     void TearDown() override
     {
-        g_deviceHandle = nullptr;
-        FreeCardLayout(g_cardLayout);
-        std::memset(g_netName, 0, sizeof g_netName);
+        ResetProcessState();
         m_home.reset();
     }
     static QString Text(const char* section, int key) { return LoadLangText(g_langText, section, key); }

@@ -5,6 +5,7 @@
 #include "devicelink/ParamDerivation.h"
 #include "hardware/CardLayoutModel.h"
 #include "hardware/HardwareGlobals.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,7 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         m_dir = tmpl;
         g_notices.clear();
+        ResetProcessState();
         SetScreenParamFileNotice(RecordNotice);
         // A recognisable live set-up: 2 x 3 cards, patterned table, a wiring name, full HD.
         QN_InitScreenPara(&g_screenParams);
@@ -68,13 +70,12 @@ protected:
         AssignCardLayout(g_cardLayout, 2, 3, cells.data());
         for (std::size_t i = 0; i < kWiringTableSize; ++i)
             g_wiringTable[i] = uint8_t(i * 7 + (i >> 8));
-        std::memset(g_wiringName, 0, sizeof g_wiringName);
         std::copy(std::begin(kName), std::end(kName), g_wiringName);
     }
     void TearDown() override
     {
         SetScreenParamFileNotice(nullptr);
-        FreeCardLayout(g_cardLayout);
+        ResetProcessState();
         fs::remove_all(m_dir);
     }
 

@@ -6,6 +6,7 @@
 
 #include "hardware/FrameGlobals.h"
 #include "hardware/HardwareGlobals.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +67,8 @@ class SmartSetSnapshotTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ResetProcessState();
         ScreenParams& p = g_screenParams;
-        p = ScreenParams{};
         p.setU8(sp::kDriverChip, 1);
         p.setU8(sp::kModuleWidth, 32);
         p.setU8(sp::kModuleDataWidth, 32);
@@ -89,14 +90,12 @@ protected:
             cells[i].setX(uint16_t(i * 128));
         }
         AssignCardLayout(g_cardLayout, 1, 3, cells.data());
-        SetIdentityWiringTable(g_wiringTable);
         g_wiringTable[5] = 0x42;
-        std::memset(g_wiringName, 0, sizeof g_wiringName);
         g_wiringName[0] = u'A';
         g_outputFrameWidth = 384;
         g_outputFrameHeight = 64;
     }
-    void TearDown() override { FreeCardLayout(g_cardLayout); }
+    void TearDown() override { ResetProcessState(); }
 
     // The wizard opening: copies, then full brightness.
     void Open()

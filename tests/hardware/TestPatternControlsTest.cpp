@@ -1,6 +1,7 @@
 // The test-pattern dialogs' logic with a recording host: the records and modes sent, the
 // radio-like buttons, the timers, and the spacing and speed rules.
 #include "hardware/TestPatternControls.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,7 @@ TEST(TestPatternControls, GridMovesAndRecolours)
 
 TEST(TestPatternControls, AutomaticColourContinuesAcrossOpenings)
 {
-    g_autoColourIndex = 0;
+    ResetProcessState();
     const int32_t expected[] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 0x0000FF};
     std::size_t next = 0;
     for (int opening = 0; opening < 2; ++opening) {

@@ -5,6 +5,7 @@
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/SmartSetSnapshot.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QRegularExpression>
 
@@ -23,22 +24,18 @@ class WizardTestsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_saved = g_screenParams;
-        std::memset(g_screenParams.bytes, 0, sizeof g_screenParams.bytes);
+        ResetProcessState();
         links.deviceCommand = [this](int code) { log.push_back("command " + std::to_string(code)); };
         links.showPattern = [this](int pattern, int argument) {
             log.push_back("pattern " + std::to_string(pattern) + "," + std::to_string(argument));
         };
     }
-    void TearDown() override { g_screenParams = m_saved; }
+    void TearDown() override { ResetProcessState(); }
     std::vector<std::string> Take() { return std::exchange(log, {}); }
     static int Byte(std::size_t offset) { return g_screenParams.u8(offset); }
 
     WizardTestLinks links;
     std::vector<std::string> log;
-
-private:
-    ScreenParams m_saved{};
 };
 
 using Log = std::vector<std::string>;

@@ -16,6 +16,7 @@
 #include "program/ProgramTree.h"
 
 #include "tests/support/QtApp.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QDir>
 
@@ -62,6 +63,7 @@ protected:
     void SetUp() override
     {
         test::EnsureGuiApp();
+        ResetProcessState();
         g_outputFrame.Width = 128;
         g_outputFrame.Height = 64;
         ASSERT_TRUE(RebuildFrameBuffers(g_outputFrame));
@@ -73,17 +75,9 @@ protected:
         g_areaSetWnd = m_areaPanel.hwnd;
         g_fileAreaWnd = m_fileArea.hwnd;
         g_mainWnd = m_main.hwnd;
-        g_outputPositionLocked = 0;
         g_projectSaved = 1;
     }
-    void TearDown() override
-    {
-        g_curNode = nullptr;
-        g_currentAreas.clear();
-        g_areaSetWnd = g_fileAreaWnd = g_mainWnd = nullptr;
-        g_outputPositionLocked = 0;
-        ReleaseFrameBuffers(g_outputFrame);
-    }
+    void TearDown() override { ResetProcessState(); }
     void Place(int l, int t, int r, int b)
     {
         AreaRecord& a = Area();

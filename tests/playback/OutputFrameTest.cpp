@@ -10,6 +10,7 @@
 #include "../platform/TempHome.h"
 #include "FrameLinkFake.h"
 #include "tests/platform/SimdLevels.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +36,11 @@ protected:
     {
         TempHome::SetUp();
         m_frame = std::make_unique<OutputFrame>();
-        g_deviceHandle = nullptr;
-        g_controllerType = 0;
-        g_sentFrameCount = 0;
+        ResetProcessState();
     }
     void TearDown() override
     {
-        g_deviceHandle = nullptr;
-        g_controllerType = 0;
-        FreeCardLayout(g_cardLayout);
+        ResetProcessState();
         TempHome::TearDown();
     }
     void Build(int w, int h)

@@ -11,6 +11,7 @@
 #include "program/ProgramTree.h"
 
 #include "tests/support/QtApp.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QDir>
 
@@ -30,6 +31,7 @@ protected:
     void SetUp() override
     {
         test::EnsureGuiApp();
+        ResetProcessState();
         m_frame.Width = 32;
         m_frame.Height = 16;
         ASSERT_TRUE(RebuildFrameBuffers(m_frame));
@@ -42,8 +44,7 @@ protected:
     void TearDown() override
     {
         m_modes.reset();
-        g_curNode = nullptr;
-        g_currentAreas.clear();
+        ResetProcessState();
         ReleaseFrameBuffers(m_frame);
     }
     // A fresh controller (at mode 0, nothing running) with a fresh record of the window.

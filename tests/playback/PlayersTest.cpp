@@ -18,6 +18,7 @@
 #include "tests/playback/PlayerTestSupport.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -147,7 +148,7 @@ protected:
         screen.Height = 32;
         target.Create(64, 32);
         // The media items take the frame rate of the screen parameters.
-        savedFps = g_screenParams.u8(sp::kFps);
+        ResetProcessState();
         g_screenParams.setU8(sp::kFps, 10);
         context = DefaultPlayContext(1, 10);
         const QString temp = dir.path();
@@ -235,10 +236,9 @@ protected:
         return n;
     }
 
-    void TearDown() override { g_screenParams.setU8(sp::kFps, savedFps); }
+    void TearDown() override { ResetProcessState(); }
 
     QTemporaryDir dir;
-    std::uint8_t savedFps = 0;
     ScreenRecord screen;
     std::list<ProgramRecord> programs;
     std::list<AreaRecord> areas;
@@ -784,7 +784,6 @@ TEST_F(Players, LivePlayersOfTheOutputWindow)
     AddProgram(MakeColorref(0, 80, 0), 1, 2);
     AreaRecord& a = AddArea(AREA_CLOCK, {0, 0, 8, 8});
     a.BackColor = MakeColorref(9, 9, 9);
-    const PlayList saved = g_playList;
     g_playList = list;
     OutputPlayers players;
     RecordingRenderer renderer;
@@ -814,7 +813,6 @@ TEST_F(Players, LivePlayersOfTheOutputWindow)
     g_playList = list;
     players.renderFileAreaTextItems();
     EXPECT_EQ(renderer.textFiles, (std::vector<QString>{"plain"}));
-    g_playList = saved;
 }
 
 TEST_F(Players, ColourStylesKeepMovingDuringAPageStay)

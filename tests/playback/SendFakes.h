@@ -8,6 +8,7 @@
 #include "platform/ini/LangText.h"
 #include "playback/send/SenderEnv.h"
 #include "tests/support/FakeDeviceApi.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -209,9 +210,9 @@ class SendTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ResetProcessState();
         setenv("VEXALO_HOME", VEXALO_SOURCE_DIR "/resources", 1);
         g_langText.SetLanguage(2);
-        g_screenParams = ScreenParams{};
         g_screenParams.setU8(vx::sp::kFps, 30);
         g_screenParams.setU8(vx::sp::kTileWidth, 16);
         g_screenParams.setU8(vx::sp::kTileHeight, 8);
@@ -222,19 +223,10 @@ protected:
         g_deviceHandle = FakeHandle();
         std::snprintf(g_netName, sizeof g_netName, "%s", "veth-test");
         g_sending = 1;
-        g_sendSpeed = 0;
-        g_previewWhileSending = 1;
-        g_sendCounters.TotalFrames = 0;
-        g_sendCounters.RecordedFrames = 0;
-        g_sendCounters.RecordingDone = 0;
-        g_sendCounters.RecordingFailed = 0;
-        g_sendCounters.SentFrames = 0;
     }
     void TearDown() override
     {
-        g_deviceHandle = nullptr;
-        g_sending = 0;
-        FreeCardLayout(g_cardLayout);
+        ResetProcessState();
         unsetenv("VEXALO_HOME");
     }
     // No send running, and cards whose memory holds a recording of a known length (256 x 128

@@ -446,7 +446,6 @@ TEST_F(RuntimeTest, TheIdleModeIsPostedNotSent)
             modes.push_back(w);
         return 0;
     });
-    const HWND saved = g_previewWnd;
     g_previewWnd = output;
     OutputFrameAccess a = DefaultOutputFrameAccess(nullptr, nullptr);
     std::thread sender([&] { a.showIdle(); });
@@ -454,7 +453,6 @@ TEST_F(RuntimeTest, TheIdleModeIsPostedNotSent)
     EXPECT_TRUE(modes.empty());
     PumpMessages();
     EXPECT_EQ(modes, std::vector<WPARAM>{WPARAM(OUTPUT_IDLE)});
-    g_previewWnd = saved;
     DestroyMessageWindow(output);
 }
 
@@ -482,7 +480,6 @@ TEST_F(RuntimeTest, PublishedFramesReachTheOutputFrame)
     other.Fill(0xFFFFFF);
     a.publish(other, false);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), g_outputFrame.FrameBits));
-    ReleaseFrameBuffers(g_outputFrame);
 }
 
 } // namespace
@@ -493,7 +490,6 @@ namespace {
 
 TEST_F(RecordAndSendTest, OfflineSequencerOfAnEmptyPlayListStoresOneFrame)
 {
-    g_playList.clear();
     RecordAndSendThread::Hooks h;
     h.makePlayer = OfflineSequencerFactory();
     RecordAndSendThread(Env(), h).Run(8, 4);

@@ -4,6 +4,7 @@
 #include "program/ProgramTree.h"
 #include "program/TableFile.h"
 #include "platform/wire/ByteOrder.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QFile>
 
@@ -349,8 +350,7 @@ TEST(PlayList, ForgettingANodeDropsOnlyItsRecordsFromTheBorrowingLists)
     ASSERT_EQ(g_playList.size(), 1u);
     EXPECT_EQ(g_playList[0].Program, p1->Program());
     EXPECT_EQ(sources, std::vector<AreaRecord*>{a2->Area()});
-    g_playList.clear();
-    g_currentAreas.clear();
+    ResetProcessState();
 }
 
 TEST(TableFile, DefaultTableSharesSizes)

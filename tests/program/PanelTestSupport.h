@@ -14,6 +14,7 @@
 #include "platform/win/MessageWindow.h"
 #include "program/EditGlobals.h"
 #include "program/PanelServices.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QCoreApplication>
 
@@ -24,6 +25,7 @@ protected:
     void SetUp() override
     {
         vx::test::EnsureQtApp<QCoreApplication>();
+        ResetProcessState();
         g_langText.path = QStringLiteral(VEXALO_SOURCE_DIR "/resources/Language/english.ini");
         tree = std::make_unique<ProgramTree>(dir.Folder());
         program = tree->AddProgram();
@@ -42,14 +44,12 @@ protected:
             messages << text;
             return messageAnswer;
         };
-        g_projectSaved = 1;
     }
     void TearDown() override
     {
         for (HWND w : {output, g_effectWnd, g_fileAreaWnd, g_mainWnd})
             DestroyMessageWindow(w);
-        g_effectWnd = g_fileAreaWnd = g_mainWnd = nullptr;
-        g_curNode = nullptr;
+        ResetProcessState();
         g_langText.path.clear();
     }
 

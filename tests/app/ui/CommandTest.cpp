@@ -143,7 +143,6 @@ TEST_F(MainWindowTest, SendGating)
         m_window->OnDestroy();
         m_window.reset();
     }
-    FreeCardLayout(g_cardLayout);
 }
 
 TEST_F(MainWindowTest, LinkToggle)

@@ -70,10 +70,6 @@ TEST_F(MainWindowTest, BrightnessDialogPushesThroughTheDeviceCommands)
     EXPECT_EQ(pushes[1], "77 stored");
     EXPECT_EQ(m_device.Names().back(), "SetAll");
     EXPECT_EQ(m_device.Snapshot().back().block.u8(vx::sp::kBrightness), 77);
-    {
-        std::lock_guard lock(g_deviceMutex);
-        FreeCardLayout(g_cardLayout);
-    }
 }
 
 TEST_F(MainWindowTest, FullAccessCodeLetsTheFirmwareDialogOfferTheFastUpdate)

@@ -17,6 +17,7 @@
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/FakeDeviceApi.h"
 #include "tests/support/ui/GuiBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QDir>
@@ -114,10 +115,7 @@ protected:
         QDir().mkpath(m_home.Path() + "/data/template");
         QFile::copy(QStringLiteral(VEXALO_SOURCE_DIR "/resources/data/template/RichText.rtf"),
                     m_home.Path() + "/data/template/RichText.rtf");
-        g_softwareSettings = SoftwareSettings();
-        g_captureMode = 0;
-        g_netName[0] = 0;
-        g_projectSaved = 1;
+        ResetProcessState();
         g_langText = CLangText();
         QApplication::setLayoutDirection(Qt::LeftToRight);
         m_device.during = [events = m_events](const FakeCall& c) {
@@ -135,6 +133,7 @@ protected:
         if (m_window)
             m_window->OnDestroy();
         m_window.reset();
+        ResetProcessState();
     }
 
     void Setting(const char* section, const char* key, const QString& value)

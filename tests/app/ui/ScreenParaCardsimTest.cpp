@@ -19,6 +19,7 @@
 #include "tests/support/DeviceTestGuard.h"
 #include "tests/support/SimulatedCards.h"
 #include "tests/support/ui/GuiBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -54,8 +55,7 @@ protected:
         std::string error;
         ASSERT_TRUE(m_sim.Start(std::vector<cardsim::CardSpec>(3, cardsim::CardSpec{0x12}), 200, &error)) << error;
         QN_CloseCap(m_sim.TakeLink()); // the search opens its own
-        g_deviceHandle = nullptr;
-        std::memset(g_netName, 0, sizeof g_netName);
+        ResetProcessState();
 
         QN_InitScreenPara(&g_screenParams);
         g_screenParams.setU8(sp::kModuleWidth, 32);
@@ -99,8 +99,7 @@ protected:
             return;
         QN_CloseCap(g_deviceHandle.exchange(nullptr));
         m_sim.Stop();
-        FreeCardLayout(g_cardLayout);
-        std::memset(g_netName, 0, sizeof g_netName);
+        ResetProcessState();
         m_home.reset();
     }
 

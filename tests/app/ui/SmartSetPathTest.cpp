@@ -132,15 +132,9 @@ protected:
         ASSERT_NE(g_deviceHandle.load(), nullptr);
         m_device.calls.clear();
     }
-    void TearDown() override
-    {
-        MainWindowTest::TearDown();
-        const std::lock_guard lock(g_deviceMutex);
-        FreeCardLayout(g_cardLayout);
-    }
+    // On the start values of ResetProcessState.
     static void InitLiveSetUp()
     {
-        g_screenParams = ScreenParams{};
         ScreenParams& p = g_screenParams;
         p.setU8(sp::kDriverChip, 1);
         p.setU8(sp::kModuleWidth, 32);
@@ -153,8 +147,6 @@ protected:
         p.setU16(sp::kBrightnessGain, 1000);
         p.setU16(sp::kWidestCard, 128);
         p.setU16(sp::kTallestCard, 64);
-        SetIdentityWiringTable(g_wiringTable);
-        std::memset(g_wiringName, 0, sizeof g_wiringName);
         CardCell cell{};
         cell.setNumber(1);
         cell.setWidth(128);

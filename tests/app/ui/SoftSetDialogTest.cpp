@@ -6,6 +6,7 @@
 #include "platform/win/ui/DlgItem.h"
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/ui/GuiBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,8 +33,7 @@ protected:
     {
         UseSourceTexts();
         m_home = std::make_unique<TestProgramHome>();
-        m_saved = g_softwareSettings;
-        g_softwareSettings = SoftwareSettings();
+        ResetProcessState();
         g_softwareSettings.IsAutoRun = 0;
         g_softwareSettings.IsShowMouse = 1;
         g_softwareSettings.VideoEffect = 1;
@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        g_softwareSettings = m_saved;
+        ResetProcessState();
         m_home.reset();
     }
 
@@ -71,7 +71,6 @@ protected:
     static QString Page1(int key) { return LoadLangText(g_langText, "DIALOG_SETPAGE1", key); }
 
     std::unique_ptr<TestProgramHome> m_home;
-    SoftwareSettings m_saved;
 };
 
 TEST_F(SoftSetDialogTest, OpensWithTheSettingsAndTheirTexts)

@@ -4,6 +4,7 @@
 #include "platform/win/ui/DlgItem.h"
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/ui/GuiBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -30,13 +31,11 @@ protected:
     void SetUp() override
     {
         UseSourceTexts();
-        g_brightnessSchedule.clear();
-        g_defaultBrightness = 0;
-        g_scheduleEnabled = 0;
+        ResetProcessState();
     }
     void TearDown() override
     {
-        g_brightnessSchedule.clear();
+        ResetProcessState();
         unsetenv("VEXALO_HOME");
     }
 };

@@ -12,6 +12,7 @@
 #include "platform/win/ui/DlgItem.h"
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/ui/GuiBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QFile>
 #include <QLabel>
@@ -61,9 +62,8 @@ protected:
     {
         UseSourceTexts();
         m_home = std::make_unique<TestProgramHome>();
-        g_screenParams = ScreenParams{};
+        ResetProcessState();
         g_screenParams.setU8(sp::kBrightness, 100);
-        g_brightnessMoveTick = 0;
     }
     void TearDown() override { m_home.reset(); }
 

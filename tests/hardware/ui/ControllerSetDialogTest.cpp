@@ -14,6 +14,7 @@
 #include "platform/win/ui/DlgItem.h"
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/ui/GuiBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,9 +81,9 @@ protected:
     void SetUp() override
     {
         UseSourceTexts();
+        ResetProcessState();
         g_controllerType = 1;
         ScreenParams& p = g_screenParams;
-        p = ScreenParams{};
         p.setU8(sp::kDriverChip, 1);
         p.setU16(sp::kCardDataWidth, 64);
         p.setU8(sp::kModuleWidth, 32);

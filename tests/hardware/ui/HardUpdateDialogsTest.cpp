@@ -15,6 +15,7 @@
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/FakeDeviceApi.h"
 #include "tests/support/ui/GuiBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QFile>
@@ -50,14 +51,11 @@ protected:
     void SetUp() override
     {
         UseSourceTexts();
+        ResetProcessState();
         std::strncpy(g_netName, "fake0", sizeof g_netName - 1);
         g_deviceHandle = FakeDeviceApi::FakeHandle();
     }
-    void TearDown() override
-    {
-        g_deviceHandle = nullptr;
-        std::memset(g_netName, 0, sizeof g_netName);
-    }
+    void TearDown() override { ResetProcessState(); }
     FakeDeviceApi m_device;
 };
 

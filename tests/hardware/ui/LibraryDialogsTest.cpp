@@ -18,6 +18,7 @@
 #include "platform/win/ui/DlgItem.h"
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/ui/GuiBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,9 +50,8 @@ protected:
             QFile::copy(QStringLiteral(VEXALO_SOURCE_DIR "/resources/Language/") + f, m_home.File("Language/") + f);
         g_langText = CLangText();
         g_langText.SetLanguage(2);
-        g_screenParams = ScreenParams{};
+        ResetProcessState();
         std::memset(g_wiringTable, 0x44, kWiringTableSize);
-        std::memset(g_wiringName, 0, sizeof g_wiringName);
         for (const char* f : {"module/100000/1032", "module/100000/2000", "RovErod/UserDefined", "RovErod/ZB全彩系列",
                               "RovErod/ZB单双色系列", "outside"})
             QDir().mkpath(m_home.File(QString::fromUtf8(f)));

@@ -21,6 +21,7 @@
 #include "platform/win/ui/DlgItem.h"
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/ui/GuiBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -78,10 +79,9 @@ protected:
     void SetUp() override
     {
         UseSourceTexts();
-        g_deviceHandle = nullptr;
+        ResetProcessState();
         g_controllerType = 1;
         ScreenParams& p = g_screenParams;
-        p = ScreenParams{};
         p.setU8(sp::kDriverChip, 1);
         p.setU8(sp::kModuleWidth, 32);
         p.setU8(sp::kModuleDataWidth, 32);
@@ -102,10 +102,7 @@ protected:
             cells[std::size_t(i)].setX(uint16_t(i * 128));
         }
         AssignCardLayout(g_cardLayout, 1, 2, cells.data());
-        SetIdentityWiringTable(g_wiringTable);
         g_wiringTable[5] = 0x42;
-        std::memset(g_wiringName, 0, sizeof g_wiringName);
-        g_outputFrameWidth = 256;
         g_outputFrameHeight = 64;
         m_main = CreateMessageWindow([this](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
             if (m == WM_DEVICE_COMMAND)

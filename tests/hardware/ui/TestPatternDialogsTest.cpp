@@ -10,6 +10,7 @@
 #include "platform/win/ui/DlgItem.h"
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/ui/GuiBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -41,6 +42,7 @@ protected:
     void SetUp() override
     {
         UseSourceTexts();
+        ResetProcessState();
         m_output = CreateMessageWindow([this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
             if (message != WM_SET_OUTPUT_MODE)
                 return 0;
@@ -167,7 +169,6 @@ TEST_F(TestPatternDialogTest, GradientTestSendsTheMask)
 
 TEST_F(TestPatternDialogTest, GridTestControls)
 {
-    g_autoColourIndex = 0;
     CGridTestDialog dialog(m_output);
     EXPECT_EQ(dialog.windowTitle(), Text("DIALOG_GRIDTEST", 1001));
     const struct {
@@ -244,7 +245,6 @@ TEST_F(TestPatternDialogTest, GridTestControls)
 
 TEST_F(TestPatternDialogTest, GridAutomaticColourContinuesInTheNextOpening)
 {
-    g_autoColourIndex = 0;
     {
         CGridTestDialog dialog(m_output);
         Tick(dialog, 2);

@@ -16,6 +16,7 @@
 #include "platform/win/ui/DlgItem.h"
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/ui/GuiBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -84,19 +85,18 @@ protected:
     void SetUp() override
     {
         UseSourceTexts();
-        g_screenParams = ScreenParams{};
+        ResetProcessState();
         g_screenParams.setU8(sp::kModuleWidth, 32);
         g_screenParams.setU8(sp::kModuleHeight, 16);
         g_screenParams.setU8(sp::kGroupHeight, 16);
-        FreeCardLayout(g_cardLayout);
         g_outputFrameWidth = 1024;
         g_outputFrameHeight = 768;
     }
     void TearDown() override
     {
-        FreeCardLayout(g_cardLayout);
         DestroyMessageWindow(m_mainWnd);
         DestroyMessageWindow(m_outputWnd);
+        ResetProcessState();
     }
 
     // The page on message windows standing for the main window and the output window.

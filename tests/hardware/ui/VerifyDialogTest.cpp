@@ -10,6 +10,7 @@
 #include "platform/win/ui/DlgItem.h"
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/ui/GuiBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,12 +55,12 @@ protected:
         UseSourceTexts();
         m_home = std::make_unique<TestProgramHome>();
         UseDeliveredAccessCodes();
-        g_factoryFlag = 0;
+        ResetProcessState();
     }
     void TearDown() override
     {
         m_home.reset();
-        g_factoryFlag = 0;
+        ResetProcessState();
     }
     std::unique_ptr<TestProgramHome> m_home;
 };

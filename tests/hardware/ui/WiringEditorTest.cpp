@@ -16,6 +16,7 @@
 #include "platform/win/ui/DlgItem.h"
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/ui/GuiBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -63,7 +64,7 @@ protected:
                     m_home.File("Language/english.ini"));
         g_langText = CLangText();
         g_langText.SetLanguage(2);
-        g_screenParams = ScreenParams{};
+        ResetProcessState();
         g_screenParams.setU8(sp::kModuleWidth, 4);
         g_screenParams.setU8(sp::kModuleDataWidth, 4);
         g_screenParams.setU8(sp::kModuleHeight, 4);
@@ -76,6 +77,7 @@ protected:
         };
         m_prompts.saveFile = [this](QWidget*, const QString&) { return m_save; };
     }
+    void TearDown() override { ResetProcessState(); }
     SmartSetPageLinks Links()
     {
         SmartSetPageLinks links;
@@ -283,6 +285,4 @@ TEST_F(WiringEditorTest, TheWizardEntersThePageAndLeavesItBackwards)
     EXPECT_EQ(wizard.CurrentStep(), 1);
     EXPECT_EQ(g_cardLayout.cells[0].width(), 128);
     wizard.reject();
-    const std::lock_guard lock(g_deviceMutex);
-    FreeCardLayout(g_cardLayout);
 }

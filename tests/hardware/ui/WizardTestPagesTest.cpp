@@ -17,6 +17,7 @@
 #include "platform/win/ui/DlgItem.h"
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/ui/GuiBootstrap.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,8 +55,7 @@ protected:
     void SetUp() override
     {
         UseSourceTexts();
-        m_saved = g_screenParams;
-        g_screenParams = ScreenParams{};
+        ResetProcessState();
         mainWnd = CreateMessageWindow([this](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
             if (message == WM_DEVICE_COMMAND)
                 log.push_back("command " + std::to_string(wParam) + "," + std::to_string(lParam));
@@ -71,7 +71,7 @@ protected:
     {
         DestroyMessageWindow(mainWnd);
         DestroyMessageWindow(outputWnd);
-        g_screenParams = m_saved;
+        ResetProcessState();
     }
     Log Take() { return std::exchange(log, {}); }
     static int Byte(std::size_t offset) { return g_screenParams.u8(offset); }
@@ -97,9 +97,6 @@ protected:
 
     HWND mainWnd = nullptr, outputWnd = nullptr;
     Log log;
-
-private:
-    ScreenParams m_saved{};
 };
 
 TEST_F(WizardTestPagesTest, DataPolarityPageSwitchesThePictureAndTakesTheAnswer)

@@ -8,6 +8,7 @@
 #include "playback/output/OutputFrame.h"
 
 #include "../FrameLinkFake.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,7 @@ TEST(RebuildWhileSending, EverySentFrameIsWholeAndPresented)
         }
     }
     sender.Stop();
-    g_deviceHandle = nullptr;
-    g_controllerType = 0;
+    ResetProcessState();
     EXPECT_EQ(badFrames, 0);
     EXPECT_GT(link.Frames().size(), 0u);
 }
@@ -115,8 +115,7 @@ TEST(ParamsWhileSending, TileWordIsReadUnderTheDeviceMutex)
     writing = false;
     controller.join();
     sender.Stop();
-    g_deviceHandle = nullptr;
-    g_controllerType = 0;
+    ResetProcessState();
     EXPECT_EQ(torn, 0);
     EXPECT_GT(link.Frames().size(), 0u);
 }

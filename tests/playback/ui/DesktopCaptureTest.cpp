@@ -4,6 +4,7 @@
 #include "PreviewTestSupport.h"
 
 #include "playback/output/DesktopCapture.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -51,8 +52,7 @@ TEST(DesktopCapture, RegionUnderTheWindowFillsTheFrame)
     ASSERT_TRUE(CaptureDesktopFrame(frame, QRect(70, 65, 60, 20), QPoint(75, 70)));
     EXPECT_EQ(at(5, 5), 0u); // the arrow's tip
     EXPECT_EQ(at(6, 7), 0xFFFFFFu);
-    g_deviceHandle = nullptr;
-    g_controllerType = 0;
+    ResetProcessState();
 }
 
 TEST(DesktopCapture, OutputWindowCapturesTheDesktopUnderIt)

@@ -18,6 +18,7 @@
 
 #include "../FrameLinkFake.h"
 #include "../OutputFakes.h"
+#include "tests/support/state/ProcessState.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,30 +59,21 @@ protected:
     {
         EnsureApp();
         ASSERT_TRUE(m_home.isValid());
+        ResetProcessState();
         setenv("VEXALO_HOME", QFile::encodeName(m_home.path()).constData(), 1);
         QDir().mkpath(m_home.path() + "/Language");
         QFile::copy(QStringLiteral(VEXALO_SOURCE_DIR "/resources/Language/english.ini"),
                     m_home.path() + "/Language/english.ini");
         g_langText.SetLanguage(2);
-        g_deviceHandle = nullptr;
-        g_controllerType = 0;
         g_screenParams.setU8(vx::sp::kFps, 30);
-        g_curNode = nullptr;
-        g_currentAreas.clear();
         g_mainWnd = m_main.hwnd;
         g_areaSetWnd = m_areaPanel.hwnd;
         g_fileAreaWnd = m_fileArea.hwnd;
-        vx::g_outputPositionLocked = 0;
     }
     void TearDown() override
     {
         m_window.reset();
-        g_deviceHandle = nullptr;
-        g_controllerType = 0;
-        g_curNode = nullptr;
-        g_currentAreas.clear();
-        g_mainWnd = g_areaSetWnd = g_fileAreaWnd = nullptr;
-        FreeCardLayout(g_cardLayout);
+        ResetProcessState();
         unsetenv("VEXALO_HOME");
     }
     // The window at [LED] (left, top, width, height).

@@ -51,7 +51,6 @@ protected:
     {
         DestroyMessageWindow(g_previewWnd);
         DestroyMessageWindow(g_mainWnd);
-        g_previewWnd = g_mainWnd = nullptr;
         SendTest::TearDown();
     }
     SendContent Content()
