@@ -22,7 +22,7 @@ constexpr int kEndlessStayTenths = 0xFFFFFF;
 
 void SetBackgroundGifFactory(BackgroundGifFactory factory)
 {
-    GifFactory() = std::move(factory);
+    GifFactory() = factory ? std::move(factory) : BackgroundGifFactory(MakeGifImageBackground);
 }
 
 QString CBackgroundAnimation::BackgroundFilePath(int backMode)

@@ -32,6 +32,7 @@ public:
     virtual void DrawFrame(int height, int width, Surface& dc, int x, int y) = 0;
 };
 using BackgroundGifFactory = std::function<std::unique_ptr<BackgroundGif>()>;
+// Sets the GIF backgrounds' player; an empty factory puts the media items' player back.
 void SetBackgroundGifFactory(BackgroundGifFactory factory);
 
 class CBackgroundAnimation {
