@@ -7,6 +7,7 @@
 #include "hardware/FrameGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "tests/support/state/ProcessState.h"
+#include "tests/support/state/TestModule.h"
 
 #include <gtest/gtest.h>
 
@@ -69,13 +70,8 @@ protected:
     {
         ResetProcessState();
         ScreenParams& p = g_screenParams;
-        p.setU8(sp::kDriverChip, 1);
-        p.setU8(sp::kModuleWidth, 32);
-        p.setU8(sp::kModuleDataWidth, 32);
-        p.setU8(sp::kModuleHeight, 16);
-        p.setU8(sp::kGroupHeight, 16);
+        SetTestModule(p);
         p.setU8(sp::kTileHeight, 16);
-        p.setU8(sp::kScanLines, 7);
         p.setU8(sp::kGreyBits, 4);
         p.setU8(sp::kBrightness, 200);
         p.setU16(sp::kWidestCard, 128);

@@ -16,6 +16,7 @@
 #include "hardware/ui/CSmartSetDialog.h"
 #include "hardware/ui/CTipsDialog.h"
 #include "platform/win/ui/DlgItem.h"
+#include "tests/support/state/TestModule.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -136,12 +137,7 @@ protected:
     static void InitLiveSetUp()
     {
         ScreenParams& p = g_screenParams;
-        p.setU8(sp::kDriverChip, 1);
-        p.setU8(sp::kModuleWidth, 32);
-        p.setU8(sp::kModuleDataWidth, 32);
-        p.setU8(sp::kModuleHeight, 16);
-        p.setU8(sp::kGroupHeight, 16);
-        p.setU8(sp::kScanLines, 7);
+        SetTestModule(p);
         p.setU8(sp::kGreyBits, 12);
         p.setU8(sp::kFps, 30);
         p.setU16(sp::kBrightnessGain, 1000);

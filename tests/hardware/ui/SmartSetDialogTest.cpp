@@ -22,6 +22,7 @@
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/ui/GuiBootstrap.h"
 #include "tests/support/state/ProcessState.h"
+#include "tests/support/state/TestModule.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -82,12 +83,7 @@ protected:
         ResetProcessState();
         g_controllerType = 1;
         ScreenParams& p = g_screenParams;
-        p.setU8(sp::kDriverChip, 1);
-        p.setU8(sp::kModuleWidth, 32);
-        p.setU8(sp::kModuleDataWidth, 32);
-        p.setU8(sp::kModuleHeight, 16);
-        p.setU8(sp::kGroupHeight, 16);
-        p.setU8(sp::kScanLines, 7);
+        SetTestModule(p);
         p.setU8(sp::kGreyBits, 4);
         p.setU8(sp::kBrightness, 200);
         p.setU16(sp::kBrightnessGain, 1000);
