@@ -40,7 +40,14 @@ TEST(ScreenPickerX11, PicksAWindowByPointingAndARectangleByDragging)
 
     CPrintScreen windowPicker;
     windowPicker.m_mode = 0;
+    // The user points only once the picker is on the screen (under load the first turn of its
+    // loop can come before the X server has shown it, and a move then is lost).
     QTimer::singleShot(0, &windowPicker, [&] {
+        if (!QTest::qWaitForWindowExposed(&windowPicker)) {
+            ADD_FAILURE() << "the picker was never shown";
+            windowPicker.reject();
+            return;
+        }
         QTest::mouseMove(&windowPicker, QPoint(300, 250));
         QTest::mouseDClick(&windowPicker, Qt::LeftButton, {}, QPoint(300, 250));
     });
@@ -54,6 +61,11 @@ TEST(ScreenPickerX11, PicksAWindowByPointingAndARectangleByDragging)
     CPrintScreen rectPicker;
     rectPicker.m_mode = 1;
     QTimer::singleShot(0, &rectPicker, [&] {
+        if (!QTest::qWaitForWindowExposed(&rectPicker)) {
+            ADD_FAILURE() << "the picker was never shown";
+            rectPicker.reject();
+            return;
+        }
         QTest::mousePress(&rectPicker, Qt::LeftButton, {}, QPoint(40, 50));
         QTest::mouseMove(&rectPicker, QPoint(140, 90));
         QMouseEvent move(QEvent::MouseMove, QPointF(140, 90), rectPicker.mapToGlobal(QPointF(140, 90)), Qt::NoButton,
