@@ -1,6 +1,7 @@
 #include "platform/gdi/Gather.h"
 
 #include <algorithm>
+#include <type_traits>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define VX_GATHER_X86 1
@@ -430,40 +431,35 @@ void GatherPlan::Rows(std::uint32_t* d, std::ptrdiff_t dStride, const std::uint3
     if (m_groups > 0) {
         const int* start = m_start.data();
         const int* offsets = m_offsets.data();
-        if (m_groupSize == 16) {
+        // The planned rows take their number of windows (1 to 4) as a template argument.
+        const auto planned = [&](auto rowsOf) {
             switch (m_windows) {
             case 1:
-                PlannedRowsAvx512<1>(d, dStride, s, sStride, rows, count, m_map, m_n, start, offsets, m_groups);
-                return;
+                rowsOf(std::integral_constant<int, 1>{});
+                return true;
             case 2:
-                PlannedRowsAvx512<2>(d, dStride, s, sStride, rows, count, m_map, m_n, start, offsets, m_groups);
-                return;
+                rowsOf(std::integral_constant<int, 2>{});
+                return true;
             case 3:
-                PlannedRowsAvx512<3>(d, dStride, s, sStride, rows, count, m_map, m_n, start, offsets, m_groups);
-                return;
+                rowsOf(std::integral_constant<int, 3>{});
+                return true;
             case 4:
-                PlannedRowsAvx512<4>(d, dStride, s, sStride, rows, count, m_map, m_n, start, offsets, m_groups);
-                return;
+                rowsOf(std::integral_constant<int, 4>{});
+                return true;
             default:
-                break;
+                return false;
             }
-        }
-        switch (m_groupSize == 16 ? 0 : m_windows) {
-        case 1:
-            PlannedRowsAvx2<1>(d, dStride, s, sStride, rows, count, m_map, m_n, start, offsets, m_groups);
+        };
+        if (m_groupSize == 16 && planned([&](auto w) {
+                PlannedRowsAvx512<decltype(w)::value>(d, dStride, s, sStride, rows, count, m_map, m_n, start, offsets,
+                                                      m_groups);
+            }))
             return;
-        case 2:
-            PlannedRowsAvx2<2>(d, dStride, s, sStride, rows, count, m_map, m_n, start, offsets, m_groups);
+        if (m_groupSize != 16 && planned([&](auto w) {
+                PlannedRowsAvx2<decltype(w)::value>(d, dStride, s, sStride, rows, count, m_map, m_n, start, offsets,
+                                                    m_groups);
+            }))
             return;
-        case 3:
-            PlannedRowsAvx2<3>(d, dStride, s, sStride, rows, count, m_map, m_n, start, offsets, m_groups);
-            return;
-        case 4:
-            PlannedRowsAvx2<4>(d, dStride, s, sStride, rows, count, m_map, m_n, start, offsets, m_groups);
-            return;
-        default:
-            break;
-        }
     }
 #endif
     for (int k = 0; k < count; ++k)
