@@ -40,10 +40,9 @@ constexpr char kStoredText[] =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
     "{\\colortbl;\\red255\\green255\\blue255;\\red255\\green200\\blue0;\\red0\\green220\\blue120;}"
     "\\pard\\qc\\f0\\fs28\\cf2\\b Stored in the cards\\b0\\par"
-    "\\pard\\ql\\fs20\\cf1 Send renders this program frame by frame into the cards' memory, and "
-    "the screen plays it on its own.\\par"
-    "\\cf3 Clocks and countdowns play live only: the example they are in plays from the "
-    "computer.\\par}";
+    "\\pard\\ql\\fs20\\cf1 Send stored this program in the cards' memory: the screen plays it "
+    "on its own.\\par"
+    "\\cf3 Clocks and countdowns play live only.\\par}";
 
 QImage DrawPicture(int w, int h)
 {
