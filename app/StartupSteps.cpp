@@ -30,6 +30,11 @@ QString NewProjectSavePath(const QDateTime& when)
     return QStringLiteral("@project\\") + TimeStampName(when) + QStringLiteral(".qnprj");
 }
 
+QString ProjectFolder()
+{
+    return ResolveProgramPath(QStringLiteral("project"));
+}
+
 QString SaveAsTargetPath(const QString& chosen)
 {
     if (chosen.right(4).toLower() == QLatin1String("lpgm"))

@@ -15,6 +15,10 @@ QString TimeStampName(const QDateTime& when = QDateTime::currentDateTime());
 // The stored form of a new project path: "@project\<time stamp>.qnprj".
 QString NewProjectSavePath(const QDateTime& when = QDateTime::currentDateTime());
 
+// The program folder's project folder, where the projects live: the file dialogs of Open and
+// Save As start in it.
+QString ProjectFolder();
+
 // The path Save As writes: the chosen path, with ".lpgm" appended unless its last four
 // characters are "lpgm" in any mix of cases.
 QString SaveAsTargetPath(const QString& chosen);

@@ -3,6 +3,7 @@
 #include "app/StartupSteps.h"
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/LangText.h"
+#include "platform/sys/AppDir.h"
 #include "platform/sys/FileUtil.h"
 #include "platform/win/WinTypes.h"
 #include "program/EditGlobals.h"
@@ -247,7 +248,8 @@ void TreeCommands::Open()
 {
     if (g_projectSaved == 0 && Message(Text(1020), MB_YESNO | MB_ICONINFORMATION) == IDYES && !Save())
         return; // reported; the unsaved project stays open so nothing is lost
-    const QString path = m_hooks.openFile(Text(1019) + QStringLiteral("(*.lpgm;*.dat)|*.lpgm;*.dat||"));
+    const QString path =
+        m_hooks.openFile(Text(1019) + QStringLiteral("(*.lpgm;*.dat)|*.lpgm;*.dat||"), ProjectFolder());
     if (path.isEmpty())
         return;
     m_hooks.stop();
@@ -269,8 +271,8 @@ void TreeCommands::Open()
 
 void TreeCommands::SaveAs()
 {
-    const QString chosen =
-        m_hooks.saveFile(Text(1019) + QStringLiteral("(*.lpgm)|*.lpgm||"), TimeStampName() + QStringLiteral(".lpgm"));
+    const QString chosen = m_hooks.saveFile(Text(1019) + QStringLiteral("(*.lpgm)|*.lpgm||"),
+                                            ProjectFolder() + '/' + TimeStampName() + QStringLiteral(".lpgm"));
     if (chosen.isEmpty())
         return;
     SaveProjectTo(SaveAsTargetPath(chosen));

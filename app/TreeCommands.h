@@ -26,10 +26,11 @@ struct TreeCommandHooks {
     std::function<void(vx::TreeNode* select, bool focus)> showTree;
     std::function<void(vx::TreeNode* node)> expand;
     // The user: a message box (answers IDOK, IDCANCEL, IDYES or IDNO), an existing file to open
-    // and a file to save to, the overwrite already confirmed (both empty when cancelled).
+    // (the file dialog starting in `folder`) and a file to save to (starting at the full path
+    // `proposedPath`), the overwrite already confirmed (both empty when cancelled).
     std::function<int(const QString& text, const QString& caption, int flags)> messageBox;
-    std::function<QString(const QString& filter)> openFile;
-    std::function<QString(const QString& filter, const QString& proposedName)> saveFile;
+    std::function<QString(const QString& filter, const QString& folder)> openFile;
+    std::function<QString(const QString& filter, const QString& proposedPath)> saveFile;
     // Stops playing before the project is replaced.
     std::function<void()> stop;
 };

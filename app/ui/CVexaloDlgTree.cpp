@@ -108,9 +108,11 @@ void CVexaloDlg::CreateRootItem()
     hooks.messageBox = [this](const QString& text, const QString& caption, int flags) {
         return m_parts.prompts.messageBox(this, text, caption, flags);
     };
-    hooks.openFile = [this](const QString& filter) { return m_parts.prompts.openFile(this, filter); };
-    hooks.saveFile = [this](const QString& filter, const QString& proposedName) {
-        return m_parts.prompts.saveFile(this, filter, proposedName);
+    hooks.openFile = [this](const QString& filter, const QString& folder) {
+        return m_parts.prompts.openFile(this, filter, folder);
+    };
+    hooks.saveFile = [this](const QString& filter, const QString& proposedPath) {
+        return m_parts.prompts.saveFile(this, filter, proposedPath);
     };
     hooks.stop = [this] { SendMessage(m_hwnd, WM_COMMAND, cmd::kStop, 0); };
     m_treeCommands = std::make_unique<TreeCommands>(*m_model, std::move(hooks));

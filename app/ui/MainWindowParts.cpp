@@ -270,8 +270,8 @@ MainWindowParts DefaultMainWindowParts()
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     };
     parts.prompts.messageBox = ShowMessageBox;
-    parts.prompts.openFile = [](QWidget* parent, const QString& filter) {
-        return QFileDialog::getOpenFileName(parent, QString(), QString(), QtFilter(filter));
+    parts.prompts.openFile = [](QWidget* parent, const QString& filter, const QString& folder) {
+        return QFileDialog::getOpenFileName(parent, QString(), folder, QtFilter(filter));
     };
     parts.prompts.saveFile = [](QWidget* parent, const QString& filter, const QString& proposed) {
         return QFileDialog::getSaveFileName(parent, QString(), proposed, QtFilter(filter));

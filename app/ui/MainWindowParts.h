@@ -73,10 +73,11 @@ using DialogRunner = std::function<int(QWidget* parent, int& value)>;
 // Prompts shown to the user; the answers are IDOK, IDCANCEL, IDYES or IDNO.
 struct UserPrompts {
     std::function<int(QWidget* parent, const QString& text, const QString& caption, int flags)> messageBox;
-    // An existing file to open; empty when cancelled.
-    std::function<QString(QWidget* parent, const QString& filter)> openFile;
-    // A file to save to, the overwrite already confirmed; empty when cancelled.
-    std::function<QString(QWidget* parent, const QString& filter, const QString& proposedName)> saveFile;
+    // An existing file to open, the dialog starting in `folder`; empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& filter, const QString& folder)> openFile;
+    // A file to save to, the dialog starting at `proposedPath` (a folder and a file name), the
+    // overwrite already confirmed; empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& filter, const QString& proposedPath)> saveFile;
 };
 
 struct MainWindowParts {

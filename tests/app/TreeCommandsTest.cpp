@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,10 @@ protected:
             m_answers.pop_front();
             return answer;
         };
-        hooks.openFile = [this](const QString&) { return m_openPath; };
+        hooks.openFile = [this](const QString&, const QString& folder) {
+            m_openFolder = folder;
+            return m_openPath;
+        };
         hooks.saveFile = [this](const QString&, const QString& proposed) {
             m_proposed = proposed;
             return m_savePath;
@@ -113,6 +117,7 @@ protected:
     QString m_openPath;
     QString m_savePath;
     QString m_proposed;
+    QString m_openFolder;
     int m_stops = 0;
 };
 
@@ -302,10 +307,14 @@ TEST_F(TreeCommandsTest, SaveSaveAsNewAndOpenRoundTrip)
     const QString project = GetProjectPath();
     EXPECT_TRUE(QFileInfo(project).isFile());
 
-    // Save As appends the extension and leaves the project path alone.
+    // Save As proposes a time-stamped name in the project folder, appends the extension and
+    // leaves the project path alone.
     m_savePath = m_home.File("copy");
     m_commands->SaveAs();
-    EXPECT_TRUE(m_proposed.endsWith(".lpgm"));
+    const QFileInfo proposed(m_proposed);
+    EXPECT_EQ(proposed.absolutePath(), m_home.File("project"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14}\\.lpgm$")).match(proposed.fileName()).hasMatch())
+        << m_proposed.toStdString();
     const QString copy = m_home.File("copy.lpgm");
     EXPECT_TRUE(QFileInfo(copy).isFile());
     EXPECT_EQ(GetProjectPath(), project);
@@ -323,9 +332,10 @@ TEST_F(TreeCommandsTest, SaveSaveAsNewAndOpenRoundTrip)
     EXPECT_NE(GetProjectPath(), project);
     EXPECT_EQ(g_projectSaved, 1);
 
-    // Open reads the saved copy back.
+    // Open reads the saved copy back; its dialog starts in the project folder too.
     m_openPath = copy;
     m_commands->Open();
+    EXPECT_EQ(m_openFolder, m_home.File("project"));
     EXPECT_EQ(m_stops, 2);
     EXPECT_EQ(m_tree->ProgramCount(), 2);
     EXPECT_EQ(AreaCount(), 2);

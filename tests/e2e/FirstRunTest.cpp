@@ -110,8 +110,9 @@ protected:
         for (const char* dir : {"Language", "module", "RovErod", "data", "Config"})
             ASSERT_TRUE(CopyTree(bin + '/' + dir, m_home.filePath(dir))) << dir;
         ASSERT_TRUE(QDir().mkpath(m_home.filePath("project")));
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(VX_EXAMPLE_DIR "/Example.qnprj"), m_home.filePath("project/Example.qnprj")));
+        for (const char* file : {"Example.qnprj", "SendExample.lpgm"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VX_EXAMPLE_DIR "/") + file, m_home.filePath("project/") + file))
+                << file;
         // The screen: 256 x 256 pixels on two cards side by side, each 128 x 256.
         ScreenParams params{};
         params.setU8(vx::sp::kTileWidth, 32);
@@ -139,13 +140,20 @@ protected:
         pmFile.write(reinterpret_cast<const char*>(pm.data()), qint64(pm.size()));
         pmFile.close();
 
+        WriteSettings(QByteArray());
+    }
+
+    // Setting.cfg of the test's program folder: the example project, the test's screen and
+    // adapter, and `more` lines.
+    void WriteSettings(const QByteArray& more)
+    {
         QFile settings(m_home.filePath("Setting.cfg"));
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write("[CONFIG]\r\nProgramSavePath=@project\\Example.qnprj\r\nType=1\r\nMemory=1\r\n"
                        "CurrentConfigFile=" +
                        m_home.filePath("config/screen.pm").toLocal8Bit() +
                        "\r\nNetName=" + QByteArray::fromStdString(m_pair->HostInterface()) +
-                       "\r\n[LED]\r\nLeft=0\r\nTop=0\r\nWidth=256\r\nHeight=256\r\n");
+                       "\r\n[LED]\r\nLeft=0\r\nTop=0\r\nWidth=256\r\nHeight=256\r\n" + more);
         settings.close();
     }
 
@@ -303,6 +311,121 @@ protected:
     // and size: the output window.
     QString OutputWindow(const QString& main) { return WindowOfSize(main, 2 * kCardWidth, kScreenHeight); }
 
+    // The play time Send computes for `project` once `edit` has changed the tree, in tenths of a
+    // second: its text pages rendered in a scratch folder of our own.
+    template <class Edit>
+    static int SendPlayTenths(const QString& project, Edit edit)
+    {
+        QTemporaryDir scratch;
+        vx::ProgramTree copy(vx::ProgramFolder(scratch.path() + '/'));
+        copy.Folder().EnsureFolders();
+        QString error;
+        if (!vx::LoadProject(copy, project, &error)) {
+            ADD_FAILURE() << error.toStdString();
+            return 0;
+        }
+        edit(copy);
+        vx::PlayList list;
+        if (!vx::BuildPlayList(copy, list))
+            return 0;
+        vx::CTextPageRenderer renderer(copy.Folder());
+        vx::RebuildTextPages(list, renderer, copy.Folder());
+        return vx::ComputePlayTimes(list, 30);
+    }
+
+    // The toolbar's Send button, found by its purple icon in the main window's top band, opens
+    // "Send program"; the dialog's Send button (right of the progress bar, above the status bar
+    // of 22 pixels) starts a frame-by-frame send. It is done when both cards took a frame
+    // marked as the program's last.
+    void SendFromTheToolbar(const QString& main)
+    {
+        const QImage shot = Grab(main);
+        long sx = 0, sy = 0, n = 0;
+        for (int y = 0; y < std::min(shot.height(), 160); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb c = shot.pixel(x, y);
+                if (qBlue(c) > qRed(c) + 20 && qRed(c) > qGreen(c) + 30 && qBlue(c) > 150) {
+                    sx += x;
+                    sy += y;
+                    ++n;
+                }
+            }
+        ASSERT_GT(n, 200) << "no Send button on the toolbar";
+        Click(main, int(sx / n), int(sy / n));
+        QString dialog;
+        ASSERT_TRUE(WaitFor([&] {
+            dialog = Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(m_vexalo->processId()),
+                              "--name", "^Send program$"});
+            return !dialog.isEmpty();
+        })) << "the Send program dialog did not open";
+        dialog = dialog.section('\n', 0, 0);
+
+        m_cards->ClearStoredFrames();
+        Focus(dialog);
+        const QSize dialogSize = Grab(dialog).size();
+        ASSERT_FALSE(dialogSize.isEmpty());
+        Click(dialog, dialogSize.width() - 60, dialogSize.height() - 22 - 8 - 13);
+        ASSERT_TRUE(WaitFor([&] { return m_cards->Card(0).lastStored > 0 && m_cards->Card(1).lastStored > 0; },
+                            std::chrono::seconds(400)))
+            << "the cards stored " << m_cards->Card(0).storedFrames << " and " << m_cards->Card(1).storedFrames
+            << " frames and no last one";
+        QThread::msleep(500);
+        Grab(dialog).save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-send-dialog.png"));
+    }
+
+    // What the cards stored of one of the examples, which render the same offline every time,
+    // so the frames can be checked exactly. Frames 1..N, each stored once and whole on both
+    // cards, only frame N marked last; the program ends by its content, which the play time
+    // (kept in tenths of a second) estimates. The scrolling line (the top 32 rows) moves left by
+    // its step of 2 pixels from each frame to the next, and the picture area (128, 32, 128 x 96)
+    // holds the example's picture pixel for pixel once its entrance effect is over.
+    void ExpectTheStoredExample(int playTenths)
+    {
+        const std::vector<cardsim::StoredFrame> left = m_cards->StoredFrames(0), right = m_cards->StoredFrames(1);
+        const int frames = int(left.size());
+        std::fprintf(stderr, "stored %zu and %zu frames; play time %d tenths\n", left.size(), right.size(), playTenths);
+        ASSERT_EQ(right.size(), left.size());
+        EXPECT_GE(frames, playTenths * 30 / 10);
+        EXPECT_LT(frames, playTenths * 30 / 10 + 30);
+        for (int k = 1; k <= frames; ++k) {
+            for (const cardsim::StoredFrame& f : {left[std::size_t(k - 1)], right[std::size_t(k - 1)]}) {
+                ASSERT_EQ(f.number, uint32_t(k));
+                EXPECT_EQ(f.takes, 1) << k;
+                EXPECT_EQ(f.last, k == frames) << k;
+                ASSERT_EQ(f.picture.size(), std::size_t(kCardWidth) * kScreenHeight * 3);
+            }
+        }
+        const QImage example =
+            QImage(QStringLiteral(VX_EXAMPLE_DIR "/Example.png")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(example.size(), QSize(128, 96));
+        int pictureFrames = 0, steps = 0;
+        bool lastHasPicture = false;
+        QImage before;
+        for (int k = 0; k < frames; ++k) {
+            QImage frame(2 * kCardWidth, kScreenHeight, QImage::Format_RGB32);
+            for (int card = 0; card < 2; ++card) {
+                const std::vector<uint8_t>& picture = (card == 0 ? left : right)[std::size_t(k)].picture;
+                for (int y = 0; y < kScreenHeight; ++y)
+                    for (int x = 0; x < kCardWidth; ++x) {
+                        const uint8_t* p = picture.data() + (std::size_t(y) * kCardWidth + std::size_t(x)) * 3;
+                        frame.setPixel(card * kCardWidth + x, y, qRgb(p[2], p[1], p[0]));
+                    }
+            }
+            const bool picture = frame.copy(128, 32, 128, 96) == example;
+            pictureFrames += picture;
+            lastHasPicture = picture;
+            if (!before.isNull() && frame.copy(0, 0, 254, 32) == before.copy(2, 0, 254, 32))
+                ++steps;
+            if (k + 1 == frames / 2)
+                frame.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-stored-frame.png"));
+            before = frame;
+        }
+        EXPECT_EQ(steps, frames - 1) << "frames whose scrolling line did not follow the frame before";
+        EXPECT_TRUE(lastHasPicture);
+        EXPECT_GT(pictureFrames, frames / 2) << "frames with the example's picture in its area";
+        EXPECT_GT(ColourCount(before), 4) << "the last frame is blank";
+    }
+
     static constexpr int kCardWidth = 128;
     static constexpr int kScreenHeight = 256;
     static constexpr int kSplashWidth = 620;
@@ -427,33 +550,19 @@ TEST_F(FirstRunDeviceTest, PlaysTheExampleOntoTheSimulatedScreen)
 // Sending stores the program in the cards' memory. A controller cannot keep a clock or a
 // countdown running on its own, so Send refuses a list with them: the user takes the example's
 // clock and countdown out of the tree first (the last two areas: End and Delete, twice), saves,
-// and sends. What is left
-// renders the same offline every time, so the stored frames can be checked exactly: the
-// scrolling line moves by its step from each frame to the next, and the picture area holds the
-// example's picture pixel for pixel once its entrance effect is over.
+// and sends.
 TEST_F(FirstRunDeviceTest, SendsTheProgramIntoTheCards)
 {
     const QString project = m_home.filePath("project/Example.qnprj");
-    // The play time the send will compute, from a scratch copy of the project without the two
-    // areas and with its text pages rendered in a folder of our own.
-    int playTenths = 0;
-    {
-        QTemporaryDir scratch;
-        vx::ProgramTree copy(vx::ProgramFolder(scratch.path() + '/'));
-        copy.Folder().EnsureFolders();
-        QString error;
-        ASSERT_TRUE(vx::LoadProject(copy, project, &error)) << error.toStdString();
+    // The play time the send will compute, from a copy of the project without the two areas.
+    const int playTenths = SendPlayTenths(project, [](vx::ProgramTree& copy) {
         ASSERT_EQ(copy.ProgramCount(), 1);
         ASSERT_EQ(AreaNames(copy), (QStringList{"Scrolling text", "Rich text", "Picture", "Clock", "Countdown"}));
         const auto& areas = copy.ProgramAt(0)->Children();
         ASSERT_TRUE(copy.DeleteTreeNode(areas.back().get()));
         ASSERT_TRUE(copy.DeleteTreeNode(areas.back().get()));
-        vx::PlayList list;
-        ASSERT_TRUE(vx::BuildPlayList(copy, list));
-        vx::CTextPageRenderer renderer(copy.Folder());
-        vx::RebuildTextPages(list, renderer, copy.Folder());
-        playTenths = vx::ComputePlayTimes(list, 30);
-    }
+    });
+    ASSERT_GT(playTenths, 0);
 
     const QString main = StartVexalo();
     ASSERT_FALSE(main.isEmpty()) << "no main window appeared";
@@ -480,87 +589,63 @@ TEST_F(FirstRunDeviceTest, SendsTheProgramIntoTheCards)
     });
     ASSERT_EQ(saved, (QStringList{"Scrolling text", "Rich text", "Picture"})) << "the areas of the saved project";
 
-    // The toolbar's Send button, found by its purple icon in the window's top band, is clicked.
-    const QImage shot = Grab(main);
-    long sx = 0, sy = 0, n = 0;
-    for (int y = 0; y < std::min(shot.height(), 160); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
-            const QRgb c = shot.pixel(x, y);
-            if (qBlue(c) > qRed(c) + 20 && qRed(c) > qGreen(c) + 30 && qBlue(c) > 150) {
-                sx += x;
-                sy += y;
-                ++n;
-            }
-        }
-    ASSERT_GT(n, 200) << "no Send button on the toolbar";
-    Click(main, int(sx / n), int(sy / n));
+    ASSERT_NO_FATAL_FAILURE(SendFromTheToolbar(main));
+    ExpectTheStoredExample(playTenths);
+}
+
+// The README's first steps as a newcomer takes them on a first run: the example plays at once
+// with the main window folded to its toolbar; Stop unfolds it for editing; File > Open, whose
+// dialog starts in the project folder, opens the example the cards can store by its bare name;
+// Send stores it in the cards whole.
+TEST_F(FirstRunDeviceTest, TheReadmesFirstStepsEndWithTheProgramInTheCards)
+{
+    WriteSettings("[SOFTWARESETTING]\r\nStartPlay=1\r\n");
+    const int playTenths =
+        SendPlayTenths(m_home.filePath("project/SendExample.lpgm"), [](vx::ProgramTree&) { /* sent as it is */ });
+    ASSERT_GT(playTenths, 0);
+
+    // 1. The first start plays the example: live frames reach the cards.
+    const QString main = StartVexalo();
+    ASSERT_FALSE(main.isEmpty()) << "no main window appeared";
+    ASSERT_TRUE(WaitFor([&] { return m_cards->Card(0).shows > 10 && m_cards->Card(1).shows > 10; }))
+        << "the example did not play at the start: the cards showed " << m_cards->Card(0).shows << " and "
+        << m_cards->Card(1).shows << " pictures";
+    Xdotool({"windowmove", "--sync", main, "400", "300"});
+    const auto height = [&] {
+        const QString geometry = Xdotool({"getwindowgeometry", "--shell", main});
+        const qsizetype at = geometry.indexOf(QStringLiteral("HEIGHT="));
+        return at < 0 ? 0 : geometry.mid(at + 7).section('\n', 0, 0).toInt();
+    };
+    const int folded = height();
+
+    // 2. Control > Stop: the main window unfolds, tree and panels below the toolbar.
+    MenuCommand(main, "c", "s");
+    int unfolded = 0;
+    EXPECT_TRUE(WaitFor([&] { return (unfolded = height()) > folded + 200; }))
+        << "the main window stayed " << unfolded << " pixels high after Stop (" << folded << " while playing)";
+
+    // 5. File > Open: the file dialog starts in the project folder, so the bare name opens the
+    // example to send. (A completion list, when one opens, takes the first Return.)
+    MenuCommand(main, "f", "o");
     QString dialog;
     ASSERT_TRUE(WaitFor([&] {
-        dialog = Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(m_vexalo->processId()), "--name",
-                          "^Send program$"});
+        dialog = Xdotool(
+            {"search", "--all", "--onlyvisible", "--pid", QString::number(m_vexalo->processId()), "--name", "^Open$"});
         return !dialog.isEmpty();
-    })) << "the Send program dialog did not open";
+    })) << "File > Open showed no file dialog";
     dialog = dialog.section('\n', 0, 0);
-
-    // The dialog's Send button (right of the progress bar, above the status bar of 22 pixels)
-    // starts a frame-by-frame send; it is done when both cards took a frame marked as the
-    // program's last.
-    m_cards->ClearStoredFrames();
     Focus(dialog);
-    const QSize dialogSize = Grab(dialog).size();
-    ASSERT_FALSE(dialogSize.isEmpty());
-    Click(dialog, dialogSize.width() - 60, dialogSize.height() - 22 - 8 - 13);
-    ASSERT_TRUE(WaitFor([&] { return m_cards->Card(0).lastStored > 0 && m_cards->Card(1).lastStored > 0; },
-                        std::chrono::seconds(400)))
-        << "the cards stored " << m_cards->Card(0).storedFrames << " and " << m_cards->Card(1).storedFrames
-        << " frames and no last one";
-    QThread::msleep(500);
-    Grab(dialog).save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-send-dialog.png"));
+    Xdotool({"type", "--delay", "50", "SendExample.lpgm"});
+    for (int i = 0; i < 3 && VisibleWindows().contains(dialog); ++i) {
+        Focus(dialog);
+        Xdotool({"key", "Return"});
+        WaitFor([&] { return !VisibleWindows().contains(dialog); }, std::chrono::seconds(3));
+    }
+    ASSERT_TRUE(WaitFor([&] { return !VisibleWindows().contains(dialog); }))
+        << "the file dialog did not take SendExample.lpgm";
 
-    // Frames 1..N, each stored once and whole on both cards, only frame N marked last. The
-    // program ends by its content, which the play time (kept in tenths of a second) estimates.
-    const std::vector<cardsim::StoredFrame> left = m_cards->StoredFrames(0), right = m_cards->StoredFrames(1);
-    const int frames = int(left.size());
-    std::fprintf(stderr, "stored %zu and %zu frames; play time %d tenths\n", left.size(), right.size(), playTenths);
-    ASSERT_EQ(right.size(), left.size());
-    EXPECT_GE(frames, playTenths * 30 / 10);
-    EXPECT_LT(frames, playTenths * 30 / 10 + 30);
-    for (int k = 1; k <= frames; ++k) {
-        for (const cardsim::StoredFrame& f : {left[std::size_t(k - 1)], right[std::size_t(k - 1)]}) {
-            ASSERT_EQ(f.number, uint32_t(k));
-            EXPECT_EQ(f.takes, 1) << k;
-            EXPECT_EQ(f.last, k == frames) << k;
-            ASSERT_EQ(f.picture.size(), std::size_t(kCardWidth) * kScreenHeight * 3);
-        }
-    }
-    const QImage example = QImage(QStringLiteral(VX_EXAMPLE_DIR "/Example.png")).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(example.size(), QSize(128, 96));
-    int pictureFrames = 0, steps = 0;
-    bool lastHasPicture = false;
-    QImage before;
-    for (int k = 0; k < frames; ++k) {
-        QImage frame(2 * kCardWidth, kScreenHeight, QImage::Format_RGB32);
-        for (int card = 0; card < 2; ++card) {
-            const std::vector<uint8_t>& picture = (card == 0 ? left : right)[std::size_t(k)].picture;
-            for (int y = 0; y < kScreenHeight; ++y)
-                for (int x = 0; x < kCardWidth; ++x) {
-                    const uint8_t* p = picture.data() + (std::size_t(y) * kCardWidth + std::size_t(x)) * 3;
-                    frame.setPixel(card * kCardWidth + x, y, qRgb(p[2], p[1], p[0]));
-                }
-        }
-        // The picture area (128, 32, 128 x 96).
-        const bool picture = frame.copy(128, 32, 128, 96) == example;
-        pictureFrames += picture;
-        lastHasPicture = picture;
-        // The scrolling line (the top 32 rows) moves left by 2 pixels a frame.
-        if (!before.isNull() && frame.copy(0, 0, 254, 32) == before.copy(2, 0, 254, 32))
-            ++steps;
-        if (k + 1 == frames / 2)
-            frame.save(QStringLiteral(VEXALO_TEST_BIN_DIR "/e2e-stored-frame.png"));
-        before = frame;
-    }
-    EXPECT_EQ(steps, frames - 1) << "frames whose scrolling line did not follow the frame before";
-    EXPECT_TRUE(lastHasPicture);
-    EXPECT_GT(pictureFrames, frames / 2) << "frames with the example's picture in its area";
-    EXPECT_GT(ColourCount(before), 4) << "the last frame is blank";
+    // The toolbar's Send: the example passes the checks before sending, and the cards store it.
+    Focus(main);
+    ASSERT_NO_FATAL_FAILURE(SendFromTheToolbar(main));
+    ExpectTheStoredExample(playTenths);
 }

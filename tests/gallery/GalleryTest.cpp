@@ -213,7 +213,7 @@ TEST_P(Gallery, MainWindowAndPanelsAreReadable)
     // The program's own parts, with prompts that answer at once and an end that ends nothing.
     MainWindowParts parts = DefaultMainWindowParts();
     parts.prompts.messageBox = [](QWidget*, const QString&, const QString&, int) { return int(IDOK); };
-    parts.prompts.openFile = [](QWidget*, const QString&) { return QString(); };
+    parts.prompts.openFile = [](QWidget*, const QString&, const QString&) { return QString(); };
     parts.prompts.saveFile = [](QWidget*, const QString&, const QString&) { return QString(); };
     parts.endProcess = [](int) {};
     auto window = std::make_unique<CVexaloDlg>(std::move(parts));

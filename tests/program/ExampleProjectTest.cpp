@@ -1,12 +1,14 @@
-// The example project a first run opens, and the staging that must never replace what a user
-// already has in the program folder.
+// The example projects of a first run (the one it opens and plays, and the one the cards can
+// store), and the staging that must never replace what a user already has in the program folder.
 #include "ProgramTestSupport.h"
 
+#include "program/ModelWalks.h"
 #include "program/ProgramFile.h"
 #include "platform/sys/MediaKind.h"
 
 #include <QImage>
 #include <QProcess>
+#include <QRegion>
 
 #include <map>
 
@@ -65,6 +67,45 @@ TEST(ExampleProjectTest, LoadsWithItsFiveAreasEachShowingSomething)
     const TimeRecord* countdown = byType.at(AREA_TIME)->Time();
     EXPECT_EQ(countdown->TimeType, 0);
     EXPECT_EQ(countdown->nYear, 2030);
+}
+
+// Send checks every program of the play list together: the example that plays at the first
+// start has a clock and a countdown, which only play live, so the cards get the other one. It
+// has the same scrolling line, rich text and picture, and nothing Send refuses.
+TEST(ExampleProjectTest, OnlyTheSendExamplePassesTheSendCheck)
+{
+    const struct {
+        const char* file;
+        int refusedWith; // the text key of the refusal, 0 when the list can be sent
+    } cases[] = {{"Example.qnprj", 1046}, {"SendExample.lpgm", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempProgramFolder home;
+        ProgramTree tree(home.Folder());
+        QString error;
+        ASSERT_TRUE(LoadProject(tree, QStringLiteral(VX_EXAMPLE_DIR "/") + c.file, &error)) << error.toStdString();
+        PlayList list;
+        ASSERT_TRUE(BuildPlayList(tree, list));
+        ASSERT_EQ(list.size(), 1u);
+        int shown = 0;
+        EXPECT_EQ(CheckUnsendableAreas(list, [&](int key) { shown = key; }), c.refusedWith ? 1 : 0);
+        EXPECT_EQ(shown, c.refusedWith);
+        if (c.refusedWith)
+            continue;
+
+        // Every area shows something of its own on the 256 x 256 screen, and none overlap.
+        std::map<int, int> types;
+        QRegion covered;
+        for (const AreaRecord* a : list.front().Areas) {
+            ++types[a->Type];
+            const QRect r(a->Left, a->Top, a->Width(), a->Height());
+            EXPECT_TRUE(QRect(0, 0, 256, 256).contains(r));
+            EXPECT_FALSE(covered.intersects(r)) << a->Left << "," << a->Top;
+            covered += r;
+        }
+        EXPECT_EQ(types, (std::map<int, int>{{AREA_SINGLE_LINE_TEXT, 1}, {AREA_MULTI_TEXT, 2}, {AREA_FILE, 1}}));
+        EXPECT_EQ(covered, QRegion(0, 0, 256, 256));
+    }
 }
 
 // The staging step copies a file only into a folder with no file of that name in any case.

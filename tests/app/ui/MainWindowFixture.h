@@ -172,7 +172,7 @@ protected:
             m_answers.pop_front();
             return a;
         };
-        parts.prompts.openFile = [this](QWidget*, const QString&) { return m_openPath; };
+        parts.prompts.openFile = [this](QWidget*, const QString&, const QString&) { return m_openPath; };
         parts.prompts.saveFile = [this](QWidget*, const QString&, const QString&) { return m_savePath; };
         parts.endProcess = [this](int code) { m_endCodes.push_back(code); };
         return parts;
