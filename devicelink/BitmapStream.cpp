@@ -54,20 +54,6 @@ Workspace& ThreadWorkspace()
     return w;
 }
 
-// Puts the caller's reply time-out back on every return.
-class TimeoutGuard {
-public:
-    explicit TimeoutGuard(CWinpcap* h) : m_h(h), m_saved(h->ReplyTimeout()) {}
-    ~TimeoutGuard() { m_h->SetReplyTimeout(m_saved); }
-    TimeoutGuard(const TimeoutGuard&) = delete;
-    TimeoutGuard& operator=(const TimeoutGuard&) = delete;
-    int Saved() const { return m_saved; }
-
-private:
-    CWinpcap* m_h;
-    int m_saved;
-};
-
 // Empties the reply list on every return.
 struct ReplyListCleaner {
     CWinpcap* h;
@@ -331,19 +317,28 @@ bool AnsweredBy(CWinpcap* h, int result, uint8_t highest)
     return result == 1 && h->ReplyMatchesCard(highest);
 }
 
+// A poll alone on pooled queue 0, emptied first, with the counters reset (batch 1, no fillers);
+// the transmit's result.
+int SendPollAlone(CWinpcap* h, const uint8_t* poll, int leadingFillers)
+{
+    if (qn::SendQueue* q = h->PooledQueue(0))
+        q->Clear();
+    h->SelectPooledQueue(0);
+    h->ResetExchange(1, 0);
+    return h->QueuePooledFrame(poll, qn::kPollLength, true, leadingFillers);
+}
+
 // Closes a group of the first and second families: the poll behind the group's frames. When no
-// answer came, the whole group is transmitted again with its poll (twice at most), so an answer
-// always follows the group's segments.
+// answer came, the poll alone is sent again (twice at most); the group's segments are not.
 bool FlushWithPoll(CWinpcap* h, uint8_t highest, bool flush)
 {
     uint8_t poll[qn::kPollLength];
     BuildRoundPoll(poll, highest, 0, nullptr);
     h->ClearReplies();
-    const int result = h->QueuePooledFrame(poll, qn::kPollLength, flush, kFlushLeadingFillers);
-    if (result == 1)
+    if (h->QueuePooledFrame(poll, qn::kPollLength, flush, kFlushLeadingFillers) == 1)
         return h->ReplyMatchesCard(highest);
     for (int retry = 0; retry < 2; ++retry)
-        if (h->RetransmitPooled() == 1)
+        if (SendPollAlone(h, poll, 0) == 1)
             return h->ReplyMatchesCard(highest);
     return false;
 }
@@ -363,21 +358,17 @@ bool SendRoundAck(CWinpcap* h, const uint32_t* rounds, uint8_t highest, bool flu
     return false;
 }
 
-// A poll alone on pooled queue 0 (round values or round end), tried five times.
+// A poll alone (round values or round end), tried five times.
 bool SendRoundPoll(CWinpcap* h, const uint8_t* poll, uint8_t highest)
 {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (qn::SendQueue* q = h->PooledQueue(0))
-            q->Clear();
-        h->SelectPooledQueue(0);
-        h->ResetExchange(1, 0);
-        const int leading = attempt == 0 ? kRoundLeadingFillers : 1;
-        if (AnsweredBy(h, h->QueuePooledFrame(poll, qn::kPollLength, true, leading), highest))
+    for (int attempt = 0; attempt < 5; ++attempt)
+        if (AnsweredBy(h, SendPollAlone(h, poll, attempt == 0 ? kRoundLeadingFillers : 1), highest))
             return true;
-    }
     return false;
 }
 
+// The reply time-out is 1000 ms once this has run, whatever the outcome: the connection keeps it
+// for what follows.
 bool CloseThirdFamilyGroup(CWinpcap* h, uint32_t* rounds, uint8_t highest, bool pictureEnd)
 {
     h->SetReplyTimeout(kRoundAckTimeoutMs);
@@ -385,9 +376,10 @@ bool CloseThirdFamilyGroup(CWinpcap* h, uint32_t* rounds, uint8_t highest, bool 
     for (int k = 2; k >= 0; --k)
         if (rounds[k] == 0)
             rounds[k] = rounds[k + 1] - 1;
-    if (!SendRoundAck(h, rounds, highest, pictureEnd))
-        return false;
+    const bool acked = SendRoundAck(h, rounds, highest, pictureEnd);
     h->SetReplyTimeout(kRoundValuesTimeoutMs);
+    if (!acked)
+        return false;
     uint8_t poll[qn::kPollLength];
     BuildRoundPoll(poll, highest, 12, rounds);
     if (!SendRoundPoll(h, poll, highest))
@@ -409,7 +401,6 @@ QN_API bool QN_SendBmp2(CWinpcap* h, int ackMode, int frameNo, int showFlag, con
     if (start != FrameStart::Ready) // nothing can acknowledge a frame that reached no card
         return start == FrameStart::NoCard && ackMode == 0;
     ReplyListCleaner cleaner{h};
-    TimeoutGuard timeout(h);
 
     const bool fast = ackMode == 0;
     const int active = int(ws.cards.size());
@@ -491,11 +482,13 @@ QN_API bool QN_SendBmp2(CWinpcap* h, int ackMode, int frameNo, int showFlag, con
         std::fill(std::begin(roundNumbers), std::end(roundNumbers), 0u);
     }
     if (fast) {
+        // The short wait holds for this poll only.
+        const int saved = h->ReplyTimeout();
         h->SetReplyTimeout(kShortPollTimeoutMs);
         uint8_t poll[qn::kPollLength];
         qn::BuildPoll(poll, 0, 0);
         const bool answered = h->SendAndWait(poll, qn::kPollLength) == 1;
-        h->SetReplyTimeout(timeout.Saved());
+        h->SetReplyTimeout(saved);
         if (!answered) {
             StorePhase(roundCounter, 0);
             return false;

@@ -162,11 +162,6 @@ void ApplyModuleToCards(ScreenParams& params, CardLayout& layout, const CardLayo
     params.setU8(sp::kTileHeight, params.u8(sp::kGroupHeight));
 }
 
-void RestoreCardWidths(CardLayout& layout, const CardLayout& original)
-{
-    ScaleCardWidths(layout, original, 1, 1);
-}
-
 QString Sm16188PresetPath()
 {
     return ResolveProgramPath(QStringLiteral("module\\100000\\1032\\SM16188.mzxx"));

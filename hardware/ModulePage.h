@@ -64,9 +64,6 @@ void SetCascade(ScreenParams& params, int choice);
 // (the layout as the page found it), and chains the positions again. Also sets the card data
 // width (byte 7) and the tile size (bytes 240, 241). The caller holds g_deviceMutex.
 void ApplyModuleToCards(ScreenParams& params, CardLayout& layout, const CardLayout& original);
-// Puts the card widths of `original` back (the module width without extraction points) and
-// chains the positions again. The caller holds g_deviceMutex.
-void RestoreCardWidths(CardLayout& layout, const CardLayout& original);
 
 // The SM16188 preset: a module file (ModuleInfoFile.h).
 enum class PresetLoad { Loaded, CannotOpen, NotValid };

@@ -4,6 +4,7 @@
 #include "hardware/FrameGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/ModulePage.h"
+#include "hardware/WiringTrace.h"
 
 #include <algorithm>
 #include <cstring>
@@ -135,12 +136,6 @@ void SmartSetSnapshot::LeaveBackward(int step, const StepFlags& enabled)
     }
 }
 
-void SmartSetSnapshot::RestoreCardWidths()
-{
-    const std::lock_guard lock(g_deviceMutex);
-    vx::RestoreCardWidths(g_cardLayout, CopiedLayout());
-}
-
 void SmartSetSnapshot::RestoreOutputFrame()
 {
     if (g_outputFrameWidth.load() == m_frameWidth && g_outputFrameHeight.load() == m_frameHeight)
@@ -153,7 +148,12 @@ void SmartSetSnapshot::RestoreOutputFrame()
 
 void SmartSetSnapshot::EnterModuleStepBackward()
 {
-    RestoreCardWidths();
+    {
+        // Bytes 240 and 241 go back to the pixel size with the cards, so the block pushed below
+        // tiles by the module again.
+        const std::lock_guard lock(g_deviceMutex);
+        CardLayoutToPixelWidths(g_screenParams, g_cardLayout);
+    }
     RestoreOutputFrame();
     Push(kParamsCommand);
 }

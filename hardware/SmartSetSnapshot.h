@@ -61,13 +61,12 @@ public:
     // (bytes 0-3 from the copy, byte 13 := 0); the scan step, when the height step is not
     // `enabled`, its group heights; the wiring step the identity wiring in the cards.
     void LeaveBackward(int step, const StepFlags& enabled);
-    // Back entering the module step: the card widths of the copy, the kept output frame size
-    // (frameChanged when it differed), the block pushed.
+    // Back entering the module step: the cards narrowed to the module's pixel width (bytes 240
+    // and 241 with them), the kept output frame size (frameChanged when it differed), the block
+    // pushed.
     void EnterModuleStepBackward();
     // The group heights the scan step found, pushed; nothing before the scan step was entered.
     void RestoreGroupHeight();
-    // The card widths of the copy (positions chained again), under g_deviceMutex.
-    void RestoreCardWidths();
     // The kept output frame size, with frameChanged, when the frame differs from it.
     void RestoreOutputFrame();
 

@@ -92,6 +92,8 @@ CHardUpdateDialog::CHardUpdateDialog(DeviceApi& api, HWND outputWnd, QWidget* pa
         m_list->InsertColumn(c, headings[c], widths[c]);
     m_list->m_progressColumn = kProgressColumn;
     m_list->m_statusColumn = kStatusColumn;
+    // The row texts the update writes for a cancelled and a failed card.
+    m_list->SetStatusWords(Text(1008), Text(1009));
     m_status[0]->setText(Text(1012));
 
     m_hwnd = CreateMessageWindow(

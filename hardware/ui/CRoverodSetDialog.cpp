@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -89,7 +90,8 @@ CRoverodSetDialog::CRoverodSetDialog(SmartSetPageLinks links, LibraryPrompts pro
     m_grid->setStyleSheet(QStringLiteral("QTableView { background-color: rgb(221,221,221); }"));
     m_grid->setMinimumSize(480, 260);
     layout->addWidget(m_grid, 1);
-    connect(m_grid, &vx::CGridCtrl::cellReleased, this, &CRoverodSetDialog::OnGridReleased);
+    m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
 
     auto* buttons = new QHBoxLayout;
     struct Button {
@@ -122,6 +124,17 @@ void CRoverodSetDialog::keyPressEvent(QKeyEvent* event)
         event->accept();
     else
         QWidget::keyPressEvent(event);
+}
+
+bool CRoverodSetDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool leftRelease = watched == m_grid->viewport() && type == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    const bool key = watched == m_grid && (type == QEvent::KeyPress || type == QEvent::KeyRelease);
+    if (leftRelease || key)
+        OnGridInput();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool CRoverodSetDialog::AskWiringName(QString& name)
@@ -312,7 +325,7 @@ void CRoverodSetDialog::Apply(Outcome outcome)
     }
 }
 
-void CRoverodSetDialog::OnGridReleased()
+void CRoverodSetDialog::OnGridInput()
 {
     const vx::CellID cell = m_grid->GetFocusCell();
     Apply(m_trace.Click(cell.row, cell.col));

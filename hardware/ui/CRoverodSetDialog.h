@@ -57,8 +57,8 @@ public:
     const PointTestParams& TestParams() const { return m_params; }
     vx::CGridCtrl* Grid() const { return m_grid; }
 
-    // Handlers, also driven by the tests.
-    void OnGridReleased();
+    // Handlers, also driven by the tests. OnGridInput runs a step at the grid's focus cell.
+    void OnGridInput();
     void OnReset();
     void OnBack();
     void OnSkip();
@@ -68,6 +68,9 @@ public:
 protected:
     // Enter and Esc neither close the wizard nor press a button.
     void keyPressEvent(QKeyEvent* event) override;
+    // The grid's left-button releases and every key press and release, before the grid moves
+    // its focus cell: a key release after an arrow key numbers the cell the focus moved to.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Runs the name prompt; false when cancelled. Tests answer instead.
     virtual bool AskWiringName(QString& name);
 

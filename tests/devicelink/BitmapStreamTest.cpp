@@ -318,22 +318,60 @@ TEST_F(BitmapStreamDeviceTest, SilentCardDoesNotHoldEveryLiveFrame)
     EXPECT_EQ(ReplyTimeoutOf(m_link), 60000);
 }
 
-TEST_F(BitmapStreamDeviceTest, ThirdFamilyLeavesTheCallersTimeout)
+TEST_F(BitmapStreamDeviceTest, UnansweredGroupPollIsSentAgainAlone)
+{
+    // Two cards, 32x16 tiles, 64x16 each: C = 2, R = 1, S = 2, one group of four rounds. The
+    // highest card misses the poll behind the group once.
+    SetTileSize(32, 16);
+    const Layout l{"", 128, 16, 32, 16, {{1, 0, 0, 64, 16}, {2, 64, 0, 64, 16}}};
+    const SourcePicture src(128, 16, 21);
+    const auto cells = CellsOf(l.cards);
+    const auto before = ShowCounts(l);
+    m_cards->InjectFault(2, 0xF4, 0x0C, cardsim::Fault::Silent, 1);
+    m_cards->TakeFrames();
+    ASSERT_TRUE(Send(kModes[3], src, l, cells)); // acknowledged, second family
+    ExpectShown(src, l, before, "poll answered the second time");
+
+    const auto frames = FramesSentSoFar();
+    const auto isGroupPoll = [](const Frame& f) {
+        return f.size() >= 14 + 11 && f[14 + 3] == 0 && f[14 + 7] == 0xF4 && f[14 + 8] == 0x0C && f[14 + 10] == 2;
+    };
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), IsSegment), 8); // each segment once
+    // The group, its 19 leading fillers and poll; then the poll alone, with no filler.
+    ASSERT_GE(frames.size(), 2u + 19u);
+    EXPECT_TRUE(isGroupPoll(frames[frames.size() - 2]));
+    EXPECT_TRUE(isGroupPoll(frames.back()));
+    for (std::size_t i = frames.size() - 21; i < frames.size() - 2; ++i)
+        EXPECT_TRUE(IsFiller(frames[i], 1200)) << i;
+}
+
+TEST_F(BitmapStreamDeviceTest, ThirdFamilyLeavesTheReplyTimeoutAtOneSecond)
 {
     SetTileSize(32, 16);
     const Layout l{"", 64, 32, 32, 16, {{1, 0, 0, 64, 32}}};
     const SourcePicture src(64, 32);
     const auto cells = CellsOf(l.cards);
     int round = 0;
+    // With the round acknowledgement unanswered once: the group with its poll goes again.
     QN_SetTimeout(m_link, 321);
+    m_cards->InjectFault(1, 0xF4, 0x0C, cardsim::Fault::Silent, 1);
+    m_cards->TakeFrames();
     ASSERT_TRUE(QN_SendBmp2(m_link, 1, 1, 1, src.bits.data(), 64, 32, 32 | 16 << 8, cells.data(), 1, 1, 12, &round, 3));
-    EXPECT_EQ(ReplyTimeoutOf(m_link), 321);
+    EXPECT_EQ(ReplyTimeoutOf(m_link), 1000);
+    const auto frames = FramesSentSoFar();
+    // Two groups of four rounds; the first group twice.
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), IsSegment), 12);
     // Failing in the middle of the round polls too.
     m_cards->InjectFault(1, 0xF4, 0x0C, cardsim::Fault::Silent, 1000);
     QN_SetTimeout(m_link, 30);
     EXPECT_FALSE(
         QN_SendBmp2(m_link, 1, 1, 1, src.bits.data(), 64, 32, 32 | 16 << 8, cells.data(), 1, 1, 12, &round, 3));
-    EXPECT_EQ(ReplyTimeoutOf(m_link), 30);
+    EXPECT_EQ(ReplyTimeoutOf(m_link), 1000);
+    // The fast mode's short poll leaves the time-out as it found it.
+    m_cards->ClearFaults();
+    QN_SetTimeout(m_link, 321);
+    EXPECT_TRUE(QN_SendBmp2(m_link, 0, 1, 1, src.bits.data(), 64, 32, 32 | 16 << 8, cells.data(), 1, 1, 12, &round, 3));
+    EXPECT_EQ(ReplyTimeoutOf(m_link), 321);
 }
 
 TEST_F(BitmapStreamDeviceTest, InputTheCardsCannotTakeIsRefusedWithoutSending)

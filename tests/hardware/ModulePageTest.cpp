@@ -2,6 +2,7 @@
 // the edits), the chip classes and scan lists, and the widening of the cards when the page is
 // left, worked out by hand; and the SM16188 preset read from its module file.
 #include "hardware/ModulePage.h"
+#include "hardware/WiringTrace.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -168,7 +169,9 @@ TEST(ModulePage, LeavingThePageWidensTheCardsFromTheOriginalLayout)
             EXPECT_EQ(live[i].y(), ys[i]) << i;
         }
     }
-    vx::RestoreCardWidths(layout, copy);
+    // Back to the module's pixel width, as going back into the page does.
+    vx::CardLayoutToPixelWidths(params, layout);
+    EXPECT_EQ(params.u8(sp::kTileWidth), 40);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(live[i].width(), 160);
         EXPECT_EQ(live[i].x(), original[i].x()) << i;

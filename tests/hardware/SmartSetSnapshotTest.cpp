@@ -132,9 +132,12 @@ protected:
                                     }
                                     pushes.push_back({code, code == 2 ? LPARAM(lParam != 0) : lParam, identity,
                                                       g_screenParams.u8(sp::kBrightness)});
+                                    if (code == 0)
+                                        blocks.push_back(g_screenParams);
                                 },
                                 [this] { framesChanged.push_back(g_outputFrameWidth.load()); }}};
     Pushes pushes;
+    std::vector<ScreenParams> blocks; // the parameter block as each push of code 0 found it
     std::vector<int> framesChanged;
 };
 
@@ -228,6 +231,10 @@ TEST_F(SmartSetSnapshotTest, ModuleStepWidensFromTheCopyAndBackNarrowsAgain)
         EXPECT_EQ(g_outputFrameWidth.load(), 384);
         EXPECT_EQ(framesChanged.back(), 384);
         EXPECT_EQ(pushes, (Pushes{{0, 0, false, 255}}));
+        // The block pushed tiles by the module's pixel size again, not by its data width.
+        ASSERT_FALSE(blocks.empty());
+        EXPECT_EQ(blocks.back().u8(sp::kTileWidth), 32);
+        EXPECT_EQ(blocks.back().u8(sp::kTileHeight), 16);
     }
     // A regular wiring sends the loaded table; an unchanged frame sends no geometry.
     g_screenParams.setU8(sp::kRegularWiring, 1);

@@ -132,7 +132,7 @@ void CListCtrlEx::LayOutBars()
         const int left = header()->sectionViewportPosition(m_progressColumn);
         const int right = left + header()->sectionSize(m_progressColumn);
         const QRect r(QPoint(left + 2, rowRect.top() + 2), QPoint(right - 2 - 1, rowRect.bottom() - 2));
-        const RowProgress p = ProgressFromStatus(item->text(m_statusColumn));
+        const RowProgress p = ProgressFromStatus(item->text(m_statusColumn), m_words);
         if (p.shown)
             bar->setValue(p.value);
         bar->setVisible(p.shown);

@@ -4,6 +4,8 @@
 // both column indices are 0 or more; only InsertItemWithProgress keeps bars and rows paired.
 #pragma once
 
+#include "platform/win/ui/ListProgressStatus.h"
+
 #include <QTreeWidget>
 
 #include <vector>
@@ -18,6 +20,10 @@ public:
     // Set by the owner after it has inserted its columns; -1: no bars.
     int m_progressColumn = -1;
     int m_statusColumn = -1;
+
+    // The owner's words for a cancelled row (no bar) and a failed row (an empty bar), as it
+    // writes them in the current language.
+    void SetStatusWords(const QString& cancelled, const QString& failed) { m_words = {cancelled, failed}; }
 
     // Inserts a row with `text` in its first column at `row`, with a bar when both column
     // indices are 0 or more; the row's index.
@@ -45,4 +51,5 @@ private:
     void RedrawAll();
 
     std::vector<QProgressBar*> m_bars;
+    StatusWords m_words;
 };

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <cstdint>
+
 namespace {
 
 const QColor kHighlight(0x00, 0xAE, 0xFF); // 0xFFAE00 as a colour reference
@@ -33,6 +35,23 @@ void Blend(QPainter& p, const QRect& r, const QColor& c, int alpha)
     p.setOpacity(alpha / 255.0);
     p.fillRect(r, c);
     p.restore();
+}
+
+// The screenshot blended at constant alpha 140 over black: each channel keeps 140/255 of its
+// value (a grey of 200 becomes 109).
+QImage Dimmed(const QImage& shot)
+{
+    QImage out = shot.convertToFormat(QImage::Format_RGB32);
+    constexpr std::uint32_t kAlpha = 140;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const std::uint32_t p = line[x];
+            line[x] = 0xFF000000u | ((p >> 16 & 0xFF) * kAlpha / 255) << 16 | ((p >> 8 & 0xFF) * kAlpha / 255) << 8 |
+                ((p & 0xFF) * kAlpha / 255);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -62,11 +81,7 @@ void CPrintScreen::Prepare()
         m_shot = QImage(640, 480, QImage::Format_RGB32);
         m_shot.fill(Qt::black);
     }
-    m_dimmed = m_shot.copy();
-    {
-        QPainter p(&m_dimmed);
-        Blend(p, m_dimmed.rect(), Qt::black, 140);
-    }
+    m_dimmed = Dimmed(m_shot);
     m_composed = m_dimmed.copy();
     {
         QPainter p(&m_composed);

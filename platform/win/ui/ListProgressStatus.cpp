@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-RowProgress ProgressFromStatus(const QString& status)
+RowProgress ProgressFromStatus(const QString& status, const StatusWords& words)
 {
     if (status == QStringLiteral("成功"))
         return {true, 100};
-    // The firmware dialog writes its row texts in the current language.
-    if (status == QStringLiteral("失败") || status == QStringLiteral("Failed"))
+    if (status == QStringLiteral("失败") || (!words.failed.isEmpty() && status == words.failed))
         return {true, 0};
-    if (status.isEmpty() || status == QStringLiteral("取消") || status == QStringLiteral("Cancelled"))
+    if (status.isEmpty() || status == QStringLiteral("取消") ||
+        (!words.cancelled.isEmpty() && status == words.cancelled))
         return {false, 0};
     // The leading decimal integer, as a C library conversion reads it: blanks, a sign, digits.
     int i = 0;

@@ -1,7 +1,7 @@
 // The firmware dialogs on real widgets: the update dialog offers the fast update only with the
 // permission, lists the searched cards, shows posted progress (percentages, cancelled and failed
-// rows) in the row's text and bar, and
-// closes on Cancel; the library picker colours the groups and stays open on OK without a choice.
+// rows, in every language) in the row's text and bar, and closes on Cancel; the library picker
+// colours the groups and stays open on OK without a choice.
 #include "hardware/ui/CFpgaDialog.h"
 #include "hardware/ui/CHardUpdateDialog.h"
 
@@ -110,6 +110,29 @@ TEST_F(HardUpdateDialogsTest, FastUpdateOnlyWithPermissionAndProgressReachesRowA
     GetDlgItem<QPushButton>(&d, CHardUpdateDialog::IDC_CANCEL)->click();
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
+TEST_F(HardUpdateDialogsTest, CancelledRowsShowNoBarAndFailedRowsAnEmptyBarInEveryLanguage)
+{
+    for (int language = 1; language <= 9; ++language) {
+        UseSourceTexts(language);
+        SCOPED_TRACE(language);
+        TestHardUpdateDialog d(m_device);
+        d.show();
+        m_device.results["SearchController"] = {true, true, false, false, false};
+        GetDlgItem<QPushButton>(&d, CHardUpdateDialog::IDC_SEARCH)->click();
+        CListCtrlEx* list = d.List();
+        ASSERT_EQ(list->GetItemCount(), 2);
+        PostMessage(d.Handle(), WM_FIRMWARE_PROGRESS, WPARAM(0), LPARAM(-2));
+        PostMessage(d.Handle(), WM_FIRMWARE_PROGRESS, WPARAM(1), LPARAM(-1));
+        QApplication::processEvents();
+        ASSERT_EQ(list->GetItemText(0, CHardUpdateDialog::kStatusColumn), Text(1008));
+        ASSERT_EQ(list->GetItemText(1, CHardUpdateDialog::kStatusColumn), Text(1009));
+        list->viewport()->repaint();
+        EXPECT_FALSE(list->BarOfRow(0)->isVisible());
+        EXPECT_TRUE(list->BarOfRow(1)->isVisible());
+        EXPECT_EQ(list->BarOfRow(1)->value(), 0);
+    }
 }
 
 TEST_F(HardUpdateDialogsTest, LibraryPickerColoursGroupsAndNeedsAChoice)

@@ -1,7 +1,7 @@
 // The wiring editor on real widgets: a known wiring traced with scripted clicks on the grid (and
-// an arrow key), the table it leaves in g_wiringTable, what reaches the cards, the output window
-// and the wizard on the way, Back, Skip, Reset, Export and Save; and the page as the wizard's
-// last step.
+// keys, which act on the focus cell before the grid moves it), the table it leaves in
+// g_wiringTable, what reaches the cards, the output window and the wizard on the way, Back, Skip,
+// Reset, Export and Save; and the page as the wizard's last step.
 #include "hardware/DeviceGlobals.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/TestPatterns.h"
@@ -214,6 +214,38 @@ TEST_F(WiringEditorTest, ScriptedClicksTraceAKnownWiring)
     EXPECT_EQ(page.Trace().Phase(), vx::WiringTrace::kPointPhase);
     EXPECT_EQ(page.Grid()->Model().GetColumnCount(), 5);
     EXPECT_TRUE(page.Grid()->Model().GetItemText(2, 4).isEmpty());
+}
+
+TEST_F(WiringEditorTest, KeysNumberTheFocusCellAsItWasBeforeTheGridMovedIt)
+{
+    ScriptedPage page(Links(), m_prompts);
+    page.resize(700, 500);
+    page.show();
+    page.InitWiringPage(4, 4, 0, 1); // bands of 2 rows
+    const vx::GridModel& m = page.Grid()->Model();
+    ClickCell(page, 1, 1);
+    ASSERT_EQ(m.GetItemText(1, 1), "1");
+    GetDlgItem<QPushButton>(&page, CRoverodSetDialog::IDC_BACK)->click();
+    ASSERT_TRUE(m.GetItemText(1, 1).isEmpty());
+
+    // Any key numbers the focused cell when it is pressed: Space after Back.
+    page.Grid()->setFocus();
+    QTest::keyPress(page.Grid(), Qt::Key_Space);
+    EXPECT_EQ(m.GetItemText(1, 1), "1");
+    QTest::keyRelease(page.Grid(), Qt::Key_Space); // the cell has its number now
+    EXPECT_EQ(page.Trace().StepCount(), 1);
+
+    // An arrow key: its press numbers the cell it leaves, its release the cell it reached.
+    ClickCell(page, 1, 2);
+    GetDlgItem<QPushButton>(&page, CRoverodSetDialog::IDC_BACK)->click();
+    ASSERT_TRUE(m.GetItemText(1, 2).isEmpty());
+    page.Grid()->setFocus();
+    QTest::keyPress(page.Grid(), Qt::Key_Right);
+    EXPECT_EQ(m.GetItemText(1, 2), "2");
+    QTest::keyRelease(page.Grid(), Qt::Key_Right);
+    EXPECT_EQ(m.GetItemText(1, 3), "3");
+    EXPECT_EQ(m.GetItemText(2, 3), "3");
+    EXPECT_EQ(GetDlgItem<QLineEdit>(&page, CRoverodSetDialog::IDC_NEXT_NUMBER)->text(), "4");
 }
 
 TEST_F(WiringEditorTest, SkipCountsExtractionPositionsOnly)

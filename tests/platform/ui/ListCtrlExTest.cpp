@@ -41,8 +41,10 @@ TEST(ListProgressStatusTest, StatusTextDecidesTheBar)
         {"Cancelled", false, 0},
         {"Failed", true, 0},
     };
+    // The owner's own words, here the English ones.
+    const StatusWords words{QStringLiteral("Cancelled"), QStringLiteral("Failed")};
     for (const Case& c : cases) {
-        const RowProgress p = ProgressFromStatus(QString::fromUtf8(c.status));
+        const RowProgress p = ProgressFromStatus(QString::fromUtf8(c.status), words);
         EXPECT_EQ(p.shown, c.shown) << c.status;
         if (c.shown) {
             EXPECT_EQ(p.value, c.value) << c.status;
