@@ -164,6 +164,26 @@ LRESULT FileAreaPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM)
     return 0;
 }
 
+QString FileAreaPanel::RowIconFile(int row) const
+{
+    const AreaRecord* a = Area();
+    if (!a || row < 0 || row >= ItemCount())
+        return {};
+    if (const auto* files = a->FileItems())
+        return (*files)[size_t(row)].FileName.q();
+    if (a->Type == AREA_GRID)
+        return m_folder.Root() + QStringLiteral("Data/temp.xls");
+    const char* ext = ContentExtension(a->Type);
+    return std::visit(
+        [&](const auto& c) -> QString {
+            if constexpr (requires { c[0].Guid; })
+                return ext ? m_folder.ContentPath(c[size_t(row)].Guid.q(), ext) : QString();
+            else
+                return {};
+        },
+        a->Content);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Refresh and selection
 

@@ -80,6 +80,10 @@ public:
     void RenderFileItem(bool force);
 
     const std::vector<QString>& Rows() const { return m_rows; }
+    // The file whose type gives row `row` its icon: the content file of a text or rich-text item,
+    // the file of a file item, "Data/temp.xls" of the program folder for a table (the file is
+    // only named, never read); empty for no such row.
+    QString RowIconFile(int row) const;
     int SelectedRow() const { return m_selected; }
     int CurrentItem() const { return m_curItem; }
     const FileAreaControls& Controls() const { return m_controls; }

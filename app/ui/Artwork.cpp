@@ -1,5 +1,7 @@
 #include "app/ui/Artwork.h"
 
+#include "platform/win/ui/ArtStyle.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,40 +10,11 @@
 
 namespace {
 
-// A rounded tile in the colour of the icon's group, with a white glyph on it.
-void Tile(QPainter& p, qreal s, QColor c)
-{
-    QLinearGradient g(0, 0, 0, s);
-    g.setColorAt(0, c.lighter(125));
-    g.setColorAt(1, c.darker(115));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawRoundedRect(QRectF(s * 0.04, s * 0.04, s * 0.92, s * 0.92), s * 0.2, s * 0.2);
-}
-
-QPen GlyphPen(qreal s, qreal w = 0.08)
-{
-    return QPen(Qt::white, s * w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-void Arrow(QPainter& p, qreal s, bool up)
-{
-    p.setPen(GlyphPen(s, 0.1));
-    const qreal y0 = up ? 0.72 : 0.28, y1 = up ? 0.28 : 0.72;
-    p.drawLine(QPointF(s * 0.5, s * y0), QPointF(s * 0.5, s * y1));
-    p.drawLine(QPointF(s * 0.5, s * y1), QPointF(s * 0.3, s * (up ? 0.48 : 0.52)));
-    p.drawLine(QPointF(s * 0.5, s * y1), QPointF(s * 0.7, s * (up ? 0.48 : 0.52)));
-}
-
-void Plus(QPainter& p, qreal s, qreal cx, qreal cy, qreal r)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 210, 60));
-    p.drawEllipse(QPointF(s * cx, s * cy), s * r, s * r);
-    p.setPen(QPen(QColor(60, 60, 60), s * 0.06, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(s * (cx - r * 0.55), s * cy), QPointF(s * (cx + r * 0.55), s * cy));
-    p.drawLine(QPointF(s * cx, s * (cy - r * 0.55)), QPointF(s * cx, s * (cy + r * 0.55)));
-}
+using vx::art::Arrow;
+using vx::art::Document;
+using vx::art::GlyphPen;
+using vx::art::Plus;
+using vx::art::Tile;
 
 // A small monitor: the LED screen.
 void Monitor(QPainter& p, qreal s, bool dots)
@@ -58,13 +31,6 @@ void Monitor(QPainter& p, qreal s, bool dots)
             for (int x = 0; x < 5; ++x)
                 p.drawEllipse(QPointF(s * (0.29 + x * 0.105), s * (0.33 + y * 0.12)), s * 0.025, s * 0.025);
     }
-}
-
-void Document(QPainter& p, qreal s, qreal x, qreal y, qreal w, qreal h)
-{
-    p.setPen(GlyphPen(s, 0.05));
-    p.setBrush(QColor(255, 255, 255, 60));
-    p.drawRoundedRect(QRectF(s * x, s * y, s * w, s * h), s * 0.03, s * 0.03);
 }
 
 void DrawGlyph(QPainter& p, Art art, qreal s)
@@ -148,24 +114,15 @@ void DrawGlyph(QPainter& p, Art art, qreal s)
         break;
     case Art::Copy:
         Tile(p, s, QColor(70, 110, 170));
-        Document(p, s, 0.2, 0.16, 0.38, 0.48);
-        Document(p, s, 0.4, 0.34, 0.38, 0.48);
+        vx::art::CopyGlyph(p, s);
         break;
     case Art::Paste:
         Tile(p, s, QColor(150, 110, 60));
-        p.setPen(GlyphPen(s, 0.06));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(s * 0.24, s * 0.22, s * 0.52, s * 0.6), s * 0.05, s * 0.05);
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(s * 0.38, s * 0.16, s * 0.24, s * 0.12), s * 0.03, s * 0.03);
-        p.drawLine(QPointF(s * 0.34, s * 0.46), QPointF(s * 0.66, s * 0.46));
-        p.drawLine(QPointF(s * 0.34, s * 0.6), QPointF(s * 0.6, s * 0.6));
+        vx::art::PasteGlyph(p, s);
         break;
     case Art::Delete:
         Tile(p, s, QColor(205, 60, 55));
-        p.setPen(GlyphPen(s, 0.1));
-        p.drawLine(QPointF(s * 0.32, s * 0.32), QPointF(s * 0.68, s * 0.68));
-        p.drawLine(QPointF(s * 0.68, s * 0.32), QPointF(s * 0.32, s * 0.68));
+        vx::art::CrossGlyph(p, s);
         break;
     case Art::MoveUp:
         Tile(p, s, QColor(90, 100, 120));
@@ -264,12 +221,7 @@ void DrawGlyph(QPainter& p, Art art, qreal s)
 
 QPixmap DrawArt(Art art, int size)
 {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    DrawGlyph(p, art, size);
-    return pm;
+    return vx::art::Picture(size, [art](QPainter& p, qreal s) { DrawGlyph(p, art, s); });
 }
 
 QPixmap TreeImage(int index, int size)

@@ -39,13 +39,13 @@ QString Padded(std::int64_t v)
     return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
 }
 
+} // namespace
+
 std::int64_t SystemTimeMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
-
-} // namespace
 
 std::int64_t CountdownSeconds(std::int64_t targetSeconds, std::int64_t nowMs, int timeType)
 {

@@ -29,6 +29,9 @@ struct CountdownState {
 // redraw, more than 1000 ms have passed since the state's StartTick; otherwise 1.
 int DrawCountdownText(CountdownState& state, Surface& hdc);
 
+// The system time in ms since 1970: what a state without its own CurrentTimeMs reads.
+std::int64_t SystemTimeMs();
+
 // The whole seconds from nowMs to the target, rounded half away from zero; a countdown
 // (TimeType 0) whose target has passed gives 0.
 std::int64_t CountdownSeconds(std::int64_t targetSeconds, std::int64_t nowMs, int timeType);

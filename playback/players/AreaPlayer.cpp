@@ -179,11 +179,12 @@ int CAreaPlayer::Draw()
     case AREA_CLOCK:
         if (Clock)
             Clock->Draw(AreaDC);
-        return DrawFace(kClockCycleMs);
+        return DrawFace(m_cycle.ElapsedMs(m_context.Timing) <= kClockCycleMs);
     case AREA_TIME:
+        // The countdown ends its cycle itself; an area without its settings on the player's clock.
         if (Clock)
-            Clock->Draw(AreaDC);
-        return DrawFace(kTimerCycleMs);
+            return DrawFace(Clock->Draw(AreaDC) != 0);
+        return DrawFace(m_cycle.ElapsedMs(m_context.Timing) <= kTimerCycleMs);
     case AREA_MIRROR: {
         const MirrorRecord* m = m_area->Mirror();
         if (!m)
@@ -234,9 +235,9 @@ void CAreaPlayer::ComposeOnto(Surface& target, const Rect& r, Surface& scratch, 
     }
 }
 
-int CAreaPlayer::DrawFace(std::uint32_t cycleMs)
+int CAreaPlayer::DrawFace(bool cycleGoesOn)
 {
-    if (m_cycle.ElapsedMs(m_context.Timing) > cycleMs && ItemSelector != -2)
+    if (!cycleGoesOn && ItemSelector != -2)
         return 0;
     ComposeOnto(*ComposeDC, AreaRect(), ScratchDC, false);
     DrawDecor();

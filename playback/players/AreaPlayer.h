@@ -1,8 +1,8 @@
 // Plays one area of a program: each frame it draws the area's current content into its own
 // picture, composes that picture onto the target at the area's rectangle (opaque, keyed on a
 // colour, alpha-blended, over the area's background) and draws the border and particles on top.
-// It reports when the area has finished a cycle: the last item shown, or the fixed cycle of a
-// clock (5 s), a timer (1 s) or a screen mirror (5 s) over.
+// It reports when the area has finished a cycle: the last item shown, the fixed cycle of a clock
+// (5 s) or a screen mirror (5 s) over, or a timer's first redraw after one second.
 #pragma once
 
 #include "platform/gdi/Surface.h"
@@ -60,7 +60,8 @@ public:
 
 private:
     int DrawItems();
-    int DrawFace(std::uint32_t cycleMs);
+    // Composes a clock or timer area while its cycle goes on (always in the static preview).
+    int DrawFace(bool cycleGoesOn);
     int DrawCapture();
     int DrawAreaMirror();
     // Composes this area's current picture onto target at r by this area's rule, with scratch

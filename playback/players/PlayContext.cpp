@@ -120,30 +120,58 @@ public:
         m_clock.CurrentTick = MediaTickCount;
         m_clock.Init(w, h, a.BackColor, a.Clock());
     }
-    void Draw(Surface& dc) override { m_clock.Draw(dc); }
+    int Draw(Surface& dc) override
+    {
+        m_clock.Draw(dc);
+        return 1;
+    }
     void Restart() override { m_clock.StartTick = MediaTickCount(); }
 
 private:
     CClockImage m_clock;
 };
 
+// The timer ends its cycle itself, at its first redraw after one second. Live it reads the
+// system time and the media tick count; offline both advance by one frame's time per drawing
+// from the moment the area was built, so that a recording counts in frames as the other areas do.
 class CountdownFace final : public IAreaFace {
 public:
-    CountdownFace(const AreaRecord& a, int w, int h)
+    CountdownFace(const AreaRecord& a, int w, int h, const PlayTiming& t)
     {
         m_state.Width = w;
         m_state.Height = h;
         m_state.BackColor = a.BackColor;
         m_state.Time = a.Time();
-        m_state.CurrentTick = MediaTickCount;
-        m_state.StartTick = MediaTickCount();
+        if (t.Offline) {
+            m_fps = t.Fps > 0 ? t.Fps : 1;
+            m_startTimeMs = SystemTimeMs();
+            m_state.CurrentTimeMs = [this] { return m_startTimeMs + FrameTimeMs(); };
+            m_state.CurrentTick = [this] { return FrameTimeMs(); };
+        } else {
+            m_state.CurrentTick = MediaTickCount;
+        }
+        m_state.StartTick = CurrentTick();
     }
-    void Draw(Surface& dc) override { DrawCountdownText(m_state, dc); }
-    void Restart() override { m_state.StartTick = MediaTickCount(); }
+    CountdownFace(const CountdownFace&) = delete;
+    CountdownFace& operator=(const CountdownFace&) = delete;
+
+    int Draw(Surface& dc) override
+    {
+        ++m_frames;
+        return DrawCountdownText(m_state, dc);
+    }
+    void Restart() override { m_state.StartTick = CurrentTick(); }
 
 private:
+    std::int64_t FrameTimeMs() const { return m_frames * 1000 / m_fps; }
+    std::int64_t CurrentTick() const { return m_state.CurrentTick(); }
+
     CountdownState m_state;
+    std::int64_t m_frames = 0;
+    std::int64_t m_fps = 1;
+    std::int64_t m_startTimeMs = 0;
 };
+
 template <class Content>
 std::unique_ptr<Content> Built(std::unique_ptr<Content> c, bool ok)
 {
@@ -254,10 +282,10 @@ PlayContext DefaultPlayContext(int offline, int fps)
             return nullptr;
         return std::make_unique<ClockFace>(a, w, h);
     };
-    ctx.MakeCountdown = [](const AreaRecord& a, int w, int h, const PlayTiming&) -> std::unique_ptr<IAreaFace> {
+    ctx.MakeCountdown = [](const AreaRecord& a, int w, int h, const PlayTiming& t) -> std::unique_ptr<IAreaFace> {
         if (!a.Time())
             return nullptr;
-        return std::make_unique<CountdownFace>(a, w, h);
+        return std::make_unique<CountdownFace>(a, w, h, t);
     };
     ctx.OpenMedia = [](const MediaOpenArgs& a, const PlayTiming& t) -> std::unique_ptr<IAreaItem> {
         auto c = std::make_unique<MediaItemContent>();

@@ -72,11 +72,13 @@ public:
 };
 
 // What a clock or timer area shows: drawn into the area's picture every frame (it redraws only
-// when the shown second changes); Restart begins the area's next cycle.
+// when the shown second changes); Restart begins the area's next cycle. Draw returns 0 when the
+// face itself ends the cycle (a timer: at its first redraw after one second), else 1; a face
+// that returns only 1 leaves the cycle to the player's clock.
 class IAreaFace {
 public:
     virtual ~IAreaFace() = default;
-    virtual void Draw(Surface& dc) = 0;
+    virtual int Draw(Surface& dc) = 0;
     virtual void Restart() {}
 };
 

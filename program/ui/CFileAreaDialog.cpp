@@ -2,7 +2,9 @@
 
 #include "platform/win/ui/CColorPicker.h"
 #include "platform/win/ui/DlgItem.h"
+#include "platform/win/ui/FileTypeIcon.h"
 #include "platform/win/ui/FontList.h"
+#include "program/ui/EditorPictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +32,20 @@ struct MenuEntry {
 const MenuEntry kMenu[] = {{32945, 1001}, {32946, 1002}, {0, 0}, {32982, 1007}, {0, 0},
                            {32947, 1003}, {32948, 1004}, {0, 0}, {32949, 1005}, {32950, 1006}};
 
+// The item buttons in their row: control, the command it gives, its picture and its tooltip key.
+struct ItemButton {
+    int id, command;
+    EditorPicture picture;
+    int tooltipKey;
+};
+const ItemButton kItemButtons[] = {
+    {1000, 32945, EditorPicture::AddItem, 1007},    {1001, 32946, EditorPicture::EditItem, 1008},
+    {1002, 32947, EditorPicture::DeleteItem, 1009}, {1006, 32948, EditorPicture::ClearItems, 1010},
+    {1003, 32949, EditorPicture::MoveItemUp, 1011}, {1004, 32950, EditorPicture::MoveItemDown, 1012},
+    {1007, 32982, EditorPicture::ApplyToAll, 1017},
+};
+constexpr int kButtonPicture = 24;
+
 } // namespace
 
 CFileAreaDialog::CFileAreaDialog(vx::PanelServices& services, const vx::ProgramFolder& folder, QWidget* parent)
@@ -39,36 +55,27 @@ CFileAreaDialog::CFileAreaDialog(vx::PanelServices& services, const vx::ProgramF
     m_logic->SetWindow(Handle());
     m_logic->SetChangedHandler([this] { Sync(); });
 
-    // The item buttons in two rows beside their label, the list, then the attributes of the
-    // selected item: font, size and faces; colour and colour style; the six style colours;
-    // text effect and rotation.
+    // The item buttons, pictures with tooltips, in a row beside their label; the list, then the
+    // attributes of the selected item: font, size and faces; colour and colour style; the six
+    // style colours; text effect and rotation.
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(8, 4, 8, 4);
     root->setSpacing(3);
-    auto* buttons = new QGridLayout;
-    buttons->setHorizontalSpacing(6);
-    buttons->setVerticalSpacing(3);
-    buttons->addWidget(Label(1291), 0, 0);
-    const int buttonIds[7] = {1000, 1001, 1002, 1006, 1003, 1004, 1007};
-    for (int i = 0; i < 7; ++i) {
-        const int id = buttonIds[i];
-        QPushButton* b = Button(id);
-        // Add, Edit, Delete and Clear; then Move up, Move down and Apply to all.
-        if (i < 4)
-            buttons->addWidget(b, 0, 1 + i);
-        else if (i < 6)
-            buttons->addWidget(b, 1, 1 + i - 4);
-        else
-            buttons->addWidget(b, 1, 3, 1, 2);
-        connect(b, &QPushButton::clicked, this, [this, id] {
-            const int command[] = {32945, 32946, 32947, 32948, 32949, 32950, 32982};
-            const int ids[] = {1000, 1001, 1002, 1006, 1003, 1004, 1007};
-            for (int i = 0; i < 7; ++i)
-                if (ids[i] == id)
-                    OnCommand(command[i]);
-        });
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    buttons->addWidget(Label(1291));
+    for (const ItemButton& ib : kItemButtons) {
+        QPushButton* b = Button(ib.id);
+        b->setIcon(DrawEditorPicture(ib.picture, kButtonPicture));
+        b->setIconSize(QSize(kButtonPicture, kButtonPicture));
+        b->setFixedSize(b->minimumSizeHint().expandedTo(QSize(kButtonPicture + 8, kButtonPicture + 8)));
+        b->setFlat(true);
+        b->setFocusPolicy(Qt::TabFocus);
+        const int command = ib.command;
+        connect(b, &QPushButton::clicked, this, [this, command] { OnCommand(command); });
+        buttons->addWidget(b);
     }
-    buttons->setColumnStretch(5, 1);
+    buttons->addStretch(1);
     root->addLayout(buttons);
 
     m_list = SetDlgCtrlId(new QListWidget(this), IDC_LIST);
@@ -176,13 +183,9 @@ void CFileAreaDialog::ApplyTexts()
                              {1221, 1005}, {1220, 1006}, {1463, 1020}};
     for (const auto& l : labels)
         SetText(l[0], kSection, l[1]);
-    const int tips[][2] = {{1000, 1007}, {1001, 1008}, {1002, 1009}, {1006, 1010},
-                           {1003, 1011}, {1004, 1012}, {1007, 1017}};
-    for (const auto& t : tips)
-        if (QWidget* w = GetDlgItem(this, t[0])) {
-            w->setToolTip(Text(kSection, t[1]));
-            static_cast<QPushButton*>(w)->setText(Text(kSection, t[1]));
-        }
+    for (const ItemButton& b : kItemButtons)
+        if (QWidget* w = GetDlgItem(this, b.id))
+            w->setToolTip(Text(kSection, b.tooltipKey));
     FillCombo(1051, kSection, 1101, 1106);
     FillCombo(1050, kSection, 1201, 1234);
 }
@@ -191,14 +194,23 @@ void CFileAreaDialog::Sync()
 {
     m_syncing = true;
     const QSignalBlocker blockList(m_list);
+    // Each row shows the item's name with the icon of its file's type, whose name the row keeps
+    // as its data.
     const auto& rows = m_logic->Rows();
+    std::vector<QString> icons(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        icons[i] = m_logic->RowIconFile(int(i));
     bool same = m_list->count() == int(rows.size());
     for (int i = 0; same && i < m_list->count(); ++i)
-        same = m_list->item(i)->text() == rows[size_t(i)];
+        same = m_list->item(i)->text() == rows[size_t(i)] &&
+            m_list->item(i)->data(kIconFileRole).toString() == icons[size_t(i)];
     if (!same) {
         m_list->clear();
-        for (const QString& r : rows)
-            m_list->addItem(r);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            auto* row = new QListWidgetItem(vx::FileTypeIcon(icons[i]), rows[i], m_list);
+            row->setData(kIconFileRole, icons[i]);
+            row->setData(kIconNameRole, vx::FileTypeIconName(icons[i]));
+        }
     }
     m_list->setCurrentRow(m_logic->SelectedRow());
     if (m_logic->SelectedRow() >= 0)

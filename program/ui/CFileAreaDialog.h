@@ -12,6 +12,9 @@ class QListWidget;
 class CFileAreaDialog : public CPanelView {
 public:
     enum { IDD = 136, IDC_LIST = 1069 };
+    // What a row keeps besides its text: the theme name of its icon and the file the icon is of.
+    static constexpr int kIconNameRole = Qt::UserRole;
+    static constexpr int kIconFileRole = Qt::UserRole + 1;
 
     CFileAreaDialog(vx::PanelServices& services, const vx::ProgramFolder& folder, QWidget* parent = nullptr);
     ~CFileAreaDialog() override;

@@ -11,6 +11,7 @@
 #include "platform/win/ui/FontList.h"
 #include "program/RichEditFile.h"
 #include "program/RtfEditRules.h"
+#include "program/ui/EditorPictures.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -44,34 +44,27 @@ constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 
 struct ToolButton {
     UINT command;
     int tooltipKey;
-    const char* label;
+    EditorPicture picture;
 };
 // Command buttons in toolbar order (separators are not listed).
 constexpr ToolButton kButtons[] = {
-    {CRtfEditDialog::ID_OPEN, 1010, "Op"},        {CRtfEditDialog::ID_SAVE, 1011, "Sv"},
-    {CRtfEditDialog::ID_SAVE_AS, 1012, "SA"},     {CRtfEditDialog::ID_COPY, 1013, "Cp"},
-    {CRtfEditDialog::ID_CUT, 1014, "Ct"},         {CRtfEditDialog::ID_PASTE, 1015, "Pa"},
-    {CRtfEditDialog::ID_SELECT_ALL, 1016, "All"}, {CRtfEditDialog::ID_DELETE, 1017, "Del"},
-    {CRtfEditDialog::ID_UNDO, 1018, "Un"},        {CRtfEditDialog::ID_BOLD, 1019, "B"},
-    {CRtfEditDialog::ID_ITALIC, 1020, "I"},       {CRtfEditDialog::ID_UNDERLINE, 1021, "U"},
-    {CRtfEditDialog::ID_ALIGN_LEFT, 1022, "L"},   {CRtfEditDialog::ID_ALIGN_CENTER, 1023, "C"},
-    {CRtfEditDialog::ID_ALIGN_RIGHT, 1024, "R"},  {CRtfEditDialog::ID_PREVIEW, 1009, "Pv"},
+    {CRtfEditDialog::ID_OPEN, 1010, EditorPicture::Open},
+    {CRtfEditDialog::ID_SAVE, 1011, EditorPicture::Save},
+    {CRtfEditDialog::ID_SAVE_AS, 1012, EditorPicture::SaveAs},
+    {CRtfEditDialog::ID_COPY, 1013, EditorPicture::Copy},
+    {CRtfEditDialog::ID_CUT, 1014, EditorPicture::Cut},
+    {CRtfEditDialog::ID_PASTE, 1015, EditorPicture::Paste},
+    {CRtfEditDialog::ID_SELECT_ALL, 1016, EditorPicture::SelectAll},
+    {CRtfEditDialog::ID_DELETE, 1017, EditorPicture::Delete},
+    {CRtfEditDialog::ID_UNDO, 1018, EditorPicture::Undo},
+    {CRtfEditDialog::ID_BOLD, 1019, EditorPicture::Bold},
+    {CRtfEditDialog::ID_ITALIC, 1020, EditorPicture::Italic},
+    {CRtfEditDialog::ID_UNDERLINE, 1021, EditorPicture::Underline},
+    {CRtfEditDialog::ID_ALIGN_LEFT, 1022, EditorPicture::AlignLeft},
+    {CRtfEditDialog::ID_ALIGN_CENTER, 1023, EditorPicture::AlignCenter},
+    {CRtfEditDialog::ID_ALIGN_RIGHT, 1024, EditorPicture::AlignRight},
+    {CRtfEditDialog::ID_PREVIEW, 1009, EditorPicture::Preview},
 };
-
-QPixmap ButtonPicture(const char* label)
-{
-    QPixmap pm(32, 32);
-    pm.fill(Qt::white);
-    QPainter p(&pm);
-    p.setPen(Qt::black);
-    QFont f = p.font();
-    f.setPixelSize(13);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawRect(2, 2, 27, 27);
-    p.drawText(pm.rect(), Qt::AlignCenter, QString::fromLatin1(label));
-    return pm;
-}
 
 // The command that a menu command stands for.
 UINT ToolCommand(UINT id)
@@ -166,6 +159,7 @@ void CRtfEditDialog::BuildControls()
     AddFontFamilies(m_font);
     if (m_font->findText(kDefaultFace) < 0)
         m_font->insertItem(0, kDefaultFace);
+    SelectFontFace(m_font, kDefaultFace);
     m_size = SetDlgCtrlId(new QComboBox(this), IDC_SIZE);
     m_size->setEditable(true);
     for (int s : kSizes)
@@ -222,9 +216,9 @@ void CRtfEditDialog::BuildControls()
     for (CColorPicker* b : m_colors)
         colours->addWidget(b);
     controls->addLayout(colours, 2, 3, 1, 3);
-    controls->addWidget(label(1231, LoadLangText(g_langText, QStringLiteral("DIALOG_FILEAREA"), 1020)), 3, 0);
+    controls->addWidget(label(1326, Text(1008)), 3, 0);
     controls->addWidget(m_vertical, 3, 1, 1, 2);
-    controls->addWidget(label(1326, Text(1008)), 3, 3);
+    controls->addWidget(label(1231, LoadLangText(g_langText, QStringLiteral("DIALOG_FILEAREA"), 1020)), 3, 3);
     controls->addWidget(m_rotation, 3, 4);
     controls->addWidget(preview, 3, 5);
 
@@ -319,7 +313,7 @@ void CRtfEditDialog::BuildToolBar()
 {
     RegisterRtfEditToolBar();
     for (const ToolButton& b : kButtons)
-        m_toolBar->AddBitmap(ButtonPicture(b.label));
+        m_toolBar->AddIcon(DrawEditorPicture(b.picture, 32));
     m_toolBar->CreateToolBar(m_hwnd, IDR_TOOLBAR, 44, 32);
     for (int index : {12, 13, 14, 16, 17, 18})
         if (QAction* a = m_toolBar->Button(index))
@@ -414,7 +408,7 @@ void CRtfEditDialog::SetItem(const QString& rtfPath, vx::MultiTextItem* item, co
     ApplyWrapWidth();
     Load(RtfPath);
     m_updating = true;
-    m_font->setCurrentText(kDefaultFace);
+    SelectFontFace(m_font, kDefaultFace);
     m_size->setCurrentText(QStringLiteral("12"));
     m_updating = false;
 }
@@ -572,7 +566,7 @@ void CRtfEditDialog::OnSelectionChanged()
     QString face = f.face;
     if (face.contains(QLatin1String("MS Shell")))
         face = QStringLiteral("Tahoma");
-    m_font->setCurrentText(face);
+    SelectFontFace(m_font, face);
     m_size->setCurrentText(QString::number(f.sizeTwips / 20));
     m_color->SetColor(f.autoColor ? 0xFFFFFF : f.color);
     m_toolBar->SetButtonChecked(ID_BOLD, f.bold);

@@ -84,19 +84,29 @@ COLORREF GradientAt(int column)
 }
 
 // A face that fills the area with a colour and counts its draws and restarts.
+// A clock or timer face; with `endsAfter` above 0 it ends its cycle at that many drawings after
+// its start, as a timer does.
 class FakeFace final : public IAreaFace {
 public:
-    explicit FakeFace(COLORREF c, int* restarts) : m_colour(c), m_restarts(restarts) {}
-    void Draw(Surface& dc) override
+    FakeFace(COLORREF c, int* restarts, int endsAfter = 0) : m_colour(c), m_restarts(restarts), m_endsAfter(endsAfter)
+    {}
+    int Draw(Surface& dc) override
     {
         dc.Fill(m_colour);
         dc.FillRect({1, 1, 3, 3}, kInk);
+        return m_endsAfter > 0 && ++m_drawn >= m_endsAfter ? 0 : 1;
     }
-    void Restart() override { ++*m_restarts; }
+    void Restart() override
+    {
+        ++*m_restarts;
+        m_drawn = 0;
+    }
 
 private:
     COLORREF m_colour;
     int* m_restarts;
+    int m_endsAfter;
+    int m_drawn = 0;
 };
 
 class FakeMusic final : public IMusic {
@@ -539,7 +549,7 @@ TEST_F(Players, ClockAndTimerAreas)
         return std::make_unique<FakeFace>(a.BackColor, &clockRestarts);
     };
     context.MakeCountdown = [&](const AreaRecord& a, int, int, const PlayTiming&) {
-        return std::make_unique<FakeFace>(a.BackColor, &timerRestarts);
+        return std::make_unique<FakeFace>(a.BackColor, &timerRestarts, 7);
     };
     AddProgram(MakeColorref(0, 0, 90));
     AreaRecord& clock = AddArea(AREA_CLOCK, {0, 0, 8, 8});
@@ -548,7 +558,8 @@ TEST_F(Players, ClockAndTimerAreas)
     timer.BackColor = MakeColorref(40, 50, 60);
     timer.IsTransparent = 1;
     CPagePlayer page(list[0], &target, context);
-    // At 10 fps a clock cycle is 5 s (50 frames), a timer cycle 1 s (10 frames).
+    // At 10 fps a clock cycle is 5 s (50 frames); a timer's cycle ends when its face says so,
+    // here at its 7th drawing (the redraw after a restart being its first).
     for (int f = 1; f <= 50; ++f) {
         ASSERT_EQ(page.RenderFrame(), 1) << f;
         EXPECT_EQ(target.GetPixel(0, 0), clock.BackColor);
@@ -556,14 +567,16 @@ TEST_F(Players, ClockAndTimerAreas)
         EXPECT_EQ(target.GetPixel(8, 0), MakeColorref(0, 0, 90)); // keyed out
         EXPECT_EQ(target.GetPixel(9, 1), kInk);
     }
-    EXPECT_EQ(timerRestarts, 4); // after frames 10, 20, 30 and 40 the timer started again
+    EXPECT_EQ(timerRestarts, 8); // after frames 7, 13, 19, 25, 31, 37, 43 and 49
     EXPECT_EQ(page.RenderFrame(), 0);
     EXPECT_EQ(clockRestarts, 0);
 
-    // The static preview never ends a clock's cycle.
-    CAreaPlayer preview(&clock, -2, &target, context);
-    for (int f = 0; f < 200; ++f)
-        ASSERT_EQ(preview.Draw(), 1);
+    // The static preview never ends a clock's or a timer's cycle.
+    for (AreaRecord* a : {&clock, &timer}) {
+        CAreaPlayer preview(a, -2, &target, context);
+        for (int f = 0; f < 200; ++f)
+            ASSERT_EQ(preview.Draw(), 1) << a->Type;
+    }
 }
 
 TEST_F(Players, PauseArithmeticOnAFakeClock)

@@ -4,12 +4,26 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QString>
+
+QString FontFaceName(const QString& family)
+{
+    const qsizetype at = family.lastIndexOf(QLatin1String(" ["));
+    if (at <= 0 || !family.endsWith(QLatin1Char(']')))
+        return family;
+    return family.left(at);
+}
 
 void AddFontFamilies(QComboBox* combo)
 {
     if (!combo)
         return;
-    const QStringList families = QFontDatabase::families();
+    QStringList families;
+    for (const QString& family : QFontDatabase::families()) {
+        const QString face = FontFaceName(family);
+        if (!families.contains(face, Qt::CaseInsensitive))
+            families << face;
+    }
     for (const QString& family : families)
         combo->addItem(family);
     for (const QString& alias : vx::FontAliasFamilies())

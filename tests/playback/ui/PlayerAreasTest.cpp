@@ -85,16 +85,26 @@ TEST(PlayerAreas, ClockAndCountdownAreas)
     EXPECT_EQ(Count(target, {80, 40, 160, 80}, timeText), 0);
     EXPECT_EQ(target.GetPixel(120, 60), programBack);
 
-    // Offline at 10 fps a clock's cycle is 50 frames, a timer's 10.
-    for (auto [area, frames] : {std::pair{&clock, 50}, {&timer, 10}}) {
-        CAreaPlayer p(area, -1, &target, context);
-        for (int round = 0; round < 2; ++round) {
-            int n = 0;
-            while (n < 1000 && p.Draw())
-                ++n;
-            EXPECT_EQ(n, frames) << area->Type;
-            p.Restart();
-        }
-    }
+    // Offline at 10 fps a clock's cycle is 50 frames.
+    const auto cycle = [](CAreaPlayer& p) {
+        int n = 0;
+        while (n < 1000 && p.Draw())
+            ++n;
+        p.Restart();
+        return n;
+    };
+    CAreaPlayer clockPlayer(&clock, -1, &target, context);
+    EXPECT_EQ(cycle(clockPlayer), 50);
+    EXPECT_EQ(cycle(clockPlayer), 50);
+    // A timer ends its cycle at its first redraw after more than 1000 ms. Offline its seconds
+    // turn every 10 frames: the first cycle ends at the first turn after frame 10, however the
+    // clock stood when the area was built; after a restart (at a turn) the turn 1000 ms later is
+    // not yet more than 1000 ms, so the cycle ends at the one after it.
+    CAreaPlayer timerPlayer(&timer, -1, &target, context);
+    const int first = cycle(timerPlayer);
+    EXPECT_GE(first, 10);
+    EXPECT_LE(first, 19);
+    EXPECT_EQ(cycle(timerPlayer), 19);
+    EXPECT_EQ(cycle(timerPlayer), 19);
     g_screenParams.setU8(sp::kFps, savedFps);
 }

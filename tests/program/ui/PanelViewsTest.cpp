@@ -1,7 +1,9 @@
 // Each panel view refreshed from a record through its window, edited through its controls,
 // and the record and the requests checked.
 #include "../PanelTestSupport.h"
+#include "PictureChecks.h"
 
+#include "platform/ini/LangText.h"
 #include "platform/win/ui/DlgItem.h"
 #include "program/ui/CAreaSetDialog.h"
 #include "program/ui/CClockAreaDialog.h"
@@ -76,6 +78,60 @@ TEST_F(PanelViewsTest, ItemListShowsTheItemsAndEditsTheSelectedOne)
     QTest::keyClick(view.List(), Qt::Key_Delete);
     EXPECT_EQ(a.SingleLineItems()->size(), 1u);
     EXPECT_EQ(view.List()->count(), 1);
+}
+
+TEST_F(PanelViewsTest, ItemListButtonsArePicturesAndRowsShowTheirFilesType)
+{
+    CFileAreaDialog view(services, dir.Folder());
+    view.show();
+    // The seven command buttons: pictures in colour, each its own, their names in tooltips.
+    const std::pair<int, int> buttons[] = {{1000, 1007}, {1001, 1008}, {1002, 1009}, {1006, 1010},
+                                           {1003, 1011}, {1004, 1012}, {1007, 1017}};
+    std::vector<QImage> pictures;
+    for (const auto& [id, tooltipKey] : buttons) {
+        auto* b = GetDlgItem<QPushButton>(&view, id);
+        ASSERT_NE(b, nullptr) << id;
+        EXPECT_TRUE(b->text().isEmpty()) << id;
+        ASSERT_FALSE(b->icon().isNull()) << id;
+        const QImage picture = b->icon().pixmap(b->iconSize()).toImage();
+        EXPECT_TRUE(vx::test::HasColour(picture)) << id;
+        for (const QImage& other : pictures)
+            EXPECT_NE(picture, other) << id;
+        pictures.push_back(picture);
+        EXPECT_FALSE(b->toolTip().isEmpty()) << id;
+        EXPECT_EQ(b->toolTip(), LoadLangText(g_langText, QStringLiteral("DIALOG_FILEAREA"), tooltipKey)) << id;
+    }
+
+    // Each row carries the icon of its file's type: the content file of a text or rich-text
+    // item, a spreadsheet for a table, the file itself in a file area.
+    const auto kinds = [&view] {
+        QStringList k;
+        for (int i = 0; i < view.List()->count(); ++i) {
+            EXPECT_FALSE(view.List()->item(i)->icon().isNull()) << i;
+            k << view.List()->item(i)->data(CFileAreaDialog::kIconNameRole).toString();
+        }
+        return k.join(QLatin1Char(' '));
+    };
+    const QString guid = QStringLiteral("00000001-0000-0000-0000-000000000000");
+    SelectNewArea(AREA_SINGLE_LINE_TEXT).SingleLineItems()->emplace_back().Guid = guid;
+    SendMessage(view.Handle(), WM_REFRESH_PANEL, 0, 0);
+    EXPECT_EQ(kinds(), "text-x-generic");
+    EXPECT_EQ(view.List()->item(0)->data(CFileAreaDialog::kIconFileRole).toString(), ItemPath(guid, "txt"));
+    SelectNewArea(AREA_MULTI_TEXT).MultiTextItems()->emplace_back().Guid = guid;
+    SendMessage(view.Handle(), WM_REFRESH_PANEL, 0, 0);
+    EXPECT_EQ(kinds(), "x-office-document");
+    SelectNewArea(AREA_GRID).GridItems()->emplace_back().Guid = guid;
+    SendMessage(view.Handle(), WM_REFRESH_PANEL, 0, 0);
+    EXPECT_EQ(kinds(), "x-office-spreadsheet");
+    AreaRecord& files = SelectNewArea(AREA_FILE);
+    for (const char* name : {"/media/a.png", "/media/b.mp4", "/media/c.mp3", "/media/d.txt"})
+        files.FileItems()->emplace_back().FileName = QString::fromLatin1(name);
+    SendMessage(view.Handle(), WM_REFRESH_PANEL, 0, 0);
+    EXPECT_EQ(kinds(), "image-x-generic video-x-generic audio-x-generic text-x-generic");
+    // A moved row keeps its icon.
+    view.List()->setCurrentRow(1);
+    view.OnCommand(32949);
+    EXPECT_EQ(kinds(), "video-x-generic image-x-generic audio-x-generic text-x-generic");
 }
 
 TEST_F(PanelViewsTest, AreaPanelTypesAndClamps)

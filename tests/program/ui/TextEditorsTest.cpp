@@ -6,13 +6,17 @@
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ui/CMyToolBar.h"
 #include "platform/win/ui/DlgItem.h"
+#include "platform/win/ui/FontList.h"
+#include "platform/ini/LangText.h"
 #include "program/ui/CRtfEditDialog.h"
 #include "program/ui/CTextEditDialog.h"
+#include "PictureChecks.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,6 +26,8 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace vx;
 
@@ -248,6 +254,58 @@ TEST_F(Editors, RtfEditorFormatsSavesAndPreviews)
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(ReadModel(rtf).PlainText(), QStringLiteral("Hello world\nshell!"));
     DestroyMessageWindow(receiver);
+}
+
+// The toolbar shows a colour picture of its own on every button, with the check buttons for the
+// faces and the alignments; the font box shows the default face by its name; no label reads the
+// same as another in any language.
+TEST_F(Editors, RtfEditorToolbarFontBoxAndLabels)
+{
+    const CLangText saved = g_langText;
+    const auto useLanguage = [](int n) {
+        g_langText.path = QStringLiteral(VEXALO_SOURCE_DIR "/resources/") + LanguageFileName(n);
+    };
+    useLanguage(2); // English
+    CRtfEditDialog dlg;
+    CMyToolBar* bar = dlg.ToolBar();
+    ASSERT_EQ(bar->ButtonCount(), 21);
+    const std::set<int> separators{3, 9, 11, 15, 19}, checks{12, 13, 14, 16, 17, 18};
+    std::vector<QImage> pictures;
+    for (int i = 0; i < bar->ButtonCount(); ++i) {
+        QAction* a = bar->Button(i);
+        ASSERT_NE(a, nullptr) << i;
+        EXPECT_EQ(a->isSeparator(), separators.count(i) == 1) << i;
+        if (a->isSeparator())
+            continue;
+        EXPECT_EQ(a->isCheckable(), checks.count(i) == 1) << i;
+        EXPECT_FALSE(a->toolTip().isEmpty()) << i;
+        ASSERT_FALSE(a->icon().isNull()) << i;
+        const QImage picture = a->icon().pixmap(32, 32).toImage();
+        EXPECT_EQ(picture.size(), QSize(32, 32)) << i;
+        EXPECT_TRUE(vx::test::HasColour(picture)) << i;
+        for (const QImage& other : pictures)
+            EXPECT_NE(picture, other) << i;
+        pictures.push_back(picture);
+    }
+    EXPECT_EQ(pictures.size(), 16u);
+
+    auto* font = GetDlgItem<QComboBox>(&dlg, CRtfEditDialog::IDC_FONT);
+    EXPECT_EQ(font->currentText(), QString::fromUtf8("宋体"));
+    for (int i = 0; i < font->count(); ++i)
+        EXPECT_EQ(font->itemText(i), FontFaceName(font->itemText(i)));
+
+    for (int n = 0; n <= 9; ++n) {
+        useLanguage(n);
+        CRtfEditDialog translated;
+        QStringList labels;
+        for (QLabel* l : translated.findChildren<QLabel*>())
+            if (!l->text().isEmpty())
+                labels << l->text().remove(QLatin1Char(':')).remove(QChar(0xFF1A)).trimmed();
+        EXPECT_EQ(labels.size(), 8) << LanguageFileName(n).toStdString();
+        EXPECT_EQ(labels.removeDuplicates(), 0)
+            << LanguageFileName(n).toStdString() << ": " << labels.join(QLatin1String(", ")).toStdString();
+    }
+    g_langText = saved;
 }
 
 TEST_F(Editors, RtfEditorNameEnterSavesAndUnreadableDocumentIsKept)
