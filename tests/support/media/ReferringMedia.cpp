@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,18 +24,25 @@ void WriteConcatList(const std::string& path, const std::string& part)
 
 bool ReturnsWithoutFifoWriter(const std::function<void()>& work, const std::string& fifo)
 {
-    auto done = std::async(std::launch::async, work);
-    // Only a guard against a hang: a sound open returns at once.
-    if (done.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
-        return true;
-    for (;;) {
-        // Opening a FIFO read-write never blocks, and it completes a blocked reader's open.
-        const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0)
-            ::close(fd);
-        if (done.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready)
-            return false;
-    }
+    std::promise<void> finished;
+    std::future<void> done = finished.get_future();
+    bool helped = false;
+    std::thread guard([&] {
+        // Only a guard against a hang: a sound open returns at once.
+        if (done.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
+            return;
+        helped = true;
+        do {
+            // Opening a FIFO read-write never blocks, and it completes a blocked reader's open.
+            const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        } while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+    });
+    work();
+    finished.set_value();
+    guard.join();
+    return !helped;
 }
 
 } // namespace vx::testclips
