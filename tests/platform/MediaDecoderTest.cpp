@@ -1,6 +1,7 @@
 // The video decoder with hostile files: containers that name further files to read, and
 // pictures far larger than any screen.
 #include "platform/media/MediaDecoder.h"
+#include "tests/support/BoundedMemory.h"
 #include "tests/support/media/BlackPngClip.h"
 #include "tests/support/media/MediaClips.h"
 #include "tests/support/media/ReferringMedia.h"
@@ -19,10 +20,7 @@ extern "C" {
 #include <utility>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace vx;
 using namespace vx::testclips;
@@ -156,19 +154,9 @@ TEST_F(MediaDecoderTest, HugePicturesStayWithinBoundedMemory)
     std::vector<std::pair<int, int>> sizes(8, {16000, 16000});
     sizes.front() = {64, 64};
     ASSERT_TRUE(WriteBlackPngClip(path, sizes, 64, 64));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlimit limit{kChildAddressSpace, kChildAddressSpace};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0)
-            ::_exit(3);
+    EXPECT_TRUE(test::HoldsWithin(kChildAddressSpace, [&] {
         CMediaDecoder d;
-        if (d.Open(QString::fromStdString(path), true, false) != CMediaDecoder::OpenResult::Ok)
-            ::_exit(2);
-        ::_exit(LargestPicture(d) == 64 * 64 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the decoding child died of signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return d.Open(QString::fromStdString(path), true, false) == CMediaDecoder::OpenResult::Ok &&
+            LargestPicture(d) == 64 * 64;
+    }));
 }

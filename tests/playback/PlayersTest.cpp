@@ -16,6 +16,7 @@
 #include "program/ProgramFolder.h"
 #include "program/Records.h"
 #include "tests/playback/PlayerTestSupport.h"
+#include "tests/support/BoundedMemory.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/state/ProcessState.h"
@@ -26,11 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <list>
-
-#include <sys/resource.h>
 
 using namespace vx;
 
@@ -513,9 +511,7 @@ TEST_F(Players, AreasPastTheLimitAreNotDrawn)
         }
     AreaRecord& small = AddArea(AREA_FILE, {0, 0, 8, 8});
     AddFile(small, "ff0000:3");
-    auto playBounded = [&] {
-        const rlimit limit{1ULL << 30, 1ULL << 30};
-        setrlimit(RLIMIT_AS, &limit);
+    EXPECT_TRUE(test::HoldsWithin(1ULL << 30, [&] {
         bool ok = true;
         for (AreaRecord* a : list.back().Areas) {
             if (a == &small)
@@ -528,9 +524,8 @@ TEST_F(Players, AreasPastTheLimitAreNotDrawn)
         ok = ok && frames == 3 && opened == std::vector<std::string>{"ff0000:3"};
         if (!ok)
             std::fprintf(stderr, "frames %d, items opened %zu\n", frames, opened.size());
-        std::exit(ok ? 0 : 1);
-    };
-    EXPECT_EXIT(playBounded(), testing::ExitedWithCode(0), "");
+        return ok;
+    }));
 }
 
 TEST_F(Players, ScrollingItemsOfAnArea)
