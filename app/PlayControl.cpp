@@ -6,6 +6,13 @@
 #include "program/ModelWalks.h"
 #include "program/ProgramTree.h"
 
+namespace {
+
+// "... is larger than any screen ... and is not shown", section DIALOG_VEXALO.
+constexpr int kOversizedAreaText = 1061;
+
+} // namespace
+
 std::vector<std::string> UnboundHooks(const PlayControlHooks& hooks)
 {
     std::vector<std::string> missing;
@@ -43,7 +50,7 @@ LRESULT PlayControl::Play(const vx::ProgramTree& model)
     if (!BuildPlayList(model))
         return 0; // no program
     if (const int warning = vx::CheckMirrorAreas(g_playList)) {
-        m_hooks.showMessage(warning);
+        m_hooks.showMessage(warning, QString());
         return 1;
     }
     m_hooks.selectRoot();
@@ -65,6 +72,12 @@ bool PlayControl::BuildPlayList(const vx::ProgramTree& model)
 
 void PlayControl::RebuildTextPages(const vx::ProgramTree& model) const
 {
+    // Every such area by its name, one to a line, as files that cannot be opened are named.
+    QString oversized;
+    for (const vx::AreaRecord* area : vx::OversizedAreas(g_playList))
+        oversized += QStringLiteral("\"%1\"\n").arg(area->Name.q());
+    if (!oversized.isEmpty())
+        m_hooks.showMessage(kOversizedAreaText, oversized);
     if (m_pageRenderer)
         vx::RebuildTextPages(g_playList, *m_pageRenderer, model.Folder());
 }
@@ -72,11 +85,11 @@ void PlayControl::RebuildTextPages(const vx::ProgramTree& model) const
 bool PlayControl::CheckPlayList()
 {
     if (g_playList.empty()) {
-        m_hooks.showMessage(1031);
+        m_hooks.showMessage(1031, QString());
         return false;
     }
     if (vx::ComputePlayTimes(g_playList, g_screenParams.u8(vx::sp::kFps)) == 0) {
-        m_hooks.showMessage(1032); // nothing has a play time
+        m_hooks.showMessage(1032, QString()); // nothing has a play time
         return false;
     }
     return true;

@@ -6,6 +6,8 @@
 
 #include "platform/win/WinTypes.h"
 
+#include <QString>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,8 +28,9 @@ struct PlayButtons {
 struct PlayControlHooks {
     // A message to the output window.
     std::function<void(UINT message, WPARAM wParam, LPARAM lParam)> sendToOutput;
-    // An information box with the main window's text `key`.
-    std::function<void(int key)> showMessage;
+    // An information box with the main window's text `key`, after `subject` (which names what
+    // the text is about, or is empty).
+    std::function<void(int key, const QString& subject)> showMessage;
     // Selects the tree's root (the panels then hide and the idle picture shows).
     std::function<void()> selectRoot;
     // The main window's compact height (while playing) or its full height.
@@ -60,7 +63,8 @@ public:
 
     // Steps Play and Send share, on g_playList: building it from `model` (false when the
     // model has no program), rendering its text pages, and checking that it has something to
-    // play (else the user is told why and false returned).
+    // play (else the user is told why and false returned). Areas too large to be drawn get no
+    // pages, and the user is told of them once, in one message, by RebuildTextPages.
     static bool BuildPlayList(const vx::ProgramTree& model);
     void RebuildTextPages(const vx::ProgramTree& model) const;
     bool CheckPlayList();

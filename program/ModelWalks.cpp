@@ -1,6 +1,7 @@
 #include "program/ModelWalks.h"
 
 #include "platform/sys/MediaKind.h"
+#include "program/AreaLimits.h"
 
 #include <algorithm>
 #include <climits>
@@ -92,6 +93,8 @@ void RebuildTextPages(const PlayList& list, IPageRenderer& r, const ProgramFolde
         for (AreaRecord* area : entry.Areas) {
             const int w = area->Width();
             const int h = area->Height();
+            if (AreaTooLarge(w, h))
+                continue;
             const Colour key = AreaKeyColour(*area);
             if (auto* items = area->SingleLineItems()) {
                 for (auto& it : *items) {
@@ -196,6 +199,16 @@ int32_t ComputePlayTimes(const PlayList& list, int fps)
         total = Add(total, p.RealTime);
     }
     return total;
+}
+
+std::vector<const AreaRecord*> OversizedAreas(const PlayList& list)
+{
+    std::vector<const AreaRecord*> found;
+    for (const PlayEntry& entry : list)
+        for (const AreaRecord* area : entry.Areas)
+            if (AreaTooLarge(area->Width(), area->Height()))
+                found.push_back(area);
+    return found;
 }
 
 int CheckMirrorAreas(const PlayList& list)

@@ -7,6 +7,7 @@
 #include "program/Records.h"
 
 #include <functional>
+#include <vector>
 
 namespace vx {
 
@@ -20,6 +21,10 @@ TextFileStyle MakeTextFileStyle(const FileItem& item, Colour key);
 // Renders the page cache of every text, rich-text, table, text-file, RTF-file and Word item
 // of the list whose cache is stale, and stores the page counts.
 void RebuildTextPages(const PlayList& list, IPageRenderer& renderer, const ProgramFolder& folder);
+
+// The areas of the list too large to be drawn (AreaTooLarge), in list order; their pages are
+// not rendered and their players draw nothing.
+std::vector<const AreaRecord*> OversizedAreas(const PlayList& list);
 
 // Computes the play times of items, areas and programs and returns the total in tenths of a
 // second. `fps` is the frame rate of the screen; a rate of 0 counts as 1. The total and every

@@ -285,7 +285,9 @@ PlayControlHooks CVexaloDlg::PlayHooks()
 {
     PlayControlHooks hooks;
     hooks.sendToOutput = [this](UINT message, WPARAM wParam, LPARAM lParam) { SendToOutput(message, wParam, lParam); };
-    hooks.showMessage = [this](int key) { MessageKey(key); };
+    hooks.showMessage = [this](int key, const QString& subject) {
+        Message(subject + Text(key), MB_OK | MB_ICONINFORMATION);
+    };
     hooks.selectRoot = [this] { SelectRoot(); };
     hooks.setCompactHeight = [this](bool compact) { SetMainHeight(compact ? kCompactHeight : m_fullHeight); };
     return hooks;

@@ -14,7 +14,10 @@ extern "C" {
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,7 +42,52 @@ constexpr int kIoBufferBytes = 64 * 1024;
 // read of any file that plays.
 constexpr std::int64_t kOpenReadBudget = 64LL << 20;
 
+// Formats that read further files or network streams named inside the file (playlists,
+// concatenation lists, image sequences, session descriptions, composition playlists). A file
+// plays from its own descriptor only, so these are refused outright; any other format that asks
+// for a nested open is refused by RefuseNestedOpen.
+constexpr const char* kReferringFormats[] = {"hls", "dash", "concat", "image2", "imf", "sdp", "rtsp", "rtp"};
+
+bool IsReferringFormat(const AVInputFormat* format)
+{
+    if (format->flags & AVFMT_NOFILE)
+        return true; // opens its input by itself
+    for (const char* name : kReferringFormats)
+        if (std::strcmp(format->name, name) == 0)
+            return true;
+    return false;
+}
+
+int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    return AVERROR(EPERM);
+}
+
+int DecodeThreads()
+{
+    const unsigned n = std::thread::hardware_concurrency();
+    return int(std::clamp(n, 1U, 16U));
+}
+
+std::int64_t AlignUp(std::int64_t v, std::int64_t to)
+{
+    return (v + to - 1) / to * to;
+}
+
 } // namespace
+
+CMediaDecoder::PictureLimits CMediaDecoder::LimitsFor(int width, int height, int threads)
+{
+    // Room for the picture a decoder allocates, with the padding decoders add to the rows and
+    // the height.
+    const std::int64_t cost = AlignUp(std::max(width, 1), 64) * AlignUp(std::max(height, 1), 64);
+    PictureLimits l;
+    if (std::int64_t(width) * height > kMaxVideoPixels || cost > kDecodePixelBudget)
+        return l;
+    l.threads = int(std::clamp<std::int64_t>(kDecodePixelBudget / cost, 1, std::max(threads, 1)));
+    l.maxPixels = kDecodePixelBudget / l.threads;
+    return l;
+}
 
 CMediaDecoder::CMediaDecoder()
 {
@@ -125,7 +173,15 @@ bool CMediaDecoder::OpenCodec(int streamIndex, AVCodecContext** ctx)
     }
     c->pkt_timebase = st->time_base;
     if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-        c->thread_count = 0;
+        // Every decoding thread holds pictures of its own: the threads share one budget, and a
+        // picture past a thread's share (whatever size the container claimed) fails to decode.
+        const PictureLimits limits = LimitsFor(st->codecpar->width, st->codecpar->height, DecodeThreads());
+        if (limits.threads == 0) {
+            avcodec_free_context(&c);
+            return false;
+        }
+        c->max_pixels = limits.maxPixels;
+        c->thread_count = limits.threads;
         c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     }
     if (avcodec_open2(c, codec, nullptr) < 0) {
@@ -164,22 +220,39 @@ CMediaDecoder::OpenResult CMediaDecoder::Open(const QString& path, bool wantVide
         return static_cast<CMediaDecoder*>(self)->m_interrupted.load() ? 1 : 0;
     };
     m_format->interrupt_callback.opaque = this;
-    // The name is only a hint to the format probe (by its extension). Whatever a container
-    // refers to (playlists, references) may be opened as local files only.
+    // Nothing but the one descriptor is read: no file or address that the container names.
+    m_format->io_open = &RefuseNestedOpen;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "protocol_whitelist", "none", 0);
+    // The name is only a hint to the format probe (by its extension).
     const QByteArray name = QFile::encodeName(path);
     // A file that holds no packet where one is looked for would be searched to its end, however
     // large: the open reads a bounded part of it.
     LimitReads(kOpenReadBudget);
-    const int opened = avformat_open_input(&m_format, name.constData(), nullptr, &options);
+    const AVInputFormat* format = nullptr;
+    if (av_probe_input_buffer2(m_io, &format, name.constData(), nullptr, 0, 0) < 0 || !format ||
+        IsReferringFormat(format)) {
+        av_dict_free(&options);
+        Close();
+        return OpenResult::CannotOpen;
+    }
+    const int opened = avformat_open_input(&m_format, name.constData(), format, &options);
     av_dict_free(&options);
     if (opened < 0) {
         m_format = nullptr; // freed by the failed open
         Close();
         return OpenResult::CannotOpen;
     }
-    const int analysed = avformat_find_stream_info(m_format, nullptr);
+    // The stream analysis decodes a few pictures with decoders of its own: on one thread each,
+    // within the same picture limit.
+    std::vector<AVDictionary*> analysis(m_format->nb_streams, nullptr);
+    for (AVDictionary*& d : analysis) {
+        av_dict_set_int(&d, "max_pixels", kMaxVideoPixels, 0);
+        av_dict_set(&d, "threads", "1", 0);
+    }
+    const int analysed = avformat_find_stream_info(m_format, analysis.data());
+    for (AVDictionary*& d : analysis)
+        av_dict_free(&d);
     LimitReads(-1);
     if (analysed < 0) {
         Close();

@@ -30,8 +30,21 @@ public:
     CMediaDecoder(const CMediaDecoder&) = delete;
     CMediaDecoder& operator=(const CMediaDecoder&) = delete;
 
+    // Largest video picture decoded (a DCI 8K frame): larger videos are refused.
+    static constexpr std::int64_t kMaxVideoPixels = 8192LL * 4320;
+    // What the pictures of all decoding threads may hold together, in pixels of each (a DCI 8K
+    // picture with its padding).
+    static constexpr std::int64_t kDecodePixelBudget = 8192LL * 4352;
+    struct PictureLimits {
+        int threads = 0;            // 0: the picture size is refused
+        std::int64_t maxPixels = 0; // the most one decoded picture may hold
+    };
+    // How a video of width x height is decoded on at most `threads` threads.
+    static PictureLimits LimitsFor(int width, int height, int threads);
+
     // Opens the file (a regular local file only) and the decoders of its first video stream and, when wanted, its first
-    // audio stream. Ok needs at least one of them.
+    // audio stream. Ok needs at least one of them. The file alone is read: formats that name
+    // further files or streams to read are refused (CannotOpen), and so is any nested open.
     OpenResult Open(const QString& path, bool wantVideo, bool wantAudio);
     void Close();
 

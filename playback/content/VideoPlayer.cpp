@@ -5,6 +5,7 @@
 #include "platform/media/ImageConverter.h"
 #include "platform/media/MediaClock.h"
 #include "platform/media/MediaDecoder.h"
+#include "program/AreaLimits.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -130,7 +131,7 @@ struct CVideoPlayer::Impl {
     // Converts a decoded picture to w x h pixels of s.
     bool Convert(const AVFrame* f, Surface& s, int w, int h)
     {
-        if (!f || !f->data[0] || w <= 0 || h <= 0)
+        if (!f || !f->data[0] || w <= 0 || h <= 0 || AreaTooLarge(w, h))
             return false;
         if ((s.Width() != w || s.Height() != h) && !s.Create(w, h))
             return false;
@@ -367,7 +368,7 @@ int CVideoPlayer::BuildGraph(const QString& path, int width, int height)
     if (d.decoder.Open(path, true, !GrabberMode) != CMediaDecoder::OpenResult::Ok)
         return fail(GrabberMode ? -9 : -4);
     if (GrabberMode) {
-        if (width <= 0 || height <= 0 || !d.converted.Create(width, height))
+        if (width <= 0 || height <= 0 || AreaTooLarge(width, height) || !d.converted.Create(width, height))
             return fail(-11);
     } else {
         d.audio.Open();

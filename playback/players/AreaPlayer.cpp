@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Blit.h"
 #include "platform/sys/MediaKind.h"
+#include "program/AreaLimits.h"
 #include "program/Records.h"
 
 namespace vx {
@@ -111,9 +112,10 @@ CAreaPlayer::CAreaPlayer(AreaRecord* area, int itemSelector, Surface* composeDC,
     Width = a.Width();
     Height = a.Height();
     AreaBrush = m_type == AREA_GRID ? 0 : a.BackMode != 0 ? kTextKey : a.BackColor;
-    // An empty or inverted rectangle has no picture: such an area only ever reports the end of
-    // its cycle.
-    if (!IsKnownAreaType(m_type) || !AreaDC.Create(Width, Height) || !ScratchDC.Create(Width, Height))
+    // An empty or inverted rectangle has no picture, and one too large is not drawn: such an
+    // area only ever reports the end of its cycle.
+    if (!IsKnownAreaType(m_type) || AreaTooLarge(Width, Height) || !AreaDC.Create(Width, Height) ||
+        !ScratchDC.Create(Width, Height))
         return;
     AreaDC.Fill(AreaBrush);
     if (IsTextType(m_type)) {

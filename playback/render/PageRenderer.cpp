@@ -6,6 +6,7 @@
 #include "playback/render/TableRender.h"
 #include "playback/render/TextFileRender.h"
 #include "playback/render/TextLineRender.h"
+#include "program/AreaLimits.h"
 
 namespace vx {
 
@@ -32,6 +33,8 @@ bool CTextPageRenderer::IsPakStale(const QString& guid, int width, int height, u
 int CTextPageRenderer::RenderTextLineToPak(int height, const TextLineStyle& style, const QString& guid, int width,
                                            int isLeftMove, int isContinue, int rotateValue)
 {
+    if (AreaTooLarge(width, height))
+        return 0;
     m_folder.EnsureFolders();
     return vx::RenderTextLineToPak(m_folder, height, style, guid, width, isLeftMove, isContinue, rotateValue);
 }
@@ -39,6 +42,8 @@ int CTextPageRenderer::RenderTextLineToPak(int height, const TextLineStyle& styl
 int CTextPageRenderer::RenderTextFileToPak(const QString& guid, const FileItem& item, int width, int height,
                                            const TextFileStyle& style)
 {
+    if (AreaTooLarge(width, height))
+        return 0;
     m_folder.EnsureFolders();
     return vx::RenderTextFileToPak(m_folder, guid, item, width, height, style);
 }
@@ -64,6 +69,8 @@ int CTextPageRenderer::RenderRtfToPages(const QString& rtfPath, const QString& p
                                         int isVertical, Colour background, int wordStyle, Colour styleColor,
                                         int colorStyle, int rotateValue)
 {
+    if (AreaTooLarge(width, height))
+        return 0;
     m_folder.EnsureFolders();
     return vx::RenderRtfToPages(rtfPath, pakPath, width, height, isVertical, background, wordStyle, styleColor,
                                 colorStyle, rotateValue);
@@ -71,6 +78,8 @@ int CTextPageRenderer::RenderRtfToPages(const QString& rtfPath, const QString& p
 
 int CTextPageRenderer::RenderTableToPages(const GridItem& item, int width, int height)
 {
+    if (AreaTooLarge(width, height))
+        return 0;
     m_folder.EnsureFolders();
     return vx::RenderTableToPages(item, width, height, m_folder);
 }

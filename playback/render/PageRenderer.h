@@ -1,5 +1,6 @@
 // The page renderer of the running program: text lines, text files, rich text, Word documents
-// and tables into the page caches under the program folder.
+// and tables into the page caches under the program folder. An area too large to be drawn
+// (AreaTooLarge) gets no pages.
 #pragma once
 
 #include "playback/render/WordConvert.h"

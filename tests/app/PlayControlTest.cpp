@@ -6,11 +6,15 @@
 #include "hardware/OutputWindowMessages.h"
 #include "program/EditGlobals.h"
 #include "program/ModelWalks.h"
+#include "program/PageRendererInterface.h"
+#include "program/ProgramFile.h"
 #include "program/ProgramTree.h"
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/state/ProcessState.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include <string>
 #include <vector>
@@ -36,7 +40,10 @@ protected:
             const char* name = message == WM_SET_OUTPUT_MODE ? "mode " : message == WM_PAUSE_PLAYBACK ? "pause " : "? ";
             m_sent.push_back(name + std::to_string(wParam));
         };
-        hooks.showMessage = [this](int key) { m_messages.push_back(key); };
+        hooks.showMessage = [this](int key, const QString& subject) {
+            m_messages.push_back(key);
+            m_subjects.push_back(subject);
+        };
         hooks.selectRoot = [this] { ++m_rootSelected; };
         hooks.setCompactHeight = [this](bool compact) { m_compact.push_back(compact); };
         return hooks;
@@ -56,6 +63,7 @@ protected:
     vx::ProgramTree m_tree{vx::ProgramFolder(m_home.Path() + u'/')};
     std::vector<std::string> m_sent;
     std::vector<int> m_messages;
+    QStringList m_subjects;
     int m_rootSelected = 0;
     std::vector<bool> m_compact;
 };
@@ -175,6 +183,70 @@ TEST_F(PlayControlTest, PlayRefusesWhatCannotPlay)
     }
     // The warning for the refused mirror is the one the model's check names.
     EXPECT_EQ(m_messages, std::vector<int>{vx::CheckMirrorAreas(g_playList)});
+}
+
+// A page renderer that records the widths it renders text lines at.
+class RecordingRenderer final : public vx::IPageRenderer {
+public:
+    bool IsPakStale(const QString&, int, int, uint32_t, int32_t) override { return true; }
+    int RenderTextLineToPak(int, const vx::TextLineStyle&, const QString&, int width, int, int, int) override
+    {
+        widths.push_back(width);
+        return 1;
+    }
+    int RenderTextFileToPak(const QString&, const vx::FileItem&, int, int, const vx::TextFileStyle&) override
+    {
+        return 1;
+    }
+    bool ConvertWordToRtf(const QString&, const QString&) override { return false; }
+    int RenderRtfToPages(const QString&, const QString&, int, int, int, vx::Colour, int, vx::Colour, int, int) override
+    {
+        return 1;
+    }
+    int RenderTableToPages(const vx::GridItem&, int, int) override { return 1; }
+    std::vector<int> widths;
+};
+
+// A small project file whose one area is 20000 x 20000 pixels (the pictures of such an area
+// would take gigabytes): Play tells once that it is not shown, renders no pages for it, plays
+// the rest, and the area's record is saved as it was stored.
+TEST_F(PlayControlTest, AnAreaTooLargeIsToldOfOnceAndKeptAsStored)
+{
+    AddPlayableProgram();
+    vx::TreeNode* huge = m_tree.AddArea(m_tree.ProgramAt(0), vx::AREA_SINGLE_LINE_TEXT);
+    ASSERT_NE(huge, nullptr);
+    vx::AreaRecord& a = *huge->Area();
+    a.Left = a.Top = 0;
+    a.Right = a.Bottom = 20000;
+    const QString path = m_home.Path() + QStringLiteral("/huge.lpgm");
+    ASSERT_TRUE(vx::SaveProject(m_tree, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+
+    vx::ProgramTree loaded(m_tree.Folder());
+    ASSERT_TRUE(vx::LoadProject(loaded, path));
+    auto savedBytes = [&](const char* name) {
+        const QString to = m_home.Path() + u'/' + QLatin1String(name);
+        QFile saved(to);
+        return vx::SaveProject(loaded, to) && saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+    };
+    EXPECT_EQ(savedBytes("loaded.lpgm"), stored);
+
+    RecordingRenderer renderer;
+    PlayControl control(Hooks(), &renderer);
+    m_sent.clear();
+    EXPECT_EQ(control.Play(loaded), 0);
+    EXPECT_EQ(m_messages, std::vector<int>{1061});
+    EXPECT_EQ(m_subjects, QStringList{QStringLiteral("\"%1\"\n").arg(a.Name.q())});
+    EXPECT_EQ(m_sent, std::vector<std::string>{"mode 4"});
+    EXPECT_TRUE(control.Playing());
+    EXPECT_EQ(renderer.widths, std::vector<int>{m_tree.ProgramAt(0)->Children()[0]->Area()->Width()});
+    // Playing computes the play times; the area's rectangle is saved as it was stored.
+    const vx::AreaRecord& played = *loaded.ProgramAt(0)->Children()[1]->Area();
+    EXPECT_EQ((std::vector<int>{played.Left, played.Top, played.Right, played.Bottom}),
+              (std::vector<int>{0, 0, 20000, 20000}));
+    EXPECT_TRUE(savedBytes("played.lpgm").contains(R"(Right="20000" Bottom="20000")"));
 }
 
 TEST_F(PlayControlTest, UnboundHooksAreNamed)

@@ -16,6 +16,7 @@
 #include "program/ProgramFolder.h"
 #include "program/Records.h"
 #include "tests/playback/PlayerTestSupport.h"
+#include "tests/support/BoundedMemory.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/state/ProcessState.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <list>
 
@@ -498,6 +500,42 @@ TEST_F(Players, DegenerateRectanglesAndUnknownTypes)
     }
     // A program of such areas ends at once.
     EXPECT_EQ(Frames(), 0);
+}
+
+// Areas past the largest drawable size (the largest screen the cards can drive), each size
+// limit on its own: no picture is made for them and they end their cycle at once, while a small
+// area of the same program plays. Run in a bounded address space (less than the pictures of the
+// largest such area would take).
+TEST_F(Players, AreasPastTheLimitAreNotDrawn)
+{
+    UseFakeItems();
+    AddProgram();
+    const Rect oversized[] = {{0, 0, 20000, 20000}, {-4, 0, 16381, 4}, {0, 0, 4, 16385}, {0, 0, 8193, 8192}};
+    for (int type : {AREA_FILE, AREA_MULTI_TEXT})
+        for (const Rect& r : oversized) {
+            AreaRecord& a = AddArea(type, r);
+            if (type == AREA_FILE)
+                AddFile(a, "ff:5");
+            else
+                AddRichText(a, "page");
+        }
+    AreaRecord& small = AddArea(AREA_FILE, {0, 0, 8, 8});
+    AddFile(small, "ff0000:3");
+    EXPECT_TRUE(test::HoldsWithin(1ULL << 30, [&] {
+        bool ok = true;
+        for (AreaRecord* a : list.back().Areas) {
+            if (a == &small)
+                continue;
+            CAreaPlayer p(a, -1, &target, context);
+            ok = ok && p.AreaDC.IsNull() && p.ScratchDC.IsNull() && p.TextDC.IsNull() && p.Draw() == 0;
+        }
+        ok = ok && opened.empty();
+        const int frames = Frames();
+        ok = ok && frames == 3 && opened == std::vector<std::string>{"ff0000:3"};
+        if (!ok)
+            std::fprintf(stderr, "frames %d, items opened %zu\n", frames, opened.size());
+        return ok;
+    }));
 }
 
 TEST_F(Players, ScrollingItemsOfAnArea)

@@ -2,6 +2,7 @@
 // widths, then whole caches rendered with real fonts (sizes, keys, rotations, effects).
 #include "TextTestSupport.h"
 
+#include "playback/render/PageRenderer.h"
 #include "playback/render/TextFileRender.h"
 #include "playback/render/TextLineRender.h"
 #include "playback/render/TextStyle.h"
@@ -283,4 +284,28 @@ TEST_F(TextLineRender, TextFilePages)
     item.FileName = Path(QStringLiteral("missing.txt"));
     EXPECT_EQ(RenderTextFileToPak(m_folder, kGuid, item, 60, 200, style), 0);
     EXPECT_FALSE(QFile::exists(m_folder.PakPath(kGuid)));
+}
+
+// The program's renderer makes no pages for an area too large to be drawn (each would take the
+// area's full size), whatever the item.
+TEST_F(TextLineRender, NoPagesForAnAreaTooLarge)
+{
+    WriteLine(QStringLiteral("text"));
+    const QString rtf = Path(QStringLiteral("doc.rtf"));
+    Write(rtf, "{\\rtf1 text}");
+    FileItem item;
+    item.FileName = m_folder.ContentPath(kGuid, "txt");
+    GridItem grid;
+    grid.Guid = QString::fromLatin1(kGuid);
+    CTextPageRenderer r(m_folder);
+    const QString guid = QString::fromLatin1(kGuid);
+    for (const auto& [w, h] : {std::pair{20000, 20000}, std::pair{16385, 24}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        EXPECT_EQ(r.RenderTextLineToPak(h, LineStyle(), guid, w, 1, 0, 0), 0);
+        EXPECT_EQ(r.RenderTextFileToPak(guid, item, w, h, TextFileStyle()), 0);
+        EXPECT_EQ(r.RenderRtfToPages(rtf, m_folder.PakPath(guid), w, h, 0, 0, 0, 0, 0, 0), 0);
+        EXPECT_EQ(r.RenderTableToPages(grid, w, h), 0);
+        EXPECT_FALSE(QFile::exists(m_folder.PakPath(guid)));
+    }
+    EXPECT_GT(r.RenderTextLineToPak(24, LineStyle(), guid, 100, 1, 0, 0), 0);
 }

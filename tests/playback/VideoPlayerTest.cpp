@@ -292,6 +292,18 @@ TEST_F(VideoPlayerTest, BrokenFilesFailClearly)
     noRate.GrabberMode = 1;
     noRate.CreateGraph();
     EXPECT_EQ(noRate.BuildGraph(QPath("c25.avi"), 16, 16), -5);
+    // Pictures are made at the area's size only up to the largest drawable area.
+    CVideoPlayer huge;
+    huge.GrabberMode = 1;
+    huge.FrameRate = 25;
+    huge.CreateGraph();
+    EXPECT_EQ(huge.BuildGraph(QPath("c25.avi"), 20000, 20000), -11);
+    auto live = Build("c25.avi", 0, 25, 16, 16);
+    live->SetRange(0, 0); // the first picture is ready
+    Surface untouched(4, 4);
+    untouched.Fill(0x123456);
+    EXPECT_EQ(live->GrabFrame(untouched, 20000, 20000), 0);
+    EXPECT_EQ(untouched.GetPixel(0, 0), COLORREF(0x123456));
 }
 
 TEST_F(VideoPlayerTest, TruncatedAndDamagedClipsPlayWhatTheyHold)

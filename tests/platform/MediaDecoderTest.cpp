@@ -1,0 +1,162 @@
+// The video decoder with hostile files: containers that name further files to read, and
+// pictures far larger than any screen.
+#include "platform/media/MediaDecoder.h"
+#include "tests/support/BoundedMemory.h"
+#include "tests/support/media/BlackPngClip.h"
+#include "tests/support/media/MediaClips.h"
+#include "tests/support/media/ReferringMedia.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
+
+using namespace vx;
+using namespace vx::testclips;
+
+namespace {
+
+// Room for the test program, the decoder's threads and one 16000 x 16000 picture, not for one
+// on every decoding thread.
+constexpr rlim_t kChildAddressSpace = 1536ULL << 20;
+
+class MediaDecoderTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    std::string Path(const char* name) const { return m_dir.path().toStdString() + "/" + name; }
+
+    // Decodes the file to its end or first error; the pixels of its largest picture (0 for none).
+    static std::int64_t LargestPicture(CMediaDecoder& d)
+    {
+        std::int64_t largest = 0;
+        for (;;) {
+            const auto item = d.Next();
+            if (item == CMediaDecoder::Item::Video)
+                largest = std::max<std::int64_t>(largest, std::int64_t(d.Frame()->width) * d.Frame()->height);
+            if (item == CMediaDecoder::Item::End || item == CMediaDecoder::Item::Error)
+                return largest;
+        }
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+// A file plays from its own descriptor alone: a playlist or list that names other files is
+// refused at once, whatever it is named, and a FIFO it names is never opened (which would block
+// the open for good).
+TEST_F(MediaDecoderTest, RefusesFilesThatNameOtherFiles)
+{
+    const std::string fifo = Path("segment.ts"), clip = Path("clip.ts");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ClipSpec spec;
+    spec.container = "mpegts";
+    ASSERT_TRUE(WriteClip(clip, spec));
+    CMediaDecoder plain;
+    ASSERT_EQ(plain.Open(QString::fromStdString(clip), true, true), CMediaDecoder::OpenResult::Ok);
+
+    struct Case {
+        const char* name;
+        void (*write)(const std::string&, const std::string&);
+        std::string target;
+    } cases[] = {
+        {"playlist.mp4", WriteHlsPlaylist, fifo},
+        {"playlist2.mp4", WriteHlsPlaylist, clip},
+        {"list.avi", WriteConcatList, clip},
+        {"list2.avi", WriteConcatList, fifo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " -> " + c.target);
+        const std::string path = Path(c.name);
+        c.write(path, c.target);
+        CMediaDecoder d;
+        auto result = CMediaDecoder::OpenResult::Ok;
+        EXPECT_TRUE(ReturnsWithoutFifoWriter([&] { result = d.Open(QString::fromStdString(path), true, true); }, fifo));
+        EXPECT_EQ(result, CMediaDecoder::OpenResult::CannotOpen);
+    }
+}
+
+// Every common video size decodes, on fewer threads as pictures grow, and the pictures all
+// threads may hold stay within one budget; past the largest size a video is refused.
+TEST(MediaDecoderLimits, ThreadsShareOnePictureBudget)
+{
+    const struct {
+        int w, h;
+    } sizes[] = {{16, 16}, {1920, 1080}, {3840, 2160}, {4096, 2160}, {7680, 4320}, {8192, 4320}, {4320, 8192}};
+    for (const auto& s : sizes) {
+        for (int threads : {1, 2, 8, 16}) {
+            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " on " + std::to_string(threads));
+            const auto l = CMediaDecoder::LimitsFor(s.w, s.h, threads);
+            EXPECT_GE(l.threads, 1);
+            EXPECT_LE(l.threads, threads);
+            EXPECT_GE(l.maxPixels, std::int64_t(s.w + 63) / 64 * 64 * s.h);
+            EXPECT_LE(l.threads * l.maxPixels, CMediaDecoder::kDecodePixelBudget);
+        }
+    }
+    for (const auto& s : {std::pair{16000, 16000}, std::pair{8193, 4320}, std::pair{40000, 1000}})
+        EXPECT_EQ(CMediaDecoder::LimitsFor(s.first, s.second, 8).threads, 0) << s.first << "x" << s.second;
+}
+
+// Pictures past the largest size are never decoded, whether the container says how large they
+// are, claims a small size, or the pictures grow after small ones; a 4K video still decodes.
+TEST_F(MediaDecoderTest, RefusesHugePictures)
+{
+    const std::string large = Path("4k.avi");
+    ClipSpec spec;
+    spec.width = 3840;
+    spec.height = 2160;
+    spec.frames = 2;
+    ASSERT_TRUE(WriteClip(large, spec));
+    CMediaDecoder d;
+    ASSERT_EQ(d.Open(QString::fromStdString(large), true, false), CMediaDecoder::OpenResult::Ok);
+    EXPECT_EQ(LargestPicture(d), 3840 * 2160);
+
+    const std::pair<int, int> huge{16000, 16000}, small{64, 64};
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, int>> sizes;
+        int claimedW, claimedH;
+    } cases[] = {
+        {"honest.mkv", {huge, huge}, 16000, 16000},
+        {"lying.mkv", {huge, huge}, 64, 64},
+        {"growing.mkv", {small, huge, huge}, 64, 64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(c.name);
+        ASSERT_TRUE(WriteBlackPngClip(path, c.sizes, c.claimedW, c.claimedH));
+        CMediaDecoder h;
+        if (h.Open(QString::fromStdString(path), true, false) == CMediaDecoder::OpenResult::Ok) {
+            EXPECT_LE(LargestPicture(h), 64 * 64);
+        }
+    }
+}
+
+// Pictures that grow to 16000 x 16000 (about 1 GB each in decoding, on every decoding thread)
+// under a bounded address space: decoding ends without such a picture and without running out
+// of memory.
+TEST_F(MediaDecoderTest, HugePicturesStayWithinBoundedMemory)
+{
+    const std::string path = Path("huge.mkv");
+    std::vector<std::pair<int, int>> sizes(8, {16000, 16000});
+    sizes.front() = {64, 64};
+    ASSERT_TRUE(WriteBlackPngClip(path, sizes, 64, 64));
+    EXPECT_TRUE(test::HoldsWithin(kChildAddressSpace, [&] {
+        CMediaDecoder d;
+        return d.Open(QString::fromStdString(path), true, false) == CMediaDecoder::OpenResult::Ok &&
+            LargestPicture(d) == 64 * 64;
+    }));
+}

@@ -1,0 +1,50 @@
+// Checks run in a bounded address space: a forked child with `ulimit -v` set, for inputs that
+// must not make the program allocate without bound.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vx::test {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
+// Runs `checks` (true when they hold) in a forked child whose address space is limited to
+// `bytes`; true when they held and the child ended by itself. A sanitizer build reserves
+// terabytes of shadow memory up front and cannot be bounded: there the checks run in this
+// process, unbounded.
+inline bool HoldsWithin(rlim_t bytes, const std::function<bool()>& checks)
+{
+    if (kSanitized)
+        return checks();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        const rlimit limit{bytes, bytes};
+        ::_exit(::setrlimit(RLIMIT_AS, &limit) == 0 && checks() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return false;
+    if (WIFSIGNALED(status))
+        std::fprintf(stderr, "the bounded child died of signal %d\n", WTERMSIG(status));
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace vx::test
