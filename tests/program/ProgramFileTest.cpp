@@ -688,6 +688,13 @@ TEST_F(FileFixture, NoRegularFilesBehindProjectPathsAreRefusedAtOnce)
     ASSERT_EQ(symlink("/dev/zero", QFile::encodeName(text).constData()), 0);
     ASSERT_TRUE(QFile::remove(grid));
     ASSERT_EQ(mkfifo(QFile::encodeName(grid).constData(), 0600), 0);
+    // A copy of the program takes a copy of the rich text only.
+    const QDir userData(dir.Path(QStringLiteral("UserData")));
+    const QStringList kinds = {QStringLiteral("*.txt"), QStringLiteral("*.qng"), QStringLiteral("*.rtf")};
+    tree.CopyTreeNode(tree.Root().Children().front().get());
+    ASSERT_NE(tree.PasteTreeNode(&tree.Root()), nullptr);
+    EXPECT_EQ(userData.entryList({kinds[0], kinds[1]}, QDir::AllEntries | QDir::System).size(), 2);
+    EXPECT_EQ(userData.entryList({kinds[2]}, QDir::Files).size(), 2);
     const QString path = dir.Path(QStringLiteral("p.qnprj"));
     ASSERT_TRUE(SaveProject(tree, path));
     const QByteArray saved = ReadBytes(path);
