@@ -182,13 +182,15 @@ void TreeCommands::LoadStartProject()
         m_hooks.showTree(&m_model.Root(), false);
     } else {
         // A file that could not be read is kept aside by the next save, never overwritten; one
-        // whose contents could not be written is left where it is, and the user is told.
+        // whose contents could not be written is left where it is. Either way the user is told.
         m_hooks.select(&m_model.Root());
         AddProgram();
         if (!m_model.IncompletePath().isEmpty()) {
             m_keptProjectPath = path;
             m_keptProjectUnchanged = true;
             Message(Text(1057) + QStringLiteral("\n") + path + QStringLiteral("\n") + error, MB_OK | MB_ICONERROR);
+        } else if (!m_model.RefusedPath().isEmpty()) {
+            Message(Text(1058) + QStringLiteral("\n") + path + QStringLiteral("\n") + error, MB_OK | MB_ICONERROR);
         }
     }
     g_projectSaved = 1;

@@ -39,6 +39,9 @@ constexpr int kRoundLeadingFillers = 9;
 // Queue space a group may need before the call is refused.
 constexpr std::size_t kMaxQueueBytes = std::size_t(256) << 20;
 constexpr std::size_t kRecord = qn::SendQueue::kRecordHeader;
+// Most fillers a caller may ask for after one frame: more than the largest queue holds after a
+// single frame can never be sent, and the bound keeps the filler sums well inside an int.
+constexpr int kMaxFillersPerFrame = int(kMaxQueueBytes / (kRecord + qn::kFiller1200));
 constexpr std::size_t kSegmentFrame = qn::kEthHeaderSize + qn::kSegmentLength;
 
 struct Workspace {
@@ -208,6 +211,8 @@ QN_API bool QN_SendBmp(CWinpcap* h, int ackMode, int frameNo, int showFlag, cons
     Workspace& ws = ThreadWorkspace();
     TileGrid grid;
     qn::Picture pic;
+    if (gapFillers < 0 || gapFillers > kMaxFillersPerFrame || tailFillers < 0 || tailFillers > kMaxFillersPerFrame)
+        return false;
     const FrameStart start = StartFrame(h, pixels, width, height, tileSize, cells, count, ws, grid, pic);
     if (start != FrameStart::Ready) // nothing can acknowledge a frame that reached no card
         return start == FrameStart::NoCard && ackMode == 0;
@@ -215,7 +220,7 @@ QN_API bool QN_SendBmp(CWinpcap* h, int ackMode, int frameNo, int showFlag, cons
 
     const bool fast = ackMode == 0;
     const int active = int(ws.cards.size());
-    const unsigned gap = unsigned(std::max(gapFillers, 0));
+    const unsigned gap = unsigned(gapFillers);
     const unsigned tail = unsigned(std::max(tailFillers - (gapFillers + 1) * (active - 1), 1));
     const std::size_t need = GroupBytes(std::size_t(active), gap, std::max(tail, 20u), qn::kFiller1200, 0);
     if (need > kMaxQueueBytes)

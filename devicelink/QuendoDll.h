@@ -124,7 +124,8 @@ QN_API bool QN_TestCmd(CWinpcap* handle, uint8_t value, uint8_t* block, int unus
 // the frames of a sequence from 1; showFlag 1 shows the picture at its last segment.
 // *roundCounter (may be null) carries the round phase of a group left open between calls.
 // Returns false without sending for a tile side of 0 or a grid the cards cannot take (more than
-// 255 tile columns or rows, more than 4096 tiles per card, cards smaller than a tile). When no
+// 255 tile columns or rows, more than 4096 tiles per card, cards smaller than a tile), and for a
+// negative filler count or one above what a send queue can hold after one frame. When no
 // cell has a card number nothing is sent: true in fast mode, false in acknowledged mode. False
 // when a group could not be delivered whole (acknowledged mode) or a transmit failed.
 QN_API bool QN_SendBmp(CWinpcap* handle, int ackMode, int frameNo, int showFlag, const uint8_t* pixels, uint16_t width,

@@ -1,5 +1,8 @@
 #include "hardware/FirmwareImage.h"
 
+#include "devicelink/QuendoDll.h"
+#include "platform/sys/RegularFile.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -12,6 +15,8 @@ namespace {
 
 constexpr std::array<const char*, 3> kSignatures = {"QUENDOK2", "QUENDOKP", "QUENDOKR"};
 constexpr std::size_t kSignatureSize = 8;
+// The largest image the cards take: the header and the most data an update sends.
+constexpr qint64 kMaxFirmwareFileBytes = qint64(kFirmwareHeaderSize) + kQnMaxFirmwareData;
 
 } // namespace
 
@@ -62,8 +67,8 @@ int CardFamilyFromType(uint8_t type)
 
 FirmwareCheck CheckFirmwareFile(const QString& path, FirmwareHeader* header)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(path, file))
         return FirmwareCheck::CannotOpen;
     std::array<uint8_t, kFirmwareCheckSize> head{};
     const qint64 got = file.read(reinterpret_cast<char*>(head.data()), qint64(head.size()));
@@ -86,10 +91,9 @@ FirmwareCheck CheckFirmwareBytes(const uint8_t* bytes, std::size_t count, qint64
 
 FirmwareCheck ReadFirmwareImage(const QString& path, std::vector<uint8_t>* image, FirmwareHeader* header)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadRegularFile(path, bytes, kMaxFirmwareFileBytes))
         return FirmwareCheck::CannotOpen;
-    const QByteArray bytes = file.readAll();
     std::vector<uint8_t> descrambled;
     if (!FirmwareImageFromBytes(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size()),
                                 &descrambled))

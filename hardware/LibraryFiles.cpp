@@ -2,6 +2,7 @@
 
 #include "platform/sys/AppDir.h"
 #include "platform/sys/FileUtil.h"
+#include "platform/wire/ByteOrder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,12 +79,25 @@ QString ModuleSettingFromPath(const QString& path)
 
 bool CopyFileReplacing(const QString& from, const QString& to)
 {
+    QByteArray data;
+    return ReadWholeFile(from, data) && PutFileReplacing(from, to, data);
+}
+
+bool PutFileReplacing(const QString& from, const QString& to, const QByteArray& data)
+{
     const QFileInfo source(ToSlashPath(from));
     const QFileInfo target(ToSlashPath(to));
     if (target.exists() && source.exists() && source.canonicalFilePath() == target.canonicalFilePath())
         return true;
-    QByteArray data;
-    return ReadWholeFile(from, data) && WriteFileAtomic(to, data);
+    return WriteFileAtomic(to, data);
+}
+
+ChosenLibraryFile ReadChosenLibraryFile(const QString& path, uint32_t signature, qint64 maxBytes, QByteArray& data)
+{
+    if (!ReadWholeFile(path, data, maxBytes) || data.size() < 4)
+        return ChosenLibraryFile::Unreadable;
+    return LoadU32(reinterpret_cast<const uint8_t*>(data.constData())) == signature ? ChosenLibraryFile::Read
+                                                                                    : ChosenLibraryFile::WrongSignature;
 }
 
 bool EnsureFolder(const QString& folder)

@@ -3,7 +3,10 @@
 // files into and out of the libraries.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <cstdint>
 
 namespace vx {
 
@@ -29,6 +32,19 @@ QString ModuleSettingFromPath(const QString& path);
 // Copies `from` to `to`, replacing `to` as a whole; copying a file onto itself leaves it as it is.
 // False when `from` cannot be read or `to` cannot be written.
 bool CopyFileReplacing(const QString& from, const QString& to);
+
+// A library file the user chose, read before it is copied into a library.
+enum class ChosenLibraryFile {
+    Read,
+    Unreadable,    // no regular file, larger than the limit, or shorter than a signature
+    WrongSignature // not a file of the library's kind
+};
+// Reads the whole of `path`, a regular file of at most maxBytes, and checks that it starts with
+// the 4-byte little-endian `signature`.
+ChosenLibraryFile ReadChosenLibraryFile(const QString& path, uint32_t signature, qint64 maxBytes, QByteArray& data);
+// Writes `data`, read from `from`, to `to` as CopyFileReplacing does: a target that is `from`
+// itself is left as it is.
+bool PutFileReplacing(const QString& from, const QString& to, const QByteArray& data);
 
 // Makes `folder` (and its parents) when it is not a folder yet; false when that fails.
 bool EnsureFolder(const QString& folder);

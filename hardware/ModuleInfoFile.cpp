@@ -3,8 +3,7 @@
 #include "hardware/ModulePage.h"
 #include "platform/sys/AppDir.h"
 #include "platform/sys/FileUtil.h"
-
-#include <QFile>
+#include "platform/sys/RegularFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,11 +51,8 @@ ModuleFileStatus ParseModuleInfoFile(const uint8_t* data, std::size_t size, Modu
 
 ModuleFileStatus ReadModuleInfoFile(const QString& path, ModuleInfoFileData& out)
 {
-    QFile file(ToSlashPath(path));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > qint64(kMaxModuleFileSize))
-        return ModuleFileStatus::CannotOpen;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray data;
+    if (!ReadRegularFile(path, data, qint64(kMaxModuleFileSize)))
         return ModuleFileStatus::CannotOpen;
     return ParseModuleInfoFile(reinterpret_cast<const uint8_t*>(data.constData()), std::size_t(data.size()), out);
 }

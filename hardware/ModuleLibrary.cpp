@@ -9,7 +9,6 @@
 #include "platform/sys/AppDir.h"
 #include "platform/sys/FileUtil.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstring>
@@ -204,17 +203,20 @@ ModuleFileStatus LoadModuleIntoLive(const QString& path)
 
 ModuleImport ImportModuleFile(const QString& chosen)
 {
-    QFile file(ToSlashPath(chosen));
-    uint8_t signature[4] = {};
-    if (!file.open(QIODevice::ReadOnly) || file.read(reinterpret_cast<char*>(signature), 4) != 4)
+    QByteArray data;
+    switch (ReadChosenLibraryFile(chosen, kModuleFileSignature, qint64(kMaxModuleFileSize), data)) {
+    case ChosenLibraryFile::Unreadable:
         return ModuleImport::Unreadable;
-    file.close();
-    if (LoadU32(signature) != kModuleFileSignature)
+    case ChosenLibraryFile::WrongSignature:
         return ModuleImport::NotModule;
+    case ChosenLibraryFile::Read:
+        break;
+    }
     const QString title = FileTitle(chosen);
     if (!IsSingleFileName(title) || !EnsureFolder(ModuleImportFolder()))
         return ModuleImport::CopyFailed;
-    return CopyFileReplacing(chosen, ModuleImportFolder() + QLatin1Char('/') + title + QLatin1String(kModuleSuffix))
+    return PutFileReplacing(chosen, ModuleImportFolder() + QLatin1Char('/') + title + QLatin1String(kModuleSuffix),
+                            data)
         ? ModuleImport::Copied
         : ModuleImport::CopyFailed;
 }

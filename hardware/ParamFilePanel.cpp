@@ -223,10 +223,7 @@ void ParamFilePanel::SaveToFile(int card, const QDateTime& now)
     if (chosen.isEmpty())
         return;
     // The copy replaces an existing file only once it is complete; a failed copy is not reported.
-    QFile source(TempParamFilePath());
-    if (!source.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray data = source.readAll();
-    if (data.size() == source.size())
+    QByteArray data;
+    if (ReadWholeFile(TempParamFilePath(), data, qint64(kMaxScreenParamFileSize)))
         WriteFileAtomic(ResolveProgramPath(WithPmExtension(chosen)), data);
 }

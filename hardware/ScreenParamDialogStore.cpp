@@ -4,6 +4,7 @@
 #include "hardware/DeviceLink.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/ScreenParamFile.h"
+#include "platform/sys/FileUtil.h"
 #include "platform/ini/ConfigFile.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/LangText.h"
@@ -123,11 +124,9 @@ bool ScreenParaStore::StoreAll()
     const int height = ReadIniInt(kLed, kHeight, kSettingFile);
     if (!SaveScreenParamFile(temp.toStdString(), &g_screenParams, &g_cardLayout, width, height))
         return Fail(caption, Text("DIALOG_SAVESET", 1009), Text("DIALOG_SAVESET", 1008));
-    QFile file(temp);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadWholeFile(temp, bytes, qint64(kMaxScreenParamFileSize)))
         return Fail(caption, Text("DIALOG_SAVESET", 1007), Text("DIALOG_SAVESET", 1008));
-    const QByteArray bytes = file.readAll();
-    file.close();
 
     if (m_links.Main(WM_DEVICE_COMMAND, kStoreEverythingCode, 0) == 0)
         return Fail(caption, Text("DIALOG_VEXALO", 1003), LedVexalo());

@@ -3,12 +3,12 @@
 #include <QFile>
 
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include "devicelink/ParamDerivation.h"
 #include "hardware/HardwareGlobals.h"
 #include "platform/sys/FileUtil.h"
+#include "platform/sys/RegularFile.h"
 
 namespace {
 
@@ -149,19 +149,10 @@ ScreenParamFileStatus ReadScreenParamFile(const std::filesystem::path& path, Scr
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !ec)
         return ScreenParamFileStatus::Missing;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec))
+    QByteArray bytes;
+    if (!vx::ReadRegularFile(QFile::decodeName(path.c_str()), bytes, qint64(kMaxScreenParamFileSize)))
         return ScreenParamFileStatus::CannotOpen;
-    std::vector<uint8_t> bytes;
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), buf, buf + in.gcount());
-        if (bytes.size() > kMaxScreenParamFileSize)
-            break;
-    }
-    if (in.bad())
-        return ScreenParamFileStatus::CannotOpen;
-    return ParseScreenParamFile(bytes.data(), bytes.size(), out);
+    return ParseScreenParamFile(reinterpret_cast<const uint8_t*>(bytes.constData()), std::size_t(bytes.size()), out);
 }
 
 ScreenParamFileStatus LoadScreenParamFileStatus(const std::filesystem::path& path, int* outWidth, int* outHeight)

@@ -2,8 +2,7 @@
 
 #include "platform/sys/AppDir.h"
 #include "platform/sys/FileUtil.h"
-
-#include <QFile>
+#include "platform/sys/RegularFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,11 +29,8 @@ WiringFileStatus ParseWiringFile(const uint8_t* data, std::size_t size, WiringFi
 
 WiringFileStatus ReadWiringFile(const QString& path, WiringFileData& out)
 {
-    QFile file(ToSlashPath(path));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > qint64(kMaxWiringFileSize))
-        return WiringFileStatus::CannotOpen;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray data;
+    if (!ReadRegularFile(path, data, qint64(kMaxWiringFileSize)))
         return WiringFileStatus::CannotOpen;
     return ParseWiringFile(reinterpret_cast<const uint8_t*>(data.constData()), std::size_t(data.size()), out);
 }

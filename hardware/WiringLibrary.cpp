@@ -7,8 +7,6 @@
 #include "platform/sys/AppDir.h"
 #include "platform/sys/FileUtil.h"
 
-#include <QFile>
-
 #include <cstring>
 #include <mutex>
 
@@ -123,17 +121,19 @@ WiringFileStatus LoadWiringIntoLive(const QString& path, const QString& name)
 
 WiringCopy ImportUserWiring(const QString& chosen, QString& name)
 {
-    QFile file(ToSlashPath(chosen));
-    uint8_t signature[4] = {};
-    if (!file.open(QIODevice::ReadOnly) || file.read(reinterpret_cast<char*>(signature), 4) != 4)
+    QByteArray data;
+    switch (ReadChosenLibraryFile(chosen, kWiringFileSignature, qint64(kMaxWiringFileSize), data)) {
+    case ChosenLibraryFile::Unreadable:
         return WiringCopy::Unreadable;
-    file.close();
-    if (LoadU32(signature) != kWiringFileSignature)
+    case ChosenLibraryFile::WrongSignature:
         return WiringCopy::NotWiring;
+    case ChosenLibraryFile::Read:
+        break;
+    }
     name = FileTitle(chosen);
     if (!IsSingleFileName(name))
         return WiringCopy::BadName;
-    if (!EnsureFolder(UserWiringFolder()) || !CopyFileReplacing(chosen, UserWiringPath(name)))
+    if (!EnsureFolder(UserWiringFolder()) || !PutFileReplacing(chosen, UserWiringPath(name), data))
         return WiringCopy::CopyFailed;
     return WiringCopy::Copied;
 }

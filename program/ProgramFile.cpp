@@ -901,29 +901,60 @@ bool ProjectReader::Read(const QByteArray& input, QString& error)
     return true;
 }
 
+// Temporary content files written so far; those not renamed into place are removed with it.
+class WrittenContents {
+public:
+    WrittenContents() = default;
+    WrittenContents(const WrittenContents&) = delete;
+    WrittenContents& operator=(const WrittenContents&) = delete;
+    ~WrittenContents()
+    {
+        for (const QString& name : m_names)
+            if (!name.isEmpty())
+                QFile::remove(name);
+    }
+
+    // Writes `bytes` to a new temporary file beside `target`. Its descriptor is closed before
+    // this returns, so a load of any number of contents holds at most one open at a time.
+    bool Write(const QString& target, const QByteArray& bytes)
+    {
+        QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
+        file.setAutoRemove(false);
+        if (!file.open())
+            return false;
+        m_names.push_back(file.fileName());
+        return file.write(bytes) == bytes.size() && file.flush();
+    }
+
+    // Renames the i-th file to `target`; false when that fails (the file is then removed).
+    bool Place(std::size_t i, const QString& target)
+    {
+        if (std::rename(QFile::encodeName(m_names[i]).constData(), QFile::encodeName(target).constData()) != 0)
+            return false;
+        m_names[i].clear();
+        return true;
+    }
+
+private:
+    std::vector<QString> m_names;
+};
+
 // Writes every pending content into UserData, all or nothing as far as writing goes: false,
 // with no content file changed, when one cannot be written.
 bool PlaceContents(const ProgramFolder& folder, const std::vector<PendingContent>& pending)
 {
     if (!folder.EnsureFolders())
         return false;
-    std::vector<std::unique_ptr<QTemporaryFile>> written;
-    for (const PendingContent& c : pending) {
-        auto file = std::make_unique<QTemporaryFile>(folder.ContentPath(c.guid, c.ext) + QStringLiteral(".XXXXXX"));
-        if (!file->open() || file->write(c.bytes) != c.bytes.size() || !file->flush())
-            return false; // the temporary files written so far are removed with them
-        file->close();
-        written.push_back(std::move(file));
-    }
+    WrittenContents written;
+    for (const PendingContent& c : pending)
+        if (!written.Write(folder.ContentPath(c.guid, c.ext), c.bytes))
+            return false; // the temporary files written so far are removed with `written`
     bool all = true;
     for (std::size_t i = 0; i < pending.size(); ++i) {
-        const QString target = folder.ContentPath(pending[i].guid, pending[i].ext);
-        if (std::rename(QFile::encodeName(written[i]->fileName()).constData(), QFile::encodeName(target).constData()) !=
-            0) {
+        if (!written.Place(i, folder.ContentPath(pending[i].guid, pending[i].ext))) {
             all = false;
             continue;
         }
-        written[i]->setAutoRemove(false);
         QFile::remove(folder.PakPath(pending[i].guid));
     }
     return all;
@@ -962,7 +993,7 @@ bool LoadProjectFromBytes(ProgramTree& tree, const QByteArray& bytes, ProgramFil
 bool LoadProject(ProgramTree& tree, const QString& path, QString* error)
 {
     QByteArray bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    if (!ReadWholeFile(path, bytes, kMaxProgramFileBytes)) {
         if (QFile::exists(path))
             tree.SetRefusedPath(path);
         if (error)

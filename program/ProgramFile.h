@@ -17,6 +17,10 @@ enum class ProgramFileKind {
     Exported, // .lpgm: every embedded content is unpacked into UserData
 };
 
+// Largest project or program file read: room for the largest table a table item holds, in
+// Base64, beside the other contents.
+inline constexpr qint64 kMaxProgramFileBytes = 512LL << 20;
+
 // The kind of file a path names, by its extension without regard to case.
 ProgramFileKind ProgramFileKindOf(const QString& path);
 
@@ -30,8 +34,8 @@ QByteArray WriteProgramFile(const ProgramTree& tree);
 bool SaveProject(ProgramTree& tree, const QString& path);
 
 // Reads the programs of the file and appends them to the tree. All or nothing: a file that
-// cannot be read, is not UTF-8 XML, or lacks a required element leaves the tree and the
-// content files as they were and returns false (with a reason in `error` when given). So does
+// cannot be read (no regular file, larger than kMaxProgramFileBytes), is not UTF-8 XML, or lacks a required element
+// leaves the tree and the content files as they were and returns false (with a reason in `error` when given). So does
 // a file whose embedded contents cannot all be written into UserData.
 bool LoadProject(ProgramTree& tree, const QString& path, QString* error = nullptr);
 

@@ -341,8 +341,9 @@ AreaContent ProgramTree::CopyContent(const AreaRecord& source)
             if (ext && IsGuidText(oldGuid.toStdU16String())) {
                 const QString from = m_folder.ContentPath(oldGuid, ext);
                 const QString to = m_folder.ContentPath(item.Guid.q(), ext);
-                if (QFile::exists(from) && !QFile::exists(to))
-                    QFile::copy(from, to);
+                QByteArray bytes;
+                if (!QFile::exists(to) && ReadWholeFile(from, bytes))
+                    WriteFileAtomic(to, bytes);
             }
         }
     };

@@ -3,6 +3,7 @@
 #include "platform/grid/GridCaptions.h"
 #include "platform/wire/ByteOrder.h"
 #include "platform/sys/FileUtil.h"
+#include "platform/sys/RegularFile.h"
 
 #include <QFile>
 
@@ -169,8 +170,8 @@ TableReadStatus ParseTableFile(const QByteArray& bytes, TableFile& out)
 
 TableReadStatus ReadTableFile(const QString& path, TableFile& out)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!OpenRegularFile(path, f))
         return TableReadStatus::Missing;
     if (f.size() > kMaxTableFileBytes) {
         // Too large to be one of ours; only its magic decides which failure it is.
@@ -179,8 +180,8 @@ TableReadStatus ReadTableFile(const QString& path, TableFile& out)
             ? TableReadStatus::Malformed
             : TableReadStatus::Foreign;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!ReadRegularDescriptor(f.handle(), bytes, kMaxTableFileBytes))
         return TableReadStatus::Missing;
     return ParseTableFile(bytes, out);
 }

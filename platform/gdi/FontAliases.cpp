@@ -2,7 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <QFile>
+#include "platform/sys/FileUtil.h"
+
 #include <QXmlStreamReader>
 
 #include <mutex>
@@ -43,13 +44,12 @@ QStringList AliasNames(const QByteArray& xml)
 
 bool LoadFontAliases(const QString& file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray xml;
+    if (!ReadWholeFile(file, xml))
         return false;
-    const QByteArray xml = f.readAll();
     FcConfig* config = FcConfigGetCurrent(); // loads the system set-up first
-    if (!config ||
-        !FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(QFile::encodeName(file).constData()), FcTrue))
+    // The text read here is the one parsed: the file is not opened a second time by name.
+    if (!config || !FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.constData()), FcTrue))
         return false;
     const std::lock_guard lock(g_aliasLock);
     for (const QString& name : AliasNames(xml))

@@ -1,7 +1,5 @@
 #include "platform/sheet/XlsReader.h"
 
-#include <QFile>
-
 #include "platform/sheet/CompoundFile.h"
 #include "platform/sys/RegularFile.h"
 
@@ -15,13 +13,22 @@ namespace vx {
 
 SheetReadResult ReadXlsFile(const QString& path, SheetData& out)
 {
-    // Only a regular file is handed to the reader.
+    // Only a regular file is handed to the reader, and only the one checked here.
     const int fd = OpenRegularFileDescriptor(path);
     if (fd < 0)
         return SheetReadResult::CannotOpen;
+    const SheetReadResult result = ReadXlsDescriptor(fd, out);
     ::close(fd);
+    return result;
+}
+
+SheetReadResult ReadXlsDescriptor(int fd, SheetData& out)
+{
+    // The library opens files by name only: it is given the descriptor's own entry, which
+    // opens the very file behind the descriptor whatever its name now leads to.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     const void* handle = nullptr;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
+    const int opened = freexl_open(self.constData(), &handle);
     if (opened != FREEXL_OK) {
         if (handle)
             freexl_close(handle);
@@ -75,10 +82,9 @@ SheetReadResult ReadXlsFile(const QString& path, SheetData& out)
             data.Set(r + 1, c + 1, std::move(value));
         }
     // Booleans and errors come from the library as integers; the BIFF records tell them apart.
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxXlsFileBytes) {
-        QByteArray stream;
-        if (ReadCompoundStream(file.readAll(), QStringLiteral("Workbook"), stream))
+    QByteArray bytes, stream;
+    if (ReadRegularDescriptor(fd, bytes, kMaxXlsFileBytes)) {
+        if (ReadCompoundStream(bytes, QStringLiteral("Workbook"), stream))
             for (const auto& [row, col] : FindBiffBoolErrCells(stream))
                 if (row < data.LastRow() && col < data.LastColumn())
                     data.Set(row + 1, col + 1, SheetValue::Of(SheetValueKind::Boolean));

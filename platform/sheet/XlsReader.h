@@ -8,6 +8,11 @@ namespace vx {
 // Largest .xls file whose records we scan ourselves.
 inline constexpr qint64 kMaxXlsFileBytes = 256LL << 20;
 
+// Opens `path` once, as a regular file, and reads it through that descriptor.
 SheetReadResult ReadXlsFile(const QString& path, SheetData& out);
+
+// Reads the workbook open on `fd` (a regular file; the caller keeps and closes it). Nothing is
+// opened by the file's name, so a name changed since it was checked is never read.
+SheetReadResult ReadXlsDescriptor(int fd, SheetData& out);
 
 } // namespace vx

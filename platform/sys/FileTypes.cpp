@@ -99,7 +99,9 @@ bool SetDefaultApplication(const QString& mimeType, const QString& desktopFile)
 {
     const QString path = XdgConfigHome() + "/mimeapps.list";
     QByteArray raw;
-    ReadWholeFile(path, raw);
+    // A list that is there but cannot be read (no regular file, too large) is never written over.
+    if (!ReadWholeFile(path, raw) && QFileInfo::exists(path))
+        return false;
     QStringList lines = QString::fromUtf8(raw).split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();

@@ -65,13 +65,9 @@ bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error
     return ok;
 }
 
-bool ReadWholeFile(const QString& path, QByteArray& data)
+bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes)
 {
-    QFile file(ToSlashPath(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    data = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    return vx::ReadRegularFile(path, data, maxBytes);
 }
 
 void SplitString(const QString& text, const QString& delimiter, QStringList& list)

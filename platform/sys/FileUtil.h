@@ -3,6 +3,8 @@
 // Paths may use '\' or '/' as separators (stored paths come with backslashes); results use '/'.
 #pragma once
 
+#include "platform/sys/RegularFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,8 +19,9 @@ bool FileExists(const QString& path);
 // Every save that replaces a whole file goes through here.
 bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
 
-// Reads the whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const QString& path, QByteArray& data);
+// Reads the whole of a regular file of at most maxBytes, through the regular-file reader; false
+// when it cannot be opened or read, is no regular file (a device, a FIFO, a folder) or is larger.
+bool ReadWholeFile(const QString& path, QByteArray& data, qint64 maxBytes = vx::kMaxWholeMediaFileBytes);
 
 // Splits `text` at every occurrence of `delimiter` (non-empty). Without any delimiter a
 // non-empty text is one piece and an empty text none; "a\b" gives a, b; "a\" gives a and an

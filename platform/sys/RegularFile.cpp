@@ -4,11 +4,25 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace vx {
+
+namespace {
+
+// What a QByteArray can hold, with room for the byte that shows a file grew past its limit.
+constexpr qint64 kLargestRead = std::numeric_limits<qsizetype>::max() / 2;
+
+// Steps by which the buffer grows when the file is longer than it was when the read began.
+constexpr qint64 kGrowthStep = 1 << 20;
+
+} // namespace
 
 int OpenRegularFileDescriptor(const QString& path, qint64 maxBytes)
 {
@@ -45,14 +59,46 @@ bool OpenRegularFile(const QString& path, QFile& file, qint64 maxBytes)
     return true;
 }
 
+bool ReadRegularDescriptor(int fd, QByteArray& data, qint64 maxBytes)
+{
+    const qint64 limit = maxBytes >= 0 ? std::min(maxBytes, kLargestRead) : kLargestRead;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit)
+        return false;
+    // One byte more than the file holds, so that the first pass already sees its end.
+    QByteArray buffer(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    for (;;) {
+        if (got == buffer.size()) {
+            if (got > limit)
+                return false; // grew past the limit while it was read
+            buffer.resize(qsizetype(std::min(got + std::max(got, kGrowthStep), limit + 1)));
+        }
+        const ssize_t n = ::pread(fd, buffer.data() + got, std::size_t(buffer.size() - got), off_t(got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > limit)
+        return false;
+    buffer.truncate(qsizetype(got));
+    data = std::move(buffer);
+    return true;
+}
+
 bool ReadRegularFile(const QString& path, QByteArray& data, qint64 maxBytes)
 {
-    QFile file;
-    if (!OpenRegularFile(path, file, maxBytes))
+    const int fd = OpenRegularFileDescriptor(path, maxBytes);
+    if (fd < 0)
         return false;
-    // A file that grew since the check is still read no further than the limit.
-    data = maxBytes >= 0 ? file.read(maxBytes + 1) : file.readAll();
-    return file.error() == QFileDevice::NoError && (maxBytes < 0 || data.size() <= maxBytes);
+    const bool ok = ReadRegularDescriptor(fd, data, maxBytes);
+    ::close(fd);
+    return ok;
 }
 
 } // namespace vx

@@ -4,6 +4,7 @@
 
 #include "hardware/HardwareGlobals.h"
 #include "platform/sys/AppDir.h"
+#include "platform/sys/RegularFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,7 +161,10 @@ bool CParticleBorder::Init(const AreaRecord& area, int particleValue, int partic
     LapSpeed = LapSpeedFor(s, g_screenParams.u8(sp::kFps));
 
     SpriteSet = std::make_unique<ParticleSpriteSet>();
-    QImage picture(SpritePath(particlePicIndex));
+    QByteArray file;
+    const QImage picture = ReadRegularFile(SpritePath(particlePicIndex), file, kMaxWholeMediaFileBytes)
+        ? QImage::fromData(file)
+        : QImage();
     if (!picture.isNull()) {
         // Slot 0 is drawn from its top-left 16 x 16 pixels, as every other slot.
         SpriteSet->Sprites[0] =

@@ -1,5 +1,7 @@
 #include "playback/decor/ParticleEmitter.h"
 
+#include "platform/sys/RegularFile.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -120,8 +122,8 @@ void ParticleEmitter::Load(const QString& path, const ParticleSpriteSet* sprites
 {
     *this = ParticleEmitter{};
     SpriteSet = sprites;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (OpenRegularFile(path, file)) {
         const QByteArray head = file.read(qint64(kParticleParamsSize));
         Info = ParticleParams::FromBytes(reinterpret_cast<const std::uint8_t*>(head.constData()),
                                          std::size_t(head.size()));

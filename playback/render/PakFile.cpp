@@ -1,5 +1,6 @@
 #include "playback/render/PakFile.h"
 
+#include "platform/sys/RegularFile.h"
 #include "program/ProgramFolder.h"
 
 #include <QDir>
@@ -136,8 +137,8 @@ int IsPakStale(const QString& name, int width, int height, COLORREF key1, int ke
 
 int IsPakFileStale(const QString& path, int width, int height, COLORREF key1, int key2)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!OpenRegularFile(path, f))
         return 1; // missing or unreadable: render it again (the writer replaces it atomically)
     std::uint8_t raw[kPakHeaderSize + 4] = {};
     const qint64 got = f.read(reinterpret_cast<char*>(raw), sizeof raw);

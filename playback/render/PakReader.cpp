@@ -2,9 +2,12 @@
 
 #include "playback/render/ScrollShift.h"
 #include "platform/gdi/Blit.h"
+#include "platform/sys/RegularFile.h"
 
 #include <QBuffer>
 #include <QFile>
+
+#include <unistd.h>
 
 namespace vx {
 
@@ -13,11 +16,16 @@ CPakReader::~CPakReader() = default;
 
 bool CPakReader::Open(const QString& path)
 {
-    auto f = std::make_unique<QFile>(path);
+    const int fd = OpenRegularFileDescriptor(path);
+    if (fd < 0)
+        return false;
+    auto f = std::make_unique<QFile>();
     // Pages are read whole into the page buffer; a read buffer in between would only copy them
     // once more (and is allocated again after each seek).
-    if (!f->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!f->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return false;
+    }
     m_dev = std::move(f);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Blit.h"
 #include "platform/rtf/TextCodec.h"
+#include "platform/sys/RegularFile.h"
 #include "playback/render/PakWriter.h"
 #include "playback/render/TextStyle.h"
 
@@ -252,11 +253,10 @@ int RenderTextLineToPak(const ProgramFolder& folder, int height, const TextLineS
 {
     if (!IsGuidText(name.toStdU16String()) || width <= 0 || height <= 0)
         return 0;
-    QFile file(folder.ContentPath(name, "txt"));
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadRegularFile(folder.ContentPath(name, "txt"), bytes, kMaxWholeMediaFileBytes))
         return 0;
-    const QString text = ReadSingleLineText(file.readAll());
-    file.close();
+    const QString text = ReadSingleLineText(bytes);
 
     const int rotate = rotateValue >= 0 && rotateValue <= 3 ? rotateValue : 0;
     const bool turned = rotate == 1 || rotate == 3;

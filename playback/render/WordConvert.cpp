@@ -65,10 +65,9 @@ WordConvertResult ConvertWordDocument(const QString& documentPath, const QString
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return WordConvertResult::Failed;
 
-    QFile out(dir.filePath(QStringLiteral("out/document.rtf")));
-    if (!out.open(QIODevice::ReadOnly))
+    QByteArray rtf;
+    if (!ReadRegularFile(dir.filePath(QStringLiteral("out/document.rtf")), rtf, kMaxWholeMediaFileBytes))
         return WordConvertResult::BadOutput;
-    const QByteArray rtf = out.readAll();
     if (!rtf.trimmed().startsWith("{\\rtf"))
         return WordConvertResult::BadOutput;
     if (!WriteFileAtomic(rtfPath, rtf))

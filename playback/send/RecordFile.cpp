@@ -1,6 +1,7 @@
 #include "playback/send/RecordFile.h"
 
 #include "platform/sys/AppDir.h"
+#include "platform/sys/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -59,7 +60,7 @@ bool RecordFileWriter::Close()
 bool RecordFileReader::Open(const QString& path)
 {
     Close();
-    m_fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    m_fd = OpenRegularFileDescriptor(path);
     return m_fd >= 0;
 }
 

@@ -3,6 +3,7 @@
 #include "hardware/OutputWindowMessages.h"
 #include "platform/win/ui/CColorPicker.h"
 #include "platform/win/ui/DlgItem.h"
+#include "platform/sys/RegularFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,7 +37,10 @@ const char* kAlignGlyph[5] = {"▲", "▼", "◀", "▶", "■"};
 // A particle picture with its mask colour made transparent; empty when the file does not load.
 QIcon ParticlePictureIcon(const QString& path)
 {
-    QImage picture(path);
+    QByteArray file;
+    QImage picture;
+    if (vx::ReadRegularFile(path, file, vx::kMaxWholeMediaFileBytes))
+        picture = QImage::fromData(file);
     if (picture.isNull())
         return QIcon();
     const QRgb mask = qRgb(int(vx::kParticlePictureMask & 0xFF), int((vx::kParticlePictureMask >> 8) & 0xFF),

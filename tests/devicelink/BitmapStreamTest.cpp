@@ -2,6 +2,7 @@
 // wire, loss in acknowledged mode and input the cards cannot take.
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -408,6 +409,18 @@ TEST_F(BitmapStreamDeviceTest, InputTheCardsCannotTakeIsRefusedWithoutSending)
             << c.name;
     }
     EXPECT_FALSE(QN_SendBmp(m_link, 0, 1, 1, nullptr, 64, 32, 32 | 16 << 8, nullptr, 0, 1, 12, nullptr));
+    // Filler counts no caller can mean (the library is called by other programs too) are refused,
+    // never wrapped round into counts that send.
+    const auto three = CellsOf({{1, 0, 0, 64, 32}, {2, 64, 0, 64, 32}, {3, 128, 0, 64, 32}});
+    const std::pair<int, int> fillers[] = {{INT_MAX, 12}, {1, INT_MIN},           {-1, 12},
+                                           {1, -5},       {INT_MAX / 2, INT_MAX}, {1 << 20, 12}};
+    for (const auto& [gap, tail] : fillers)
+        for (int ack : {0, 1}) {
+            int round = 0;
+            EXPECT_FALSE(QN_SendBmp(m_link, ack, 1, 1, src.bits.data(), 512, 64, 32 | 16 << 8, three.data(), 3, gap,
+                                    tail, &round))
+                << gap << " " << tail << " ack " << ack;
+        }
     EXPECT_TRUE(FramesSentSoFar().empty());
 }
 

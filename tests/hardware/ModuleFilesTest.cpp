@@ -3,10 +3,12 @@
 // card data width and height follow the layout).
 #include "hardware/CardLayoutModel.h"
 #include "hardware/DeviceGlobals.h"
+#include "hardware/FirmwareImage.h"
 #include "hardware/HardwareGlobals.h"
 #include "hardware/LibraryFiles.h"
 #include "hardware/ModuleInfoFile.h"
 #include "hardware/ModuleLibrary.h"
+#include "hardware/ScreenParamFile.h"
 #include "hardware/WiringFile.h"
 #include "hardware/WiringLibrary.h"
 #include "platform/ini/ConfigFile.h"
@@ -21,6 +23,9 @@
 
 #include <cstring>
 #include <set>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sp = vx::sp;
 
@@ -375,6 +380,39 @@ TEST(LibraryFilesTest, NamesAndStoredPathsStayInsideTheirFolders)
     EXPECT_EQ(QFileInfo(file).size(), 3);
     EXPECT_FALSE(vx::CopyFileReplacing(home.File("missing"), home.File("other")));
     EXPECT_FALSE(QFileInfo::exists(home.File("other")));
+}
+
+// Library, parameter and firmware files are read only when they are regular files: a device or
+// a FIFO nobody writes to behind their names is refused at once, as a file that cannot be opened
+// is, and nothing is copied into a library.
+TEST(LibraryFilesTest, NoRegularFilesBehindTheirNamesAreRefusedAtOnce)
+{
+    TestProgramHome home;
+    for (const char* ext : {".mzxx", ".zx", ".pm", ".bin"}) {
+        const QByteArray fifo = QFile::encodeName(home.File(QStringLiteral("fifo") + ext));
+        const QByteArray zero = QFile::encodeName(home.File(QStringLiteral("zero") + ext));
+        ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+        ASSERT_EQ(symlink("/dev/zero", zero.constData()), 0);
+    }
+    for (const char* name : {"fifo", "zero"}) {
+        SCOPED_TRACE(name);
+        const QString base = home.File(QString::fromLatin1(name));
+        vx::ModuleInfoFileData module;
+        EXPECT_EQ(vx::ReadModuleInfoFile(base + ".mzxx", module), vx::ModuleFileStatus::CannotOpen);
+        EXPECT_EQ(vx::ImportModuleFile(base + ".mzxx"), vx::ModuleImport::Unreadable);
+        vx::WiringFileData wiring;
+        EXPECT_EQ(vx::ReadWiringFile(base + ".zx", wiring), vx::WiringFileStatus::CannotOpen);
+        QString imported;
+        EXPECT_EQ(vx::ImportUserWiring(base + ".zx", imported), vx::WiringCopy::Unreadable);
+        ScreenParamFileData params;
+        EXPECT_EQ(ReadScreenParamFile((base + ".pm").toStdString(), params), ScreenParamFileStatus::CannotOpen);
+        vx::FirmwareHeader header;
+        std::vector<uint8_t> image;
+        EXPECT_EQ(vx::CheckFirmwareFile(base + ".bin", &header), vx::FirmwareCheck::CannotOpen);
+        EXPECT_EQ(vx::ReadFirmwareImage(base + ".bin", &image, &header), vx::FirmwareCheck::CannotOpen);
+    }
+    EXPECT_FALSE(QFileInfo::exists(vx::ModuleImportFolder()));
+    EXPECT_FALSE(QFileInfo::exists(vx::UserWiringFolder()));
 }
 
 TEST(ModuleLibraryTest, FoldersSearchImportAndExportOnATemporaryTree)

@@ -3,6 +3,8 @@
 #include "platform/grid/GridCaptions.h"
 #include "platform/sheet/SheetToGrid.h"
 #include "platform/sheet/WorkbookReader.h"
+#include "platform/sheet/XlsReader.h"
+#include "platform/sys/RegularFile.h"
 #include "tests/support/XlsxBuilder.h"
 
 #include <QElapsedTimer>
@@ -12,6 +14,9 @@
 
 #include <cmath>
 #include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vx;
 
@@ -63,6 +68,27 @@ TEST(SheetReader, UsedRangeC2D3InBothFormats)
         ASSERT_TRUE(FillGridFromSheet(g, s, NumberText::Decimal));
         EXPECT_EQ(g.GetItemText(2, 3), QStringLiteral("2.5"));
     }
+}
+
+// The workbook read is the file that was checked: a name that leads to a FIFO by the time the
+// library opens the file (nobody writes to it, so an open by name would wait for ever) is never
+// opened again.
+TEST(SheetReader, XlsIsReadFromTheCheckedFileWhateverItsNameLeadsToLater)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("swapped.xls"));
+    ASSERT_TRUE(QFile::copy(kData + "sheet-c2d3.xls", path));
+    const int fd = OpenRegularFileDescriptor(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    SheetData s;
+    EXPECT_EQ(ReadXlsDescriptor(fd, s), SheetReadResult::Ok);
+    close(fd);
+    EXPECT_EQ(s.LastRow(), 3);
+    EXPECT_EQ(s.Value(2, 3).number, 2.5);
+    EXPECT_EQ(s.Value(2, 4).text, QStringLiteral("Text"));
+    EXPECT_EQ(s.Value(3, 4).kind, SheetValueKind::Boolean); // from the records read on the descriptor
 }
 
 TEST(SheetReader, EmptyFirstSheetGivesOneCell)

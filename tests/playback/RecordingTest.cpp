@@ -12,6 +12,8 @@
 
 #include <numeric>
 
+#include <sys/stat.h>
+
 namespace vx {
 namespace {
 
@@ -50,6 +52,12 @@ TEST(RecordFile, FramesLieBackToBackWithoutHeader)
     ASSERT_TRUE(writer.Create(path));
     writer.Close();
     EXPECT_EQ(QFile(path).size(), 0);
+
+    // Only a regular file is read back: a FIFO nobody writes to in its place is refused at once.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_FALSE(reader.Open(path));
+    EXPECT_FALSE(reader.Open(QStringLiteral("/dev/zero")));
 }
 
 TEST(RecordFile, WriteErrorsAreReported)

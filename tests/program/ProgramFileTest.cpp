@@ -1,6 +1,7 @@
 #include "ProgramTestSupport.h"
 
 #include "program/ProgramFile.h"
+#include "program/TableFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,8 +12,11 @@
 #include <variant>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 using namespace vx;
 using vx::test::ReadBytes;
@@ -145,6 +149,32 @@ QByteArray Project(const char* programs)
     return QByteArray(
                "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<LED Width=\"256\" Height=\"256\">\r\n<Programs>\r\n") +
         programs + "</Programs>\r\n</LED>\r\n";
+}
+
+// In a child process, under the usual limit of 1,024 open descriptors: loads a project whose
+// table items (more than the limit) all have their contents embedded, and ends with 0 when the
+// load placed every one of them in UserData.
+[[noreturn]] void LoadManyContentsUnderTheDescriptorLimit(const TempProgramFolder& dir)
+{
+    constexpr int kItems = 1100;
+    rlimit rl{};
+    getrlimit(RLIMIT_NOFILE, &rl);
+    rl.rlim_cur = std::min<rlim_t>(1024, rl.rlim_max);
+    if (setrlimit(RLIMIT_NOFILE, &rl) != 0)
+        std::_Exit(2);
+    QByteArray items;
+    for (int i = 0; i < kItems; ++i)
+        items += "<File FileType=\"6\">UU5HIQ==</File>";
+    const QString path = dir.Path(QStringLiteral("many.qnprj"));
+    if (!WriteBytes(
+            path,
+            Project("<Program><Musics/><Area ID=\"1\" Type=\"6\"><GridArea>" + items + "</GridArea></Area></Program>")))
+        std::_Exit(3);
+    ProgramTree tree(dir.Folder());
+    if (!LoadProject(tree, path))
+        std::_Exit(4);
+    const QStringList placed = QDir(dir.Path(QStringLiteral("UserData"))).entryList({QStringLiteral("*.qng")});
+    std::_Exit(placed.size() == kItems ? 0 : 5);
 }
 
 } // namespace
@@ -624,4 +654,51 @@ TEST_F(FileFixture, LoadThatCannotWriteItsContentsIsRefusedAndTheFileKept)
         EXPECT_TRUE(f.endsWith(QLatin1String(".txt")) || f.endsWith(QLatin1String(".rtf")) ||
                     f.endsWith(QLatin1String(".qng")))
             << f.toStdString();
+}
+
+TEST_F(FileFixture, LoadOfMoreContentsThanOpenDescriptorsAllowed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(LoadManyContentsUnderTheDescriptorLimit(dir), ::testing::ExitedWithCode(0), "");
+}
+
+// Devices and FIFOs behind the paths of a project, its tables and its contents are refused at
+// once; a save leaves such a content out and still writes the project.
+TEST_F(FileFixture, NoRegularFilesBehindProjectPathsAreRefusedAtOnce)
+{
+    const QString fifo = dir.Path(QStringLiteral("fifo.qnprj"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.Path(QStringLiteral("zero.qnprj"));
+    ASSERT_EQ(symlink("/dev/zero", QFile::encodeName(zero).constData()), 0);
+    for (const QString& path : {fifo, zero, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        ProgramTree loaded(dir.Folder());
+        QString error;
+        EXPECT_FALSE(LoadProject(loaded, path, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(loaded.ProgramCount(), 0);
+        TableFile table;
+        EXPECT_EQ(ReadTableFile(path, table), TableReadStatus::Missing);
+    }
+
+    BuildGoldenTree(tree);
+    const QString text = tree.Folder().ContentPath(kGuid1, "txt");
+    const QString grid = tree.Folder().ContentPath(kGuid6, "qng");
+    ASSERT_TRUE(QFile::remove(text));
+    ASSERT_EQ(symlink("/dev/zero", QFile::encodeName(text).constData()), 0);
+    ASSERT_TRUE(QFile::remove(grid));
+    ASSERT_EQ(mkfifo(QFile::encodeName(grid).constData(), 0600), 0);
+    // A copy of the program takes a copy of the rich text only.
+    const QDir userData(dir.Path(QStringLiteral("UserData")));
+    const QStringList kinds = {QStringLiteral("*.txt"), QStringLiteral("*.qng"), QStringLiteral("*.rtf")};
+    tree.CopyTreeNode(tree.Root().Children().front().get());
+    ASSERT_NE(tree.PasteTreeNode(&tree.Root()), nullptr);
+    EXPECT_EQ(userData.entryList({kinds[0], kinds[1]}, QDir::AllEntries | QDir::System).size(), 2);
+    EXPECT_EQ(userData.entryList({kinds[2]}, QDir::Files).size(), 2);
+    const QString path = dir.Path(QStringLiteral("p.qnprj"));
+    ASSERT_TRUE(SaveProject(tree, path));
+    const QByteArray saved = ReadBytes(path);
+    EXPECT_TRUE(saved.contains("Guid=\"11111111-1111-1111-1111-111111111111\""));
+    EXPECT_FALSE(saved.contains("UU5HIQ==")) << "the table's earlier content";
+    EXPECT_FALSE(saved.contains("//5hAGIAYwA=")) << "the text's earlier content";
 }

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 TEST_F(MainWindowTest, SecondInstanceIsRefusedAndArgumentsEndAtOnce)
 {
     CVexaloApp app;
@@ -249,6 +251,37 @@ TEST_F(MainWindowTest, StartProjectThatCannotWriteItsContentsIsNeverSavedOver)
             EXPECT_TRUE(QFileInfo::exists(GetProjectPath()));
             EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".refused")));
         }
+        m_window->OnDestroy();
+        m_window.reset();
+        m_prompts.clear();
+    }
+}
+
+// A start project that cannot be loaded (not a project, or no regular file: a FIFO nobody
+// writes to must not hold the start) leaves an empty project open, and the user is told.
+TEST_F(MainWindowTest, StartProjectThatCannotBeLoadedIsReported)
+{
+    Start();
+    Command(cmd::kSave);
+    const QString path = GetProjectPath();
+    m_window->OnDestroy();
+    m_window.reset();
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "not a project");
+        QFile::remove(path);
+        if (fifo) {
+            ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("not a project");
+        }
+        m_window = std::make_unique<CVexaloDlg>(Parts());
+        m_window->OnInitDialog();
+        ASSERT_EQ(m_prompts.size(), 1u);
+        EXPECT_TRUE(Prompted(1058));
+        EXPECT_TRUE(m_prompts[0].text.contains(path));
+        EXPECT_EQ(m_window->Model().ProgramCount(), 1);
         m_window->OnDestroy();
         m_window.reset();
         m_prompts.clear();
