@@ -17,6 +17,7 @@
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
+class QShowEvent;
 namespace vx {
 class CGridCtrl;
 }
@@ -68,12 +69,15 @@ public:
 protected:
     // Enter and Esc neither close the wizard nor press a button.
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Runs the name prompt; false when cancelled. Tests answer instead.
     virtual bool AskWiringName(QString& name);
 
 private:
     void Apply(vx::WiringTrace::Outcome outcome);
     void PaintGrid();
+    // Grows the window the page is in until the whole grid shows, as far as the screen allows.
+    void GiveGridRoom();
     void SendPattern();
     void ShowNextNumber();
     void Push(int code, const std::vector<uint8_t>* table = nullptr);

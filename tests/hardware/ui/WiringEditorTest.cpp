@@ -103,10 +103,12 @@ protected:
     }
     static void ClickCell(CRoverodSetDialog& page, int row, int column)
     {
+        // Fixed cells (the row numbers of the row pass) show in the grid's frozen column.
         vx::CGridCtrl* grid = page.Grid();
-        const QRect rect = grid->visualRect(grid->model()->index(row, column));
+        QTableView* view = column < grid->Model().GetFixedColumnCount() ? grid->FrozenColumns() : grid;
+        const QRect rect = view->visualRect(grid->model()->index(row, column));
         ASSERT_TRUE(rect.isValid()) << row << "," << column;
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
     }
     static QString Text(int key) { return LoadLangText(g_langText, "DIALOG_ROVERODSET", key); }
     static uint16_t Entry(int i) { return vx::LoadU16(g_wiringTable + 2 * i); }
