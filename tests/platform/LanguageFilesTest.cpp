@@ -105,6 +105,19 @@ TEST(LanguageFilesTest, EveryFileHasEveryEnglishTextWithTheSamePlaceholders)
     }
 }
 
+// An accelerator between two letters of a joined script (Arabic, Persian) breaks the letters'
+// joining where the menu underlines it: each sits at a word's start there.
+TEST(LanguageFilesTest, AcceleratorsOfJoinedScriptsStartAWord)
+{
+    static const QRegularExpression inside(QStringLiteral(R"([\x{0600}-\x{06FF}\x{200C}]&[\x{0600}-\x{06FF}])"));
+    for (const QString& name : TranslationFiles()) {
+        QFile file(kSourceFolder + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n'))
+            EXPECT_FALSE(inside.match(line).hasMatch()) << name.toStdString() << ": " << line.trimmed().toStdString();
+    }
+}
+
 TEST(LanguageFilesTest, PlaceholderListsTellKindOrderAndEscapesApart)
 {
     const std::pair<const char*, QStringList> cases[] = {
