@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using vx::CGridCtrl;
@@ -48,12 +50,23 @@ protected:
 
 TEST_P(GridFrozenCells, CaptionsStayBesideTheirCellsWhereverTheGridIsScrolled)
 {
-    for (const bool scrolled : {false, true}) {
-        SCOPED_TRACE(scrolled ? "scrolled" : "at the start");
-        if (scrolled) {
+    for (const char* phase : {"at the start", "scrolled", "rebuilt"}) {
+        SCOPED_TRACE(phase);
+        if (phase == std::string("scrolled")) {
             m_grid.horizontalScrollBar()->setValue(m_grid.horizontalScrollBar()->maximum());
             m_grid.verticalScrollBar()->setValue(m_grid.verticalScrollBar()->maximum());
             QApplication::processEvents();
+        } else if (phase == std::string("rebuilt")) {
+            // A rebuild of the whole grid that keeps the scrolled place, as an editor redraws it.
+            const int x = m_grid.horizontalScrollBar()->value();
+            const int y = m_grid.verticalScrollBar()->value();
+            m_grid.Model().BeginUpdate();
+            m_grid.Model().SetItemText(5, 5, QStringLiteral("5"));
+            m_grid.Model().EndUpdate();
+            m_grid.horizontalScrollBar()->setValue(x);
+            m_grid.verticalScrollBar()->setValue(y);
+            QApplication::processEvents();
+            EXPECT_GT(m_grid.verticalScrollBar()->value(), 0);
         }
         QTableView* top = m_grid.FrozenRows();
         QTableView* side = m_grid.FrozenColumns();
