@@ -79,6 +79,7 @@ QTableView* CGridCtrl::MakeFrozenView()
     view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setAutoScroll(false);
+    view->setPalette(palette());
     view->viewport()->installEventFilter(this);
     return view;
 }
@@ -151,6 +152,16 @@ QSize CGridCtrl::WholeSize() const
     for (int c = 0; c < m_model.GetColumnCount(); ++c)
         width += m_model.GetColumnWidth(c);
     return {width, height};
+}
+
+void CGridCtrl::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    // The fixed cells' views show the grid's colours behind the cells too.
+    if (event->type() == QEvent::PaletteChange)
+        for (QTableView* view : m_frozen)
+            if (view)
+                view->setPalette(palette());
 }
 
 void CGridCtrl::updateGeometries()
