@@ -84,21 +84,29 @@ QTableView* CGridCtrl::MakeFrozenView()
     return view;
 }
 
-void CGridCtrl::ApplySections(QTableView& view, bool fixedRows, bool fixedColumns)
+void CGridCtrl::ApplySections(QTableView& view, bool fixedRows, bool fixedColumns, const std::vector<CellRange>& merged)
 {
     const int rows = m_model.GetFixedRowCount();
     const int columns = m_model.GetFixedColumnCount();
-    for (int r = 0; r < m_model.GetRowCount(); ++r) {
-        view.verticalHeader()->resizeSection(r, m_model.GetRowHeight(r));
-        view.setRowHidden(r, (r < rows) != fixedRows);
-    }
-    for (int c = 0; c < m_model.GetColumnCount(); ++c) {
-        view.horizontalHeader()->resizeSection(c, m_model.GetColumnWidth(c));
-        view.setColumnHidden(c, (c < columns) != fixedColumns);
-    }
+    // A view of the fixed rows (columns) is only as tall (wide) as they are: the others lie
+    // beyond its edge and need no size. A view of the other rows (columns) hides the fixed ones.
+    const int sizedRows = fixedRows ? std::min(rows, m_model.GetRowCount()) : m_model.GetRowCount();
+    const int sizedColumns = fixedColumns ? std::min(columns, m_model.GetColumnCount()) : m_model.GetColumnCount();
+    const auto size = [](QHeaderView* header, int section, int size) {
+        if (header->sectionSize(section) != size)
+            header->resizeSection(section, size);
+    };
+    for (int r = 0; r < sizedRows; ++r)
+        size(view.verticalHeader(), r, m_model.GetRowHeight(r));
+    for (int c = 0; c < sizedColumns; ++c)
+        size(view.horizontalHeader(), c, m_model.GetColumnWidth(c));
+    for (int r = 0; r < std::min(std::max(rows, m_hiddenRows), m_model.GetRowCount()); ++r)
+        view.setRowHidden(r, !fixedRows && r < rows);
+    for (int c = 0; c < std::min(std::max(columns, m_hiddenColumns), m_model.GetColumnCount()); ++c)
+        view.setColumnHidden(c, !fixedColumns && c < columns);
     // Each merged range belongs to the view that shows its top-left cell.
     view.clearSpans();
-    for (const CellRange& r : m_model.MergedRanges())
+    for (const CellRange& r : merged)
         if ((r.minRow < rows) == fixedRows && (r.minCol < columns) == fixedColumns)
             view.setSpan(r.minRow, r.minCol, r.maxRow - r.minRow + 1, r.maxCol - r.minCol + 1);
 }
@@ -117,13 +125,16 @@ void CGridCtrl::ApplyLayout()
         follow(horizontalScrollBar(), m_frozen[kTop]->horizontalScrollBar());
         follow(verticalScrollBar(), m_frozen[kSide]->verticalScrollBar());
     }
-    ApplySections(*this, false, false);
+    const std::vector<CellRange> merged = m_model.MergedRanges();
+    ApplySections(*this, false, false, merged);
     m_frozenWidth = 0;
     m_frozenHeight = 0;
     if (m_frozen[kTop]) {
-        ApplySections(*m_frozen[kTop], true, false);
-        ApplySections(*m_frozen[kSide], false, true);
-        ApplySections(*m_frozen[kCorner], true, true);
+        ApplySections(*m_frozen[kTop], true, false, merged);
+        ApplySections(*m_frozen[kSide], false, true, merged);
+        ApplySections(*m_frozen[kCorner], true, true, merged);
+        m_hiddenRows = m_model.GetFixedRowCount();
+        m_hiddenColumns = m_model.GetFixedColumnCount();
         for (int r = 0; r < m_model.GetFixedRowCount(); ++r)
             m_frozenHeight += m_model.GetRowHeight(r);
         for (int c = 0; c < m_model.GetFixedColumnCount(); ++c)

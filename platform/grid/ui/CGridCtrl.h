@@ -11,6 +11,8 @@
 
 #include <QTableView>
 
+#include <vector>
+
 namespace vx {
 
 struct CellID {
@@ -57,16 +59,20 @@ protected:
 
 private:
     void ApplyLayout();
-    // Sizes, hidden rows and columns, and merged ranges of one view: `fixedRows` and
-    // `fixedColumns` say whether the view shows the fixed (true) or the other (false) ones.
-    void ApplySections(QTableView& view, bool fixedRows, bool fixedColumns);
+    // Sizes, hidden rows and columns, and merged ranges (of `merged`) of one view: `fixedRows`
+    // and `fixedColumns` say whether the view shows the fixed (true) or the other (false) ones.
+    void ApplySections(QTableView& view, bool fixedRows, bool fixedColumns, const std::vector<CellRange>& merged);
     QTableView* MakeFrozenView();
     void PlaceFrozenViews();
 
     GridModel m_model;
     QTableView* m_frozen[kFrozenViews] = {};
-    int m_frozenWidth = 0;             // of the fixed columns
-    int m_frozenHeight = 0;            // of the fixed rows
+    int m_frozenWidth = 0;  // of the fixed columns
+    int m_frozenHeight = 0; // of the fixed rows
+    // The fixed rows and columns the views were last set up for (the ones hidden in the views
+    // of the other cells).
+    int m_hiddenRows = 0;
+    int m_hiddenColumns = 0;
     COLORREF m_lineColor = 0xFFFFFFFF; // the colour the style sheet holds; none yet
 };
 
