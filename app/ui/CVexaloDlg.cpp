@@ -398,8 +398,17 @@ void CVexaloDlg::CreateEditToolBar()
         m_editToolBar->AddIcon(DrawArt(art, 24));
     m_editToolBar->CreateToolBar(m_toolbarFrame->Handle(), kEditToolBarResource, 32, 26);
     m_toolbarFrame->layout()->addWidget(m_editToolBar);
+    FitTreeToEditToolBar();
+}
+
+void CVexaloDlg::FitTreeToEditToolBar()
+{
     // The tree's column is as wide as the toolbar above it, so that every button shows.
-    m_tree->setFixedWidth(std::max(m_tree->width(), m_toolbarFrame->sizeHint().width()));
+    const int need = m_toolbarFrame->sizeHint().width();
+    if (need <= m_tree->minimumWidth())
+        return;
+    m_tree->setFixedWidth(need);
+    PlacePanels();
 }
 
 void CVexaloDlg::CreateStatusBar()
@@ -725,6 +734,9 @@ bool CVexaloDlg::eventFilter(QObject* watched, QEvent* event)
             PlacePanels();
         });
     }
+    // The edit toolbar's buttons show after the toolbar was made: its width is known then.
+    if (event->type() == QEvent::LayoutRequest && watched == m_editToolBar)
+        FitTreeToEditToolBar();
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QMainWindow::eventFilter(watched, event);
     auto* w = static_cast<QWidget*>(watched);

@@ -153,6 +153,10 @@ private:
     bool CapturePause();
     void CaptureResume(bool wasOn);
     void SetMainHeight(int height);
+    // The folded height: kCompactHeight, or what the window's frame and bars need beyond it.
+    int CompactHeight() const;
+    // The tree's column as wide as the edit toolbar above it needs, the window grown with it.
+    void FitTreeToEditToolBar();
     PlayControlHooks PlayHooks();
     // The enabled states of the play control on the tool bar and the Control menu.
     void ApplyPlayControls();

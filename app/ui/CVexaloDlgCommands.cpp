@@ -21,6 +21,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 LRESULT CVexaloDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -278,7 +280,20 @@ void CVexaloDlg::SetMainHeight(int height)
     m_mainHeight = height;
     // The height runs from the frame's top edge to its bottom edge.
     const int frame = frameGeometry().height() - geometry().height();
+    // Folded, the window shows its bars only: the tree and the panels have no room, and keep
+    // no focus where they cannot be seen.
+    centralWidget()->setVisible(height != CompactHeight());
     resize(width(), std::max(height - frame, 1));
+}
+
+int CVexaloDlg::CompactHeight() const
+{
+    // The menu bar, the main toolbar and the status bar whole, below a window manager's title
+    // bar as well.
+    const int frame = frameGeometry().height() - geometry().height();
+    const int bars = menuBar()->sizeHint().height() + (m_mainToolBar ? m_mainToolBar->sizeHint().height() : 0) +
+        statusBar()->height();
+    return std::max(kCompactHeight, frame + bars);
 }
 
 PlayControlHooks CVexaloDlg::PlayHooks()
@@ -289,7 +304,7 @@ PlayControlHooks CVexaloDlg::PlayHooks()
         Message(subject + Text(key), MB_OK | MB_ICONINFORMATION);
     };
     hooks.selectRoot = [this] { SelectRoot(); };
-    hooks.setCompactHeight = [this](bool compact) { SetMainHeight(compact ? kCompactHeight : m_fullHeight); };
+    hooks.setCompactHeight = [this](bool compact) { SetMainHeight(compact ? CompactHeight() : m_fullHeight); };
     return hooks;
 }
 
@@ -439,7 +454,7 @@ void CVexaloDlg::OnOutputWindowToggle()
 void CVexaloDlg::OnHeightToggle()
 {
     m_mainWindowExpanded = !m_mainWindowExpanded;
-    SetMainHeight(m_mainWindowExpanded ? m_fullHeight : kCompactHeight);
+    SetMainHeight(m_mainWindowExpanded ? m_fullHeight : CompactHeight());
 }
 
 // ---------------------------------------------------------------------------------------------

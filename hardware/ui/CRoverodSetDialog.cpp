@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -84,6 +85,9 @@ CRoverodSetDialog::CRoverodSetDialog(SmartSetPageLinks links, LibraryPrompts pro
     layout->addWidget(group);
 
     m_grid = SetDlgCtrlId(new vx::CGridCtrl(this), IDC_GRID);
+    // The grid stands for the module as the screen shows it: column 1 on the left in every
+    // language.
+    m_grid->setLayoutDirection(Qt::LeftToRight);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->setDragDropMode(QAbstractItemView::NoDragDrop);
@@ -135,6 +139,32 @@ bool CRoverodSetDialog::eventFilter(QObject* watched, QEvent* event)
     if (leftRelease || key)
         OnGridInput();
     return QWidget::eventFilter(watched, event);
+}
+
+void CRoverodSetDialog::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    GiveGridRoom();
+}
+
+void CRoverodSetDialog::GiveGridRoom()
+{
+    QWidget* top = window();
+    const QSize missing = (m_grid->WholeSize() - m_grid->size()).expandedTo(QSize(0, 0));
+    if (!isVisible() || (missing.width() == 0 && missing.height() == 0) || !top->screen())
+        return;
+    // The window's frame stays on the screen as well.
+    const QRect room = top->screen()->availableGeometry();
+    const QSize frame = top->frameGeometry().size() - top->size();
+    const QSize size = (top->size() + missing).boundedTo(room.size() - frame).expandedTo(top->size());
+    if (size == top->size())
+        return;
+    top->resize(size);
+    if (top->isWindow() && top->isVisible()) {
+        const QRect placed = top->frameGeometry();
+        top->move(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() + 1 - placed.width())),
+                  std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() + 1 - placed.height())));
+    }
 }
 
 bool CRoverodSetDialog::AskWiringName(QString& name)
@@ -201,6 +231,7 @@ void CRoverodSetDialog::InitWiringPage(int height, int width, int extraction, in
         m_links.toOutput(WM_SHOW_SETUP_PATTERN, vx::SETUP_POINT_TEST, reinterpret_cast<LPARAM>(&m_params));
     m_pushedTable = vx::WiringTrace::TableBytes(m_trace.PreviewTable());
     Push(2, &m_pushedTable);
+    GiveGridRoom();
 }
 
 void CRoverodSetDialog::PaintGrid()

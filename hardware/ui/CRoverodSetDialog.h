@@ -17,6 +17,7 @@
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
+class QShowEvent;
 namespace vx {
 class CGridCtrl;
 }
@@ -71,12 +72,15 @@ protected:
     // The grid's left-button releases and every key press and release, before the grid moves
     // its focus cell: a key release after an arrow key numbers the cell the focus moved to.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Runs the name prompt; false when cancelled. Tests answer instead.
     virtual bool AskWiringName(QString& name);
 
 private:
     void Apply(vx::WiringTrace::Outcome outcome);
     void PaintGrid();
+    // Grows the window the page is in until the whole grid shows, as far as the screen allows.
+    void GiveGridRoom();
     void SendPattern();
     void ShowNextNumber();
     void Push(int code, const std::vector<uint8_t>* table = nullptr);

@@ -185,6 +185,9 @@ CUplinkDialog::CUplinkDialog(CascadeLinks links, QWidget* parent) : QWidget(pare
     side->addStretch();
 
     m_grid = new vx::CGridCtrl(this);
+    // The map stands for the screen: card 1 of a left-to-right cascade sits on the left in
+    // every language.
+    m_grid->setLayoutDirection(Qt::LeftToRight);
     m_grid->setMinimumSize(300, 200);
     body->addWidget(m_grid, 1);
     body->addLayout(side);

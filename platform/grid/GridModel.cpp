@@ -442,6 +442,11 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     return SetItemText(index.row(), index.column(), value.toString());
 }
 
+QVariant GridModel::headerData(int, Qt::Orientation, int) const
+{
+    return {};
+}
+
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())

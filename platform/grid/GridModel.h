@@ -96,6 +96,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // None: the grid's captions are its fixed cells.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 signals:
     // Row heights, column widths, merges, fixed counts or the line colour changed.

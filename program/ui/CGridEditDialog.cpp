@@ -172,6 +172,8 @@ void CGridEditDialog::BuildControls()
     layout->addLayout(row3);
 
     m_grid = new CGridCtrl(this);
+    // The table as the screen shows it: column 1 on the left in every language.
+    m_grid->setLayoutDirection(Qt::LeftToRight);
     m_grid->setMinimumSize(700, 375);
     QPalette pal = m_grid->palette();
     pal.setColor(QPalette::Base, Qt::black);

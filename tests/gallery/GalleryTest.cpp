@@ -12,6 +12,7 @@
 #include "app/ui/CVexaloDlg.h"
 #include "app/ui/EditorPanels.h"
 #include "app/ui/MainWindowParts.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ui/DlgItem.h"
@@ -87,8 +88,15 @@ QByteArray PseudoLong(const QByteArray& english)
     return out.join(QStringLiteral("\r\n")).toUtf8();
 }
 
-// A program folder for one language: the staged folders, a Language/ folder with English and
-// the language, and settings that select it.
+// The language a language change in the gallery goes to and back from.
+int OtherLanguage(const Language& language)
+{
+    return language.number == 2 ? 1 : 2;
+}
+
+// A program folder for one language: the staged folders, a Language/ folder with English, the
+// language and the one the language change goes through, the staged example project, and the
+// staged settings with the language chosen.
 class LanguageHome {
 public:
     explicit LanguageHome(const Language& language)
@@ -99,8 +107,15 @@ public:
             if (entry.isDir() && name != QLatin1String("Language") && name != QLatin1String("project"))
                 QFile::link(entry.absoluteFilePath(), m_home.File(name));
         }
+        // The project is a copy: the program saves it when it closes.
+        QDir().mkpath(m_home.File(QStringLiteral("project")));
+        for (const QFileInfo& file : QDir(staged.filePath(QStringLiteral("project"))).entryInfoList(QDir::Files))
+            QFile::copy(file.absoluteFilePath(), m_home.File(QStringLiteral("project/") + file.fileName()));
         QDir().mkpath(m_home.File(QStringLiteral("Language")));
         const QString english = LanguageFileName(2);
+        for (int number : {language.number, OtherLanguage(language)})
+            if (number != 2)
+                QFile::copy(staged.filePath(LanguageFileName(number)), m_home.File(LanguageFileName(number)));
         if (language.pseudo) {
             QFile in(staged.filePath(english));
             QFile out(m_home.File(english));
@@ -108,13 +123,12 @@ public:
             out.write(PseudoLong(in.readAll()));
         } else {
             QFile::copy(staged.filePath(english), m_home.File(english));
-            QFile::copy(staged.filePath(LanguageFileName(language.number)),
-                        m_home.File(LanguageFileName(language.number)));
         }
-        QFile settings(m_home.File(QStringLiteral("Setting.cfg")));
-        EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write(QStringLiteral("[CONFIG]\r\nLanguage=%1\r\n").arg(language.number).toUtf8());
-        settings.close();
+        // The staged settings (a first start plays the example project), in the language.
+        EXPECT_TRUE(
+            QFile::copy(staged.filePath(QStringLiteral("Setting.cfg")), m_home.File(QStringLiteral("Setting.cfg"))));
+        EXPECT_TRUE(WriteIniInt(QStringLiteral("CONFIG"), QStringLiteral("Language"), language.number,
+                                m_home.File(QStringLiteral("Setting.cfg"))));
         g_langText = CLangText();
         g_langText.SetLanguage(language.number);
         // The windows face the way the program lays them out for the language.
@@ -133,7 +147,8 @@ protected:
     void SetUp() override
     {
         m_home = std::make_unique<LanguageHome>(GetParam());
-        ResetProcessState(); // the settings as the language's program folder holds them
+        ResetProcessState();                       // the settings as the language's program folder holds them
+        g_softwareSettings.LoadSoftwareSettings(); // as the program loads them before it starts
         m_folder = kOut + QLatin1Char('/') + QString::fromStdString(GetParam().tag);
         QDir().mkpath(m_folder);
     }
@@ -207,7 +222,10 @@ TEST_P(Gallery, DialogsAreReadable)
     Report();
 }
 
-// The main window at its full height, with its real editor panels: the screen, a program, and an area of each type.
+// The main window as the program starts it from the staged settings (shown, then started, so
+// a first start plays the example project in the folded window), after Stop at its full height
+// with its real editor panels (the screen, a program, and an area of each type), and after a
+// language change; each at the size the program gives it there.
 TEST_P(Gallery, MainWindowAndPanelsAreReadable)
 {
     // The program's own parts, with prompts that answer at once and an end that ends nothing.
@@ -217,9 +235,17 @@ TEST_P(Gallery, MainWindowAndPanelsAreReadable)
     parts.prompts.saveFile = [](QWidget*, const QString&, const QString&) { return QString(); };
     parts.endProcess = [](int) {};
     auto window = std::make_unique<CVexaloDlg>(std::move(parts));
-    window->OnInitDialog();
     window->show();
+    window->OnInitDialog();
     const auto command = [&](UINT id) { SendMessage(window->Handle(), WM_COMMAND, id, 0); };
+
+    EXPECT_TRUE(window->m_playing);
+    // Folded: the bars whole, and nothing else.
+    EXPECT_GE(window->MainHeight(), kCompactHeight);
+    EXPECT_LT(window->MainHeight(), window->FullHeight());
+    Look(window.get(), QStringLiteral("main-playing"));
+    command(cmd::kStop);
+    EXPECT_EQ(window->MainHeight(), window->FullHeight());
 
     QTreeWidget* tree = window->Tree();
     tree->setCurrentItem(tree->topLevelItem(0));
@@ -252,9 +278,8 @@ TEST_P(Gallery, MainWindowAndPanelsAreReadable)
     }
     EXPECT_GE(window->FullHeight(), kFullHeight);
     EXPECT_EQ(window->MainHeight(), window->FullHeight());
-    // The first area again once playback has stopped: its name, position and size are read
-    // whole in edits of their full height.
-    command(cmd::kStop);
+    // The first area again: its name, position and size are read whole in edits of their full
+    // height.
     tree->setCurrentItem(program()->child(0));
     Look(window.get(), QStringLiteral("main-area-after-stop"));
     QWidget* area = window->Panel(PanelKind::Area)->Widget();
@@ -267,6 +292,10 @@ TEST_P(Gallery, MainWindowAndPanelsAreReadable)
         EXPECT_GE(edit->height(), edit->minimumSizeHint().height()) << id;
         EXPECT_GE(edit->width() - 8, edit->fontMetrics().horizontalAdvance(edit->text())) << id;
     }
+    // A language change there and back.
+    command(LanguageCommand(OtherLanguage(GetParam())));
+    command(LanguageCommand(GetParam().number));
+    Look(window.get(), QStringLiteral("main-after-language-change"));
     Report();
     window->OnDestroy();
 }

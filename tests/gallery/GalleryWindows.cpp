@@ -30,6 +30,7 @@
 #include "hardware/ui/CWizardTestPage.h"
 #include "hardware/ui/WizardTestHosting.h"
 #include "platform/win/ui/CColorPicker.h"
+#include "platform/win/ui/DlgItem.h"
 #include "playback/ui/CSendProgramDialog.h"
 #include "program/Records.h"
 #include "program/ui/CGridEditDialog.h"
@@ -119,7 +120,11 @@ const std::vector<GalleryWindow>& GalleryWindows()
              pages.controller = ControllerPageFactory(ControllerPageLinks{});
              ScreenParaLinks links;
              links.api = &Device();
-             return std::make_unique<CScreenParaDlg>(links, pages, ParamFilePanel::FileDialogs{});
+             auto dialog = std::make_unique<CScreenParaDlg>(links, pages, ParamFilePanel::FileDialogs{});
+             // A cascade of cards on its map, numbered row by row.
+             if (auto* cascade = dialog->findChild<CUplinkDialog*>())
+                 cascade->ShowCardLayout(3, 4, nullptr);
+             return dialog;
          }},
         {"parameter-read-back", [] { return std::make_unique<CReadBackDialog>(FilePanel()); }},
         {"parameter-tips", Plain<CTipsDialog>()},
@@ -130,6 +135,8 @@ const std::vector<GalleryWindow>& GalleryWindows()
              const std::vector<QWidget*> pages = WizardPages(w);
              for (int i = 0; i < int(pages.size()); ++i)
                  pages[i]->setVisible(i == view);
+             // Back shows from the second step on.
+             GetDlgItem(w, CSmartSetDialog::IDC_BACK)->setVisible(view > 0);
          }},
         {"chip-registers", Plain<CRegisterSetDialog>()},
         // The module library and the wiring chooser the controller page opens, and the prompts of

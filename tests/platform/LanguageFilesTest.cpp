@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,20 @@ QStringList TranslationFiles()
     return files;
 }
 
+// Letters of a joined script (Arabic, Persian): the menus underline an accelerator's letter apart
+// from its neighbours, which cuts the joins on both its sides.
+bool IsJoinedLetter(QChar c)
+{
+    return (c.unicode() >= 0x0620 && c.unicode() <= 0x06FF && c.isLetter()) || c.unicode() == 0x0640;
+}
+
+// A joined letter that joins to no letter after it.
+bool JoinsOnlyBackward(QChar c)
+{
+    return QStringLiteral("\u0621\u0622\u0623\u0624\u0625\u0627\u0629\u062F\u0630\u0631\u0632\u0648\u0671\u0698")
+        .contains(c);
+}
+
 TEST(LanguageFilesTest, EveryLanguageNumberHasItsFileInTheSourceAndTheProgramFolder)
 {
     for (int number = 0; number <= 9; ++number) {
@@ -100,8 +115,46 @@ TEST(LanguageFilesTest, EveryFileHasEveryEnglishTextWithTheSamePlaceholders)
             }
             EXPECT_LE(text.size(), kIniMaxText) << where << " would be cut";
             EXPECT_EQ(Placeholders(text), Placeholders(source)) << where << ": " << text.toStdString();
-            EXPECT_EQ(text.contains('&'), source.contains('&')) << where << " accelerator: " << text.toStdString();
+            // A text in a joined script may go without one (see AcceleratorsOfJoinedScriptsBreakNoJoin).
+            const bool joined = std::any_of(text.begin(), text.end(), IsJoinedLetter);
+            if (!joined || text.contains('&')) {
+                EXPECT_EQ(text.contains('&'), source.contains('&')) << where << " accelerator: " << text.toStdString();
+            }
         }
+    }
+}
+
+// An accelerator in a joined script sits on a letter that is joined to neither neighbour: at a
+// word's start, on a letter that joins nothing after it; where no word offers one, the text
+// has none.
+TEST(LanguageFilesTest, AcceleratorsOfJoinedScriptsBreakNoJoin)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"&\u0627\u062E\u062A\u0628\u0627\u0631", true},  // on alef, at the word's start
+        {"\u0627&\u062E\u062A\u0628\u0627\u0631", false}, // inside the word
+        {"&\u062A\u0631\u0642\u064A\u0629", false},       // teh joins the letter after it
+        {"\u0648\u0636\u0639 &\u0627\u0644\u062A", true}, // a later word's start
+        {"&File", true},
+    };
+    const auto breaksNoJoin = [](const QString& text) {
+        for (qsizetype i = text.indexOf('&'); i >= 0 && i + 1 < text.size(); i = text.indexOf('&', i + 2)) {
+            const QChar letter = text[i + 1];
+            if (!IsJoinedLetter(letter))
+                continue;
+            const bool joinedBefore = i > 0 && (IsJoinedLetter(text[i - 1]) || text[i - 1].unicode() == 0x200D);
+            const bool joinedAfter = i + 2 < text.size() && IsJoinedLetter(text[i + 2]) && !JoinsOnlyBackward(letter);
+            if (joinedBefore || joinedAfter)
+                return false;
+        }
+        return true;
+    };
+    for (const auto& [text, fine] : cases)
+        EXPECT_EQ(breaksNoJoin(QString::fromUtf8(text)), fine) << text;
+    for (const QString& name : TranslationFiles()) {
+        QFile file(kSourceFolder + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n'))
+            EXPECT_TRUE(breaksNoJoin(line.trimmed())) << name.toStdString() << ": " << line.trimmed().toStdString();
     }
 }
 

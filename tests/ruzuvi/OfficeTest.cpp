@@ -65,7 +65,9 @@ TEST_F(Office, FillsTheGridFromTheFirstSheet)
         EXPECT_EQ(g.GetItemBkColour(0, 1), 0xF4DCB4u);
         EXPECT_EQ(g.GetItemFgColour(2, 3), 0x8241E2u);
         EXPECT_EQ(g.GetItemFormat(2, 3), 5u);
-        EXPECT_EQ(grid.columnWidth(0), 24);
+        // The caption column stays in view beside the scrolling cells.
+        ASSERT_NE(grid.FrozenColumns(), nullptr);
+        EXPECT_EQ(grid.FrozenColumns()->columnWidth(0), 24);
     }
     CGridCtrl grid;
     ASSERT_EQ(Call(QStringLiteral(VEXALO_SOURCE_DIR "/tests/platform/data/sheet-empty.xls"), grid), 1);

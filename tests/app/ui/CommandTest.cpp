@@ -488,9 +488,13 @@ TEST_F(MainWindowTest, ToolbarStatusBarAndWindowSizes)
     const QWidget* last = w.StatusPart(3)->parentWidget();
     EXPECT_EQ(last->mapTo(bar, QPoint(last->width(), 0)).x(), bar->width());
     // Both heights, frame included.
+    // Folded: at least the compact height, with the toolbar whole above the status bar and
+    // the tree and panels out of the way.
     Command(cmd::kHeightToggle);
     QApplication::processEvents();
-    EXPECT_EQ(w.frameGeometry().height(), kCompactHeight);
+    EXPECT_GE(w.frameGeometry().height(), kCompactHeight);
+    EXPECT_LT(w.MainToolBar()->geometry().bottom(), bar->geometry().top());
+    EXPECT_FALSE(w.centralWidget()->isVisible());
     Command(cmd::kHeightToggle);
     QApplication::processEvents();
     EXPECT_EQ(w.frameGeometry().height(), kFullHeight);

@@ -187,7 +187,7 @@ TEST_F(LanguageLayoutTest, ArabicLaysTheMainWindowAndTwoDialogsOutRightToLeft)
     // The menus start at the right: File is right of Settings.
     EXPECT_GT(w.menuBar()->actionGeometry(w.TopMenu(0)->menuAction()).left(),
               w.menuBar()->actionGeometry(w.TopMenu(1)->menuAction()).left());
-    EXPECT_EQ(w.TopMenu(0)->title(), QString::fromUtf8("&ملف"));
+    EXPECT_EQ(w.TopMenu(0)->title(), QString::fromUtf8("ملف"));
     // The tree stands at the right of the panels.
     const QWidget* panel = w.Panel(PanelKind::Area)->Widget();
     EXPECT_GT(LeftIn(w.Tree(), &w), LeftIn(panel, &w));

@@ -18,11 +18,14 @@
 #include "tests/support/ui/GuiBootstrap.h"
 #include "tests/support/state/ProcessState.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -103,10 +106,12 @@ protected:
     }
     static void ClickCell(CRoverodSetDialog& page, int row, int column)
     {
+        // Fixed cells (the row numbers of the row pass) show in the grid's frozen column.
         vx::CGridCtrl* grid = page.Grid();
-        const QRect rect = grid->visualRect(grid->model()->index(row, column));
+        QTableView* view = column < grid->Model().GetFixedColumnCount() ? grid->FrozenColumns() : grid;
+        const QRect rect = view->visualRect(grid->model()->index(row, column));
         ASSERT_TRUE(rect.isValid()) << row << "," << column;
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
     }
     static QString Text(int key) { return LoadLangText(g_langText, "DIALOG_ROVERODSET", key); }
     static uint16_t Entry(int i) { return vx::LoadU16(g_wiringTable + 2 * i); }
@@ -317,4 +322,24 @@ TEST_F(WiringEditorTest, TheWizardEntersThePageAndLeavesItBackwards)
     EXPECT_EQ(wizard.CurrentStep(), 1);
     EXPECT_EQ(g_cardLayout.cells[0].width(), 128);
     wizard.reject();
+}
+
+// The wizard's window grows on entering the page until the whole grid of the module shows, the
+// captions included.
+TEST_F(WiringEditorTest, EnteringThePageGrowsTheWindowToTheWholeGrid)
+{
+    QWidget wizard;
+    auto* layout = new QVBoxLayout(&wizard);
+    auto* page = new ScriptedPage(Links(), m_prompts, &wizard);
+    layout->addWidget(page);
+    wizard.resize(520, 400);
+    wizard.show();
+    QApplication::processEvents();
+    page->InitWiringPage(12, 24, 0, 3); // a 25 x 13 grid
+    QApplication::processEvents();
+    const vx::CGridCtrl* grid = page->Grid();
+    EXPECT_GE(grid->width(), grid->WholeSize().width());
+    EXPECT_GE(grid->height(), grid->WholeSize().height());
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(grid->verticalScrollBar()->maximum(), 0);
 }

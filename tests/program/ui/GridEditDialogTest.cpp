@@ -258,5 +258,19 @@ TEST_F(GridEdit, FormattingControlsActOnTheSelection)
     EXPECT_EQ(g.GetRowHeight(3), 25);
 }
 
+// In a right-to-left language the table still runs left to right, as the screen shows it.
+TEST_F(GridEdit, TheTableRunsLeftToRightInARightToLeftLanguage)
+{
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    auto dlg = Open();
+    dlg->show();
+    QApplication::processEvents();
+    CGridCtrl* grid = dlg->Grid();
+    const auto left = [grid](int column) { return grid->visualRect(grid->Model().index(1, column)).left(); };
+    EXPECT_TRUE(dlg->isRightToLeft());
+    EXPECT_LT(left(1), left(2));
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
 } // namespace
 } // namespace vx

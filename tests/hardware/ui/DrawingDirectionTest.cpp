@@ -1,0 +1,95 @@
+// In a right-to-left language the grids that stand for the screen keep left to right, while the
+// controls around them follow the language: the cascade map shows card 1 of a row on the left,
+// the wiring editor its column 1 on the left, each with its captions beside the cells.
+#include "hardware/ui/CRoverodSetDialog.h"
+#include "hardware/ui/CUplinkDialog.h"
+#include "platform/grid/ui/CGridCtrl.h"
+#include "tests/support/AppBootstrap.h"
+#include "tests/support/ui/GuiBootstrap.h"
+#include "tests/support/state/ProcessState.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A page in the language, and its grid.
+struct Drawing {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> open;
+    std::function<vx::CGridCtrl*(QWidget*)> grid;
+};
+
+void PrintTo(const Drawing& d, std::ostream* os)
+{
+    *os << d.name;
+}
+
+const Drawing kDrawings[] = {
+    {"cascade-map",
+     [] {
+         auto page = std::make_unique<CUplinkDialog>(CascadeLinks{});
+         page->ShowCardLayout(2, 3, nullptr); // cards numbered row by row
+         return page;
+     },
+     [](QWidget* w) { return static_cast<CUplinkDialog*>(w)->Grid(); }},
+    {"wiring-grid", [] { return std::make_unique<CRoverodSetDialog>(SmartSetPageLinks{}, LibraryPrompts{}); },
+     [](QWidget* w) { return static_cast<CRoverodSetDialog*>(w)->Grid(); }},
+};
+
+class DrawingDirection : public ::testing::TestWithParam<Drawing> {
+protected:
+    static void SetUpTestSuite() { EnsureGuiApplication(); }
+    void SetUp() override
+    {
+        UseSourceTexts(5); // Arabic
+        ResetProcessState();
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+    }
+    void TearDown() override
+    {
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        UseSourceTexts();
+        ResetProcessState();
+    }
+};
+
+// The left edge of a cell of `view` in the grid's coordinates.
+int CellLeft(vx::CGridCtrl* grid, QTableView* view, int row, int column)
+{
+    const QRect r = view->visualRect(grid->Model().index(row, column));
+    EXPECT_TRUE(r.isValid()) << row << "," << column;
+    return view->viewport()->mapTo(grid, r.topLeft()).x();
+}
+
+TEST_P(DrawingDirection, ColumnOneStaysOnTheLeftInARightToLeftLanguage)
+{
+    std::unique_ptr<QWidget> page = GetParam().open();
+    page->resize(900, 600);
+    page->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(page->isRightToLeft()); // the controls follow the language
+    vx::CGridCtrl* grid = GetParam().grid(page.get());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GE(grid->Model().GetColumnCount(), 3);
+    ASSERT_TRUE(grid->FrozenRows() && grid->FrozenColumns());
+    // The cells, their column captions and the row captions run from the left.
+    EXPECT_LT(CellLeft(grid, grid, 1, 1), CellLeft(grid, grid, 1, 2));
+    EXPECT_LT(CellLeft(grid, grid->FrozenRows(), 0, 1), CellLeft(grid, grid->FrozenRows(), 0, 2));
+    EXPECT_EQ(CellLeft(grid, grid->FrozenRows(), 0, 1), CellLeft(grid, grid, 1, 1));
+    EXPECT_LT(CellLeft(grid, grid->FrozenColumns(), 1, 0), CellLeft(grid, grid, 1, 1));
+    EXPECT_LT(grid->FrozenColumns()->geometry().right(), grid->viewport()->geometry().left());
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, DrawingDirection, ::testing::ValuesIn(kDrawings), [](const auto& info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
+
+} // namespace
