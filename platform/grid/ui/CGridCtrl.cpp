@@ -253,20 +253,25 @@ bool CGridCtrl::eventFilter(QObject* watched, QEvent* event)
         QCoreApplication::sendEvent(across ? horizontalScrollBar() : verticalScrollBar(), event);
         return true;
     }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        return true;
-    case QEvent::MouseButtonRelease: {
-        // A click on a fixed cell makes it the focus cell, as a click on any other cell does.
+    case QEvent::MouseButtonPress: {
+        // A press on a fixed cell makes it the focus cell, as a press on any other cell does.
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton)
-            return true;
         const QModelIndex cell = frozen->indexAt(mouse->position().toPoint());
-        if (cell.isValid()) {
+        if (mouse->button() == Qt::LeftButton && cell.isValid()) {
             setFocus(Qt::MouseFocusReason);
             SetFocusCell(cell.row(), cell.column());
         }
-        emit cellReleased();
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        return true;
+    case QEvent::MouseButtonRelease: {
+        // The release goes on to the grid itself, so whoever watches the grid's clicks sees it.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPointF at = viewport()->mapFromGlobal(frozen->viewport()->mapToGlobal(mouse->position()));
+        QMouseEvent release(QEvent::MouseButtonRelease, at, viewport()->mapToGlobal(at), mouse->button(),
+                            mouse->buttons(), mouse->modifiers());
+        QCoreApplication::sendEvent(viewport(), &release);
         return true;
     }
     default:
