@@ -26,9 +26,11 @@ QRect CellInGrid(const CGridCtrl& grid, const QTableView& view, int row, int col
 
 class GridFrozenCells : public ::testing::TestWithParam<Qt::LayoutDirection> {
 protected:
+    // The grid is a member, so the application exists before the first fixture is made.
+    static void SetUpTestSuite() { vx::test::EnsureQtApp<QApplication>(); }
+
     void SetUp() override
     {
-        vx::test::EnsureQtApp<QApplication>();
         m_grid.setLayoutDirection(GetParam());
         vx::GridModel& m = m_grid.Model();
         m.SetRowCount(40);
