@@ -48,8 +48,16 @@ TEST(ScreenPickerX11, PicksAWindowByPointingAndARectangleByDragging)
             windowPicker.reject();
             return;
         }
-        QTest::mouseMove(&windowPicker, QPoint(300, 250));
-        QTest::mouseDClick(&windowPicker, Qt::LeftButton, {}, QPoint(300, 250));
+        // As a user does, the pointer moves over the target until the picker highlights it: under
+        // load the picker's first moves can come before it knows its place on the screen.
+        const uint32_t wanted = uint32_t(target.winId());
+        QPoint at(300, 250);
+        for (int i = 0; i < 250 && windowPicker.PickedWindow() != wanted; ++i) {
+            at = QPoint(300 + i % 2, 250);
+            QTest::mouseMove(&windowPicker, at);
+            QTest::qWait(20);
+        }
+        QTest::mouseDClick(&windowPicker, Qt::LeftButton, {}, at);
     });
     EXPECT_EQ(windowPicker.DoModal(), IDOK);
     EXPECT_EQ(windowPicker.PickedTitle(), "Pick target 42");
