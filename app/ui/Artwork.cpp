@@ -14,6 +14,7 @@ using vx::art::Arrow;
 using vx::art::Document;
 using vx::art::GlyphPen;
 using vx::art::Plus;
+using vx::art::Shape;
 using vx::art::Tile;
 
 // A small monitor: the LED screen.
@@ -52,14 +53,9 @@ void DrawGlyph(QPainter& p, Art art, qreal s)
         break;
     case Art::Play: {
         Tile(p, s, QColor(46, 160, 80));
-        QPainterPath tri;
-        tri.moveTo(s * 0.38, s * 0.26);
-        tri.lineTo(s * 0.74, s * 0.5);
-        tri.lineTo(s * 0.38, s * 0.74);
-        tri.closeSubpath();
         p.setPen(GlyphPen(s, 0.04));
         p.setBrush(Qt::white);
-        p.drawPath(tri);
+        Shape(p, s, {{0.38, 0.26}, {0.74, 0.5}, {0.38, 0.74}});
         break;
     }
     case Art::Pause:
@@ -162,16 +158,7 @@ void DrawGlyph(QPainter& p, Art art, qreal s)
         p.drawRect(QRectF(s * 0.2, s * 0.24, s * 0.6, s * 0.52));
         p.setBrush(Qt::white);
         p.drawEllipse(QPointF(s * 0.36, s * 0.4), s * 0.06, s * 0.06);
-        {
-            QPainterPath m;
-            m.moveTo(s * 0.22, s * 0.74);
-            m.lineTo(s * 0.44, s * 0.5);
-            m.lineTo(s * 0.58, s * 0.62);
-            m.lineTo(s * 0.66, s * 0.54);
-            m.lineTo(s * 0.78, s * 0.74);
-            m.closeSubpath();
-            p.drawPath(m);
-        }
+        Shape(p, s, {{0.22, 0.74}, {0.44, 0.5}, {0.58, 0.62}, {0.66, 0.54}, {0.78, 0.74}});
         break;
     case Art::TreeClock:
         Tile(p, s, QColor(60, 90, 170));

@@ -50,14 +50,7 @@ void Disk(QPainter& p, qreal s)
 {
     p.setPen(GlyphPen(s, 0.06));
     p.setBrush(QColor(255, 255, 255, 60));
-    QPainterPath body;
-    body.moveTo(s * 0.22, s * 0.2);
-    body.lineTo(s * 0.66, s * 0.2);
-    body.lineTo(s * 0.78, s * 0.32);
-    body.lineTo(s * 0.78, s * 0.8);
-    body.lineTo(s * 0.22, s * 0.8);
-    body.closeSubpath();
-    p.drawPath(body);
+    Shape(p, s, {{0.22, 0.2}, {0.66, 0.2}, {0.78, 0.32}, {0.78, 0.8}, {0.22, 0.8}});
     p.setBrush(Qt::white);
     p.drawRect(QRectF(s * 0.34, s * 0.2, s * 0.28, s * 0.16));
     p.setBrush(Qt::NoBrush);
@@ -73,13 +66,8 @@ void Pencil(QPainter& p, qreal s, qreal x, qreal y, qreal len)
     p.setPen(QPen(QColor(60, 60, 60), s * 0.03));
     p.setBrush(QColor(255, 210, 60));
     p.drawRect(QRectF(s * 0.08, -s * 0.06, s * len, s * 0.12));
-    QPainterPath tip;
-    tip.moveTo(0, 0);
-    tip.lineTo(s * 0.08, -s * 0.06);
-    tip.lineTo(s * 0.08, s * 0.06);
-    tip.closeSubpath();
     p.setBrush(QColor(60, 60, 60));
-    p.drawPath(tip);
+    Shape(p, s, {{0, 0}, {0.08, -0.06}, {0.08, 0.06}});
     p.restore();
 }
 
@@ -133,22 +121,9 @@ void DrawPicture(QPainter& p, EditorPicture picture, qreal s)
         Tile(p, s, kFileColour);
         p.setPen(GlyphPen(s, 0.06));
         p.setBrush(QColor(255, 255, 255, 60));
-        QPainterPath folder;
-        folder.moveTo(s * 0.18, s * 0.74);
-        folder.lineTo(s * 0.18, s * 0.26);
-        folder.lineTo(s * 0.4, s * 0.26);
-        folder.lineTo(s * 0.46, s * 0.34);
-        folder.lineTo(s * 0.76, s * 0.34);
-        folder.lineTo(s * 0.76, s * 0.46);
-        p.drawPath(folder);
-        QPainterPath flap;
-        flap.moveTo(s * 0.18, s * 0.74);
-        flap.lineTo(s * 0.3, s * 0.46);
-        flap.lineTo(s * 0.84, s * 0.46);
-        flap.lineTo(s * 0.72, s * 0.74);
-        flap.closeSubpath();
+        Shape(p, s, {{0.18, 0.74}, {0.18, 0.26}, {0.4, 0.26}, {0.46, 0.34}, {0.76, 0.34}, {0.76, 0.46}}, false);
         p.setBrush(Qt::white);
-        p.drawPath(flap);
+        Shape(p, s, {{0.18, 0.74}, {0.3, 0.46}, {0.84, 0.46}, {0.72, 0.74}});
         break;
     }
     case EditorPicture::Save:
@@ -225,14 +200,9 @@ void DrawPicture(QPainter& p, EditorPicture picture, qreal s)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(s * 0.18, s * 0.22, s * 0.64, s * 0.48), s * 0.04, s * 0.04);
         p.drawLine(QPointF(s * 0.36, s * 0.8), QPointF(s * 0.64, s * 0.8));
-        QPainterPath play;
-        play.moveTo(s * 0.42, s * 0.34);
-        play.lineTo(s * 0.62, s * 0.46);
-        play.lineTo(s * 0.42, s * 0.58);
-        play.closeSubpath();
         p.setBrush(Qt::white);
         p.setPen(Qt::NoPen);
-        p.drawPath(play);
+        Shape(p, s, {{0.42, 0.34}, {0.62, 0.46}, {0.42, 0.58}});
         break;
     }
     }

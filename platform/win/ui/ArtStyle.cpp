@@ -2,6 +2,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace vx::art {
 
@@ -28,6 +29,20 @@ void Tile(QPainter& p, qreal s, QColor c)
 QPen GlyphPen(qreal s, qreal w)
 {
     return QPen(Qt::white, s * w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void Shape(QPainter& p, qreal s, std::initializer_list<QPointF> points, bool closed)
+{
+    QPainterPath path;
+    for (const QPointF& pt : points) {
+        if (path.elementCount() == 0)
+            path.moveTo(pt * s);
+        else
+            path.lineTo(pt * s);
+    }
+    if (closed)
+        path.closeSubpath();
+    p.drawPath(path);
 }
 
 void Arrow(QPainter& p, qreal s, bool up)

@@ -6,8 +6,10 @@
 #include <QColor>
 #include <QPen>
 #include <QPixmap>
+#include <QPointF>
 
 #include <functional>
+#include <initializer_list>
 
 class QPainter;
 
@@ -20,6 +22,10 @@ QPixmap Picture(int size, const std::function<void(QPainter&, qreal)>& draw);
 void Tile(QPainter& p, qreal s, QColor c);
 // The white pen of glyphs, `w` of the size wide, with round ends.
 QPen GlyphPen(qreal s, qreal w = 0.08);
+
+// The outline through `points` (fractions of s), closed unless said, with the painter's pen and
+// brush.
+void Shape(QPainter& p, qreal s, std::initializer_list<QPointF> points, bool closed = true);
 
 // Glyphs, in white unless said.
 void Arrow(QPainter& p, qreal s, bool up);

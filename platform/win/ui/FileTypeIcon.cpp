@@ -19,16 +19,9 @@ QMimeType TypeOf(const QString& path)
 // A sheet with a folded corner and, on it, the mark of the kind in the kind's colour.
 void DrawKind(QPainter& p, qreal s, const QString& kind)
 {
-    QPainterPath sheet;
-    sheet.moveTo(s * 0.18, s * 0.06);
-    sheet.lineTo(s * 0.6, s * 0.06);
-    sheet.lineTo(s * 0.82, s * 0.28);
-    sheet.lineTo(s * 0.82, s * 0.94);
-    sheet.lineTo(s * 0.18, s * 0.94);
-    sheet.closeSubpath();
     p.setPen(QPen(QColor(110, 110, 110), std::max<qreal>(1, s * 0.04)));
     p.setBrush(Qt::white);
-    p.drawPath(sheet);
+    art::Shape(p, s, {{0.18, 0.06}, {0.6, 0.06}, {0.82, 0.28}, {0.82, 0.94}, {0.18, 0.94}});
     p.drawLine(QPointF(s * 0.6, s * 0.06), QPointF(s * 0.6, s * 0.28));
     p.drawLine(QPointF(s * 0.6, s * 0.28), QPointF(s * 0.82, s * 0.28));
 
