@@ -74,7 +74,7 @@ void PlayControl::RebuildTextPages(const vx::ProgramTree& model) const
 {
     // Every such area by its name, one to a line, as files that cannot be opened are named.
     QString oversized;
-    for (const vx::AreaRecord* area : vx::OversizedAreas(g_playList))
+    for (const vx::AreaRecord* area : vx::AreasNotDrawn(g_playList, vx::AreaDrawing::TooLarge))
         oversized += QStringLiteral("\"%1\"\n").arg(area->Name.q());
     if (!oversized.isEmpty())
         m_hooks.showMessage(kOversizedAreaText, oversized);
