@@ -6,10 +6,14 @@
 #include "program/ModelWalks.h"
 #include "program/ProgramTree.h"
 
+#include <utility>
+
 namespace {
 
-// "... is larger than any screen ... and is not shown", section DIALOG_VEXALO.
+// Texts of section DIALOG_VEXALO after the names of the areas that are not drawn: each too
+// large on its own, or past the total of its program.
 constexpr int kOversizedAreaText = 1061;
+constexpr int kPastProgramTotalText = 1062;
 
 } // namespace
 
@@ -72,12 +76,17 @@ bool PlayControl::BuildPlayList(const vx::ProgramTree& model)
 
 void PlayControl::RebuildTextPages(const vx::ProgramTree& model) const
 {
-    // Every such area by its name, one to a line, as files that cannot be opened are named.
-    QString oversized;
-    for (const vx::AreaRecord* area : vx::OversizedAreas(g_playList))
-        oversized += QStringLiteral("\"%1\"\n").arg(area->Name.q());
-    if (!oversized.isEmpty())
-        m_hooks.showMessage(kOversizedAreaText, oversized);
+    // The areas left out for each reason by their names, one to a line, as files that cannot be
+    // opened are named: one message for each reason.
+    const std::pair<vx::AreaDrawing, int> reasons[] = {{vx::AreaDrawing::TooLarge, kOversizedAreaText},
+                                                       {vx::AreaDrawing::PastProgramTotal, kPastProgramTotalText}};
+    for (const auto& [reason, text] : reasons) {
+        QString names;
+        for (const vx::AreaRecord* area : vx::AreasNotDrawn(g_playList, reason))
+            names += QStringLiteral("\"%1\"\n").arg(area->Name.q());
+        if (!names.isEmpty())
+            m_hooks.showMessage(text, names);
+    }
     if (m_pageRenderer)
         vx::RebuildTextPages(g_playList, *m_pageRenderer, model.Folder());
 }

@@ -63,8 +63,9 @@ public:
 
     // Steps Play and Send share, on g_playList: building it from `model` (false when the
     // model has no program), rendering its text pages, and checking that it has something to
-    // play (else the user is told why and false returned). Areas too large to be drawn get no
-    // pages, and the user is told of them once, in one message, by RebuildTextPages.
+    // play (else the user is told why and false returned). Areas that are not drawn (too large
+    // on their own, or past the total of their program) get no pages, and RebuildTextPages tells
+    // the user of them once, in one message for each of the two reasons.
     static bool BuildPlayList(const vx::ProgramTree& model);
     void RebuildTextPages(const vx::ProgramTree& model) const;
     bool CheckPlayList();

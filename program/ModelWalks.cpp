@@ -87,58 +87,74 @@ TextFileStyle MakeTextFileStyle(const FileItem& item, Colour key)
     return s;
 }
 
-void RebuildTextPages(const PlayList& list, IPageRenderer& r, const ProgramFolder& folder)
+namespace {
+
+// Calls `fn` with every area of the list that is drawn, in list order.
+template <class Fn>
+void ForEachDrawnArea(const PlayList& list, Fn fn)
 {
     for (const PlayEntry& entry : list) {
-        for (AreaRecord* area : entry.Areas) {
-            const int w = area->Width();
-            const int h = area->Height();
-            if (AreaTooLarge(w, h))
-                continue;
-            const Colour key = AreaKeyColour(*area);
-            if (auto* items = area->SingleLineItems()) {
-                for (auto& it : *items) {
-                    const QString guid = it.Guid.q();
-                    if (r.IsPakStale(guid, w, h, key, it.IsLeftMove))
-                        it.PageCount = r.RenderTextLineToPak(h, MakeTextLineStyle(it, key), guid, w, it.IsLeftMove,
-                                                             it.IsContinue, it.RotateValue);
-                }
-            } else if (auto* items = area->MultiTextItems()) {
-                for (auto& it : *items) {
-                    const QString guid = it.Guid.q();
-                    if (r.IsPakStale(guid, w, h, key, 0))
-                        it.PageCount =
-                            r.RenderRtfToPages(RtfContentPath(folder, guid), folder.PakPath(guid), w, h, it.IsVertical,
-                                               key, it.WordStyle, it.StyleColor, it.ColorStyle, it.RotateValue);
-                }
-            } else if (auto* items = area->FileItems()) {
-                const Colour back = area->BackColor;
-                for (auto& it : *items) {
-                    if (it.FileType < MEDIA_TEXT || it.FileType > MEDIA_WORD)
-                        continue;
-                    const QString guid = it.Guid.q();
-                    if (!r.IsPakStale(guid, w, h, back, 0))
-                        continue;
-                    if (it.FileType == MEDIA_TEXT) {
-                        it.PageCount = r.RenderTextFileToPak(guid, it, w, h, MakeTextFileStyle(it, back));
-                        continue;
-                    }
-                    QString rtf = it.FileName.q();
-                    if (it.FileType == MEDIA_WORD) {
-                        // Whatever the conversion gives, the pages come from the converted file.
-                        rtf = RtfContentPath(folder, guid);
-                        r.ConvertWordToRtf(it.FileName.q(), rtf);
-                    }
-                    it.PageCount = r.RenderRtfToPages(rtf, folder.PakPath(guid), w, h, it.IsVertical, back,
-                                                      it.WordStyle, it.StyleColor, it.ColorStyle, 0);
-                }
-            } else if (auto* items = area->GridItems()) {
-                for (auto& it : *items)
-                    if (r.IsPakStale(it.Guid.q(), w, h, 0, 0))
-                        it.PageCount = r.RenderTableToPages(it, w, h);
-            }
-        }
+        const std::vector<AreaDrawing> drawing = ProgramAreaDrawing(entry.Areas);
+        for (size_t i = 0; i < entry.Areas.size(); ++i)
+            if (entry.Areas[i] && drawing[i] == AreaDrawing::Drawn)
+                fn(*entry.Areas[i]);
     }
+}
+
+// Renders the stale page caches of the text items of one area.
+void RebuildAreaPages(AreaRecord& area, IPageRenderer& r, const ProgramFolder& folder)
+{
+    const int w = area.Width();
+    const int h = area.Height();
+    const Colour key = AreaKeyColour(area);
+    if (auto* items = area.SingleLineItems()) {
+        for (auto& it : *items) {
+            const QString guid = it.Guid.q();
+            if (r.IsPakStale(guid, w, h, key, it.IsLeftMove))
+                it.PageCount = r.RenderTextLineToPak(h, MakeTextLineStyle(it, key), guid, w, it.IsLeftMove,
+                                                     it.IsContinue, it.RotateValue);
+        }
+    } else if (auto* items = area.MultiTextItems()) {
+        for (auto& it : *items) {
+            const QString guid = it.Guid.q();
+            if (r.IsPakStale(guid, w, h, key, 0))
+                it.PageCount =
+                    r.RenderRtfToPages(RtfContentPath(folder, guid), folder.PakPath(guid), w, h, it.IsVertical, key,
+                                       it.WordStyle, it.StyleColor, it.ColorStyle, it.RotateValue);
+        }
+    } else if (auto* items = area.FileItems()) {
+        const Colour back = area.BackColor;
+        for (auto& it : *items) {
+            if (it.FileType < MEDIA_TEXT || it.FileType > MEDIA_WORD)
+                continue;
+            const QString guid = it.Guid.q();
+            if (!r.IsPakStale(guid, w, h, back, 0))
+                continue;
+            if (it.FileType == MEDIA_TEXT) {
+                it.PageCount = r.RenderTextFileToPak(guid, it, w, h, MakeTextFileStyle(it, back));
+                continue;
+            }
+            QString rtf = it.FileName.q();
+            if (it.FileType == MEDIA_WORD) {
+                // Whatever the conversion gives, the pages come from the converted file.
+                rtf = RtfContentPath(folder, guid);
+                r.ConvertWordToRtf(it.FileName.q(), rtf);
+            }
+            it.PageCount = r.RenderRtfToPages(rtf, folder.PakPath(guid), w, h, it.IsVertical, back, it.WordStyle,
+                                              it.StyleColor, it.ColorStyle, 0);
+        }
+    } else if (auto* items = area.GridItems()) {
+        for (auto& it : *items)
+            if (r.IsPakStale(it.Guid.q(), w, h, 0, 0))
+                it.PageCount = r.RenderTableToPages(it, w, h);
+    }
+}
+
+} // namespace
+
+void RebuildTextPages(const PlayList& list, IPageRenderer& r, const ProgramFolder& folder)
+{
+    ForEachDrawnArea(list, [&](AreaRecord& area) { RebuildAreaPages(area, r, folder); });
 }
 
 int32_t ComputePlayTimes(const PlayList& list, int fps)
@@ -201,13 +217,15 @@ int32_t ComputePlayTimes(const PlayList& list, int fps)
     return total;
 }
 
-std::vector<const AreaRecord*> OversizedAreas(const PlayList& list)
+std::vector<const AreaRecord*> AreasNotDrawn(const PlayList& list, AreaDrawing reason)
 {
     std::vector<const AreaRecord*> found;
-    for (const PlayEntry& entry : list)
-        for (const AreaRecord* area : entry.Areas)
-            if (AreaTooLarge(area->Width(), area->Height()))
-                found.push_back(area);
+    for (const PlayEntry& entry : list) {
+        const std::vector<AreaDrawing> drawing = ProgramAreaDrawing(entry.Areas);
+        for (size_t i = 0; i < entry.Areas.size(); ++i)
+            if (drawing[i] == reason)
+                found.push_back(entry.Areas[i]);
+    }
     return found;
 }
 
@@ -280,12 +298,12 @@ void RenderItemPages(FileItem& it, const AreaRecord& area, IPageRenderer& r)
 
 void RenderFileAreaTextItems(const PlayList& list, IPageRenderer& r)
 {
-    for (const PlayEntry& entry : list)
-        for (AreaRecord* a : entry.Areas)
-            if (auto* items = a->FileItems())
-                for (auto& it : *items)
-                    if (it.FileType == MEDIA_TEXT)
-                        RenderItemPages(it, *a, r);
+    ForEachDrawnArea(list, [&](AreaRecord& a) {
+        if (auto* items = a.FileItems())
+            for (auto& it : *items)
+                if (it.FileType == MEDIA_TEXT)
+                    RenderItemPages(it, a, r);
+    });
 }
 
 } // namespace vx

@@ -2,6 +2,7 @@
 // again where stale, play times, and the checks before a send.
 #pragma once
 
+#include "program/AreaLimits.h"
 #include "program/PageRendererInterface.h"
 #include "program/ProgramFolder.h"
 #include "program/Records.h"
@@ -19,12 +20,13 @@ TextLineStyle MakeTextLineStyle(const SingleLineTextItem& item, Colour key);
 TextFileStyle MakeTextFileStyle(const FileItem& item, Colour key);
 
 // Renders the page cache of every text, rich-text, table, text-file, RTF-file and Word item
-// of the list whose cache is stale, and stores the page counts.
+// of the list whose cache is stale, and stores the page counts. Areas that are not drawn
+// (ProgramAreaDrawing) get no pages.
 void RebuildTextPages(const PlayList& list, IPageRenderer& renderer, const ProgramFolder& folder);
 
-// The areas of the list too large to be drawn (AreaTooLarge), in list order; their pages are
-// not rendered and their players draw nothing.
-std::vector<const AreaRecord*> OversizedAreas(const PlayList& list);
+// The areas of the list that are not drawn for `reason` (ProgramAreaDrawing of each program), in
+// list order; their pages are not rendered and their players draw nothing.
+std::vector<const AreaRecord*> AreasNotDrawn(const PlayList& list, AreaDrawing reason);
 
 // Computes the play times of items, areas and programs and returns the total in tenths of a
 // second. `fps` is the frame rate of the screen; a rate of 0 counts as 1. The total and every
@@ -49,7 +51,7 @@ int HasFlashContent(const PlayList& list);
 void RenderItemPages(SingleLineTextItem& item, const AreaRecord& area, IPageRenderer& renderer);
 void RenderItemPages(FileItem& item, const AreaRecord& area, IPageRenderer& renderer);
 
-// Renders every text file of the file areas of the list again.
+// Renders every text file of the file areas of the list that are drawn again.
 void RenderFileAreaTextItems(const PlayList& list, IPageRenderer& renderer);
 
 } // namespace vx

@@ -98,7 +98,7 @@ bool IsTextType(int type)
 
 } // namespace
 
-CAreaPlayer::CAreaPlayer(AreaRecord* area, int itemSelector, Surface* composeDC, const PlayContext& context)
+CAreaPlayer::CAreaPlayer(AreaRecord* area, int itemSelector, Surface* composeDC, const PlayContext& context, bool drawn)
     : ItemSelector(itemSelector),
       ComposeDC(composeDC),
       Offline(context.Timing.Offline),
@@ -112,9 +112,9 @@ CAreaPlayer::CAreaPlayer(AreaRecord* area, int itemSelector, Surface* composeDC,
     Width = a.Width();
     Height = a.Height();
     AreaBrush = m_type == AREA_GRID ? 0 : a.BackMode != 0 ? kTextKey : a.BackColor;
-    // An empty or inverted rectangle has no picture, and one too large is not drawn: such an
-    // area only ever reports the end of its cycle.
-    if (!IsKnownAreaType(m_type) || AreaTooLarge(Width, Height) || !AreaDC.Create(Width, Height) ||
+    // An empty or inverted rectangle has no picture, and one too large or left out of its
+    // program is not drawn: such an area only ever reports the end of its cycle.
+    if (!drawn || !IsKnownAreaType(m_type) || AreaTooLarge(Width, Height) || !AreaDC.Create(Width, Height) ||
         !ScratchDC.Create(Width, Height))
         return;
     AreaDC.Fill(AreaBrush);

@@ -18,8 +18,9 @@ struct AreaRecord;
 
 class CAreaPlayer {
 public:
-    // itemSelector: -2 static preview, -1 all items, n >= 0 only item n.
-    CAreaPlayer(AreaRecord* area, int itemSelector, Surface* composeDC, const PlayContext& context);
+    // itemSelector: -2 static preview, -1 all items, n >= 0 only item n. An area that is not
+    // `drawn` (past the total of its program's areas) gets no pictures, as one too large.
+    CAreaPlayer(AreaRecord* area, int itemSelector, Surface* composeDC, const PlayContext& context, bool drawn = true);
     ~CAreaPlayer();
     CAreaPlayer(const CAreaPlayer&) = delete;
     CAreaPlayer& operator=(const CAreaPlayer&) = delete;

@@ -1,6 +1,7 @@
 #include "playback/players/PagePlayer.h"
 
 #include "platform/gdi/Blit.h"
+#include "program/AreaLimits.h"
 #include "program/Records.h"
 
 #include <algorithm>
@@ -42,8 +43,12 @@ CPagePlayer::CPagePlayer(const PlayEntry& entry, Surface* targetDC, const PlayCo
 
     Finished.assign(size_t(AreaCount), 0);
     Players.reserve(size_t(AreaCount));
-    for (AreaRecord* area : entry.Areas) {
-        Players.push_back(std::make_unique<CAreaPlayer>(area, -1, &ComposeDC, m_context));
+    // Areas past the total the program's areas may take together get players that draw nothing.
+    const std::vector<AreaDrawing> drawing = ProgramAreaDrawing(entry.Areas);
+    for (size_t i = 0; i < entry.Areas.size(); ++i) {
+        AreaRecord* area = entry.Areas[i];
+        Players.push_back(
+            std::make_unique<CAreaPlayer>(area, -1, &ComposeDC, m_context, drawing[i] == AreaDrawing::Drawn));
         CAreaPlayer* mirror = Players.back().get();
         const MirrorRecord* m = area ? area->Mirror() : nullptr;
         if (!area || area->Type != AREA_MIRROR || !m || m->MirrorType != 0)

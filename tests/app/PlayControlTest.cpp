@@ -249,6 +249,47 @@ TEST_F(PlayControlTest, AnAreaTooLargeIsToldOfOnceAndKeptAsStored)
     EXPECT_TRUE(savedBytes("played.lpgm").contains(R"(Right="20000" Bottom="20000")"));
 }
 
+// A second program of eight text areas of 8192 x 8192, each within the size of one area but
+// together past what the areas of one program may take: Play names the seven after the first
+// once, in one message, renders pages for the first only, plays, and saves every area as stored.
+TEST_F(PlayControlTest, AreasPastTheProgramTotalAreToldOfOnceAndKeptAsStored)
+{
+    AddPlayableProgram();
+    vx::TreeNode* program = m_tree.AddProgram();
+    QString past;
+    for (int i = 0; i < 8; ++i) {
+        vx::TreeNode* node = m_tree.AddArea(program, vx::AREA_SINGLE_LINE_TEXT);
+        ASSERT_NE(node, nullptr);
+        vx::AreaRecord& a = *node->Area();
+        a.Left = a.Top = 0;
+        a.Right = a.Bottom = 8192;
+        if (i > 0)
+            past += QStringLiteral("\"%1\"\n").arg(a.Name.q());
+    }
+    const QString path = m_home.Path() + QStringLiteral("/eight.lpgm");
+    ASSERT_TRUE(vx::SaveProject(m_tree, path));
+    vx::ProgramTree loaded(m_tree.Folder());
+    ASSERT_TRUE(vx::LoadProject(loaded, path));
+
+    RecordingRenderer renderer;
+    PlayControl control(Hooks(), &renderer);
+    EXPECT_EQ(control.Play(loaded), 0);
+    EXPECT_EQ(m_messages, std::vector<int>{1062});
+    EXPECT_EQ(m_subjects, QStringList{past});
+    EXPECT_TRUE(control.Playing());
+    EXPECT_EQ(renderer.widths, (std::vector<int>{m_tree.ProgramAt(0)->Children()[0]->Area()->Width(), 8192}));
+    for (const auto& node : loaded.ProgramAt(1)->Children()) {
+        const vx::AreaRecord& played = *node->Area();
+        EXPECT_EQ((std::vector<int>{played.Left, played.Top, played.Right, played.Bottom}),
+                  (std::vector<int>{0, 0, 8192, 8192}));
+    }
+    const QString saved = m_home.Path() + QStringLiteral("/played.lpgm");
+    ASSERT_TRUE(vx::SaveProject(loaded, saved));
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count(R"(Right="8192" Bottom="8192")"), 8);
+}
+
 TEST_F(PlayControlTest, UnboundHooksAreNamed)
 {
     EXPECT_TRUE(UnboundHooks(Hooks()).empty());

@@ -11,6 +11,7 @@
 #include "playback/players/ProgramSequencer.h"
 #include "playback/render/PakWriter.h"
 #include "playback/render/TextLineRender.h"
+#include "program/AreaLimits.h"
 #include "program/EditGlobals.h"
 #include "program/PageRendererInterface.h"
 #include "program/ProgramFolder.h"
@@ -536,6 +537,79 @@ TEST_F(Players, AreasPastTheLimitAreNotDrawn)
             std::fprintf(stderr, "frames %d, items opened %zu\n", frames, opened.size());
         return ok;
     }));
+}
+
+// Programs on a 256 x 256 screen, played as Send records them (offline) and as Play shows them
+// (live). Eight areas of 8192 x 8192, each within the size of one area, are together eight times
+// what the areas of one program may take: only the first is drawn and opens its item, and the
+// child's peak grows by the pictures of that one area (512 MB), where drawing them all would
+// take 4 GB and the child's address space leaves room for several more. One such area on its own
+// plays, and so does every area of an ordinary program.
+TEST_F(Players, AreasPastTheProgramTotalAreNotDrawn)
+{
+    constexpr std::int64_t kPicturesPerPixel = 8; // the area's picture and its scratch picture
+    constexpr std::int64_t kSlack = 128LL << 20;
+    const Rect full{0, 0, 8192, 8192};
+    struct Case {
+        const char* name;
+        std::vector<Rect> rects;
+        std::vector<bool> drawn;
+        std::vector<int> modes; // offline 1, live 0
+    };
+    const Case cases[] = {
+        {"eight at the size limit",
+         std::vector<Rect>(8, full),
+         {true, false, false, false, false, false, false, false},
+         {1, 0}},
+        {"one at the size limit", {full}, {true}, {1}},
+        {"an ordinary program",
+         {{0, 0, 256, 256}, {0, 0, 256, 64}, {0, 192, 256, 256}, {16, 16, 144, 144}, {128, 128, 256, 256}},
+         {true, true, true, true, true},
+         {1, 0}},
+    };
+    screen.Width = screen.Height = 256;
+    ASSERT_TRUE(target.Create(256, 256));
+    UseFakeItems();
+    for (const Case& c : cases) {
+        for (const int offline : c.modes) {
+            SCOPED_TRACE(std::string(c.name) + (offline ? ", offline" : ", live"));
+            list.clear();
+            areas.clear();
+            AddProgram();
+            for (size_t i = 0; i < c.rects.size(); ++i)
+                AddFile(AddArea(AREA_FILE, c.rects[i]), QStringLiteral("%1:2").arg(i + 1));
+            context.Timing.Offline = offline;
+            EXPECT_TRUE(test::HoldsWithin(3ULL << 30, [&] {
+                opened.clear();
+                const std::int64_t before = test::PeakResidentBytes();
+                CProgramSequencer seq;
+                seq.Start(context, &target, &list);
+                bool ok = seq.NextFrame() == 1 && seq.CurrentPage();
+                const std::vector<std::string> firstOpened = opened;
+                std::int64_t drawnPixels = 0;
+                for (size_t i = 0; ok && i < c.drawn.size(); ++i) {
+                    const CAreaPlayer& p = *seq.CurrentPage()->Player(int(i));
+                    ok = p.AreaDC.IsNull() != c.drawn[i];
+                    drawnPixels += p.AreaDC.IsNull() ? 0 : std::int64_t(p.Width) * p.Height;
+                }
+                int frames = 1;
+                while (frames < 10 && seq.NextFrame())
+                    ++frames;
+                std::vector<std::string> played;
+                for (size_t i = 0; i < c.drawn.size(); ++i)
+                    if (c.drawn[i])
+                        played.push_back(std::to_string(i + 1) + ":2");
+                const std::int64_t grown = test::PeakResidentBytes() - before;
+                ok = ok && frames == 2 && firstOpened == played && drawnPixels <= kMaxProgramAreaPixels &&
+                    grown <= drawnPixels * kPicturesPerPixel + kSlack;
+                if (!ok)
+                    std::fprintf(stderr, "frames %d, items opened %zu, pixels drawn %lld, peak grown by %lld MB\n",
+                                 frames, firstOpened.size(), static_cast<long long>(drawnPixels),
+                                 static_cast<long long>(grown >> 20));
+                return ok;
+            }));
+        }
+    }
 }
 
 TEST_F(Players, ScrollingItemsOfAnArea)

@@ -294,3 +294,92 @@ TEST(RenderItemPages, RendersWithoutStalenessTest)
     EXPECT_EQ(r.calls, QStringList{"line S 10x20 key 10101 font Arial 1 0 0"});
     EXPECT_EQ(item.PageCount, 4);
 }
+
+TEST(ProgramAreaDrawing, AreasPastTheProgramTotalInTheProgramsOrder)
+{
+    // Areas by type and size; the expected drawing of each: D drawn, L too large on its own, P
+    // past the program's total.
+    struct Sized {
+        int type, w, h;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Sized> areas;
+        const char* expected;
+    };
+    const int kText = AREA_SINGLE_LINE_TEXT;
+    const Case cases[] = {
+        {"eight at the size limit", std::vector<Sized>(8, {AREA_FILE, 8192, 8192}), "DPPPPPPP"},
+        {"one at the size limit", {{AREA_FILE, 8192, 8192}}, "D"},
+        {"exactly the total, then one pixel more",
+         {{kText, 4096, 4096},
+          {AREA_FILE, 4096, 4096},
+          {AREA_GRID, 4096, 4096},
+          {AREA_MULTI_TEXT, 4096, 4096},
+          {AREA_CLOCK, 1, 1}},
+         "DDDDP"},
+        {"in list order", {{AREA_CLOCK, 16, 16}, {AREA_FILE, 8192, 8192}}, "DP"},
+        {"a smaller area after one left out", {{kText, 6000, 6000}, {kText, 6000, 6000}, {kText, 4000, 4000}}, "DPD"},
+        {"areas without pictures count nothing",
+         {{AREA_FILE, 20000, 20000},
+          {0, 8192, 8192},
+          {AREA_FILE, 8192, -8192},
+          {AREA_FILE, 0, 8192},
+          {AREA_FILE, 8192, 8192}},
+         "LDDDD"},
+        {"every kind of area counts", {{AREA_MIRROR, 8192, 4096}, {AREA_TIME, 8192, 4096}, {AREA_CLOCK, 1, 1}}, "DDP"},
+        {"an ordinary program",
+         {{kText, 256, 32}, {AREA_FILE, 256, 256}, {AREA_CLOCK, 64, 32}, {AREA_GRID, 256, 128}},
+         "DDDD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<AreaRecord> records;
+        for (const Sized& s : c.areas)
+            records.push_back(MakeArea(s.type, s.w, s.h));
+        std::vector<AreaRecord*> areas;
+        for (AreaRecord& a : records)
+            areas.push_back(&a);
+        areas.insert(areas.begin() + 1, nullptr); // a null area is passed over
+        std::string drawing;
+        for (AreaDrawing d : ProgramAreaDrawing(areas))
+            drawing += d == AreaDrawing::Drawn ? 'D' : d == AreaDrawing::TooLarge ? 'L' : 'P';
+        EXPECT_EQ(drawing.erase(1, 1), c.expected);
+    }
+}
+
+// Each program has its own total; the messages, the page making and the text files rendered again
+// after playing all leave out the same areas.
+TEST(ProgramAreaDrawing, PageMakingLeavesOutTheAreasNotDrawn)
+{
+    ProgramRecord first, second;
+    AreaRecord full = MakeArea(AREA_SINGLE_LINE_TEXT, 8192, 8192);
+    full.SingleLineItems()->push_back(Named<SingleLineTextItem>("A"));
+    AreaRecord past = MakeArea(AREA_SINGLE_LINE_TEXT, 64, 32);
+    past.SingleLineItems()->push_back(Named<SingleLineTextItem>("B"));
+    auto textFileArea = [](const char* guid) {
+        AreaRecord a = MakeArea(AREA_FILE, 8192, 8192);
+        FileItem txt = Named<FileItem>(guid);
+        txt.FileType = 5;
+        a.FileItems()->push_back(txt);
+        return a;
+    };
+    AreaRecord files = textFileArea("C");
+    AreaRecord pastFiles = textFileArea("D");
+    AreaRecord huge = MakeArea(AREA_FILE, 20000, 20000);
+    const PlayList list = {{&first, {&full, &past}}, {&second, {&files, &huge, &pastFiles}}};
+    EXPECT_EQ(AreasNotDrawn(list, AreaDrawing::PastProgramTotal), (std::vector<const AreaRecord*>{&past, &pastFiles}));
+    EXPECT_EQ(AreasNotDrawn(list, AreaDrawing::TooLarge), std::vector<const AreaRecord*>{&huge});
+
+    TempProgramFolder dir;
+    RecordingRenderer r;
+    RebuildTextPages(list, r, dir.Folder());
+    // Each drawn item has its staleness test and its pages; the others nothing.
+    for (const char* guid : {"A", "C"})
+        EXPECT_EQ(r.calls.filter(QStringLiteral(" %1 ").arg(guid)).size(), 2) << guid;
+    for (const char* guid : {"B", "D"})
+        EXPECT_TRUE(r.calls.filter(QStringLiteral(" %1 ").arg(guid)).isEmpty()) << guid;
+    r.calls.clear();
+    RenderFileAreaTextItems(list, r);
+    EXPECT_EQ(r.calls, QStringList{"textfile C 8192x8192 key 0 align 0"});
+}

@@ -2,7 +2,10 @@
 // must not make the program allocate without bound.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include <sys/resource.h>
@@ -45,6 +48,22 @@ inline bool HoldsWithin(rlim_t bytes, const std::function<bool()>& checks)
     if (WIFSIGNALED(status))
         std::fprintf(stderr, "the bounded child died of signal %d\n", WTERMSIG(status));
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The peak resident memory of this process so far (VmHWM), in bytes; -1 when it cannot be read.
+// A forked child starts from its own resident memory, so a bounded child measures its own peak.
+inline std::int64_t PeakResidentBytes()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    std::int64_t kb = -1;
+    char line[256];
+    while (kb < 0 && std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kb = std::strtoll(line + 6, nullptr, 10);
+    std::fclose(status);
+    return kb < 0 ? -1 : kb * 1024;
 }
 
 } // namespace vx::test

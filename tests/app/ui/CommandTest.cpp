@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -143,6 +144,49 @@ TEST_F(MainWindowTest, SendGating)
         m_window->OnDestroy();
         m_window.reset();
     }
+}
+
+// A program of eight areas of 8192 x 8192: Play and Send each name the seven past the total of
+// the program's areas once, in one message after their names, and go on; the project's records
+// are saved as they were before.
+TEST_F(MainWindowTest, AreasPastTheProgramTotalAreNamedOnceByPlayAndSend)
+{
+    Setting("CONFIG", "NetName", "veth0");
+    CVexaloDlg& w = Start();
+    AddPlayableText(w);
+    vx::TreeNode* program = w.Model().AddProgram();
+    QString past;
+    for (int i = 0; i < 8; ++i) {
+        vx::AreaRecord& a = *w.Model().AddArea(program, 1)->Area();
+        a.Left = a.Top = 0;
+        a.Right = a.Bottom = 8192;
+        if (i > 0)
+            past += QStringLiteral("\"%1\"\n").arg(a.Name.q());
+    }
+    SetCards(3);
+    const QString before = m_home.Path() + "/before.lpgm", after = m_home.Path() + "/after.lpgm";
+    ASSERT_TRUE(vx::SaveProject(w.Model(), before));
+    for (UINT command : {cmd::kPlay, cmd::kSend}) {
+        SCOPED_TRACE(command);
+        m_prompts.clear();
+        m_events->clear();
+        Command(command);
+        ASSERT_EQ(m_prompts.size(), 1u);
+        EXPECT_EQ(m_prompts[0].text, past + Text(1062));
+    }
+    EXPECT_EQ(std::count(m_events->begin(), m_events->end(),
+                         "dialog " + std::to_string(int(ModalDialog::SendProgram)) + " 0"),
+              1);
+    ASSERT_TRUE(vx::SaveProject(w.Model(), after));
+    // Besides the play times both compute, the project is saved as it was.
+    auto withoutPlayTimes = [](const QString& path) {
+        QFile f(path);
+        static const QRegularExpression times(QStringLiteral(R"((PlayTime|RealTime|Playtime)="\d+")"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).remove(times) : QString();
+    };
+    const QString saved = withoutPlayTimes(after);
+    EXPECT_EQ(saved, withoutPlayTimes(before));
+    EXPECT_EQ(saved.count(QStringLiteral(R"(Right="8192" Bottom="8192")")), 8);
 }
 
 TEST_F(MainWindowTest, LinkToggle)
