@@ -15,8 +15,8 @@ namespace vx {
 // filter without '|' is taken to be in Qt's form already and is returned as it is.
 QString QtFileFilter(const QString& filter);
 
-// An existing file to open, starting in `folder` (the last one used when empty); empty when
-// cancelled.
+// An existing file to open, starting in `folder` (when empty, where the last file dialog was, or
+// the working folder); empty when cancelled.
 QString ChooseFileToOpen(QWidget* parent, const QString& filter, const QString& folder = QString());
 // Existing files to open; empty when cancelled.
 QStringList ChooseFilesToOpen(QWidget* parent, const QString& filter, const QString& folder = QString());
