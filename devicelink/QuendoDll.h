@@ -132,7 +132,11 @@ QN_API bool QN_SendBmp(CWinpcap* handle, int ackMode, int frameNo, int showFlag,
                        uint16_t height, uint16_t tileSize, const CardCell* cells, int count, int gapFillers,
                        int tailFillers, int* roundCounter);
 // The same for cards of the second and third families (cardType 1, 2 or 3); tailFillers is
-// not used. The reply time-out is the caller's again when the call returns.
+// not used. Fast mode, and acknowledged mode for cardType 1 and 2 (whose group polls wait the
+// connection's reply time-out), leave the reply time-out as the caller set it. Acknowledged mode
+// for cardType 3 waits 500 ms for each group's round acknowledgement and 1000 ms for the polls
+// after it, and leaves the connection at 1000 ms once it has closed a group, whatever the outcome
+// (until QN_SetTimeout sets another).
 QN_API bool QN_SendBmp2(CWinpcap* handle, int ackMode, int frameNo, int showFlag, const uint8_t* pixels, uint16_t width,
                         uint16_t height, uint16_t tileSize, const CardCell* cells, int count, int gapFillers,
                         int tailFillers, int* roundCounter, int cardType);

@@ -2,11 +2,11 @@
 
 #include "platform/ini/LangText.h"
 #include "platform/win/ui/DlgItem.h"
+#include "platform/win/ui/FileDialogs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -56,8 +56,7 @@ CSetPage1Dialog::CSetPage1Dialog(QWidget* parent) : QWidget(parent)
     layout->setRowStretch(row, 1);
 
     pickPicture = [](QWidget* owner) {
-        return QFileDialog::getOpenFileName(owner, QString(), QString(),
-                                            QStringLiteral("Picture Files(*.bmp *.jpg *.jpeg *.gif *.png)"));
+        return vx::ChooseFileToOpen(owner, QStringLiteral("Picture Files(*.bmp *.jpg *.jpeg *.gif *.png)"));
     };
 
     m_page.Load(g_softwareSettings, Text(1008), Text(1009), Text(1010));

@@ -32,6 +32,7 @@
 #include "platform/sys/ProgramLauncher.h"
 #include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"
+#include "platform/win/ui/FileDialogs.h"
 #include "platform/win/ui/MessageBox.h"
 #include "playback/content/VideoPlayer.h"
 #include "playback/players/LivePlayers.h"
@@ -46,7 +47,6 @@
 #include "program/ui/PanelDialogs.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QPointer>
 
 #include <chrono>
@@ -55,12 +55,6 @@
 #include <thread>
 
 namespace {
-
-// "Programs(*.lpgm;*.dat)|*.lpgm;*.dat||" -> "Programs(*.lpgm;*.dat)"
-QString QtFilter(const QString& filter)
-{
-    return filter.section('|', 0, 0);
-}
 
 // Runs a dialog that needs nothing but its parent: IDOK when it was accepted.
 template <class Dialog>
@@ -245,10 +239,10 @@ MainWindowParts DefaultMainWindowParts()
         links.sleep = [](unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
         ParamFilePanel::FileDialogs files;
         files.openFile = [](const QString& filter) {
-            return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), QtFilter(filter));
+            return vx::ChooseFileToOpen(QApplication::activeWindow(), filter);
         };
         files.saveFile = [](const QString& filter, const QString& proposed) {
-            return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), proposed, QtFilter(filter));
+            return vx::ChooseFileToSave(QApplication::activeWindow(), filter, proposed);
         };
         ScreenParaPages pages;
         pages.cascade = UplinkPageFactory(g_mainWnd, g_previewWnd);
@@ -270,12 +264,8 @@ MainWindowParts DefaultMainWindowParts()
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     };
     parts.prompts.messageBox = ShowMessageBox;
-    parts.prompts.openFile = [](QWidget* parent, const QString& filter, const QString& folder) {
-        return QFileDialog::getOpenFileName(parent, QString(), folder, QtFilter(filter));
-    };
-    parts.prompts.saveFile = [](QWidget* parent, const QString& filter, const QString& proposed) {
-        return QFileDialog::getSaveFileName(parent, QString(), proposed, QtFilter(filter));
-    };
+    parts.prompts.openFile = vx::ChooseFileToOpen;
+    parts.prompts.saveFile = vx::ChooseFileToSave;
     parts.endProcess = [](int code) { QCoreApplication::exit(code); };
     parts.pageRenderer = &ProgramPageRenderer();
     parts.createPanel = [](PanelKind kind, QWidget* parent) {

@@ -7,9 +7,9 @@
 #include "platform/win/MessageWindow.h"
 #include "platform/win/ui/CListCtrlEx.h"
 #include "platform/win/ui/DlgItem.h"
+#include "platform/win/ui/FileDialogs.h"
 #include "platform/win/ui/MessageBox.h"
 
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -168,7 +168,7 @@ QString CHardUpdateDialog::PickFromLibrary()
 
 QString CHardUpdateDialog::PickFromFolder()
 {
-    return QFileDialog::getOpenFileName(this, QString(), QString(), Text(1017) + QStringLiteral("(*.bin)"));
+    return vx::ChooseFileToOpen(this, Text(1017) + QStringLiteral("(*.bin)"));
 }
 
 void CHardUpdateDialog::OnChooseFile()

@@ -7,6 +7,7 @@
 #include "platform/win/ui/CColorPicker.h"
 #include "platform/win/ui/CMyToolBar.h"
 #include "platform/win/ui/DlgItem.h"
+#include "platform/win/ui/FileDialogs.h"
 #include "platform/win/ui/FontList.h"
 #include "program/TableEditing.h"
 #include "program/TableFile.h"
@@ -15,7 +16,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -80,12 +80,9 @@ CGridEditDialog::CGridEditDialog(GridItem* item, int areaWidth, int areaHeight, 
         },
         this);
     chooseOpenPath = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            QStringLiteral("*.xls (*.xls);;*.xlsx (*.xlsx);;*.qng (*.qng)"));
+        return vx::ChooseFileToOpen(this, QStringLiteral("*.xls (*.xls);;*.xlsx (*.xlsx);;*.qng (*.qng)"));
     };
-    chooseSavePath = [this] {
-        return QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.qng"));
-    };
+    chooseSavePath = [this] { return vx::ChooseFileToSave(this, QStringLiteral("*.qng")); };
     askNewTableSize = [this](int& rows, int& columns) {
         CNewGridDialog dlg(this);
         if (dlg.exec() != QDialog::Accepted)

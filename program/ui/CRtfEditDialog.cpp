@@ -8,6 +8,7 @@
 #include "platform/win/ui/CColorPicker.h"
 #include "platform/win/ui/CMyToolBar.h"
 #include "platform/win/ui/DlgItem.h"
+#include "platform/win/ui/FileDialogs.h"
 #include "platform/win/ui/FontList.h"
 #include "program/RichEditFile.h"
 #include "program/RtfEditRules.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -487,12 +487,12 @@ void CRtfEditDialog::Close(int result)
 
 QString CRtfEditDialog::AskOpenPath()
 {
-    return QFileDialog::getOpenFileName(this, QString(), QString(), QString::fromLatin1(kRtfFilter));
+    return vx::ChooseFileToOpen(this, QString::fromLatin1(kRtfFilter));
 }
 
 QString CRtfEditDialog::AskSavePath()
 {
-    return QFileDialog::getSaveFileName(this, QString(), QString(), QString::fromLatin1(kRtfFilter));
+    return vx::ChooseFileToSave(this, QString::fromLatin1(kRtfFilter));
 }
 
 void CRtfEditDialog::ShowError(const QString& text)

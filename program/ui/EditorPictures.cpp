@@ -71,6 +71,31 @@ void Pencil(QPainter& p, qreal s, qreal x, qreal y, qreal len)
     p.restore();
 }
 
+// A disc at (cx, cy), radius r, in `ground`, with a cross in `mark`.
+void CrossBadge(QPainter& p, qreal s, qreal cx, qreal cy, qreal r, QColor ground, QColor mark)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(ground);
+    p.drawEllipse(QPointF(s * cx, s * cy), s * r, s * r);
+    p.setPen(QPen(mark, s * 0.06, Qt::SolidLine, Qt::RoundCap));
+    const qreal d = r * 0.45;
+    p.drawLine(QPointF(s * (cx - d), s * (cy - d)), QPointF(s * (cx + d), s * (cy + d)));
+    p.drawLine(QPointF(s * (cx + d), s * (cy - d)), QPointF(s * (cx - d), s * (cy + d)));
+}
+
+// A broom leaning from the upper right, its bristles sweeping at the lower left.
+void Broom(QPainter& p, qreal s)
+{
+    p.setPen(QPen(QColor(60, 60, 60), s * 0.03, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(255, 210, 60));
+    Shape(p, s, {{0.8, 0.12}, {0.86, 0.17}, {0.62, 0.55}, {0.55, 0.5}});
+    Shape(p, s, {{0.52, 0.5}, {0.66, 0.58}, {0.6, 0.86}, {0.3, 0.7}});
+    // Its bristles: from the handle's end out to the sweeping edge.
+    for (const qreal t : {0.3, 0.55, 0.8})
+        p.drawLine(QPointF(s * (0.52 + 0.14 * t), s * (0.5 + 0.08 * t)),
+                   QPointF(s * (0.3 + 0.3 * t), s * (0.7 + 0.16 * t)));
+}
+
 void DrawPicture(QPainter& p, EditorPicture picture, qreal s)
 {
     switch (picture) {
@@ -85,18 +110,22 @@ void DrawPicture(QPainter& p, EditorPicture picture, qreal s)
         Pencil(p, s, 0.42, 0.78, 0.42);
         break;
     case EditorPicture::DeleteItem:
+        // One item taken away: the item's sheet with a cross on it.
+        Tile(p, s, kRemoveColour);
+        Document(p, s, 0.22, 0.16, 0.46, 0.62);
+        CrossBadge(p, s, 0.7, 0.7, 0.18, Qt::white, kRemoveColour);
+        break;
     case EditorPicture::Delete:
         Tile(p, s, kRemoveColour);
         CrossGlyph(p, s);
         break;
     case EditorPicture::ClearItems:
-        // The list emptied: its rows struck through.
-        Tile(p, s, QColor(170, 70, 60));
-        p.setPen(GlyphPen(s, 0.07));
+        // Every item swept away: a broom over an empty list.
+        Tile(p, s, QColor(125, 85, 185));
+        p.setPen(QPen(QColor(255, 255, 255, 150), s * 0.06, Qt::DashLine, Qt::FlatCap));
         for (int i = 0; i < 3; ++i)
-            p.drawLine(QPointF(s * 0.26, s * (0.32 + i * 0.18)), QPointF(s * 0.74, s * (0.32 + i * 0.18)));
-        p.setPen(QPen(QColor(255, 210, 60), s * 0.09, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(s * 0.22, s * 0.78), QPointF(s * 0.78, s * 0.22));
+            p.drawLine(QPointF(s * 0.18, s * (0.26 + i * 0.16)), QPointF(s * 0.5, s * (0.26 + i * 0.16)));
+        Broom(p, s);
         break;
     case EditorPicture::MoveItemUp:
     case EditorPicture::MoveItemDown:
@@ -104,17 +133,18 @@ void DrawPicture(QPainter& p, EditorPicture picture, qreal s)
         Arrow(p, s, picture == EditorPicture::MoveItemUp);
         break;
     case EditorPicture::ApplyToAll: {
-        // One item's settings passed on to the others: a filled square fanning out to three.
+        // One item's settings copied onto all the others: the item, an arrow, and the items of a
+        // list made like it.
         Tile(p, s, QColor(200, 120, 30));
         p.setPen(GlyphPen(s, 0.05));
         p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(s * 0.16, s * 0.4, s * 0.2, s * 0.2), s * 0.03, s * 0.03);
-        p.setBrush(Qt::NoBrush);
-        for (int i = 0; i < 3; ++i) {
-            const qreal y = 0.18 + i * 0.24;
-            p.drawRoundedRect(QRectF(s * 0.64, s * y, s * 0.18, s * 0.16), s * 0.03, s * 0.03);
-            p.drawLine(QPointF(s * 0.38, s * 0.5), QPointF(s * 0.6, s * (y + 0.08)));
-        }
+        p.drawRoundedRect(QRectF(s * 0.14, s * 0.39, s * 0.22, s * 0.22), s * 0.03, s * 0.03);
+        for (int i = 0; i < 3; ++i)
+            p.drawRoundedRect(QRectF(s * 0.64, s * (0.17 + i * 0.25), s * 0.2, s * 0.16), s * 0.03, s * 0.03);
+        p.setPen(GlyphPen(s, 0.07));
+        p.drawLine(QPointF(s * 0.41, s * 0.5), QPointF(s * 0.56, s * 0.5));
+        p.drawLine(QPointF(s * 0.56, s * 0.5), QPointF(s * 0.49, s * 0.42));
+        p.drawLine(QPointF(s * 0.56, s * 0.5), QPointF(s * 0.49, s * 0.58));
         break;
     }
     case EditorPicture::Open: {

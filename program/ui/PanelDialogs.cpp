@@ -2,6 +2,7 @@
 
 #include "platform/ini/LangText.h"
 #include "platform/win/ui/CPrintScreen.h"
+#include "platform/win/ui/FileDialogs.h"
 #include "program/FontChoiceFont.h"
 #include "program/ui/CGridEditDialog.h"
 #include "program/ui/CRtfEditDialog.h"
@@ -10,27 +11,11 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QUrl>
 
 namespace vx {
-
-QString QtFileFilter(const QString& filter)
-{
-    // Pairs of "title|patterns"; the title goes first, the patterns in brackets follow it.
-    const QStringList parts = filter.split(u'|', Qt::SkipEmptyParts);
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString title = parts[i];
-        const int bracket = title.indexOf(u'(');
-        if (bracket >= 0)
-            title = title.left(bracket);
-        out << QStringLiteral("%1 (%2)").arg(title, QString(parts[i + 1]).replace(u';', u' '));
-    }
-    return out.join(QStringLiteral(";;"));
-}
 
 PanelServices MakePanelServices(IPageRenderer* renderer, const ProgramFolder& folder, QWidget* parent)
 {
@@ -44,12 +29,8 @@ PanelServices MakePanelServices(IPageRenderer* renderer, const ProgramFolder& fo
         box.setStandardButtons((flags & 0xF) == MB_OKCANCEL ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
         return box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
     };
-    s.openFiles = [parent](const QString& filter) {
-        return QFileDialog::getOpenFileNames(parent, QString(), QString(), QtFileFilter(filter));
-    };
-    s.openFile = [parent](const QString& filter) {
-        return QFileDialog::getOpenFileName(parent, QString(), QString(), QtFileFilter(filter));
-    };
+    s.openFiles = [parent](const QString& filter) { return ChooseFilesToOpen(parent, filter); };
+    s.openFile = [parent](const QString& filter) { return ChooseFileToOpen(parent, filter); };
     s.openWithShell = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     s.editText = [parent](const QString& path, const QString& name) -> std::optional<QString> {
         CTextEditDialog dialog(parent);

@@ -12,7 +12,4 @@ namespace vx {
 // Services that show real dialogs over `parent`; `renderer` renders the page caches.
 PanelServices MakePanelServices(IPageRenderer* renderer, const ProgramFolder& folder, QWidget* parent = nullptr);
 
-// "Text(*.txt)|*.txt|All|*.*||" as a Qt file dialog filter.
-QString QtFileFilter(const QString& filter);
-
 } // namespace vx

@@ -8,12 +8,16 @@
 #include "program/ProgramFile.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -403,6 +407,51 @@ TEST_F(MainWindowTest, OpenBranches)
     EXPECT_EQ(w.Tree()->topLevelItem(0)->childCount(), 2);
     EXPECT_EQ(g_projectSaved, 1);
     EXPECT_TRUE(m_log->Has(WM_SET_OUTPUT_MODE, vx::OUTPUT_IDLE));
+}
+
+// File > Open with the program's own file dialog (Qt's, not the desktop's): it starts in the
+// project folder and lists the program files there, and only those.
+TEST_F(MainWindowTest, OpenDialogListsTheProgramFilesOfTheProjectFolder)
+{
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    MainWindowParts parts = Parts();
+    parts.prompts.openFile = DefaultMainWindowParts().prompts.openFile;
+    Start(std::move(parts));
+    const QString folder = m_home.Path() + "/project";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"SendExample.lpgm", "Old.dat", "notes.txt"}) {
+        QFile f(folder + '/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name;
+    }
+
+    // The list as the dialog shows it, read once it holds both program files or after 5 s;
+    // then the dialog is cancelled.
+    QString shownFolder;
+    QStringList listed;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* view = dialog ? dialog->findChild<QListView*>(QStringLiteral("listView")) : nullptr;
+        if (!view)
+            return;
+        listed.clear();
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        listed.sort();
+        if (listed.size() < 2 && waited.elapsed() < 5000)
+            return;
+        shownFolder = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    poll.start(20);
+    Command(cmd::kOpen);
+    poll.stop();
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+
+    EXPECT_EQ(QFileInfo(shownFolder).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
+    EXPECT_EQ(listed.join(QLatin1Char(' ')).toStdString(), "Old.dat SendExample.lpgm");
 }
 
 TEST_F(MainWindowTest, LanguageSwitch)

@@ -1,19 +1,28 @@
 // In a right-to-left language the grids that stand for the screen keep left to right, while the
 // controls around them follow the language: the cascade map shows card 1 of a row on the left,
-// the wiring editor its column 1 on the left, each with its captions beside the cells.
+// the wiring editor its column 1 on the left, each with its captions beside the cells; the
+// wizard's Next points the way its steps go, to the left.
 #include "hardware/ui/CRoverodSetDialog.h"
+#include "hardware/ui/CSmartSetDialog.h"
 #include "hardware/ui/CUplinkDialog.h"
+#include "hardware/ui/WizardTestHosting.h"
 #include "platform/grid/ui/CGridCtrl.h"
+#include "platform/win/ui/DlgItem.h"
 #include "tests/support/AppBootstrap.h"
 #include "tests/support/ui/GuiBootstrap.h"
 #include "tests/support/state/ProcessState.h"
 
 #include <QApplication>
+#include <QGlyphRun>
+#include <QPushButton>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -91,5 +100,74 @@ INSTANTIATE_TEST_SUITE_P(Grids, DrawingDirection, ::testing::ValuesIn(kDrawings)
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 });
+
+// The arrow of a button's text as the button draws it: the glyph ('<' or '>'; a right-to-left
+// line may draw either mirrored) and whether it stands at the left end of the line.
+struct DrawnArrow {
+    char glyph = 0;
+    bool atLeft = false;
+};
+
+DrawnArrow ArrowAsDrawn(const QPushButton* button)
+{
+    // The button lays its text out in its own direction.
+    QTextLayout layout(button->text(), button->font());
+    QTextOption option;
+    option.setTextDirection(button->layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    DrawnArrow arrow;
+    qreal arrowX = 0, left = std::numeric_limits<qreal>::max();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QList<quint32> less = run.rawFont().glyphIndexesForString(QStringLiteral("<"));
+        const QList<quint32> greater = run.rawFont().glyphIndexesForString(QStringLiteral(">"));
+        for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i) {
+            const quint32 glyph = run.glyphIndexes()[i];
+            const qreal x = run.positions()[i].x();
+            left = std::min(left, x);
+            if (glyph == less.value(0) || glyph == greater.value(0)) {
+                arrow.glyph = glyph == less.value(0) ? '<' : '>';
+                arrowX = x;
+            }
+        }
+    }
+    arrow.atLeft = arrow.glyph && arrowX == left;
+    return arrow;
+}
+
+// The wizard's Back and Next point to their sides, the sides they stand on: in a right-to-left
+// language Next stands on the left pointing left, Back on the right pointing right.
+TEST(WizardArrows, PointTheWayTheStepsGo)
+{
+    EnsureGuiApplication();
+    const struct {
+        int language;
+        Qt::LayoutDirection direction;
+    } cases[] = {{2, Qt::LeftToRight}, {5, Qt::RightToLeft}, {6, Qt::RightToLeft}};
+    for (const auto& c : cases) {
+        UseSourceTexts(c.language);
+        ResetProcessState();
+        QApplication::setLayoutDirection(c.direction);
+        CSmartSetDialog wizard(SmartSetLinks{}, WizardTestPages());
+        wizard.show();
+        auto* back = GetDlgItem<QPushButton>(&wizard, CSmartSetDialog::IDC_BACK);
+        auto* next = GetDlgItem<QPushButton>(&wizard, CSmartSetDialog::IDC_NEXT);
+        ASSERT_TRUE(back && next);
+        back->show();
+        QApplication::processEvents();
+        const bool rtl = c.direction == Qt::RightToLeft;
+        EXPECT_EQ(next->x() < back->x(), rtl) << c.language;
+        const DrawnArrow toNext = ArrowAsDrawn(next), toBack = ArrowAsDrawn(back);
+        EXPECT_EQ(toNext.glyph, rtl ? '<' : '>') << c.language << " " << next->text().toStdString();
+        EXPECT_EQ(toNext.atLeft, rtl) << c.language;
+        EXPECT_EQ(toBack.glyph, rtl ? '>' : '<') << c.language << " " << back->text().toStdString();
+        EXPECT_EQ(toBack.atLeft, !rtl) << c.language;
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    UseSourceTexts();
+    ResetProcessState();
+}
 
 } // namespace

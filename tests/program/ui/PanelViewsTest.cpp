@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QTimeEdit>
 
+#include <map>
+
 using namespace vx;
 
 namespace {
@@ -84,10 +86,13 @@ TEST_F(PanelViewsTest, ItemListButtonsArePicturesAndRowsShowTheirFilesType)
 {
     CFileAreaDialog view(services, dir.Folder());
     view.show();
-    // The seven command buttons: pictures in colour, each its own, their names in tooltips.
+    // The seven command buttons: pictures in colour, their names in tooltips. No two look alike:
+    // each has a tile colour of its own, but for the two moves, whose glyphs are one arrow turned
+    // over.
     const std::pair<int, int> buttons[] = {{1000, 1007}, {1001, 1008}, {1002, 1009}, {1006, 1010},
                                            {1003, 1011}, {1004, 1012}, {1007, 1017}};
-    std::vector<QImage> pictures;
+    const int moveUp = 1003, moveDown = 1004;
+    std::map<int, QImage> pictures;
     for (const auto& [id, tooltipKey] : buttons) {
         auto* b = GetDlgItem<QPushButton>(&view, id);
         ASSERT_NE(b, nullptr) << id;
@@ -95,12 +100,19 @@ TEST_F(PanelViewsTest, ItemListButtonsArePicturesAndRowsShowTheirFilesType)
         ASSERT_FALSE(b->icon().isNull()) << id;
         const QImage picture = b->icon().pixmap(b->iconSize()).toImage();
         EXPECT_TRUE(vx::test::HasColour(picture)) << id;
-        for (const QImage& other : pictures)
-            EXPECT_NE(picture, other) << id;
-        pictures.push_back(picture);
+        for (const auto& [otherId, other] : pictures) {
+            EXPECT_NE(picture, other) << id << " " << otherId;
+            if (id != moveDown || otherId != moveUp) {
+                EXPECT_GE(vx::test::ColourDistance(vx::test::TileColour(picture), vx::test::TileColour(other)), 60)
+                    << id << " and " << otherId << " share their colour";
+            }
+        }
+        pictures[id] = picture;
         EXPECT_FALSE(b->toolTip().isEmpty()) << id;
         EXPECT_EQ(b->toolTip(), LoadLangText(g_langText, QStringLiteral("DIALOG_FILEAREA"), tooltipKey)) << id;
     }
+    EXPECT_GE(vx::test::GlyphOverlap(pictures[moveUp].mirrored(false, true), pictures[moveDown]), 0.9);
+    EXPECT_LE(vx::test::GlyphOverlap(pictures[moveUp], pictures[moveDown]), 0.6);
 
     // Each row carries the icon of its file's type: the content file of a text or rich-text
     // item, a spreadsheet for a table, the file itself in a file area.
