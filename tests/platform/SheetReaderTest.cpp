@@ -5,6 +5,7 @@
 #include "platform/sheet/WorkbookReader.h"
 #include "platform/sheet/XlsReader.h"
 #include "platform/sys/RegularFile.h"
+#include "tests/support/BoundedMemory.h"
 #include "tests/support/XlsxBuilder.h"
 
 #include <QElapsedTimer>
@@ -32,6 +33,10 @@ QString WriteTemp(const QTemporaryDir& dir, const char* name, const QByteArray& 
     f.write(bytes);
     return path;
 }
+
+// Room beyond what the test process holds for a read of a hostile file in a bounded child: a
+// few times what the refusal or the fitted read takes, a fraction of what the input claims.
+constexpr rlim_t kReadRoom = 256ULL << 20;
 
 // Both formats give the same C2:D3 sheet: used range to row 3, column 4; types kept.
 TEST(SheetReader, UsedRangeC2D3InBothFormats)
@@ -198,6 +203,70 @@ TEST(SheetReader, HostileXlsxReadQuicklyOrRefused)
             EXPECT_EQ(s.Value(1, 1).kind, SheetValueKind::Number) << c.name;
         }
     }
+}
+
+// Parts of a few kilobytes that unpack to millions of empty elements, whose trees would take
+// 400 MB (a gigabyte at the part size limit), are refused as too large before they are parsed,
+// within a bounded address space. A workbook with a table reads in the same.
+TEST(SheetReader, PartsOfMillionsOfElementsAreRefusedWithinBoundedMemory)
+{
+    const QByteArray elements = QByteArray("<a/>").repeated(6 << 20);
+    const QByteArray cell = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    const struct {
+        const char* name;
+        QByteArray xlsx;
+        SheetReadResult result;
+    } cases[] = {
+        {"sheet", test::MakeXlsx({cell + elements}), SheetReadResult::TooLarge},
+        {"shared strings", test::MakeXlsx({cell}, "<si><t>a</t></si>" + elements), SheetReadResult::TooLarge},
+        {"workbook", test::MakeXlsx({cell}, {}, {}, elements), SheetReadResult::TooLarge},
+        {"table", test::UsedRangeC2D3Xlsx(), SheetReadResult::Ok},
+    };
+    for (const auto& c : cases) {
+        EXPECT_LT(c.xlsx.size(), 1 << 20) << c.name;
+        EXPECT_TRUE(test::HoldsWithin(test::AddressSpaceInUse() + kReadRoom, [&] {
+            SheetData s;
+            return ReadXlsxBytes(c.xlsx, s) == c.result;
+        })) << c.name;
+    }
+}
+
+// The bound on a part's tree refuses nothing we import: a sheet of as many cells as we import,
+// in the form spreadsheet programs write (each cell with its reference, style and type, each row
+// with four attributes), is counted within it; a sheet of 20,000 such cells reads within the
+// bounded address space of the refusals above.
+TEST(SheetReader, SheetOfAsManyCellsAsWeImportIsWithinTheBound)
+{
+    QByteArray columns[kMaxSheetColumns];
+    for (int c = 0; c < kMaxSheetColumns; ++c)
+        columns[c] = c < 26 ? QByteArray(1, char('A' + c)) : QByteArray(1, char('A' + c / 26 - 1)) + char('A' + c % 26);
+    auto sheetOf = [&](int rows) {
+        QByteArray sheet;
+        sheet.reserve(qsizetype(rows) * kMaxSheetColumns * 40);
+        for (int r = 1; r <= rows; ++r) {
+            const QByteArray n = QByteArray::number(r);
+            sheet += "<row r=\"" + n + "\" spans=\"1:256\" ht=\"15\" customHeight=\"1\">";
+            for (int c = 0; c < kMaxSheetColumns; ++c)
+                sheet.append("<c r=\"")
+                    .append(columns[c])
+                    .append(n)
+                    .append("\" s=\"1\" t=\"s\"><v>")
+                    .append(c % 2 ? '1' : '0')
+                    .append("</v></c>");
+            sheet += "</row>";
+        }
+        return sheet;
+    };
+    const QByteArray largest = sheetOf(int(kMaxSheetCells / kMaxSheetColumns));
+    EXPECT_LE(CountXmlTree(std::string_view(largest.constData(), std::size_t(largest.size()))).Bytes(),
+              kMaxXlsxTreeBytes);
+
+    const QByteArray xlsx = test::MakeXlsx({sheetOf(80)}, "<si><t>even</t></si><si><t>odd</t></si>");
+    EXPECT_TRUE(test::HoldsWithin(test::AddressSpaceInUse() + kReadRoom, [&] {
+        SheetData s;
+        return ReadXlsxBytes(xlsx, s) == SheetReadResult::Ok && s.LastRow() == 80 &&
+            s.LastColumn() == kMaxSheetColumns && s.Value(80, kMaxSheetColumns).text == QStringLiteral("odd");
+    }));
 }
 
 // Runs inside runs a few levels deep still give their text; [mm] in a long code is found.
