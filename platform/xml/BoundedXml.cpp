@@ -55,7 +55,10 @@ XmlLoad LoadXmlWithin(pugi::xml_document& doc, std::string_view text, std::int64
                       pugi::xml_encoding encoding, pugi::xml_parse_result* parsed)
 {
     doc.reset();
-    if (CountXmlTree(text, options).Bytes() > maxTreeBytes)
+    // Each node and attribute counted takes a byte of its own, besides the two counted without
+    // one: a text too short to pass the budget even so needs no count.
+    const bool shortText = (std::int64_t(text.size()) + 2) * XmlTreeBound::kNodeBytes <= maxTreeBytes;
+    if (!shortText && CountXmlTree(text, options).Bytes() > maxTreeBytes)
         return XmlLoad::TooLarge;
     const pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(), options, encoding);
     if (parsed)

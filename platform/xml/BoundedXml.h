@@ -34,8 +34,9 @@ XmlTreeBound CountXmlTree(std::string_view text, unsigned options = pugi::parse_
 
 enum class XmlLoad { Ok, TooLarge, Malformed };
 
-// Parses `text` into `doc` unless its tree could take more than `maxTreeBytes`: such a text is
-// refused before anything is parsed (TooLarge, as when pugixml runs out of memory). `parsed`
+// Parses `text` into `doc` unless its tree could take more than `maxTreeBytes` (counted only
+// when the text is long enough to reach that at all): such a text is refused before anything is
+// parsed (TooLarge, as when pugixml runs out of memory). `parsed`
 // receives the result of a parse, which describes a malformed text. A refused or malformed text
 // leaves `doc` empty.
 XmlLoad LoadXmlWithin(pugi::xml_document& doc, std::string_view text, std::int64_t maxTreeBytes,

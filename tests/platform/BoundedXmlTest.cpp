@@ -1,5 +1,6 @@
 // The count that bounds an XML tree before it is parsed: never below what pugixml makes, close to
-// it for the markup our files hold, and the parse refused past the budget.
+// it for the markup our files hold, never above a node a byte, and the parse refused past the
+// budget.
 #include "platform/xml/BoundedXml.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,8 @@ TEST(BoundedXml, CountIsNeverBelowTheTreeAndTightForOrdinaryMarkup)
         const XmlTreeBound counted = CountXmlTree(c.text, c.options);
         EXPECT_GE(counted.nodes, made.nodes) << c.text;
         EXPECT_GE(counted.attributes, made.attributes) << c.text;
+        // Every node and attribute counted but two has a byte of its own.
+        EXPECT_LE(counted.nodes + counted.attributes, std::int64_t(c.text.size()) + 2) << c.text;
         if (c.nodes >= 0) {
             EXPECT_EQ(counted.nodes, c.nodes) << c.text;
         }
