@@ -28,9 +28,12 @@ struct XmlTreeBound {
 // comments, declarations and character data all start so), a run of text for every '>' that
 // text follows (white space before a tag makes no node unless `options` keep it) and one before
 // the first markup, and an attribute for every '=' and one more that a malformed text may end
-// in. The bounds hold for text in any encoding pugixml reads, since each of these characters
-// has its ASCII value in one of its bytes.
-XmlTreeBound CountXmlTree(std::string_view text, unsigned options = pugi::parse_default);
+// in. Text in UTF-16 or UTF-32 (by `encoding`, or for encoding_auto by the byte-order mark or
+// the zero bytes pugixml looks for at the start) is counted by its bytes alone, a node for every
+// '<' and every '>': each of these characters has its ASCII value in one of its bytes, but the
+// byte after it may belong to any character.
+XmlTreeBound CountXmlTree(std::string_view text, unsigned options = pugi::parse_default,
+                          pugi::xml_encoding encoding = pugi::encoding_auto);
 
 enum class XmlLoad { Ok, TooLarge, Malformed };
 

@@ -12,10 +12,10 @@ using namespace vx;
 namespace {
 
 // What pugixml makes of the text: every node below the document, and every attribute.
-XmlTreeBound Made(const std::string& text, unsigned options)
+XmlTreeBound Made(const std::string& text, unsigned options, bool wellFormed = true)
 {
     pugi::xml_document doc;
-    EXPECT_TRUE(doc.load_buffer(text.data(), text.size(), options)) << text;
+    EXPECT_EQ(bool(doc.load_buffer(text.data(), text.size(), options)), wellFormed) << text;
     XmlTreeBound made;
     struct Counter : pugi::xml_tree_walker {
         XmlTreeBound* made;
@@ -67,13 +67,17 @@ TEST(BoundedXml, CountIsNeverBelowTheTreeAndTightForOrdinaryMarkup)
             EXPECT_EQ(counted.attributes, c.attributes) << c.text;
         }
     }
-    // Text in UTF-16 is counted in its bytes, and still from above.
-    const std::u16string wide = u"<a b=\"1\"><c>x</c>y</a>";
-    const std::string bytes(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf16_le));
-    EXPECT_GE(CountXmlTree(bytes).nodes, 4);
-    EXPECT_GE(CountXmlTree(bytes).attributes, 1);
+    // Text in UTF-16 is counted by its bytes alone: the byte after a '<' may be the first of any
+    // character (in big-endian "<\u2FD7" below it is a '/').
+    std::string little;
+    for (const char16_t c : std::u16string(u"<a b=\"1\"><c>x</c>y</a>"))
+        little.append({char(c & 0xFF), char(c >> 8)});
+    const std::string big("\x00\x3c\x2f\xd7\x0a\x3c\x2f\x3c\x2f\x00\x00\x3e\x0d\x0a", 14);
+    for (const auto& [wide, wellFormed] : {std::pair{little, true}, std::pair{big, false}}) {
+        const XmlTreeBound made = Made(wide, pugi::parse_default, wellFormed);
+        EXPECT_GE(CountXmlTree(wide).nodes, made.nodes);
+        EXPECT_GE(CountXmlTree(wide).attributes, made.attributes);
+    }
 }
 
 TEST(BoundedXml, LoadRefusesPastTheBudgetBeforeParsing)
