@@ -886,7 +886,7 @@ bool ProjectReader::Read(const QByteArray& input, QString& error)
     case XmlLoad::Ok:
         break;
     case XmlLoad::TooLarge:
-        error = QStringLiteral("the file holds more elements than a project can");
+        error = QStringLiteral("the file holds more elements than any project needs");
         return false;
     case XmlLoad::Malformed:
         error = QStringLiteral("the file is not XML: %1").arg(QLatin1String(parsed.description()));

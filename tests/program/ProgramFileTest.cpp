@@ -674,7 +674,7 @@ TEST_F(FileFixture, ProjectOfMillionsOfElementsIsRefusedInBoundedMemory)
     EXPECT_TRUE(test::HoldsWithin(test::AddressSpaceInUse() + (256ULL << 20), [&] {
         QString error;
         return !LoadProject(tree, hostile, &error) &&
-            error == QStringLiteral("the file holds more elements than a project can") && tree.ProgramCount() == 0;
+            error == QStringLiteral("the file holds more elements than any project needs") && tree.ProgramCount() == 0;
     }));
 
     const QByteArray table = QByteArray("QNG!\x01\x02\xfe\xff").repeated(6 << 20);
