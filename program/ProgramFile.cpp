@@ -2,6 +2,7 @@
 
 #include "platform/sys/Base64.h"
 #include "platform/sys/FileUtil.h"
+#include "platform/xml/BoundedXml.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -879,9 +880,15 @@ bool ProjectReader::Read(const QByteArray& input, QString& error)
     pugi::xml_document doc;
     // Document type declarations are skipped, never expanded.
     const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
-    const pugi::xml_parse_result parsed =
-        doc.load_buffer(bytes.constData(), std::size_t(bytes.size()), options, pugi::encoding_utf8);
-    if (!parsed) {
+    pugi::xml_parse_result parsed;
+    switch (LoadXmlWithin(doc, std::string_view(bytes.constData(), std::size_t(bytes.size())), kMaxProgramTreeBytes,
+                          options, pugi::encoding_utf8, &parsed)) {
+    case XmlLoad::Ok:
+        break;
+    case XmlLoad::TooLarge:
+        error = QStringLiteral("the file holds more elements than any project needs");
+        return false;
+    case XmlLoad::Malformed:
         error = QStringLiteral("the file is not XML: %1").arg(QLatin1String(parsed.description()));
         return false;
     }

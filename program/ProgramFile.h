@@ -21,6 +21,13 @@ enum class ProgramFileKind {
 // Base64, beside the other contents.
 inline constexpr qint64 kMaxProgramFileBytes = 512LL << 20;
 
+// Largest tree a project or program file may make (counted before parsing, see
+// platform/xml/BoundedXml.h). The contents are text and cost next to nothing there; the records
+// do: an item's element with its text and up to 40 attributes takes 1.7 KB, so this holds about
+// 150,000 items, over seven times a project of 20,000 items. A file that could make more, such
+// as millions of empty elements, is refused before it is parsed.
+inline constexpr qint64 kMaxProgramTreeBytes = 256LL << 20;
+
 // The kind of file a path names, by its extension without regard to case.
 ProgramFileKind ProgramFileKindOf(const QString& path);
 
@@ -34,9 +41,10 @@ QByteArray WriteProgramFile(const ProgramTree& tree);
 bool SaveProject(ProgramTree& tree, const QString& path);
 
 // Reads the programs of the file and appends them to the tree. All or nothing: a file that
-// cannot be read (no regular file, larger than kMaxProgramFileBytes), is not UTF-8 XML, or lacks a required element
-// leaves the tree and the content files as they were and returns false (with a reason in `error` when given). So does
-// a file whose embedded contents cannot all be written into UserData.
+// cannot be read (no regular file, larger than kMaxProgramFileBytes), whose tree would be larger
+// than kMaxProgramTreeBytes, is not UTF-8 XML, or lacks a required element leaves the tree and
+// the content files as they were and returns false (with a reason in `error` when given). So
+// does a file whose embedded contents cannot all be written into UserData.
 bool LoadProject(ProgramTree& tree, const QString& path, QString* error = nullptr);
 
 // The same from bytes already read. `fileTime` is the modification time of the file they

@@ -1,8 +1,12 @@
 #include "platform/sheet/CompoundFile.h"
 
+#include "platform/wire/ByteOrder.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace vx {
 
@@ -20,6 +24,8 @@ uint32_t U32(const QByteArray& b, qsizetype at)
 
 constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr uint32_t kMaxRegular = 0xFFFFFFFA;
+constexpr uint32_t kFatSector = 0xFFFFFFFD;
+constexpr uint32_t kFree = 0xFFFFFFFF; // an unused sector, or no directory entry
 
 class Container {
 public:
@@ -166,34 +172,67 @@ bool ReadCompoundStream(const QByteArray& file, const QString& name, QByteArray&
     return c.Open() && c.Stream(name, out);
 }
 
-std::vector<std::pair<int, int>> FindBiffBoolErrCells(const QByteArray& wb)
+QByteArray WriteCompoundFile(const QString& name, const QByteArray& stream)
 {
-    std::vector<std::pair<int, int>> cells;
-    // The globals: the first BOUNDSHEET record of a worksheet gives the offset of its BOF.
-    qsizetype sheetAt = -1;
-    for (qsizetype at = 0; at + 4 <= wb.size();) {
-        const uint16_t type = U16(wb, at), len = U16(wb, at + 2);
-        if (at + 4 + len > wb.size())
-            break;
-        if (type == 0x0085 && len >= 6 && uint8_t(wb[at + 4 + 5]) == 0) {
-            sheetAt = qsizetype(U32(wb, at + 4));
-            break;
-        }
-        if (type == 0x000A) // end of the globals
-            break;
-        at += 4 + len;
-    }
-    if (sheetAt < 0 || sheetAt + 4 > wb.size() || U16(wb, sheetAt) != 0x0809)
-        return cells;
-    for (qsizetype at = sheetAt + 4 + U16(wb, sheetAt + 2); at + 4 <= wb.size();) {
-        const uint16_t type = U16(wb, at), len = U16(wb, at + 2);
-        if (at + 4 + len > wb.size() || type == 0x000A)
-            break;
-        if (type == 0x0205 && len >= 8)
-            cells.emplace_back(U16(wb, at + 4), U16(wb, at + 6));
-        at += 4 + len;
-    }
-    return cells;
+    constexpr qsizetype kSector = 4096;
+    constexpr qsizetype kPerFatSector = kSector / 4;
+    const qsizetype streamSectors = (stream.size() + kSector - 1) / kSector;
+    // The sector table covers the stream, the directory and itself.
+    const qsizetype fatSectors = (streamSectors + 1 + kPerFatSector - 2) / (kPerFatSector - 1);
+    if (fatSectors > 109 || name.size() > 31)
+        return {};
+    const uint32_t directory = uint32_t(streamSectors);
+    QByteArray file((1 + streamSectors + 1 + fatSectors) * kSector, '\0');
+    auto* f = reinterpret_cast<uint8_t*>(file.data());
+
+    std::memcpy(f, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    StoreU16(f + 24, 0x003E); // minor version
+    StoreU16(f + 26, 4);      // major version: 4096-byte sectors
+    StoreU16(f + 28, 0xFFFE); // little-endian
+    StoreU16(f + 30, 12);     // sector shift
+    StoreU16(f + 32, 6);      // mini-sector shift
+    StoreU32(f + 40, 1);      // directory sectors
+    StoreU32(f + 44, uint32_t(fatSectors));
+    StoreU32(f + 48, directory);
+    StoreU32(f + 56, 0);           // mini-stream cutoff: every stream in regular sectors
+    StoreU32(f + 60, kEndOfChain); // no mini sector table
+    StoreU32(f + 68, kEndOfChain); // no further sector-table list
+    for (int i = 0; i < 109; ++i)
+        StoreU32(f + 76 + 4 * i, i < fatSectors ? uint32_t(directory + 1 + i) : kFree);
+
+    uint8_t* body = f + kSector;
+    std::memcpy(body, stream.constData(), std::size_t(stream.size()));
+
+    // The directory: the root storage and the stream, the other entries unused.
+    uint8_t* dir = body + directory * kSector;
+    for (qsizetype e = 0; e < kSector / 128; ++e)
+        for (int link = 68; link <= 76; link += 4)
+            StoreU32(dir + e * 128 + link, kFree);
+    auto entry = [&](int index, const QString& entryName, uint8_t type, uint32_t child, uint32_t start,
+                     qsizetype size) {
+        uint8_t* e = dir + index * 128;
+        for (qsizetype i = 0; i < entryName.size(); ++i)
+            StoreU16(e + 2 * i, entryName[i].unicode());
+        StoreU16(e + 64, uint16_t(2 * (entryName.size() + 1)));
+        e[66] = type;
+        e[67] = 1; // black
+        StoreU32(e + 76, child);
+        StoreU32(e + 116, start);
+        StoreU32(e + 120, uint32_t(size));
+    };
+    entry(0, QStringLiteral("Root Entry"), 5, 1, kEndOfChain, 0);
+    entry(1, name, 2, kFree, stream.isEmpty() ? kEndOfChain : 0, stream.size());
+
+    // The sector table: the stream's chain, the directory's, and the table's own sectors.
+    uint8_t* fat = dir + kSector;
+    for (qsizetype i = 0; i < fatSectors * kPerFatSector; ++i)
+        StoreU32(fat + 4 * i, kFree);
+    for (qsizetype i = 0; i < streamSectors; ++i)
+        StoreU32(fat + 4 * i, i + 1 < streamSectors ? uint32_t(i + 1) : kEndOfChain);
+    StoreU32(fat + 4 * directory, kEndOfChain);
+    for (qsizetype i = 0; i < fatSectors; ++i)
+        StoreU32(fat + 4 * (directory + 1 + i), kFatSector);
+    return file;
 }
 
 } // namespace vx

@@ -1,12 +1,8 @@
-// The few things the .xls reader needs beyond the cell values that the BIFF library gives:
-// a stream of a compound file (the container of binary Office files) and the BOOLERR cells of
-// a workbook's first worksheet, which the library reports as plain integers.
+// Compound files, the container of binary Office files (.xls): a stream of one read out of a
+// file, and a file of one stream written.
 #pragma once
 
 #include <QByteArray>
-
-#include <utility>
-#include <vector>
 
 namespace vx {
 
@@ -15,8 +11,10 @@ namespace vx {
 // is followed at most as many steps as the file has sectors.
 bool ReadCompoundStream(const QByteArray& file, const QString& name, QByteArray& out);
 
-// The cells (row, column, both from 0) of the first worksheet of a BIFF8 workbook stream that
-// hold a boolean or an error value.
-std::vector<std::pair<int, int>> FindBiffBoolErrCells(const QByteArray& workbook);
+// A compound file whose root storage holds the one stream `name` (at most 31 characters) with
+// `stream` as its bytes: version 4 (4096-byte sectors), the stream in regular sectors whatever
+// its size (the mini-stream cutoff is 0). Empty for a stream past 435 MB, which would need more
+// than the header's 109 sector-table sectors.
+QByteArray WriteCompoundFile(const QString& name, const QByteArray& stream);
 
 } // namespace vx

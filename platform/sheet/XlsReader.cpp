@@ -1,8 +1,11 @@
 #include "platform/sheet/XlsReader.h"
 
+#include "platform/sheet/BiffStream.h"
 #include "platform/sheet/CompoundFile.h"
 #include "platform/sys/RegularFile.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <freexl.h>
@@ -11,9 +14,31 @@
 
 namespace vx {
 
+namespace {
+
+// A file in memory holding `bytes`, for a library that opens files by name only; -1 when it
+// cannot be made. The caller closes it.
+int MemoryFile(const QByteArray& bytes)
+{
+    const int fd = ::memfd_create("workbook", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n <= 0) {
+            ::close(fd);
+            return -1;
+        }
+        done += n;
+    }
+    return fd;
+}
+
+} // namespace
+
 SheetReadResult ReadXlsFile(const QString& path, SheetData& out)
 {
-    // Only a regular file is handed to the reader, and only the one checked here.
+    // Only a regular file is read, and only the one checked here.
     const int fd = OpenRegularFileDescriptor(path);
     if (fd < 0)
         return SheetReadResult::CannotOpen;
@@ -24,9 +49,41 @@ SheetReadResult ReadXlsFile(const QString& path, SheetData& out)
 
 SheetReadResult ReadXlsDescriptor(int fd, SheetData& out)
 {
-    // The library opens files by name only: it is given the descriptor's own entry, which
-    // opens the very file behind the descriptor whatever its name now leads to.
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return SheetReadResult::CannotOpen;
+    if (st.st_size > kMaxXlsFileBytes)
+        return SheetReadResult::TooLarge;
+    QByteArray stream;
+    {
+        QByteArray bytes;
+        if (!ReadRegularDescriptor(fd, bytes, kMaxXlsFileBytes))
+            return SheetReadResult::CannotOpen;
+        if (!ReadCompoundStream(bytes, QStringLiteral("Workbook"), stream) &&
+            !ReadCompoundStream(bytes, QStringLiteral("Book"), stream))
+            return SheetReadResult::NotAWorkbook;
+    }
+    // The library is given the workbook stream we checked, with the first sheet's grid cut to
+    // its cells and our limits, in a file of our own: it reads nothing we have not read.
+    QByteArray workbook;
+    switch (FitFirstSheet(stream, workbook)) {
+    case BiffFit::Ok:
+        break;
+    case BiffFit::NotAWorkbook:
+        return SheetReadResult::NotAWorkbook;
+    case BiffFit::Damaged:
+        return SheetReadResult::Damaged;
+    }
+    stream = QByteArray();
+    const int file = MemoryFile(WriteCompoundFile(QStringLiteral("Workbook"), workbook));
+    if (file < 0)
+        return SheetReadResult::CannotOpen;
+    struct FileCloser {
+        int fd;
+        ~FileCloser() { ::close(fd); }
+    } fileCloser{file};
+
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(file);
     const void* handle = nullptr;
     const int opened = freexl_open(self.constData(), &handle);
     if (opened != FREEXL_OK) {
@@ -82,13 +139,9 @@ SheetReadResult ReadXlsDescriptor(int fd, SheetData& out)
             data.Set(r + 1, c + 1, std::move(value));
         }
     // Booleans and errors come from the library as integers; the BIFF records tell them apart.
-    QByteArray bytes, stream;
-    if (ReadRegularDescriptor(fd, bytes, kMaxXlsFileBytes)) {
-        if (ReadCompoundStream(bytes, QStringLiteral("Workbook"), stream))
-            for (const auto& [row, col] : FindBiffBoolErrCells(stream))
-                if (row < data.LastRow() && col < data.LastColumn())
-                    data.Set(row + 1, col + 1, SheetValue::Of(SheetValueKind::Boolean));
-    }
+    for (const auto& [row, col] : FindBiffBoolErrCells(workbook))
+        if (row < data.LastRow() && col < data.LastColumn())
+            data.Set(row + 1, col + 1, SheetValue::Of(SheetValueKind::Boolean));
     out = std::move(data);
     return SheetReadResult::Ok;
 }

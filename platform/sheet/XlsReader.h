@@ -5,7 +5,7 @@
 
 namespace vx {
 
-// Largest .xls file whose records we scan ourselves.
+// Largest .xls file read: its records are checked before the BIFF library reads them.
 inline constexpr qint64 kMaxXlsFileBytes = 256LL << 20;
 
 // Opens `path` once, as a regular file, and reads it through that descriptor.

@@ -70,8 +70,15 @@ SheetReadResult LoadXmlPart(zip_t* z, const QString& name, pugi::xml_document& d
     case PartRead::Damaged:
         return SheetReadResult::Damaged;
     }
-    return doc.load_buffer(bytes.constData(), std::size_t(bytes.size())) ? SheetReadResult::Ok
-                                                                         : SheetReadResult::Damaged;
+    switch (LoadXmlWithin(doc, std::string_view(bytes.constData(), std::size_t(bytes.size())), kMaxXlsxTreeBytes)) {
+    case XmlLoad::Ok:
+        return SheetReadResult::Ok;
+    case XmlLoad::TooLarge:
+        return SheetReadResult::TooLarge;
+    case XmlLoad::Malformed:
+        break;
+    }
+    return SheetReadResult::Damaged;
 }
 
 // Element names with or without a namespace prefix.
@@ -367,17 +374,22 @@ SheetReadResult ReadWorkbook(zip_t* z, SheetData& out)
     QString workbook = TargetOfType(ReadRelationships(z, QStringLiteral("_rels/.rels")), QString(), "/officeDocument");
     if (workbook.isEmpty())
         workbook = QStringLiteral("xl/workbook.xml");
-    pugi::xml_document wb;
-    if (const SheetReadResult r = LoadXmlPart(z, workbook, wb, SheetReadResult::NotAWorkbook); r != SheetReadResult::Ok)
-        return r;
+    // The relationship id of the first sheet in the workbook's order; the workbook's tree goes
+    // before the other parts are parsed.
+    QString id;
+    {
+        pugi::xml_document wb;
+        if (const SheetReadResult r = LoadXmlPart(z, workbook, wb, SheetReadResult::NotAWorkbook);
+            r != SheetReadResult::Ok)
+            return r;
+        const pugi::xml_node firstSheet = Child(Child(wb.document_element(), "sheets"), "sheet");
+        if (!firstSheet)
+            return SheetReadResult::NotAWorkbook;
+        id = QString::fromUtf8(Attr(firstSheet, "id").value());
+    }
     const QString folder = FolderOf(workbook);
     const std::vector<Relationship> rels = ReadRelationships(z, RelsPartOf(workbook));
-    // The first sheet in the workbook's order.
     QString sheetPart;
-    const pugi::xml_node firstSheet = Child(Child(wb.document_element(), "sheets"), "sheet");
-    if (!firstSheet)
-        return SheetReadResult::NotAWorkbook;
-    const QString id = QString::fromUtf8(Attr(firstSheet, "id").value());
     for (const Relationship& r : rels)
         if (r.id == id)
             sheetPart = ResolveTarget(folder, r.target);

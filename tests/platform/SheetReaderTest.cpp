@@ -1,10 +1,14 @@
 // Spreadsheet reading: .xlsx parts made here, .xls fixtures made by a Debian tool
-// (data/make_xls_fixtures.py), the value texts and the filled grid.
+// (data/make_xls_fixtures.py) and .xls files patched from them or built here, the value texts
+// and the filled grid.
 #include "platform/grid/GridCaptions.h"
+#include "platform/sheet/CompoundFile.h"
 #include "platform/sheet/SheetToGrid.h"
 #include "platform/sheet/WorkbookReader.h"
 #include "platform/sheet/XlsReader.h"
 #include "platform/sys/RegularFile.h"
+#include "platform/wire/ByteOrder.h"
+#include "tests/support/BoundedMemory.h"
 #include "tests/support/XlsxBuilder.h"
 
 #include <QElapsedTimer>
@@ -31,6 +35,65 @@ QString WriteTemp(const QTemporaryDir& dir, const char* name, const QByteArray& 
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     return path;
+}
+
+// Room beyond what the test process holds for a read of a hostile file in a bounded child: a
+// few times what the refusal or the fitted read takes, a fraction of what the input claims.
+constexpr rlim_t kReadRoom = 256ULL << 20;
+
+QByteArray U16(uint16_t v)
+{
+    QByteArray b(2, '\0');
+    StoreU16(reinterpret_cast<uint8_t*>(b.data()), v);
+    return b;
+}
+
+QByteArray U32(uint32_t v)
+{
+    QByteArray b(4, '\0');
+    StoreU32(reinterpret_cast<uint8_t*>(b.data()), v);
+    return b;
+}
+
+QByteArray Record(uint16_t type, const QByteArray& body)
+{
+    return U16(type) + U16(uint16_t(body.size())) + body;
+}
+
+// A BIFF8 workbook of `sheets` worksheets, each holding 1.0 in A1 and the given dimension
+// records (row and column counts).
+QByteArray BuildXls(int sheets, const std::vector<std::pair<uint32_t, uint16_t>>& dimensions)
+{
+    auto bof = [](uint16_t kind) { return Record(0x0809, U16(0x0600) + U16(kind) + QByteArray(12, '\0')); };
+    const QByteArray eof = Record(0x000A, {});
+    QByteArray sheet = bof(0x0010);
+    for (const auto& [rows, cols] : dimensions)
+        sheet += Record(0x0200, U32(0) + U32(rows) + U16(0) + U16(cols) + U16(0));
+    double one = 1.0;
+    sheet += Record(0x0203, U16(0) + U16(0) + U16(0) + QByteArray(reinterpret_cast<const char*>(&one), 8)) + eof;
+    auto boundSheet = [](uint32_t at, int n) {
+        return Record(0x0085, U32(at) + QByteArray(2, '\0') + char(1) + char(0) + char('A' + n % 26));
+    };
+    const qsizetype globalsSize = bof(0x0005).size() + sheets * boundSheet(0, 0).size() + eof.size();
+    QByteArray stream = bof(0x0005);
+    for (int i = 0; i < sheets; ++i)
+        stream += boundSheet(uint32_t(globalsSize + i * sheet.size()), i);
+    stream += eof;
+    for (int i = 0; i < sheets; ++i)
+        stream += sheet;
+    return WriteCompoundFile(QStringLiteral("Workbook"), stream);
+}
+
+// The fixture's bytes with those after the first occurrence of `record` replaced.
+QByteArray PatchedFixture(const QByteArray& record, const QByteArray& replacement)
+{
+    QFile f(kData + "sheet-c2d3.xls");
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    const qsizetype at = bytes.indexOf(record);
+    EXPECT_GE(at, 0);
+    bytes.replace(at + record.size(), replacement.size(), replacement);
+    return bytes;
 }
 
 // Both formats give the same C2:D3 sheet: used range to row 3, column 4; types kept.
@@ -197,6 +260,107 @@ TEST(SheetReader, HostileXlsxReadQuicklyOrRefused)
             EXPECT_EQ(s.LastRow(), 1) << c.name;
             EXPECT_EQ(s.Value(1, 1).kind, SheetValueKind::Number) << c.name;
         }
+    }
+}
+
+// Parts of a few kilobytes that unpack to millions of empty elements, whose trees would take
+// 400 MB (a gigabyte at the part size limit), are refused as too large before they are parsed,
+// within a bounded address space. A workbook with a table reads in the same.
+TEST(SheetReader, PartsOfMillionsOfElementsAreRefusedWithinBoundedMemory)
+{
+    const QByteArray elements = QByteArray("<a/>").repeated(6 << 20);
+    const QByteArray cell = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    const struct {
+        const char* name;
+        QByteArray xlsx;
+        SheetReadResult result;
+    } cases[] = {
+        {"sheet", test::MakeXlsx({cell + elements}), SheetReadResult::TooLarge},
+        {"shared strings", test::MakeXlsx({cell}, "<si><t>a</t></si>" + elements), SheetReadResult::TooLarge},
+        {"workbook", test::MakeXlsx({cell}, {}, {}, elements), SheetReadResult::TooLarge},
+        {"table", test::UsedRangeC2D3Xlsx(), SheetReadResult::Ok},
+    };
+    for (const auto& c : cases) {
+        EXPECT_LT(c.xlsx.size(), 1 << 20) << c.name;
+        EXPECT_TRUE(test::HoldsWithin(test::AddressSpaceInUse() + kReadRoom, [&] {
+            SheetData s;
+            return ReadXlsxBytes(c.xlsx, s) == c.result;
+        })) << c.name;
+    }
+}
+
+// The bound on a part's tree refuses nothing we import: a sheet of as many cells as we import,
+// in the form spreadsheet programs write (each cell with its reference, style and type, each row
+// with four attributes), is counted within it; a sheet of 20,000 such cells reads within the
+// bounded address space of the refusals above.
+TEST(SheetReader, SheetOfAsManyCellsAsWeImportIsWithinTheBound)
+{
+    QByteArray columns[kMaxSheetColumns];
+    for (int c = 0; c < kMaxSheetColumns; ++c)
+        columns[c] = c < 26 ? QByteArray(1, char('A' + c)) : QByteArray(1, char('A' + c / 26 - 1)) + char('A' + c % 26);
+    auto sheetOf = [&](int rows) {
+        QByteArray sheet;
+        sheet.reserve(qsizetype(rows) * kMaxSheetColumns * 40);
+        for (int r = 1; r <= rows; ++r) {
+            const QByteArray n = QByteArray::number(r);
+            sheet += "<row r=\"" + n + "\" spans=\"1:256\" ht=\"15\" customHeight=\"1\">";
+            for (int c = 0; c < kMaxSheetColumns; ++c)
+                sheet.append("<c r=\"")
+                    .append(columns[c])
+                    .append(n)
+                    .append("\" s=\"1\" t=\"s\"><v>")
+                    .append(c % 2 ? '1' : '0')
+                    .append("</v></c>");
+            sheet += "</row>";
+        }
+        return sheet;
+    };
+    const QByteArray largest = sheetOf(int(kMaxSheetCells / kMaxSheetColumns));
+    EXPECT_LE(CountXmlTree(std::string_view(largest.constData(), std::size_t(largest.size()))).Bytes(),
+              kMaxXlsxTreeBytes);
+
+    const QByteArray xlsx = test::MakeXlsx({sheetOf(80)}, "<si><t>even</t></si><si><t>odd</t></si>");
+    EXPECT_TRUE(test::HoldsWithin(test::AddressSpaceInUse() + kReadRoom, [&] {
+        SheetData s;
+        return ReadXlsxBytes(xlsx, s) == SheetReadResult::Ok && s.LastRow() == 80 &&
+            s.LastColumn() == kMaxSheetColumns && s.Value(80, kMaxSheetColumns).text == QStringLiteral("odd");
+    }));
+}
+
+// A dimension record claims the grid the BIFF library allocates. Claims far past the cells the
+// file holds are cut to those cells, and to what we import, before the library reads the file,
+// within a bounded address space: the workbook of the fixture claiming 65,536 x 256 cells (a
+// grid of 268 MB in the library), a sparse sheet whose last cell is IV65536 (cut where it always
+// was), the table of shared strings claiming 268 million strings, and grids claimed by sheets we
+// do not read and by repeated dimension records.
+TEST(SheetReader, XlsClaimsAreCheckedAgainstTheFileWithinBoundedMemory)
+{
+    const QByteArray dimension = QByteArray("\x00\x02\x0e\x00\x01\x00\x00\x00", 8);
+    const QByteArray claim = U32(65536) + U16(2) + U16(256);
+    const struct {
+        const char* name;
+        QByteArray xls;
+        int rows, cols;
+    } cases[] = {
+        {"claimed grid", PatchedFixture(dimension, claim), 3, 4},
+        {"sparse sheet",
+         PatchedFixture(dimension, claim)
+             .replace(QByteArray("\xfd\x00\x0a\x00\x01\x00\x03\x00", 8),
+                      QByteArray("\xfd\x00\x0a\x00\xff\xff\xff\x00", 8)),
+         int(kMaxSheetCells / 256), 256},
+        {"claimed strings", PatchedFixture(QByteArray("\xfc\x00\x1a\x00\x02\x00\x00\x00", 8), U32(1u << 28)), 3, 4},
+        {"other sheets", BuildXls(40, {{4096, 256}}), 1, 1},
+        {"repeated dimensions", BuildXls(1, std::vector<std::pair<uint32_t, uint16_t>>(40, {4096, 256})), 1, 1},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString path = WriteTemp(dir, c.name, c.xls);
+        EXPECT_TRUE(test::HoldsWithin(test::AddressSpaceInUse() + kReadRoom / 2, [&] {
+            SheetData s;
+            return ReadWorkbookFirstSheet(path, s) == SheetReadResult::Ok && s.LastRow() == c.rows &&
+                s.LastColumn() == c.cols && (c.rows == 1 ? s.Value(1, 1).number == 1 : s.Value(2, 3).number == 2.5) &&
+                (c.cols != 4 || s.Value(2, 4).text == QStringLiteral("Text"));
+        })) << c.name;
     }
 }
 

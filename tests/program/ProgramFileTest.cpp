@@ -2,6 +2,7 @@
 
 #include "program/ProgramFile.h"
 #include "program/TableFile.h"
+#include "tests/support/BoundedMemory.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -660,6 +661,32 @@ TEST_F(FileFixture, LoadOfMoreContentsThanOpenDescriptorsAllowed)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(LoadManyContentsUnderTheDescriptorLimit(dir), ::testing::ExitedWithCode(0), "");
+}
+
+// A project file of millions of empty elements (32 MB of <a/>, whose tree would take 512 MB, and
+// about 9 GB at the file size limit) is refused before it is parsed, within a bounded address
+// space, and the tree stays as it was. A project of one table item whose content is 48 MB, the
+// largest a file holds besides its records, still loads.
+TEST_F(FileFixture, ProjectOfMillionsOfElementsIsRefusedInBoundedMemory)
+{
+    const QString hostile = dir.Path(QStringLiteral("elements.qnprj"));
+    ASSERT_TRUE(WriteBytes(hostile, Project(QByteArray("<a/>").repeated(8 << 20).constData())));
+    EXPECT_TRUE(test::HoldsWithin(test::AddressSpaceInUse() + (256ULL << 20), [&] {
+        QString error;
+        return !LoadProject(tree, hostile, &error) &&
+            error == QStringLiteral("the file holds more elements than any project needs") && tree.ProgramCount() == 0;
+    }));
+
+    const QByteArray table = QByteArray("QNG!\x01\x02\xfe\xff").repeated(6 << 20);
+    const QString path = dir.Path(QStringLiteral("table.qnprj"));
+    ASSERT_TRUE(
+        WriteBytes(path,
+                   Project(("<Program><Musics/><Area ID=\"1\" Type=\"6\"><GridArea><File FileType=\"6\" Guid=\"" +
+                            kGuid6.toLatin1() + "\">" + table.toBase64() + "</File></GridArea></Area></Program>")
+                               .constData())));
+    ASSERT_TRUE(LoadProject(tree, path));
+    ASSERT_EQ(tree.ProgramCount(), 1);
+    EXPECT_TRUE(ReadBytes(tree.Folder().ContentPath(kGuid6, "qng")) == table);
 }
 
 // Devices and FIFOs behind the paths of a project, its tables and its contents are refused at

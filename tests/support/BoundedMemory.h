@@ -26,6 +26,19 @@ inline constexpr bool kSanitized = false;
 inline constexpr bool kSanitized = false;
 #endif
 
+// The address space this process has mapped now, so that a bound can be given as the room a
+// check may take beyond what the test process already holds.
+inline rlim_t AddressSpaceInUse()
+{
+    unsigned long pages = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(f);
+    }
+    return rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
+}
+
 // Runs `checks` (true when they hold) in a forked child whose address space is limited to
 // `bytes`; true when they held and the child ended by itself. A sanitizer build reserves
 // terabytes of shadow memory up front and cannot be bounded: there the checks run in this

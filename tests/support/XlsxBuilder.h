@@ -44,9 +44,10 @@ inline QByteArray ZipParts(const std::map<std::string, QByteArray>& parts, bool 
 }
 
 // A workbook whose sheets (in workbook order) have the given sheetData contents; optional
-// shared strings (<si> elements) and styles part.
+// shared strings (<si> elements) and styles part, and elements of the workbook part after its
+// list of sheets.
 inline QByteArray MakeXlsx(const std::vector<QByteArray>& sheetData, const QByteArray& sharedStrings = {},
-                           const QByteArray& styles = {})
+                           const QByteArray& styles = {}, const QByteArray& workbookTail = {})
 {
     std::map<std::string, QByteArray> parts;
     parts["[Content_Types].xml"] =
@@ -91,7 +92,7 @@ inline QByteArray MakeXlsx(const std::vector<QByteArray>& sheetData, const QByte
     parts["xl/workbook.xml"] =
         "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>" +
-        sheets + "</sheets></workbook>";
+        sheets + "</sheets>" + workbookTail + "</workbook>";
     parts["xl/_rels/workbook.xml.rels"] = "<?xml version=\"1.0\"?><Relationships "
                                           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
         rels + "</Relationships>";
