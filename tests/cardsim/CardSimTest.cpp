@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <linux/if_ether.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
@@ -20,6 +21,9 @@
 #include <optional>
 #include <vector>
 
+#include "devicelink/QuendoDll.h"
+#include "hardware/ScreenCalc.h"
+#include "platform/sys/ControllerModel.h"
 #include "tests/support/DeviceTestGuard.h"
 #include "tools/cardsim/CardSim.h"
 #include "tools/cardsim/NetnsPair.h"
@@ -243,6 +247,125 @@ TEST_F(CardSimDeviceTest, CommandLineProgramAnswersUntilTerminated)
     ASSERT_EQ(posix_spawn(&bad, program.c_str(), nullptr, nullptr, badArgv, environ), 0);
     ::waitpid(bad, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+}
+
+namespace {
+
+// The command-line program, started with these arguments, its standard output read through a
+// pipe.
+class CardSimProgram {
+public:
+    explicit CardSimProgram(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), CARDSIM_PROGRAM);
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        const int rc = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        m_out = out[0];
+        if (rc != 0)
+            throw std::runtime_error("spawn");
+    }
+    ~CardSimProgram()
+    {
+        Stop();
+        ::close(m_out);
+    }
+
+    // Reads the output until this line comes; false when it did not come within the time.
+    bool WaitForLine(const std::string& line, int timeoutMs)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            for (std::size_t at; (at = m_pending.find('\n')) != std::string::npos;) {
+                m_lines.push_back(m_pending.substr(0, at));
+                m_pending.erase(0, at + 1);
+                if (m_lines.back() == line)
+                    return true;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            pollfd p{m_out, POLLIN, 0};
+            if (left <= 0 || ::poll(&p, 1, int(left)) <= 0)
+                return false;
+            char buf[512];
+            const ssize_t n = ::read(m_out, buf, sizeof buf);
+            if (n <= 0)
+                return false;
+            m_pending.append(buf, std::size_t(n));
+        }
+    }
+    // Every line read so far, for a failure's message.
+    std::string Lines() const
+    {
+        std::string all;
+        for (const std::string& l : m_lines)
+            all += l + "\n";
+        return all;
+    }
+    // Ends the program as Ctrl+C does; its exit status.
+    int Stop()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGINT);
+            ::waitpid(m_pid, &m_status, 0);
+            m_pid = 0;
+        }
+        return m_status;
+    }
+
+private:
+    pid_t m_pid = 0;
+    int m_out = -1;
+    int m_status = -1;
+    std::string m_pending;
+    std::vector<std::string> m_lines;
+};
+
+} // namespace
+
+// The program as the README starts it, with no card type: its cards have memory, so the program's
+// send finds room for a program in them; they store one the device library sends, and the
+// program prints a line for it and, every five seconds, the frames the cards have shown.
+TEST_F(CardSimDeviceTest, CommandLineCardsStoreProgramsByDefaultAndSayWhatArrived)
+{
+    CardSimProgram sim({"--interface", m_pair->CardInterface(), "--netns", m_pair->CardNetns()});
+    ASSERT_TRUE(sim.WaitForLine("cardsim: 1 card(s) of type 0x11 answering on " + m_pair->CardInterface(), 5000))
+        << sim.Lines();
+    CWinpcap* link = QN_OPenCap(m_pair->HostInterface().c_str(), 200);
+    ASSERT_NE(link, nullptr);
+    uint16_t answer[2] = {0, 0};
+    EXPECT_TRUE(QN_SearchController(link, 1, answer));
+    // A card of 32 x 16 pixels in modules of 16 x 16 at 30 frames a second holds minutes.
+    const int memory = GetControllerMemoryGB(answer[1] & 0xFF);
+    EXPECT_GE(CalcMaxRecordSeconds(32, 30, 16, 16, 16, memory), 60u) << "type code " << (answer[1] & 0xFF);
+
+    // A stored program of three frames (acknowledged, the last one shown), then two live frames.
+    CardCell cell{};
+    cell.setNumber(1);
+    cell.setWidth(32);
+    cell.setHeight(16);
+    const std::vector<uint8_t> pixels(std::size_t(32 * 16 * 3), 0x40);
+    const uint16_t tile = 32 | 16 << 8;
+    int round = 0;
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_TRUE(QN_SendBmp(link, 1, k, k == 3, pixels.data(), 32, 16, tile, &cell, 1, 1, 12, &round)) << k;
+    EXPECT_TRUE(sim.WaitForLine("cardsim: card 1 stored a program of 3 frames, 32 x 16 pixels", 3000)) << sim.Lines();
+    for (int k = 1; k <= 2; ++k)
+        EXPECT_TRUE(QN_SendBmp(link, 0, k, 1, pixels.data(), 32, 16, tile, &cell, 1, 1, 12, nullptr)) << k;
+    QN_CloseCap(link);
+    EXPECT_TRUE(sim.WaitForLine("cardsim: frames shown so far, card 1: 3", 11000)) << sim.Lines();
+    const int status = sim.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 namespace {

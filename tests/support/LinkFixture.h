@@ -8,7 +8,7 @@
 
 class LinkFixture : public ::testing::Test {
 protected:
-    // Five cards of the first family unless a test sets m_specs before SetUp. Skips the test
+    // Five cards of the default model unless a test sets m_specs before SetUp. Skips the test
     // without root; a derived SetUp returns when IsSkipped().
     void SetUp() override;
     void TearDown() override;

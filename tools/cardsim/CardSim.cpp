@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <future>
+#include <iterator>
 #include <utility>
 
 namespace cardsim {
@@ -597,8 +598,12 @@ void Cascade::AssembleStored(std::size_t position, const uint8_t* p)
     f.height = a.height;
     f.picture = std::move(a.picture);
     card.storedFrames = int(m_stored[position].size());
-    if (f.last)
+    if (f.last) {
         card.lastStored = number;
+        ++card.storedPrograms;
+        const auto& stored = m_stored[position];
+        card.lastStoredHeld = int(std::distance(stored.begin(), stored.upper_bound(number)));
+    }
     a = FrameAssembly{};
 }
 
@@ -714,6 +719,7 @@ void Cascade::ClearStoredFrames()
         m_assembly[i] = FrameAssembly{};
         m_cards[i].storedFrames = 0;
         m_cards[i].lastStored = 0;
+        m_cards[i].lastStoredHeld = 0;
     }
 }
 

@@ -26,7 +26,9 @@
 namespace cardsim {
 
 struct CardSpec {
-    uint8_t typeCode = 0x10; // 0/255, 1..31 or 32..254: the three families
+    // 0/255, 1..31 or 32..254: the three families. 0x11, a second-family card with 1 GB of
+    // memory, can store programs (0x10 and 0x20, the cards without memory, cannot).
+    uint8_t typeCode = 0x11;
     uint8_t variant = 0;
     uint16_t version = 0x0102;
     // Tile size the card cuts its picture into until a parameter block sets it (bytes 240, 241).
@@ -79,6 +81,8 @@ struct CardState {
     uint32_t lastRunning = 0;
     int storedFrames = 0;    // acknowledged frames taken in whole (see Cascade::StoredFrames)
     uint32_t lastStored = 0; // number of the latest whole frame marked as the program's last
+    int storedPrograms = 0;  // times a frame marked as the program's last was taken in whole
+    int lastStoredHeld = 0;  // of frames 1..lastStored, those held whole when it was taken in
 
     // Firmware: the image as written by data blocks (offset from the start of the data), the
     // header bytes of the end frame, and which steps arrived.

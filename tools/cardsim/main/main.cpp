@@ -3,6 +3,11 @@
 //   cardsim --interface NAME [--netns NAME] [--cards N] [--type CODE] [--variant V] [--version W]
 //
 // Cards are numbered 1..N until a cascade table arrives. Numbers may be given in decimal or 0x hex.
+// Without --type the cards are of the default model, which has memory: they store programs.
+//
+// What reaches the cards is printed on standard output: a line for each program a card stored
+// (when the frame marked as the program's last is taken in), and every five seconds, when it
+// changed, how many frames each card has shown.
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -11,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tools/cardsim/CardSim.h"
 
@@ -39,12 +45,57 @@ bool ParseNumber(const char* text, long lo, long hi, long& out)
     return errno == 0 && end && *end == 0 && end != text && out >= lo && out <= hi;
 }
 
+// What the cards had reported when the last lines were printed.
+class Reporter {
+public:
+    explicit Reporter(std::size_t cards) : m_programs(cards, 0), m_shows(cards, 0) {}
+
+    // A line for each program stored since the last call.
+    void Programs(const cardsim::Cascade& cascade)
+    {
+        for (std::size_t i = 0; i < m_programs.size(); ++i) {
+            const cardsim::CardState card = cascade.Card(i);
+            if (card.storedPrograms == m_programs[i])
+                continue;
+            m_programs[i] = card.storedPrograms;
+            std::printf("cardsim: card %d stored a program of %u frames, %d x %d pixels", card.number,
+                        unsigned(card.lastStored), card.pictureWidth, card.pictureHeight);
+            if (card.lastStoredHeld < int(card.lastStored))
+                std::printf(" (%d of them incomplete)", int(card.lastStored) - card.lastStoredHeld);
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+    }
+
+    // The frames each card has shown, when that changed since the last call.
+    void Shows(const cardsim::Cascade& cascade)
+    {
+        std::string line;
+        bool changed = false;
+        for (std::size_t i = 0; i < m_shows.size(); ++i) {
+            const cardsim::CardState card = cascade.Card(i);
+            changed = changed || card.shows != m_shows[i];
+            m_shows[i] = card.shows;
+            line += (i ? ", card " : " card ") + std::to_string(card.number) + ": " + std::to_string(card.shows);
+        }
+        if (!changed)
+            return;
+        std::printf("cardsim: frames shown so far,%s\n", line.c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    std::vector<int> m_programs;
+    std::vector<int> m_shows;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const cardsim::CardSpec standard;
     std::string iface, netns;
-    long cards = 1, type = 0x10, variant = 0, version = 0x0102;
+    long cards = 1, type = standard.typeCode, variant = standard.variant, version = standard.version;
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
         if (i + 1 >= argc)
@@ -88,10 +139,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cardsim: %s\n", error.c_str());
         return 1;
     }
-    std::printf("cardsim: %ld card(s) answering on %s\n", cards, iface.c_str());
+    std::printf("cardsim: %ld card(s) of type 0x%02lx answering on %s\n", cards, type, iface.c_str());
     std::fflush(stdout);
-    while (!g_stop)
+    Reporter reporter{std::size_t(cards)};
+    constexpr auto kShowsEvery = std::chrono::seconds(5);
+    auto nextShows = std::chrono::steady_clock::now() + kShowsEvery;
+    while (!g_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        reporter.Programs(cascade);
+        if (std::chrono::steady_clock::now() >= nextShows) {
+            reporter.Shows(cascade);
+            nextShows += kShowsEvery;
+        }
+    }
     cascade.Stop();
+    reporter.Programs(cascade);
+    reporter.Shows(cascade);
     return 0;
 }
