@@ -2,6 +2,7 @@
 // must not make the program allocate without bound.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 
@@ -45,6 +46,32 @@ inline bool HoldsWithin(rlim_t bytes, const std::function<bool()>& checks)
     if (WIFSIGNALED(status))
         std::fprintf(stderr, "the bounded child died of signal %d\n", WTERMSIG(status));
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs `checks` as HoldsWithin does, and measures them: they must end within `seconds` (the
+// child is ended past them) and raise the child's peak resident memory by at most `peakBytes`
+// over what it held when it started (as forked, what this process held). A sanitizer build
+// runs the checks unmeasured.
+inline bool PeakWithin(rlim_t bytes, std::size_t peakBytes, unsigned seconds, const std::function<bool()>& checks)
+{
+    return HoldsWithin(bytes, [&] {
+        if (kSanitized)
+            return checks();
+        ::alarm(seconds);
+        long pages = 0, resident = 0;
+        if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+                resident = 0;
+            std::fclose(f);
+        }
+        const bool held = checks();
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const long long grown = usage.ru_maxrss * 1024LL - resident * ::sysconf(_SC_PAGESIZE);
+        if (grown > static_cast<long long>(peakBytes))
+            std::fprintf(stderr, "the peak grew by %lld MB\n", grown >> 20);
+        return held && grown <= static_cast<long long>(peakBytes);
+    });
 }
 
 } // namespace vx::test
