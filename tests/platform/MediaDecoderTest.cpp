@@ -201,7 +201,7 @@ TEST_F(MediaDecoderTest, PicturesOfOneVideoStayWithinTheBudget)
         SCOPED_TRACE(c.name);
         const std::string path = Path(c.name);
         ASSERT_TRUE(WriteClaimedH264(path, c.spec));
-        EXPECT_TRUE(test::PeakWithin(4ULL << 30, 1536ULL << 20, 30, [&] {
+        EXPECT_TRUE(test::PeakWithin(4ULL << 30, 1536ULL << 20, 60, [&] {
             CMediaDecoder d;
             if (d.Open(QString::fromStdString(path), true, false) != CMediaDecoder::OpenResult::Ok)
                 return !c.plays;
@@ -221,7 +221,7 @@ TEST_F(MediaDecoderTest, StreamsFoundByTheAnalysisHaveTheLimits)
     ASSERT_TRUE(WriteClaimedH264(huge, spec));
     spec.claimedWidth = spec.claimedHeight = 0;
     ASSERT_TRUE(WriteClaimedH264(plain, spec));
-    EXPECT_TRUE(test::PeakWithin(2ULL << 30, 256ULL << 20, 5, [&] {
+    EXPECT_TRUE(test::PeakWithin(2ULL << 30, 256ULL << 20, 10, [&] {
         CMediaDecoder d;
         return d.Open(QString::fromStdString(huge), true, true) != CMediaDecoder::OpenResult::Ok ||
             LargestPicture(d) == 0;
@@ -232,18 +232,19 @@ TEST_F(MediaDecoderTest, StreamsFoundByTheAnalysisHaveTheLimits)
 }
 
 // Sample tables that claim 80 million samples in a file of a kilobyte do not make the demuxer
-// allocate an index for them; the index of a real video of 4 hours at 60 frames/s still is.
+// allocate an index for them; the index of a video of 10 hours at 60 frames/s (2 million pictures)
+// still is.
 TEST_F(MediaDecoderTest, ClaimedSampleCountsAreNotAllocated)
 {
     const std::string claiming = Path("claiming.mp4"), longer = Path("long.mov");
     ASSERT_TRUE(WriteMp4ClaimingSamples(claiming, 80000000));
     // Room for the index the tables claim (1.9 GB), so that believing them shows in the peak.
-    EXPECT_TRUE(test::PeakWithin(4ULL << 30, 256ULL << 20, 5, [&] {
+    EXPECT_TRUE(test::PeakWithin(4ULL << 30, 256ULL << 20, 10, [&] {
         CMediaDecoder d;
         d.Open(QString::fromStdString(claiming), true, true);
         return true;
     }));
-    constexpr int kFps = 60, kFrames = 4 * 3600 * kFps;
+    constexpr int kFps = 60, kFrames = 10 * 3600 * kFps;
     ASSERT_TRUE(WriteLongMov(longer, kFrames, kFps));
     CMediaDecoder d;
     ASSERT_EQ(d.Open(QString::fromStdString(longer), true, false), CMediaDecoder::OpenResult::Ok);

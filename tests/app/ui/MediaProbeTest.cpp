@@ -51,6 +51,6 @@ TEST_F(MainWindowTest, MediaProbeRefusesHugePicturesOfAProgramStreamAtOnce)
     ASSERT_TRUE(WriteClaimedH264(huge, {64, 64, 16000, 16000, AV_PIX_FMT_YUV420P, 4, 10, "vob"}));
     const auto probe = ProgramPanelServices().probeMedia;
     ASSERT_TRUE(probe);
-    EXPECT_TRUE(
-        vx::test::PeakWithin(2ULL << 30, 256ULL << 20, 5, [&] { return !probe(QString::fromStdString(huge)).opened; }));
+    EXPECT_TRUE(vx::test::PeakWithin(2ULL << 30, 256ULL << 20, 10,
+                                     [&] { return !probe(QString::fromStdString(huge)).opened; }));
 }

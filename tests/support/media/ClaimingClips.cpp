@@ -242,6 +242,14 @@ void Be32At(std::vector<char>& f, std::size_t at, std::uint32_t v)
         f[at + std::size_t(i)] = char(v >> (24 - 8 * i));
 }
 
+std::uint32_t Be32Of(const std::vector<char>& f, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v = v << 8 | std::uint8_t(f[at + std::size_t(i)]);
+    return v;
+}
+
 } // namespace
 
 bool WriteClaimedH264(const std::string& path, const ClaimedH264& spec)
@@ -309,6 +317,8 @@ bool WriteMp4ClaimingSamples(const std::string& path, std::uint32_t samples)
 
 bool WriteLongMov(const std::string& path, int frames, int fps)
 {
+    // Two pictures written by the muxer (1 x 1 grey, a few bytes each, in one chunk), then grown
+    // to `frames`: as many pictures in the media data, and the tables and durations to match.
     av_log_set_level(AV_LOG_ERROR);
     AVFormatContext* fmt = nullptr;
     if (avformat_alloc_output_context2(&fmt, nullptr, "mov", path.c_str()) < 0)
@@ -317,7 +327,6 @@ bool WriteLongMov(const std::string& path, int frames, int fps)
     AVPacket* pkt = av_packet_alloc();
     bool ok = st && pkt;
     if (ok) {
-        // 1 x 1 grey pictures: one byte each.
         st->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
         st->codecpar->codec_id = AV_CODEC_ID_RAWVIDEO;
         st->codecpar->codec_tag = MKTAG('r', 'a', 'w', ' ');
@@ -326,9 +335,12 @@ bool WriteLongMov(const std::string& path, int frames, int fps)
         st->codecpar->width = 1;
         st->codecpar->height = 1;
         st->time_base = {1, fps};
-        ok = avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(fmt, nullptr) >= 0;
+        AVDictionary* opts = nullptr;
+        av_dict_set(&opts, "use_editlist", "0", 0);
+        ok = avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(fmt, &opts) >= 0;
+        av_dict_free(&opts);
     }
-    for (int i = 0; ok && i < frames; ++i) {
+    for (int i = 0; ok && i < 2; ++i) {
         ok = av_new_packet(pkt, 1) >= 0;
         if (!ok)
             break;
@@ -338,13 +350,48 @@ bool WriteLongMov(const std::string& path, int frames, int fps)
         pkt->flags |= AV_PKT_FLAG_KEY;
         pkt->stream_index = st->index;
         ok = av_write_frame(fmt, pkt) >= 0;
+        av_packet_unref(pkt);
     }
     ok = ok && av_write_trailer(fmt) >= 0;
     av_packet_free(&pkt);
     if (fmt->pb)
         avio_closep(&fmt->pb);
     avformat_free_context(fmt);
-    return ok;
+    if (!ok)
+        return false;
+
+    const std::vector<char> two = ReadFile(path);
+    const std::size_t mdat = FindBox(two, "mdat"), moov = FindBox(two, "moov");
+    if (mdat == std::string::npos || moov == std::string::npos || moov < mdat)
+        return false;
+    const std::size_t sample = (Be32Of(two, mdat) - 8) / 2; // the muxer's bytes a picture
+    std::vector<char> f(two.begin(), two.begin() + std::ptrdiff_t(mdat));
+    const std::size_t grown = f.size();
+    f.resize(grown + 8 + sample * std::size_t(frames));
+    Be32At(f, grown, std::uint32_t(8 + sample * std::size_t(frames)));
+    std::memcpy(&f[grown + 4], "mdat", 4);
+    const std::size_t at = f.size();
+    f.insert(f.end(), two.begin() + std::ptrdiff_t(moov), two.end());
+    const std::size_t stsz = FindBox(f, "stsz", at), stts = FindBox(f, "stts", at), stsc = FindBox(f, "stsc", at);
+    const std::size_t mvhd = FindBox(f, "mvhd", at), mdhd = FindBox(f, "mdhd", at), tkhd = FindBox(f, "tkhd", at);
+    for (std::size_t box : {stsz, stts, stsc, mvhd, mdhd, tkhd})
+        if (box == std::string::npos)
+            return false;
+    // One-byte samples without a table, one run of durations, one chunk; version 0 headers.
+    if (Be32Of(f, stsz + 12) != sample || Be32Of(f, stts + 12) != 1 || Be32Of(f, stsc + 12) != 1 || f[mvhd + 8] != 0 ||
+        f[mdhd + 8] != 0 || f[tkhd + 8] != 0)
+        return false;
+    const std::uint32_t tick = Be32Of(f, stts + 20), trackScale = Be32Of(f, mdhd + 20),
+                        movieScale = Be32Of(f, mvhd + 20);
+    const std::uint64_t length = std::uint64_t(frames) * tick;
+    Be32At(f, stsz + 16, std::uint32_t(frames));
+    Be32At(f, stts + 16, std::uint32_t(frames));
+    Be32At(f, stsc + 20, std::uint32_t(frames));
+    Be32At(f, mdhd + 24, std::uint32_t(length));
+    Be32At(f, mvhd + 24, std::uint32_t(length * movieScale / trackScale));
+    Be32At(f, tkhd + 28, std::uint32_t(length * movieScale / trackScale));
+    WriteFile(path, f);
+    return true;
 }
 
 } // namespace vx::testclips
