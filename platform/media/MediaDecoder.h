@@ -46,12 +46,12 @@ public:
     // How a video of width x height is decoded on at most `threads` threads.
     static PictureLimits LimitsFor(int width, int height, int threads);
     // What the pictures of one video's decoding may hold together, in bytes: its reference
-    // pictures, the picture in progress on each thread, the pictures waiting to be output and
-    // those the caller still holds. Twenty 8K pictures of 8-bit 4:2:0 (53 MB each): an 8K
-    // H.264 stream of the highest level keeps at most 5 references and 5 pictures waiting,
-    // and a player holds a few more; 1080p with 16 references and many threads needs a fifth
-    // of it. A stream that needs more (16 references of 8K, or 8K at 4:4:4 and high bit
-    // depth with more than a few references) stops decoding with an error.
+    // pictures, the picture in progress on each thread, the pictures waiting to be output,
+    // those the caller still holds and those kept for reuse. Twenty 8K pictures of 8-bit 4:2:0
+    // (53 MB each): an 8K H.264 stream of the highest level keeps at most 5 references and 5
+    // pictures waiting, and a player holds a few more; 1080p with 16 references on 16 threads
+    // needs an eighth of it. A stream that needs more (8K at 4:4:4 of 10 bits or more with more
+    // than 4 references, or 8K of 10 bits with 16 references) stops decoding with an error.
     static constexpr std::int64_t kPictureBudgetBytes = 1LL << 30;
     // The largest single allocation FFmpeg may make in this process: above the largest
     // picture plane decoded (an 8K picture of 8 bytes a pixel, 285 MB) and the index of a
