@@ -1,6 +1,7 @@
 #include "platform/media/MediaDecoder.h"
 
 #include "platform/media/PicturePool.h"
+#include "platform/media/SampleTables.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -276,8 +277,10 @@ CMediaDecoder::OpenResult CMediaDecoder::Open(const QString& path, bool wantVide
     // large: the open reads a bounded part of it.
     LimitReads(kOpenReadBudget);
     const AVInputFormat* format = nullptr;
+    // A QuickTime or MP4 file is indexed sample by sample as it is opened: one whose tables
+    // claim more samples than it can hold is refused before.
     if (av_probe_input_buffer2(m_io, &format, name.constData(), nullptr, 0, 0) < 0 || !format ||
-        IsReferringFormat(format)) {
+        IsReferringFormat(format) || (std::strncmp(format->name, "mov,", 4) == 0 && !SampleTablesFitFile(m_fd))) {
         av_dict_free(&options);
         Close();
         return OpenResult::CannotOpen;

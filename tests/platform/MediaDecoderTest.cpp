@@ -231,19 +231,33 @@ TEST_F(MediaDecoderTest, StreamsFoundByTheAnalysisHaveTheLimits)
     EXPECT_EQ(DecodeAll(d).pictures, spec.frames);
 }
 
-// Sample tables that claim 80 million samples in a file of a kilobyte do not make the demuxer
-// allocate an index for them; the index of a video of 10 hours at 60 frames/s (2 million pictures)
-// still is.
+// Sample tables that claim millions of samples in a file of a kilobyte are refused before the
+// demuxer allocates and fills an index for them: 80 million (1.9 GB of index), and 13.9 million
+// (334 MB, just within the largest single allocation, so that many tracks of them would add up).
+// The index of a video of 10 hours at 60 frames/s (2 million pictures) is still built, and
+// a QuickTime file with sound opens.
 TEST_F(MediaDecoderTest, ClaimedSampleCountsAreNotAllocated)
 {
-    const std::string claiming = Path("claiming.mp4"), longer = Path("long.mov");
-    ASSERT_TRUE(WriteMp4ClaimingSamples(claiming, 80000000));
-    // Room for the index the tables claim (1.9 GB), so that believing them shows in the peak.
-    EXPECT_TRUE(test::PeakWithin(4ULL << 30, 256ULL << 20, 10, [&] {
-        CMediaDecoder d;
-        d.Open(QString::fromStdString(claiming), true, true);
-        return true;
-    }));
+    for (const std::uint32_t samples : {80000000u, 13900000u}) {
+        SCOPED_TRACE(samples);
+        const std::string claiming = Path("claiming.mp4");
+        ASSERT_TRUE(WriteMp4ClaimingSamples(claiming, samples));
+        // Room for the index the tables claim, so that believing them shows in the peak.
+        EXPECT_TRUE(test::PeakWithin(4ULL << 30, 256ULL << 20, 10, [&] {
+            CMediaDecoder d;
+            return d.Open(QString::fromStdString(claiming), true, true) == CMediaDecoder::OpenResult::CannotOpen;
+        }));
+    }
+    // Sound of one sample a tick is indexed by its chunks: however many samples its tables
+    // claim (as old QuickTime files of compressed sound claim more than their bytes), the file
+    // opens.
+    const std::string withSound = Path("sound.mov");
+    ASSERT_TRUE(WriteMovClaimingSound(withSound, 4000000));
+    CMediaDecoder sound;
+    EXPECT_EQ(sound.Open(QString::fromStdString(withSound), true, true), CMediaDecoder::OpenResult::Ok);
+    EXPECT_TRUE(sound.HasAudio());
+
+    const std::string longer = Path("long.mov");
     constexpr int kFps = 60, kFrames = 10 * 3600 * kFps;
     ASSERT_TRUE(WriteLongMov(longer, kFrames, kFps));
     CMediaDecoder d;

@@ -315,6 +315,29 @@ bool WriteMp4ClaimingSamples(const std::string& path, std::uint32_t samples)
     return true;
 }
 
+bool WriteMovClaimingSound(const std::string& path, std::uint32_t samples)
+{
+    ClipSpec spec;
+    spec.container = "mov";
+    spec.audioRate = 8000;
+    if (!WriteClip(path, spec))
+        return false;
+    std::vector<char> f = ReadFile(path);
+    // The sound's track comes second: its tables are the last ones.
+    std::size_t stsz = std::string::npos, stts = std::string::npos;
+    for (std::size_t at = FindBox(f, "stsz"); at != std::string::npos; at = FindBox(f, "stsz", at + 8))
+        stsz = at;
+    for (std::size_t at = FindBox(f, "stts"); at != std::string::npos; at = FindBox(f, "stts", at + 8))
+        stts = at;
+    if (stsz == std::string::npos || stts == std::string::npos || Be32Of(f, stsz + 12) == 0 ||
+        Be32Of(f, stts + 12) != 1 || Be32Of(f, stts + 20) != 1)
+        return false;
+    Be32At(f, stsz + 16, samples);
+    Be32At(f, stts + 16, samples);
+    WriteFile(path, f);
+    return true;
+}
+
 bool WriteLongMov(const std::string& path, int frames, int fps)
 {
     // Two pictures written by the muxer (1 x 1 grey, a few bytes each, in one chunk), then grown
