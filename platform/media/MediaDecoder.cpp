@@ -1,11 +1,15 @@
 #include "platform/media/MediaDecoder.h"
 
+#include "platform/media/PicturePool.h"
+#include "platform/media/SampleTables.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 #include <libavutil/mathematics.h>
 #include <libavutil/mem.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include "platform/sys/RegularFile.h"
@@ -26,11 +30,15 @@ namespace vx {
 
 namespace {
 
-// Decoding problems are reported through results; the library stays quiet.
-void QuietLibraries()
+// Decoding problems are reported through results; the library stays quiet. No allocation of
+// the library may exceed the largest a real file needs.
+void SetUpLibraries()
 {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(once, [] {
+        av_log_set_level(AV_LOG_QUIET);
+        av_max_alloc(CMediaDecoder::kMaxAllocationBytes);
+    });
 }
 
 // Consecutive failures after which a stream counts as broken.
@@ -74,6 +82,23 @@ std::int64_t AlignUp(std::int64_t v, std::int64_t to)
     return (v + to - 1) / to * to;
 }
 
+// The largest picture the stream analysis decodes of a stream. Its decoders take their
+// pictures from FFmpeg itself, so the budget is kept by their size: such a decoder keeps at
+// most 17 pictures (the 16 references H.264 and HEVC allow and the one it decodes), which stay
+// within the picture budget. 4:2:0 of 8 bits is analysed up to 8K; 4:4:4 of more than 8 bits,
+// and a format not known before the analysis, up to DCI 4K. The decoder that plays the stream
+// has the budget itself and decodes up to 8K in any format.
+std::int64_t AnalysisPixels(const AVCodecParameters* p)
+{
+    constexpr int kAnalysisPictures = 17;
+    constexpr int kWidestPixelBits = 48; // 4:4:4 of 16-bit samples
+    const AVPixFmtDescriptor* desc =
+        p->codec_type == AVMEDIA_TYPE_VIDEO ? av_pix_fmt_desc_get(AVPixelFormat(p->format)) : nullptr;
+    const int bits = desc && !(desc->flags & AV_PIX_FMT_FLAG_HWACCEL) ? av_get_padded_bits_per_pixel(desc) : 0;
+    const std::int64_t pictureBits = std::int64_t(kAnalysisPictures) * (bits > 0 ? bits : kWidestPixelBits);
+    return std::min(CMediaDecoder::kMaxVideoPixels, CMediaDecoder::kPictureBudgetBytes * 8 / pictureBits);
+}
+
 } // namespace
 
 CMediaDecoder::PictureLimits CMediaDecoder::LimitsFor(int width, int height, int threads)
@@ -91,7 +116,7 @@ CMediaDecoder::PictureLimits CMediaDecoder::LimitsFor(int width, int height, int
 
 CMediaDecoder::CMediaDecoder()
 {
-    QuietLibraries();
+    SetUpLibraries();
 }
 
 CMediaDecoder::~CMediaDecoder()
@@ -139,6 +164,7 @@ int64_t CMediaDecoder::SeekIo(void* self, int64_t offset, int whence)
 void CMediaDecoder::Close()
 {
     avcodec_free_context(&m_video);
+    m_pictures.reset();
     avcodec_free_context(&m_audio);
     avformat_close_input(&m_format);
     if (m_io) {
@@ -183,6 +209,9 @@ bool CMediaDecoder::OpenCodec(int streamIndex, AVCodecContext** ctx)
         c->max_pixels = limits.maxPixels;
         c->thread_count = limits.threads;
         c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        // All its pictures together stay within one budget.
+        m_pictures = std::make_unique<CPicturePool>(kPictureBudgetBytes);
+        m_pictures->Serve(c);
     }
     if (avcodec_open2(c, codec, nullptr) < 0) {
         avcodec_free_context(&c);
@@ -190,6 +219,24 @@ bool CMediaDecoder::OpenCodec(int streamIndex, AVCodecContext** ctx)
     }
     *ctx = c;
     return true;
+}
+
+// Reads as many packets as the stream analysis may read (it stops at as many bytes), which
+// makes every stream it could meet, then goes back to where the packets start.
+bool CMediaDecoder::FindStreams()
+{
+    AVPacket* packet = av_packet_alloc();
+    if (!packet)
+        return false;
+    const std::int64_t start = avio_tell(m_format->pb);
+    std::int64_t bytes = 0;
+    while (bytes < m_format->probesize && av_read_frame(m_format, packet) >= 0) {
+        if (!(m_format->streams[packet->stream_index]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            bytes += packet->size;
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    return avformat_flush(m_format) >= 0 && avio_seek(m_format->pb, start, SEEK_SET) == start;
 }
 
 CMediaDecoder::OpenResult CMediaDecoder::Open(const QString& path, bool wantVideo, bool wantAudio)
@@ -230,8 +277,10 @@ CMediaDecoder::OpenResult CMediaDecoder::Open(const QString& path, bool wantVide
     // large: the open reads a bounded part of it.
     LimitReads(kOpenReadBudget);
     const AVInputFormat* format = nullptr;
+    // A QuickTime or MP4 file is indexed sample by sample as it is opened: one whose tables
+    // claim more samples than it can hold is refused before.
     if (av_probe_input_buffer2(m_io, &format, name.constData(), nullptr, 0, 0) < 0 || !format ||
-        IsReferringFormat(format)) {
+        IsReferringFormat(format) || (std::strncmp(format->name, "mov,", 4) == 0 && !SampleTablesFitFile(m_fd))) {
         av_dict_free(&options);
         Close();
         return OpenResult::CannotOpen;
@@ -244,11 +293,16 @@ CMediaDecoder::OpenResult CMediaDecoder::Open(const QString& path, bool wantVide
         return OpenResult::CannotOpen;
     }
     // The stream analysis decodes a few pictures with decoders of its own: on one thread each,
-    // within the same picture limit.
+    // within the same picture limit. Its limits reach only the streams known before it starts,
+    // so the streams of a file without a header are found first.
+    if ((m_format->ctx_flags & AVFMTCTX_NOHEADER) && !FindStreams()) {
+        Close();
+        return OpenResult::CannotOpen;
+    }
     std::vector<AVDictionary*> analysis(m_format->nb_streams, nullptr);
-    for (AVDictionary*& d : analysis) {
-        av_dict_set_int(&d, "max_pixels", kMaxVideoPixels, 0);
-        av_dict_set(&d, "threads", "1", 0);
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        av_dict_set_int(&analysis[i], "max_pixels", AnalysisPixels(m_format->streams[i]->codecpar), 0);
+        av_dict_set(&analysis[i], "threads", "1", 0);
     }
     const int analysed = avformat_find_stream_info(m_format, analysis.data());
     for (AVDictionary*& d : analysis)
@@ -370,7 +424,8 @@ CMediaDecoder::Item CMediaDecoder::Next()
     if (!m_format)
         return Item::Error;
     for (;;) {
-        if (m_interrupted)
+        // A video whose pictures need more than the budget is not played on in pieces.
+        if (m_interrupted || (m_pictures && m_pictures->Refused()))
             return Item::Error;
         for (auto [ctx, isVideo] : {std::pair{m_video, true}, std::pair{m_audio, false}}) {
             if (!ctx)

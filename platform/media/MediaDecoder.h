@@ -10,7 +10,9 @@
 #include <QString>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 struct AVFormatContext;
 struct AVCodecContext;
@@ -19,6 +21,8 @@ struct AVPacket;
 struct AVIOContext;
 
 namespace vx {
+
+class CPicturePool;
 
 class CMediaDecoder {
 public:
@@ -41,6 +45,19 @@ public:
     };
     // How a video of width x height is decoded on at most `threads` threads.
     static PictureLimits LimitsFor(int width, int height, int threads);
+    // What the pictures of one video's decoding may hold together, in bytes: its reference
+    // pictures, the picture in progress on each thread, the pictures waiting to be output,
+    // those the caller still holds and those kept for reuse. Twenty 8K pictures of 8-bit 4:2:0
+    // (53 MB each): an 8K H.264 stream of the highest level keeps at most 5 references and 5
+    // pictures waiting, and a player holds a few more; 1080p with 16 references on 16 threads
+    // needs an eighth of it. A stream that needs more (8K at 4:4:4 of 10 bits or more with more
+    // than 4 references, or 8K of 10 bits with 16 references) stops decoding with an error.
+    static constexpr std::int64_t kPictureBudgetBytes = 1LL << 30;
+    // The largest single allocation FFmpeg may make in this process: above the largest
+    // picture plane decoded (an 8K picture of 8 bytes a pixel, 285 MB) and the index of a
+    // 60 frames/s video of 60 hours (24 bytes a frame); a file that claims more frames or
+    // larger tables than that cannot make FFmpeg allocate for them.
+    static constexpr std::size_t kMaxAllocationBytes = 320ULL << 20;
 
     // Opens the file (a regular local file only) and the decoders of its first video stream and, when wanted, its first
     // audio stream. Ok needs at least one of them. The file alone is read: formats that name
@@ -85,6 +102,7 @@ private:
     static int ReadIo(void* self, uint8_t* buf, int size);
     static int64_t SeekIo(void* self, int64_t offset, int whence);
     bool OpenCodec(int streamIndex, AVCodecContext** ctx);
+    bool FindStreams();
     // 1: a frame in m_frame; 0: none waiting; -1: the stream keeps failing.
     int ReceiveFrom(AVCodecContext* ctx, bool isVideo);
     std::int64_t StreamTime(bool isVideo) const;
@@ -95,6 +113,7 @@ private:
     AVFormatContext* m_format = nullptr;
     AVCodecContext* m_video = nullptr;
     AVCodecContext* m_audio = nullptr;
+    std::unique_ptr<CPicturePool> m_pictures; // those of m_video, which it outlives
     int m_videoIndex = -1, m_audioIndex = -1;
     AVPacket* m_packet = nullptr;
     AVFrame* m_frame = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/media/MediaDecoder.h"
 #include "tests/support/BoundedMemory.h"
 #include "tests/support/media/BlackPngClip.h"
+#include "tests/support/media/ClaimingClips.h"
 #include "tests/support/media/MediaClips.h"
 #include "tests/support/media/ReferringMedia.h"
 
@@ -10,6 +11,7 @@
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
 }
 
 #include <QTemporaryDir>
@@ -35,6 +37,23 @@ class MediaDecoderTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
     std::string Path(const char* name) const { return m_dir.path().toStdString() + "/" + name; }
+
+    struct Decoded {
+        int pictures = 0;
+        bool error = false;
+    };
+    // Decodes the file to its end or first error.
+    static Decoded DecodeAll(CMediaDecoder& d)
+    {
+        Decoded r;
+        for (;;) {
+            const auto item = d.Next();
+            r.pictures += item == CMediaDecoder::Item::Video ? 1 : 0;
+            r.error = item == CMediaDecoder::Item::Error;
+            if (item == CMediaDecoder::Item::End || item == CMediaDecoder::Item::Error)
+                return r;
+        }
+    }
 
     // Decodes the file to its end or first error; the pixels of its largest picture (0 for none).
     static std::int64_t LargestPicture(CMediaDecoder& d)
@@ -159,4 +178,94 @@ TEST_F(MediaDecoderTest, HugePicturesStayWithinBoundedMemory)
         return d.Open(QString::fromStdString(path), true, false) == CMediaDecoder::OpenResult::Ok &&
             LargestPicture(d) == 64 * 64;
     }));
+}
+
+// What the pictures of one video hold together stays within a byte budget, whatever the depth,
+// chroma and references of the stream: a stream that needs more stops with an error, while 8K
+// of the highest H.264 level (5 references), 1080p with 16 references and 4K on several
+// threads decode to their end.
+TEST_F(MediaDecoderTest, PicturesOfOneVideoStayWithinTheBudget)
+{
+    const struct {
+        const char* name;
+        ClaimedH264 spec;
+        bool plays;
+    } cases[] = {
+        // 8192 x 4320 at 4:4:4 and 10 bits (212 MB a picture) with 16 references: 3.6 GB.
+        {"8k444p10.h264", {64, 64, 8192, 4320, AV_PIX_FMT_YUV444P10, 16, 10}, false},
+        {"8k-5refs.h264", {64, 64, 8192, 4320, AV_PIX_FMT_YUV420P, 5, 6}, true},
+        {"4k-16refs.h264", {64, 64, 3840, 2160, AV_PIX_FMT_YUV420P, 16, 17}, true},
+        {"1080p-16refs.h264", {1920, 1080, 0, 0, AV_PIX_FMT_YUV420P, 16, 18}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(c.name);
+        ASSERT_TRUE(WriteClaimedH264(path, c.spec));
+        EXPECT_TRUE(test::PeakWithin(4ULL << 30, 1536ULL << 20, 60, [&] {
+            CMediaDecoder d;
+            if (d.Open(QString::fromStdString(path), true, false) != CMediaDecoder::OpenResult::Ok)
+                return !c.plays;
+            const Decoded r = DecodeAll(d);
+            return c.plays ? !r.error && r.pictures == c.spec.frames : r.error;
+        }));
+    }
+}
+
+// An MPEG program stream (found by its content, whatever its name) makes its video stream only
+// while the stream analysis reads it: that stream's analysis has the same picture limits, so
+// H.264 pictures of 16000 x 16000 are never decoded, and the open ends at once.
+TEST_F(MediaDecoderTest, StreamsFoundByTheAnalysisHaveTheLimits)
+{
+    const std::string huge = Path("huge.mp4"), plain = Path("plain.avi");
+    ClaimedH264 spec{64, 64, 16000, 16000, AV_PIX_FMT_YUV420P, 4, 10, "vob"};
+    ASSERT_TRUE(WriteClaimedH264(huge, spec));
+    spec.claimedWidth = spec.claimedHeight = 0;
+    ASSERT_TRUE(WriteClaimedH264(plain, spec));
+    EXPECT_TRUE(test::PeakWithin(2ULL << 30, 256ULL << 20, 10, [&] {
+        CMediaDecoder d;
+        return d.Open(QString::fromStdString(huge), true, true) != CMediaDecoder::OpenResult::Ok ||
+            LargestPicture(d) == 0;
+    }));
+    CMediaDecoder d;
+    ASSERT_EQ(d.Open(QString::fromStdString(plain), true, true), CMediaDecoder::OpenResult::Ok);
+    EXPECT_EQ(DecodeAll(d).pictures, spec.frames);
+}
+
+// Sample tables that claim millions of samples in a file of a kilobyte are refused before the
+// demuxer allocates and fills an index for them: 80 million (1.9 GB of index), and 13.9 million
+// (334 MB, just within the largest single allocation, so that many tracks of them would add up).
+// The index of a video of 10 hours at 60 frames/s (2 million pictures) is still built, and
+// a QuickTime file with sound opens.
+TEST_F(MediaDecoderTest, ClaimedSampleCountsAreNotAllocated)
+{
+    for (const std::uint32_t samples : {80000000u, 13900000u}) {
+        SCOPED_TRACE(samples);
+        const std::string claiming = Path("claiming.mp4");
+        ASSERT_TRUE(WriteMp4ClaimingSamples(claiming, samples));
+        // Room for the index the tables claim, so that believing them shows in the peak.
+        EXPECT_TRUE(test::PeakWithin(4ULL << 30, 256ULL << 20, 10, [&] {
+            CMediaDecoder d;
+            return d.Open(QString::fromStdString(claiming), true, true) == CMediaDecoder::OpenResult::CannotOpen;
+        }));
+    }
+    // Sound of one sample a tick is indexed by its chunks: however many samples its tables
+    // claim (as old QuickTime files of compressed sound claim more than their bytes), the file
+    // opens.
+    const std::string withSound = Path("sound.mov");
+    ASSERT_TRUE(WriteMovClaimingSound(withSound, 4000000));
+    CMediaDecoder sound;
+    EXPECT_EQ(sound.Open(QString::fromStdString(withSound), true, true), CMediaDecoder::OpenResult::Ok);
+    EXPECT_TRUE(sound.HasAudio());
+
+    const std::string longer = Path("long.mov");
+    constexpr int kFps = 60, kFrames = 10 * 3600 * kFps;
+    ASSERT_TRUE(WriteLongMov(longer, kFrames, kFps));
+    CMediaDecoder d;
+    ASSERT_EQ(d.Open(QString::fromStdString(longer), true, false), CMediaDecoder::OpenResult::Ok);
+    EXPECT_EQ(d.DurationUs(), std::int64_t(kFrames) * 1000000 / kFps);
+    // Its last pictures are found through the index.
+    const std::int64_t lastMs = std::int64_t(kFrames - 1) * 1000 / kFps;
+    ASSERT_TRUE(d.SeekMs(lastMs));
+    ASSERT_EQ(d.Next(), CMediaDecoder::Item::Video);
+    EXPECT_GE(d.TimeMs(), lastMs - 100);
 }

@@ -2,6 +2,7 @@
 // must not make the program allocate without bound.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +78,30 @@ inline std::int64_t PeakResidentBytes()
             kb = std::strtoll(line + 6, nullptr, 10);
     std::fclose(status);
     return kb < 0 ? -1 : kb * 1024;
+}
+
+// Runs `checks` as HoldsWithin does, and measures them: they must end within `seconds` (the
+// child is ended past them) and raise the child's peak resident memory by at most `peakBytes`
+// over what it held when it started (as forked, what this process held). A sanitizer build
+// runs the checks unmeasured.
+inline bool PeakWithin(rlim_t bytes, std::size_t peakBytes, unsigned seconds, const std::function<bool()>& checks)
+{
+    return HoldsWithin(bytes, [&] {
+        if (kSanitized)
+            return checks();
+        ::alarm(seconds);
+        long pages = 0, resident = 0;
+        if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+                resident = 0;
+            std::fclose(f);
+        }
+        const bool held = checks();
+        const long long grown = PeakResidentBytes() - resident * ::sysconf(_SC_PAGESIZE);
+        if (grown > static_cast<long long>(peakBytes))
+            std::fprintf(stderr, "the peak grew by %lld MB\n", grown >> 20);
+        return held && grown <= static_cast<long long>(peakBytes);
+    });
 }
 
 } // namespace vx::test

@@ -3,10 +3,16 @@
 #include "MainWindowFixture.h"
 
 #include "program/PanelServices.h"
+#include "tests/support/BoundedMemory.h"
+#include "tests/support/media/ClaimingClips.h"
 #include "tests/support/media/MediaClips.h"
 #include "tests/support/media/ReferringMedia.h"
 
 #include <QTemporaryDir>
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
 
 #include <sys/stat.h>
 
@@ -33,4 +39,18 @@ TEST_F(MainWindowTest, MediaProbeRefusesAPlaylistAtOnceAndMeasuresAClip)
     vx::MediaProbe playlistProbe{true, 0};
     EXPECT_TRUE(ReturnsWithoutFifoWriter([&] { playlistProbe = probe(QString::fromStdString(playlist)); }, fifo));
     EXPECT_FALSE(playlistProbe.opened);
+}
+
+// A program stream named as an MP4 whose H.264 pictures claim 16000 x 16000 (made as the file is
+// read): the probe refuses it at once, without decoding such a picture.
+TEST_F(MainWindowTest, MediaProbeRefusesHugePicturesOfAProgramStreamAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string huge = dir.path().toStdString() + "/huge.mp4";
+    ASSERT_TRUE(WriteClaimedH264(huge, {64, 64, 16000, 16000, AV_PIX_FMT_YUV420P, 4, 10, "vob"}));
+    const auto probe = ProgramPanelServices().probeMedia;
+    ASSERT_TRUE(probe);
+    EXPECT_TRUE(vx::test::PeakWithin(2ULL << 30, 256ULL << 20, 10,
+                                     [&] { return !probe(QString::fromStdString(huge)).opened; }));
 }

@@ -1,0 +1,209 @@
+#include "platform/media/PicturePool.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/buffer.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <cerrno>
+#include <new>
+
+namespace vx {
+
+namespace {
+
+// What decoders may read past the end of a plane, with room to align its start (as FFmpeg's
+// own pictures have).
+constexpr std::size_t kPlanePadding = 16 + 64 - 1;
+
+// A buffer's bytes and the count they were taken from: given back when the buffer is freed,
+// whenever that is.
+template <class Count>
+struct Taken {
+    std::shared_ptr<Count> count;
+    std::int64_t bytes;
+    AVBufferRef* original; // a buffer allocated elsewhere, freed with this one; or none
+};
+
+template <class Count>
+void FreeTaken(void* opaque, std::uint8_t* data)
+{
+    auto* t = static_cast<Taken<Count>*>(opaque);
+    if (t->original)
+        av_buffer_unref(&t->original);
+    else
+        av_free(data);
+    t->count->Give(t->bytes);
+    delete t;
+}
+
+} // namespace
+
+bool CPicturePool::Count::Take(std::int64_t bytes)
+{
+    if (held.fetch_add(bytes) + bytes <= budget)
+        return true;
+    held.fetch_sub(bytes);
+    refused = true;
+    return false;
+}
+
+CPicturePool::CPicturePool(std::int64_t budgetBytes) : m_count(std::make_shared<Count>())
+{
+    m_count->budget = budgetBytes;
+}
+
+CPicturePool::~CPicturePool()
+{
+    DropPools();
+}
+
+void CPicturePool::Serve(AVCodecContext* c)
+{
+    c->opaque = this;
+    c->get_buffer2 = &CPicturePool::GetBuffer;
+#if FF_API_THREAD_SAFE_CALLBACKS
+    // GetBuffer may run on the decoder's own threads (it locks what it shares); without this,
+    // frame threads would hand every picture request to the caller's thread.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    c->thread_safe_callbacks = 1;
+#pragma GCC diagnostic pop
+#endif
+}
+
+int CPicturePool::GetBuffer(AVCodecContext* c, AVFrame* f, int flags)
+{
+    auto* self = static_cast<CPicturePool*>(c->opaque);
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(f->format));
+    // Decoders that must use FFmpeg's own buffers, and pictures with a palette (which FFmpeg
+    // fills in) or in hardware, are counted as they are handed out.
+    if (c->codec_type != AVMEDIA_TYPE_VIDEO || !(c->codec->capabilities & AV_CODEC_CAP_DR1) || !desc ||
+        (desc->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL)) || c->hw_frames_ctx)
+        return self->Counted(c, f, flags);
+    return self->FromPool(c, f);
+}
+
+// The planes of pictures of f's format and size as FFmpeg's own pool lays them out: rows
+// aligned as the decoder needs, the same row length for every picture of that size.
+bool CPicturePool::Layout(AVCodecContext* c, const AVFrame* f)
+{
+    DropPools();
+    const auto format = AVPixelFormat(f->format);
+    int w = f->width, h = f->height;
+    int align[AV_NUM_DATA_POINTERS];
+    avcodec_align_dimensions2(c, &w, &h, align);
+    for (;;) {
+        if (av_image_fill_linesizes(m_linesize, format, w) < 0)
+            return false;
+        bool aligned = true;
+        for (int i = 0; i < 4; ++i)
+            aligned = aligned && m_linesize[i] % align[i] == 0;
+        if (aligned)
+            break;
+        w += w & ~(w - 1); // the next power of two that divides the width
+    }
+    const ptrdiff_t linesize[4] = {m_linesize[0], m_linesize[1], m_linesize[2], m_linesize[3]};
+    std::size_t sizes[4] = {};
+    if (av_image_fill_plane_sizes(sizes, format, h, linesize) < 0)
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (sizes[i] == 0)
+            continue;
+        m_planes[i] = av_buffer_pool_init2(sizes[i] + kPlanePadding, this, &CPicturePool::Allocate, nullptr);
+        if (!m_planes[i]) {
+            DropPools();
+            return false;
+        }
+    }
+    m_format = f->format;
+    m_width = f->width;
+    m_height = f->height;
+    return true;
+}
+
+void CPicturePool::DropPools()
+{
+    // Idle buffers are freed now, the others when their last picture lets go of them.
+    for (AVBufferPool*& p : m_planes)
+        av_buffer_pool_uninit(&p);
+    m_format = -1;
+}
+
+AVBufferRef* CPicturePool::Allocate(void* self, std::size_t size)
+{
+    const std::shared_ptr<Count>& count = static_cast<CPicturePool*>(self)->m_count;
+    if (!count->Take(std::int64_t(size)))
+        return nullptr;
+    auto* taken = new (std::nothrow) Taken<Count>{count, std::int64_t(size), nullptr};
+    // Zeroed, as FFmpeg's own: a picture that fails to decode shows nothing left from before.
+    auto* data = static_cast<std::uint8_t*>(av_mallocz(size));
+    AVBufferRef* ref = taken && data ? av_buffer_create(data, size, &FreeTaken<Count>, taken, 0) : nullptr;
+    if (!ref) {
+        av_free(data);
+        delete taken;
+        count->Give(std::int64_t(size));
+    }
+    return ref;
+}
+
+int CPicturePool::FromPool(AVCodecContext* c, AVFrame* f)
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    if ((f->format != m_format || f->width != m_width || f->height != m_height) && !Layout(c, f))
+        return AVERROR(EINVAL);
+    for (int i = 0; i < 4 && m_planes[i]; ++i) {
+        f->buf[i] = av_buffer_pool_get(m_planes[i]);
+        if (!f->buf[i]) {
+            av_frame_unref(f);
+            return AVERROR(ENOMEM);
+        }
+        f->data[i] = f->buf[i]->data;
+        f->linesize[i] = m_linesize[i];
+    }
+    for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i)
+        if (i >= 4 || !m_planes[i]) {
+            f->data[i] = nullptr;
+            f->linesize[i] = 0;
+        }
+    f->extended_data = f->data;
+    return 0;
+}
+
+int CPicturePool::Counted(AVCodecContext* c, AVFrame* f, int flags)
+{
+    const int r = avcodec_default_get_buffer2(c, f, flags);
+    if (r < 0)
+        return r;
+    auto wrap = [&](AVBufferRef*& buf) {
+        if (!buf)
+            return true;
+        const auto bytes = std::int64_t(buf->size);
+        if (!m_count->Take(bytes))
+            return false;
+        auto* taken = new (std::nothrow) Taken<Count>{m_count, bytes, buf};
+        AVBufferRef* wrapper = taken ? av_buffer_create(buf->data, buf->size, &FreeTaken<Count>, taken, 0) : nullptr;
+        if (!wrapper) {
+            delete taken;
+            m_count->Give(bytes);
+            return false;
+        }
+        buf = wrapper;
+        return true;
+    };
+    bool ok = true;
+    for (AVBufferRef*& buf : f->buf)
+        ok = ok && wrap(buf);
+    for (int i = 0; ok && i < f->nb_extended_buf; ++i)
+        ok = wrap(f->extended_buf[i]);
+    if (!ok) {
+        av_frame_unref(f);
+        return AVERROR(ENOMEM);
+    }
+    return 0;
+}
+
+} // namespace vx
