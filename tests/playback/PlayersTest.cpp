@@ -599,9 +599,10 @@ TEST_F(Players, AreasPastTheProgramTotalAreNotDrawn)
                 for (size_t i = 0; i < c.drawn.size(); ++i)
                     if (c.drawn[i])
                         played.push_back(std::to_string(i + 1) + ":2");
+                // A sanitizer's shadow memory grows with what is touched: there the peak says nothing.
                 const std::int64_t grown = test::PeakResidentBytes() - before;
                 ok = ok && frames == 2 && firstOpened == played && drawnPixels <= kMaxProgramAreaPixels &&
-                    grown <= drawnPixels * kPicturesPerPixel + kSlack;
+                    (test::kSanitized || grown <= drawnPixels * kPicturesPerPixel + kSlack);
                 if (!ok)
                     std::fprintf(stderr, "frames %d, items opened %zu, pixels drawn %lld, peak grown by %lld MB\n",
                                  frames, firstOpened.size(), static_cast<long long>(drawnPixels),
