@@ -254,7 +254,7 @@ TEST(SheetReader, HostileXlsxReadQuicklyOrRefused)
         QElapsedTimer timer;
         timer.start();
         EXPECT_EQ(ReadXlsxBytes(c.xlsx, s), c.result) << c.name;
-        EXPECT_LT(timer.elapsed(), 1000) << c.name;
+        EXPECT_LT(timer.elapsed(), test::kAtOnceMs) << c.name;
         if (c.result == SheetReadResult::Ok) {
             // Only the row inside the sheet's limits is read; the styled cell is a plain number.
             EXPECT_EQ(s.LastRow(), 1) << c.name;

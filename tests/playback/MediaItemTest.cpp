@@ -10,6 +10,7 @@
 #include "program/RichEditFile.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/media/MediaClips.h"
+#include "tests/support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -287,7 +288,7 @@ TEST_F(MediaItemTest, PathsThatAreNoRegularLocalFileAreRefusedAtOnce)
         EXPECT_TRUE(LoadPictureScaled(path, 8, 4).isNull());
         SheetData sheet;
         EXPECT_EQ(ReadWorkbookFirstSheet(path, sheet), SheetReadResult::CannotOpen);
-        EXPECT_LT(timer.elapsed(), 1000) << path.toStdString();
+        EXPECT_LT(timer.elapsed(), test::kAtOnceMs) << path.toStdString();
     }
     close(server);
 }

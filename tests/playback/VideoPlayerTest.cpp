@@ -3,6 +3,7 @@
 #include "playback/content/VideoPlayer.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/media/MediaClips.h"
+#include "tests/support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -363,8 +364,8 @@ TEST_F(VideoPlayerTest, StopDuringALongReadReturnsPromptly)
     QElapsedTimer stop;
     stop.start();
     p->StopGraph();
-    EXPECT_LT(stop.elapsed(), 1000);
+    EXPECT_LT(stop.elapsed(), test::kAtOnceMs);
     stop.restart();
     p->ReleaseGraph();
-    EXPECT_LT(stop.elapsed(), 1000);
+    EXPECT_LT(stop.elapsed(), test::kAtOnceMs);
 }

@@ -2,6 +2,8 @@
 // must not make the program allocate without bound.
 #pragma once
 
+#include "tests/support/Sanitizers.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,18 +16,6 @@
 #include <unistd.h>
 
 namespace vx::test {
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-inline constexpr bool kSanitized = true;
-#else
-inline constexpr bool kSanitized = false;
-#endif
-#else
-inline constexpr bool kSanitized = false;
-#endif
 
 // The address space this process has mapped now, so that a bound can be given as the room a
 // check may take beyond what the test process already holds.
