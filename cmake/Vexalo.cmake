@@ -52,6 +52,10 @@ function(vx_test name)
   # Test code is built for a quick compile, not for speed: its optimiser work was most of the
   # build; the code under test keeps the build type's flags.
   target_compile_options(${name} PRIVATE ${VX_TEST_OPT})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_compile_definitions(${name} PRIVATE
     VEXALO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VEXALO_PROGRAM_DIR="${VX_PROGRAM_DIR}"
     VEXALO_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests")

@@ -24,7 +24,7 @@ bool IsSegment(const Frame& f)
 {
     return f.size() == 14 + 794 && f[12] == 0xDE && f[13] == 0xF0 && f[14] == 0x1A;
 }
-bool IsFiller(const Frame& f, std::size_t length)
+bool IsFillerOfLength(const Frame& f, std::size_t length)
 {
     return f.size() == length && f[12] == 0xAA && f[13] == 0xBB;
 }
@@ -200,7 +200,7 @@ TEST_F(BitmapStreamDeviceTest, FramesCarryMarkersRunningNumbersAndFillers)
             EXPECT_EQ(U32(p + 21), uint32_t(2 * 8 + g)) << "running number";
             const int fillers = card == 1 ? 2 : (last ? 20 : 9);
             for (int i = 0; i < fillers; ++i)
-                ASSERT_TRUE(IsFiller(frames[at++], 1200)) << g << " " << card << " " << i;
+                ASSERT_TRUE(IsFillerOfLength(frames[at++], 1200)) << g << " " << card << " " << i;
         }
     }
     // Then the pacing polls, card 1 first; the second goes out when card 1 answered within the
@@ -225,7 +225,7 @@ TEST_F(BitmapStreamDeviceTest, FramesCarryMarkersRunningNumbersAndFillers)
         EXPECT_EQ(f[14 + 19], g == 3 ? 0x47 : 0x55);
         EXPECT_EQ(U32(f.data() + 14 + 21), uint32_t(g));
         for (int i = 1; i <= 8; ++i)
-            EXPECT_TRUE(IsFiller(frames2[std::size_t(9 * g + i)], 900));
+            EXPECT_TRUE(IsFillerOfLength(frames2[std::size_t(9 * g + i)], 900));
     }
 }
 
@@ -343,7 +343,7 @@ TEST_F(BitmapStreamDeviceTest, UnansweredGroupPollIsSentAgainAlone)
     EXPECT_TRUE(isGroupPoll(frames[frames.size() - 2]));
     EXPECT_TRUE(isGroupPoll(frames.back()));
     for (std::size_t i = frames.size() - 21; i < frames.size() - 2; ++i)
-        EXPECT_TRUE(IsFiller(frames[i], 1200)) << i;
+        EXPECT_TRUE(IsFillerOfLength(frames[i], 1200)) << i;
 }
 
 TEST_F(BitmapStreamDeviceTest, ThirdFamilyLeavesTheReplyTimeoutAtOneSecond)

@@ -10,7 +10,7 @@
 
 namespace {
 
-CardCell Card(int number, int width, int height, int x, int y)
+CardCell PlacedCard(int number, int width, int height, int x, int y)
 {
     CardCell c{};
     c.setNumber(uint8_t(number));
@@ -33,13 +33,18 @@ TEST(CascadeRefresh, SendsInOrderAndChecksTheFrame)
     };
     const Case cases[] = {
         {"four wide cards, 800 wide frame",
-         {Card(1, 256, 128, 0, 0), Card(2, 256, 128, 256, 0), Card(3, 256, 128, 512, 0), Card(4, 256, 128, 768, 0)},
+         {PlacedCard(1, 256, 128, 0, 0), PlacedCard(2, 256, 128, 256, 0), PlacedCard(3, 256, 128, 512, 0),
+          PlacedCard(4, 256, 128, 768, 0)},
          800,
          600,
          true},
-        {"exactly filling", {Card(1, 400, 300, 0, 0), Card(2, 400, 300, 400, 0)}, 800, 300, false},
-        {"too tall", {Card(1, 100, 301, 0, 0)}, 800, 300, true},
-        {"beyond only with a card numbered 0", {Card(1, 400, 100, 0, 0), Card(0, 800, 100, 400, 0)}, 800, 600, false},
+        {"exactly filling", {PlacedCard(1, 400, 300, 0, 0), PlacedCard(2, 400, 300, 400, 0)}, 800, 300, false},
+        {"too tall", {PlacedCard(1, 100, 301, 0, 0)}, 800, 300, true},
+        {"beyond only with a card numbered 0",
+         {PlacedCard(1, 400, 100, 0, 0), PlacedCard(0, 800, 100, 400, 0)},
+         800,
+         600,
+         false},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);

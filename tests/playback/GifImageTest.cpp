@@ -20,7 +20,7 @@ namespace {
 
 // Palette: 0 red, 1 green, 2 blue, 3 white, 4 black.
 const std::vector<std::uint32_t> kPalette{0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000};
-const COLORREF kColors[] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF};
+const COLORREF kGifColors[] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF};
 
 class GifImageTest : public testing::Test {
 protected:
@@ -49,7 +49,7 @@ protected:
     static int ColourIndex(COLORREF c)
     {
         for (int i = 0; i < 4; ++i)
-            if (c == kColors[i])
+            if (c == kGifColors[i])
                 return i;
         return -1;
     }

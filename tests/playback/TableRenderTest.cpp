@@ -43,7 +43,7 @@ struct Pak {
     qsizetype size = 0;
 };
 
-Pak ReadPak(const QString& path)
+Pak ReadTablePak(const QString& path)
 {
     Pak p;
     QByteArray bytes;
@@ -74,7 +74,7 @@ protected:
     {
         const QString path = dir.filePath(QStringLiteral("t.pak"));
         pages = RenderTableFileToPak(t, item, w, h, path);
-        return ReadPak(path);
+        return ReadTablePak(path);
     }
     QTemporaryDir dir;
     GridItem item;
@@ -183,7 +183,7 @@ TEST_F(TableRender, EmptyForeignAndCaptionTables)
     item.Guid = u"0A1B2C3D-0000-1111-2222-333344445555";
     ASSERT_TRUE(WriteFileAtomic(folder.ContentPath(item.Guid.q(), "qng"), QByteArray(64, 'x')));
     EXPECT_EQ(RenderTableToPages(item, 8, 4, folder), 1);
-    EXPECT_EQ(ReadPak(folder.PakPath(item.Guid.q())).header.pageCount, 1);
+    EXPECT_EQ(ReadTablePak(folder.PakPath(item.Guid.q())).header.pageCount, 1);
     ASSERT_TRUE(WriteDefaultTableFile(folder.ContentPath(item.Guid.q(), "qng"), 8, 40));
     EXPECT_EQ(RenderTableToPages(item, 8, 20, folder), 2);
     item.Guid = u"../../etc/x";

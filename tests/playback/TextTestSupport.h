@@ -4,9 +4,9 @@
 
 #include "playback/render/PakFile.h"
 #include "program/ProgramFolder.h"
+#include "tests/support/QtApp.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -14,16 +14,6 @@
 #include <vector>
 
 namespace vx::test {
-
-inline void EnsureGuiApp()
-{
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
-    }
-}
 
 inline constexpr char kGuid[] = "0123ABCD-0123-4567-89AB-0123456789AB";
 

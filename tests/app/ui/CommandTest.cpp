@@ -494,7 +494,7 @@ TEST_F(MainWindowTest, LanguageSwitch)
 }
 
 // Every text the main window shows, by where it shows (menus, tool bars, status bar).
-static std::map<QString, QString> ShownTexts(CVexaloDlg& w)
+static std::map<QString, QString> WindowTexts(CVexaloDlg& w)
 {
     std::map<QString, QString> texts;
     for (int pos = 0; pos < 8; ++pos) {
@@ -516,9 +516,9 @@ static std::map<QString, QString> ShownTexts(CVexaloDlg& w)
 TEST_F(MainWindowTest, EveryShownTextChangesWithTheLanguage)
 {
     CVexaloDlg& w = Start();
-    const std::map<QString, QString> english = ShownTexts(w);
+    const std::map<QString, QString> english = WindowTexts(w);
     Command(cmd::kLang1);
-    const std::map<QString, QString> chinese = ShownTexts(w);
+    const std::map<QString, QString> chinese = WindowTexts(w);
     ASSERT_EQ(english.size(), chinese.size());
     // The language items keep their own names in every language.
     std::set<QString> sameInBoth;
@@ -533,7 +533,7 @@ TEST_F(MainWindowTest, EveryShownTextChangesWithTheLanguage)
         }
     }
     Command(cmd::kLang2);
-    EXPECT_EQ(ShownTexts(w), english);
+    EXPECT_EQ(WindowTexts(w), english);
 }
 
 TEST_F(MainWindowTest, ToolbarStatusBarAndWindowSizes)

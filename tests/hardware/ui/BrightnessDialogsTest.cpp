@@ -20,7 +20,7 @@
 
 namespace {
 
-QString Text(int key)
+QString TimerBrightnessText(int key)
 {
     return LoadLangText(g_langText, "DIALOG_TIMERBRIGHTNESS", key);
 }
@@ -72,12 +72,12 @@ TEST_F(BrightnessDialogTest, EditorRefusesBadTimesDatesAndBrightness)
         QDate from, to;
         QString message; // empty: accepted
     } cases[] = {
-        {"22:00", "06:00", "100", false, {2024, 1, 1}, {2024, 1, 1}, Text(1014)},
-        {"08:00", "08:00", "100", false, {2024, 1, 1}, {2024, 1, 1}, Text(1014)},
+        {"22:00", "06:00", "100", false, {2024, 1, 1}, {2024, 1, 1}, TimerBrightnessText(1014)},
+        {"08:00", "08:00", "100", false, {2024, 1, 1}, {2024, 1, 1}, TimerBrightnessText(1014)},
         {"00:00", "23:59", "100", false, {2024, 1, 1}, {2024, 1, 1}, ""},
         {"08:00", "09:00", "256", false, {2024, 1, 1}, {2024, 1, 1}, BrightnessRangeMessage()},
         {"08:00", "09:00", "abc", false, {2024, 1, 1}, {2024, 1, 1}, BrightnessRangeMessage()},
-        {"08:00", "09:00", "255", true, {2024, 2, 6}, {2024, 2, 5}, Text(1016)},
+        {"08:00", "09:00", "255", true, {2024, 2, 6}, {2024, 2, 5}, TimerBrightnessText(1016)},
         {"08:00", "09:00", "255", false, {2024, 2, 6}, {2024, 2, 5}, ""}, // dates not in use
         {"08:00", "09:00", "0", true, {2024, 2, 5}, {2024, 2, 5}, ""},
     };
@@ -100,7 +100,7 @@ TEST_F(BrightnessDialogTest, EditorRefusesBadTimesDatesAndBrightness)
 TEST_F(BrightnessDialogTest, EditorBuildsTheEntryWithDatesAndWeekdays)
 {
     TestEditor editor(0, 0);
-    EXPECT_EQ(editor.windowTitle(), Text(1004));
+    EXPECT_EQ(editor.windowTitle(), TimerBrightnessText(1004));
     // Dates and weekdays start disabled and follow their boxes.
     EXPECT_FALSE(GetDlgItem<QDateEdit>(&editor, TestEditor::IDC_START_DATE)->isEnabled());
     EXPECT_FALSE(GetDlgItem<QCheckBox>(&editor, TestEditor::IDC_MONDAY + 3)->isEnabled());
@@ -121,7 +121,7 @@ TEST_F(BrightnessDialogTest, EditorInEditModeShowsTheEntry)
     const BrightnessScheduleEntry e{6, 15, 18, 45, 1, 2024, 1, 25, 2024, 2, 5, 0, 0x41, 90};
     ASSERT_TRUE(CAddBrightnessSetDialog::CanEdit(e));
     TestEditor editor(1, 0, &e);
-    EXPECT_EQ(editor.windowTitle(), Text(1005));
+    EXPECT_EQ(editor.windowTitle(), TimerBrightnessText(1005));
     EXPECT_EQ(GetDlgItem<QTimeEdit>(&editor, TestEditor::IDC_START_TIME)->time(), QTime(6, 15));
     EXPECT_EQ(GetDlgItem<QLineEdit>(&editor, TestEditor::IDC_BRIGHTNESS)->text(), "90");
     EXPECT_EQ(GetDlgItem<QDateEdit>(&editor, TestEditor::IDC_END_DATE)->date(), QDate(2024, 2, 5));
@@ -195,8 +195,8 @@ TEST_F(BrightnessDialogTest, ListShowsTheScheduleAndEditsItInPlace)
     g_scheduleEnabled = 1;
     g_defaultBrightness = 77;
     TestList dlg;
-    EXPECT_EQ(dlg.windowTitle(), Text(1001));
-    EXPECT_EQ(dlg.List()->horizontalHeaderItem(1)->text(), Text(1011));
+    EXPECT_EQ(dlg.windowTitle(), TimerBrightnessText(1001));
+    EXPECT_EQ(dlg.List()->horizontalHeaderItem(1)->text(), TimerBrightnessText(1011));
     ASSERT_EQ(dlg.List()->rowCount(), 3);
     EXPECT_EQ(dlg.Row(1), (QStringList{"2", "30", "03:00", "04:00", "2024-1-1", "2024-12-31", ""}));
     EXPECT_TRUE(GetDlgItem<QCheckBox>(&dlg, TestList::IDC_ENABLE)->isChecked());

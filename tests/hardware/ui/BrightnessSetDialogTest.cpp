@@ -30,7 +30,7 @@ namespace sp = vx::sp;
 
 namespace {
 
-QString Text(int key)
+QString BrightnessSetText(int key)
 {
     return LoadLangText(g_langText, "DIALOG_BRIGHTNESSSET", key);
 }
@@ -93,8 +93,8 @@ TEST_F(BrightnessSetDialogTest, OpensOnTheCurrentBrightnessWithoutSending)
     EXPECT_EQ(GetDlgItem<QSlider>(d.get(), CBrightnessSetDialog::IDC_SLIDER)->maximum(), 255);
     EXPECT_EQ(GetDlgItem<QSlider>(d.get(), CBrightnessSetDialog::IDC_SLIDER)->value(), 100);
     EXPECT_EQ(d->Shown(), "100");
-    EXPECT_EQ(d->windowTitle(), Text(1001));
-    EXPECT_EQ(d->StatusText(0), Text(1007));
+    EXPECT_EQ(d->windowTitle(), BrightnessSetText(1001));
+    EXPECT_EQ(d->StatusText(0), BrightnessSetText(1007));
     EXPECT_TRUE(sent.empty());
 }
 
@@ -104,14 +104,14 @@ TEST_F(BrightnessSetDialogTest, SliderMovesPushTheBlockAndShowTheResult)
     d->Slide(140);
     EXPECT_EQ(sent, (Sent{{0, 140}}));
     EXPECT_EQ(d->Shown(), "140");
-    EXPECT_EQ(d->StatusText(1), Text(1009));
+    EXPECT_EQ(d->StatusText(1), BrightnessSetText(1009));
 
     // Without a device link the push fails; the new value is kept.
     connected = false;
     d->now += 200;
     d->Slide(30);
     EXPECT_EQ(g_screenParams.u8(sp::kBrightness), 30);
-    EXPECT_EQ(d->StatusText(1), Text(1008));
+    EXPECT_EQ(d->StatusText(1), BrightnessSetText(1008));
     EXPECT_EQ(sent, (Sent{{0, 140}, {0, 30}}));
 }
 
@@ -168,7 +168,8 @@ TEST_F(BrightnessSetDialogTest, AFailedSaveKeepsTheDialogOpen)
     UseParamFile("missing/folder/screen.pm");
     auto d = Open();
     d->Slide(60);
-    const QString message = Text(1005) + "|" + Text(1006) + "|" + QString::number(MB_OK | MB_ICONERROR);
+    const QString message =
+        BrightnessSetText(1005) + "|" + BrightnessSetText(1006) + "|" + QString::number(MB_OK | MB_ICONERROR);
     d->Click(CBrightnessSetDialog::IDC_OK);
     EXPECT_TRUE(d->isVisible());
     d->Click(CBrightnessSetDialog::IDC_CANCEL);

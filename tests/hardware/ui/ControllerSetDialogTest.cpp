@@ -36,7 +36,7 @@ namespace sp = vx::sp;
 
 namespace {
 
-QString Text(int key)
+QString ControllerSetText(int key)
 {
     return LoadLangText(g_langText, "DIALOG_CONTROLLERSET", key);
 }
@@ -162,9 +162,11 @@ TEST_F(ControllerSetDialogTest, OpensShowingTheBlockWithTheChipsEnableStates)
     EXPECT_EQ(page->SliderAt(CControllerSetDialog::IDC_BRIGHTNESS)->value(), 200);
     EXPECT_EQ(GetDlgItem<QComboBox>(page.get(), CControllerSetDialog::IDC_GREY)->currentText(), "16");
     EXPECT_EQ(GetDlgItem<QComboBox>(page.get(), CControllerSetDialog::IDC_CLOCK)->currentText(), "5MHz");
-    EXPECT_EQ(GetDlgItem<QComboBox>(page.get(), CControllerSetDialog::IDC_GREY_MODE)->itemText(2), Text(1040));
-    EXPECT_EQ(GetDlgItem<QGroupBox>(page.get(), 1260)->title(), Text(1010));
-    EXPECT_EQ(GetDlgItem<QPushButton>(page.get(), CControllerSetDialog::IDC_PRESET_28)->text(), Text(1026));
+    EXPECT_EQ(GetDlgItem<QComboBox>(page.get(), CControllerSetDialog::IDC_GREY_MODE)->itemText(2),
+              ControllerSetText(1040));
+    EXPECT_EQ(GetDlgItem<QGroupBox>(page.get(), 1260)->title(), ControllerSetText(1010));
+    EXPECT_EQ(GetDlgItem<QPushButton>(page.get(), CControllerSetDialog::IDC_PRESET_28)->text(),
+              ControllerSetText(1026));
     EXPECT_TRUE(pushes.empty());
 
     struct Case {
@@ -199,7 +201,7 @@ TEST_F(ControllerSetDialogTest, OpensShowingTheBlockWithTheChipsEnableStates)
     // An unknown chip keeps the last name and enables everything.
     g_screenParams.setU8(sp::kDriverChip, 26);
     page->ShowChipName();
-    EXPECT_EQ(page->Edit(CControllerSetDialog::IDC_CHIP)->text(), Text(1028));
+    EXPECT_EQ(page->Edit(CControllerSetDialog::IDC_CHIP)->text(), ControllerSetText(1028));
     EXPECT_TRUE(page->Enabled(1138));
     EXPECT_TRUE(page->Enabled(1011));
 }
@@ -250,7 +252,9 @@ TEST_F(ControllerSetDialogTest, FewGreyLevelsWarnOnceAndPushTheLoweredBrightness
     page->Choose(CControllerSetDialog::IDC_GREY, 7); // 256 levels
     EXPECT_EQ(g_screenParams.u8(sp::kGreyBits), 8);
     ASSERT_EQ(page->messages.size(), 1);
-    EXPECT_EQ(page->messages[0], Text(1036) + "|" + Text(1037) + "|" + QString::number(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(page->messages[0],
+              ControllerSetText(1036) + "|" + ControllerSetText(1037) + "|" +
+                  QString::number(MB_OK | MB_ICONINFORMATION));
     EXPECT_EQ(page->SliderAt(CControllerSetDialog::IDC_BRIGHTNESS)->value(), 128);
     EXPECT_EQ(page->Edit(CControllerSetDialog::IDC_BRIGHTNESS_VALUE)->text(), "128");
     EXPECT_EQ(pushes, (Pushes{{0, 0, 128}, {1, 0, 128}}));

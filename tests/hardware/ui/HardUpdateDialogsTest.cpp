@@ -31,7 +31,7 @@
 
 namespace {
 
-QString Text(int key)
+QString HardUpdateText(int key)
 {
     return LoadLangText(g_langText, "DIALOG_HARDUPDATE", key);
 }
@@ -71,8 +71,8 @@ TEST_F(HardUpdateDialogsTest, FastUpdateOnlyWithPermissionAndProgressReachesRowA
 
     TestHardUpdateDialog d(m_device);
     d.show();
-    EXPECT_EQ(d.windowTitle(), Text(1000));
-    EXPECT_EQ(d.StatusText(0), Text(1012));
+    EXPECT_EQ(d.windowTitle(), HardUpdateText(1000));
+    EXPECT_EQ(d.StatusText(0), HardUpdateText(1012));
     m_device.results["SearchController"] = {true, true, false, false, false};
     GetDlgItem<QPushButton>(&d, CHardUpdateDialog::IDC_SEARCH)->click();
     CListCtrlEx* list = d.List();
@@ -80,7 +80,7 @@ TEST_F(HardUpdateDialogsTest, FastUpdateOnlyWithPermissionAndProgressReachesRowA
     EXPECT_EQ(list->GetItemText(1, 0), QStringLiteral("2"));
     EXPECT_EQ(list->GetItemText(1, 1), QStringLiteral("2"));
     EXPECT_EQ(list->GetItemText(1, 2), QStringLiteral("K2-1GB"));
-    EXPECT_EQ(d.StatusText(1), Text(1025));
+    EXPECT_EQ(d.StatusText(1), HardUpdateText(1025));
 
     // Progress posted from another thread reaches the row.
     std::thread([&] { PostMessage(d.Handle(), WM_FIRMWARE_PROGRESS, WPARAM(1), LPARAM(35)); }).join();
@@ -96,8 +96,8 @@ TEST_F(HardUpdateDialogsTest, FastUpdateOnlyWithPermissionAndProgressReachesRowA
     PostMessage(d.Handle(), WM_FIRMWARE_PROGRESS, WPARAM(1), LPARAM(-2));
     PostMessage(d.Handle(), WM_FIRMWARE_PROGRESS, WPARAM(0), LPARAM(-1));
     QApplication::processEvents();
-    ASSERT_EQ(list->GetItemText(1, CHardUpdateDialog::kStatusColumn), Text(1008));
-    ASSERT_EQ(list->GetItemText(0, CHardUpdateDialog::kStatusColumn), Text(1009));
+    ASSERT_EQ(list->GetItemText(1, CHardUpdateDialog::kStatusColumn), HardUpdateText(1008));
+    ASSERT_EQ(list->GetItemText(0, CHardUpdateDialog::kStatusColumn), HardUpdateText(1009));
     list->viewport()->repaint();
     EXPECT_FALSE(list->BarOfRow(1)->isVisible());
     EXPECT_TRUE(list->BarOfRow(0)->isVisible());
@@ -105,7 +105,7 @@ TEST_F(HardUpdateDialogsTest, FastUpdateOnlyWithPermissionAndProgressReachesRowA
 
     // Update without a file: refused with its text.
     GetDlgItem<QPushButton>(&d, CHardUpdateDialog::IDC_UPDATE)->click();
-    EXPECT_EQ(d.messages, QStringList{Text(1021)});
+    EXPECT_EQ(d.messages, QStringList{HardUpdateText(1021)});
 
     GetDlgItem<QPushButton>(&d, CHardUpdateDialog::IDC_CANCEL)->click();
     EXPECT_FALSE(d.isVisible());
@@ -126,8 +126,8 @@ TEST_F(HardUpdateDialogsTest, CancelledRowsShowNoBarAndFailedRowsAnEmptyBarInEve
         PostMessage(d.Handle(), WM_FIRMWARE_PROGRESS, WPARAM(0), LPARAM(-2));
         PostMessage(d.Handle(), WM_FIRMWARE_PROGRESS, WPARAM(1), LPARAM(-1));
         QApplication::processEvents();
-        ASSERT_EQ(list->GetItemText(0, CHardUpdateDialog::kStatusColumn), Text(1008));
-        ASSERT_EQ(list->GetItemText(1, CHardUpdateDialog::kStatusColumn), Text(1009));
+        ASSERT_EQ(list->GetItemText(0, CHardUpdateDialog::kStatusColumn), HardUpdateText(1008));
+        ASSERT_EQ(list->GetItemText(1, CHardUpdateDialog::kStatusColumn), HardUpdateText(1009));
         list->viewport()->repaint();
         EXPECT_FALSE(list->BarOfRow(0)->isVisible());
         EXPECT_TRUE(list->BarOfRow(1)->isVisible());

@@ -49,17 +49,19 @@ namespace sp = vx::sp;
 
 namespace {
 
-struct Push {
+struct SmartSetPush {
     int code;
     bool ownTable; // code 2 with a table of its own rather than g_wiringTable
     int brightness;
-    bool operator==(const Push&) const = default;
+    bool operator==(const SmartSetPush&) const = default;
 };
-using Pushes = std::vector<Push>;
+using SmartSetPushes = std::vector<SmartSetPush>;
 
-class FakePage : public ISmartSetPage {
+class FakeSmartSetPage : public ISmartSetPage {
 public:
-    FakePage(QWidget* parent, int step, QStringList& log) : m_widget(new QWidget(parent)), m_step(step), m_log(log) {}
+    FakeSmartSetPage(QWidget* parent, int step, QStringList& log)
+        : m_widget(new QWidget(parent)), m_step(step), m_log(log)
+    {}
     QWidget* Widget() override { return m_widget; }
     void StartTest() override { m_log << QStringLiteral("start %1").arg(m_step); }
     int Answer() const override { return answer; }
@@ -114,7 +116,7 @@ protected:
         SmartSetPages pages;
         for (int step : steps)
             pages.steps[std::size_t(step)] = [this, step](QWidget* parent, SmartSetPageLinks) {
-                auto page = std::make_unique<FakePage>(parent, step, log);
+                auto page = std::make_unique<FakeSmartSetPage>(parent, step, log);
                 fakes[step] = page.get();
                 return std::unique_ptr<ISmartSetPage>(std::move(page));
             };
@@ -159,17 +161,17 @@ protected:
     static QString Msg(int key) { return "message " + LoadLangText(g_langText, "DIALOG_SMARTSET", key); }
 
     HWND m_main = nullptr;
-    Pushes pushes;
+    SmartSetPushes pushes;
     QStringList log;
     int answer = IDNO;
-    FakePage* fakes[8] = {};
+    FakeSmartSetPage* fakes[8] = {};
 };
 
 TEST_F(SmartSetDialogTest, MainPathVisitsTheUnknownStepsAndComesBack)
 {
     auto wizard = Open({2, 3, 4, 5});
     EXPECT_EQ(g_screenParams.u8(sp::kBrightness), 255);
-    EXPECT_EQ(pushes, (Pushes{{0, false, 255}}));
+    EXPECT_EQ(pushes, (SmartSetPushes{{0, false, 255}}));
     EXPECT_FALSE(Visible(*wizard, CSmartSetDialog::IDC_BACK));
     EXPECT_TRUE(Visible(*wizard, CSmartSetDialog::IDC_NEXT));
     EXPECT_TRUE(Visible(*wizard, CSmartSetDialog::IDC_FINISH));
@@ -187,7 +189,7 @@ TEST_F(SmartSetDialogTest, MainPathVisitsTheUnknownStepsAndComesBack)
     EXPECT_EQ(g_cardLayout.cells[0].width(), 160);
     EXPECT_EQ(g_cardLayout.cells[1].x(), 160);
     EXPECT_EQ(g_outputFrameWidth.load(), 320);
-    EXPECT_EQ(pushes, (Pushes{{2, true, 255}}));
+    EXPECT_EQ(pushes, (SmartSetPushes{{2, true, 255}}));
     EXPECT_EQ(log, (QStringList{"output 28 0", "output 13 1", "start 2"}));
     EXPECT_TRUE(Visible(*wizard, CSmartSetDialog::IDC_BACK));
     EXPECT_FALSE(Visible(*wizard, CSmartSetDialog::IDC_FINISH));
@@ -225,7 +227,7 @@ TEST_F(SmartSetDialogTest, MainPathVisitsTheUnknownStepsAndComesBack)
     EXPECT_EQ(g_cardLayout.cells[1].x(), 128);
     EXPECT_EQ(g_outputFrameWidth.load(), 256);
     EXPECT_EQ(log, (QStringList{"output 28 1", "output 13 1"}));
-    EXPECT_EQ(pushes, (Pushes{{0, false, 255}}));
+    EXPECT_EQ(pushes, (SmartSetPushes{{0, false, 255}}));
 }
 
 TEST_F(SmartSetDialogTest, TheProgramsTestPagesPlugIn)
@@ -310,7 +312,8 @@ TEST_F(SmartSetDialogTest, CancelPutsTheSetUpBack)
     EXPECT_EQ(g_screenParams.u8(sp::kBrightness), 200);
     EXPECT_EQ(g_cardLayout.cells[0].width(), 128);
     EXPECT_EQ(g_wiringTable[5], 0x42);
-    EXPECT_EQ(pushes, (Pushes{{1, false, 200}, {1, true, 200}, {1, true, 200}, {0, false, 200}, {2, false, 200}}));
+    EXPECT_EQ(pushes,
+              (SmartSetPushes{{1, false, 200}, {1, true, 200}, {1, true, 200}, {0, false, 200}, {2, false, 200}}));
     wizard.reset();
     EXPECT_EQ(g_outputFrameWidth.load(), 256);
     EXPECT_EQ(log, (QStringList{"output 13 1", "screenpara 17", "output 9 0"}));
@@ -328,7 +331,7 @@ TEST_F(SmartSetDialogTest, FinishKeepsTheSetUpAndRestoresTheBrightness)
     EXPECT_EQ(g_screenParams.u8(sp::kDecoderType), 2);
     EXPECT_EQ(g_screenParams.u8(sp::kColourMap), 3);
     EXPECT_EQ(g_screenParams.u8(sp::kBrightness), 200);
-    EXPECT_EQ(pushes, (Pushes{{0, false, 200}, {2, false, 200}}));
+    EXPECT_EQ(pushes, (SmartSetPushes{{0, false, 200}, {2, false, 200}}));
 }
 
 TEST_F(SmartSetDialogTest, Sm16188HidesNextAndAbsentPagesAreNotOffered)
@@ -379,7 +382,7 @@ TEST_F(SmartSetDialogTest, Sm16188LoadsItsPresetAndLeavesOnlyFinish)
     EXPECT_EQ(g_wiringName[0], 0);
     EXPECT_EQ(GetDlgItem<QSpinBox>(wizard->ModulePage(), CModuleSetDialog::IDC_WIDTH)->value(), 64);
     EXPECT_FALSE(GetDlgItem(wizard->ModulePage(), CModuleSetDialog::IDC_WIDTH)->isEnabled());
-    EXPECT_EQ(pushes, (Pushes{{0, false, 255}, {1, false, 255}, {1, true, 255}, {1, true, 255}}));
+    EXPECT_EQ(pushes, (SmartSetPushes{{0, false, 255}, {1, false, 255}, {1, true, 255}, {1, true, 255}}));
 }
 
 TEST_F(SmartSetDialogTest, Sm16188WithoutItsPresetStillHidesNext)
@@ -437,7 +440,7 @@ TEST_F(SmartSetDialogTest, GainMovesArePushedOnceAfterThePause)
     // The pause's timer is single-shot and nothing starts it again: the first push is all.
     for (int i = 0; i < 1000 && pushes.empty(); ++i)
         QTest::qWait(5);
-    EXPECT_EQ(pushes, (Pushes{{0, false, 255}}));
+    EXPECT_EQ(pushes, (SmartSetPushes{{0, false, 255}}));
 }
 
 } // namespace

@@ -35,7 +35,7 @@ namespace sp = vx::sp;
 
 namespace {
 
-QString Text(int key)
+QString UplinkText(int key)
 {
     return LoadLangText(g_langText, "DIALOG_UPLINK", key);
 }
@@ -249,7 +249,8 @@ TEST_F(UplinkDialogTest, RefreshStopsOnARepeatedNumberAndWarnsBeyondTheFrame)
     auto page = Open();
     auto* refresh = GetDlgItem<QPushButton>(page.get(), CUplinkDialog::IDC_REFRESH);
     refresh->click();
-    EXPECT_EQ(page->messages, QStringList{Text(1011) + "|" + Text(1010) + "|" + QString::number(MB_ICONWARNING)});
+    EXPECT_EQ(page->messages,
+              QStringList{UplinkText(1011) + "|" + UplinkText(1010) + "|" + QString::number(MB_ICONWARNING)});
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(page->CheckCardNumbers(), 0);
 
@@ -263,7 +264,8 @@ TEST_F(UplinkDialogTest, RefreshStopsOnARepeatedNumberAndWarnsBeyondTheFrame)
     EXPECT_EQ(page->CheckCardNumbers(), 1);
     refresh->click();
     EXPECT_EQ(log, pushed);
-    EXPECT_EQ(page->messages, QStringList{Text(1009) + "|" + Text(1010) + "|" + QString::number(MB_ICONINFORMATION)});
+    EXPECT_EQ(page->messages,
+              QStringList{UplinkText(1009) + "|" + UplinkText(1010) + "|" + QString::number(MB_ICONINFORMATION)});
     EXPECT_TRUE(refresh->isEnabled());
     EXPECT_EQ(g_screenParams.u16(sp::kWidestCard), 256);
 }

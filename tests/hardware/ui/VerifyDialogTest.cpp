@@ -21,7 +21,7 @@
 
 namespace {
 
-QString Text(int key)
+QString VerifyText(int key)
 {
     return LoadLangText(g_langText, "DIALOG_VERIFY", key);
 }
@@ -86,8 +86,8 @@ TEST_F(VerifyDialogTest, WrongCodesAreRefusedUntilARightOneOrCancel)
 {
     g_factoryFlag = 1;
     TestVerifyDialog d;
-    EXPECT_EQ(d.windowTitle(), Text(1001));
-    const QString message = Text(1006) + "|" + Text(1005) + "|" + QString::number(MB_OK | MB_ICONERROR);
+    EXPECT_EQ(d.windowTitle(), VerifyText(1001));
+    const QString message = VerifyText(1006) + "|" + VerifyText(1005) + "|" + QString::number(MB_OK | MB_ICONERROR);
     for (const char* code : {"WALNUT", "walnut ", "", "8711"}) {
         EXPECT_FALSE(d.Enter(code)) << code;
         EXPECT_TRUE(d.isVisible());

@@ -14,15 +14,10 @@ using namespace vx;
 
 namespace {
 
-void EnsureApp()
-{
-    vx::test::EnsureQtApp<QApplication>();
-}
-
 struct PickerFixture : ::testing::Test {
     void SetUp() override
     {
-        EnsureApp();
+        vx::test::EnsureQtApp<QApplication>();
         host = std::make_unique<QWidget>();
         host->resize(300, 300);
         picker = new CColorPicker(host.get());

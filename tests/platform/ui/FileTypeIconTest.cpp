@@ -1,6 +1,7 @@
 // The icons of file types in lists: the kind of each type, the desktop theme's picture when the
 // theme has one, and our own pictures, one per kind, when it has none.
 #include "platform/win/ui/FileTypeIcon.h"
+#include "tests/support/QtApp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,15 +14,6 @@
 using namespace vx;
 
 namespace {
-
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "test_platform_ui";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-}
 
 // A picture of the kinds, by file name; the file need not exist and is never read.
 const std::pair<const char*, const char*> kKinds[] = {
@@ -37,7 +29,7 @@ const std::pair<const char*, const char*> kKinds[] = {
 
 TEST(FileTypeIcon, EachKindHasItsOwnPicture)
 {
-    EnsureApp();
+    vx::test::EnsureQtApp<QApplication>();
     const QString theme = QIcon::themeName();
     QIcon::setThemeName(QString()); // no desktop theme: our own pictures
     std::map<QString, QImage> pictures;
@@ -60,7 +52,7 @@ TEST(FileTypeIcon, EachKindHasItsOwnPicture)
 
 TEST(FileTypeIcon, TakesTheDesktopThemesPicture)
 {
-    EnsureApp();
+    vx::test::EnsureQtApp<QApplication>();
     const QString themeFolder = QStringLiteral("/usr/share/icons/Adwaita");
     if (!QDir(themeFolder).exists())
         GTEST_SKIP() << "no icon theme installed here";

@@ -13,18 +13,11 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
-
-void EnsureApp()
-{
-    vx::test::EnsureQtApp<QApplication>();
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(ScreenPickerX11, PicksAWindowByPointingAndARectangleByDragging)
 {
-    EnsureApp();
+    vx::test::EnsureQtApp<QApplication>();
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server";
     QWidget target;

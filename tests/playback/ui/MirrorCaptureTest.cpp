@@ -4,6 +4,7 @@
 #include "platform/win/ForeignWindows.h"
 #include "playback/players/AreaPlayer.h"
 #include "program/Records.h"
+#include "tests/support/QtApp.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -13,15 +14,6 @@
 using namespace vx;
 
 namespace {
-
-void App()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
-}
 
 void Settle()
 {
@@ -49,7 +41,7 @@ std::unique_ptr<QWidget> Window(const QString& title, QColor colour, QRect at)
 
 TEST(MirrorCapture, WindowsByTitleAndRectangles)
 {
-    App();
+    vx::test::EnsureQtApp<QApplication>();
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server";
     auto source = Window("Mirror source 7", QColor(200, 40, 10), QRect(100, 100, 80, 60));

@@ -5,6 +5,7 @@
 #include "playback/players/PagePlayer.h"
 #include "program/Records.h"
 #include "tests/playback/PlayerTestSupport.h"
+#include "tests/support/QtApp.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -12,15 +13,6 @@
 using namespace vx;
 
 namespace {
-
-void App()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
-}
 
 int Count(const Surface& s, Rect r, COLORREF c)
 {
@@ -42,7 +34,7 @@ AreaRecord Area(int type, Rect r, COLORREF back)
 
 TEST(PlayerAreas, ClockAndCountdownAreas)
 {
-    App();
+    vx::test::EnsureQtApp<QApplication>();
     const std::uint8_t savedFps = g_screenParams.u8(sp::kFps);
     g_screenParams.setU8(sp::kFps, 10);
     const COLORREF programBack = MakeColorref(0, 0, 90);
