@@ -52,6 +52,8 @@ function(vx_test name)
   # Test code is built for a quick compile, not for speed: its optimiser work was most of the
   # build; the code under test keeps the build type's flags.
   target_compile_options(${name} PRIVATE ${VX_TEST_OPT})
+  # Eight test files compile as one unit: their Qt and GoogleTest headers were most of each
+  # file's compile. Helpers in a file's anonymous namespace must not share a name with another's.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)

@@ -11,6 +11,7 @@
 #include "program/ui/CRtfEditDialog.h"
 #include "program/ui/CTextEditDialog.h"
 #include "PictureChecks.h"
+#include "tests/support/QtApp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,16 +33,6 @@
 using namespace vx;
 
 namespace {
-
-void EnsureApp()
-{
-    if (!QApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -68,7 +59,7 @@ class Editors : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureApp();
+        vx::test::EnsureQtApp<QApplication>();
         ASSERT_TRUE(m_dir.isValid());
     }
     QString Path(const QString& n) const { return m_dir.filePath(n); }

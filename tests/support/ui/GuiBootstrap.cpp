@@ -1,13 +1,10 @@
 #include "tests/support/ui/GuiBootstrap.h"
 
+#include "tests/support/QtApp.h"
+
 #include <QApplication>
 
 void EnsureGuiApplication()
 {
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "vexalo_test_ui";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    vx::test::EnsureQtApp<QApplication>();
 }
