@@ -5,6 +5,7 @@
 #include "program/EditGlobals.h"
 #include "program/ModelWalks.h"
 #include "program/ProgramTree.h"
+#include "playback/content/MediaOverBudget.h"
 
 #include <utility>
 
@@ -14,6 +15,17 @@ namespace {
 // large on its own, or past the total of its program.
 constexpr int kOversizedAreaText = 1061;
 constexpr int kPastProgramTotalText = 1062;
+// ... after the names of media files left out for want of memory.
+constexpr int kMediaOverBudgetText = 1063;
+
+// Names one to a line, as the areas and files left out are named.
+QString NameLines(const QStringList& names)
+{
+    QString lines;
+    for (const QString& name : names)
+        lines += QStringLiteral("\"%1\"\n").arg(name);
+    return lines;
+}
 
 } // namespace
 
@@ -81,14 +93,22 @@ void PlayControl::RebuildTextPages(const vx::ProgramTree& model) const
     const std::pair<vx::AreaDrawing, int> reasons[] = {{vx::AreaDrawing::TooLarge, kOversizedAreaText},
                                                        {vx::AreaDrawing::PastProgramTotal, kPastProgramTotalText}};
     for (const auto& [reason, text] : reasons) {
-        QString names;
+        QStringList names;
         for (const vx::AreaRecord* area : vx::AreasNotDrawn(g_playList, reason))
-            names += QStringLiteral("\"%1\"\n").arg(area->Name.q());
+            names.append(area->Name.q());
         if (!names.isEmpty())
-            m_hooks.showMessage(text, names);
+            m_hooks.showMessage(text, NameLines(names));
     }
+    vx::ResetMediaOverBudget();
     if (m_pageRenderer)
         vx::RebuildTextPages(g_playList, *m_pageRenderer, model.Folder());
+}
+
+void PlayControl::ShowMediaOverBudget() const
+{
+    const QStringList names = vx::TakeMediaOverBudget();
+    if (!names.isEmpty())
+        m_hooks.showMessage(kMediaOverBudgetText, NameLines(names));
 }
 
 bool PlayControl::CheckPlayList()

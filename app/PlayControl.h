@@ -65,10 +65,14 @@ public:
     // model has no program), rendering its text pages, and checking that it has something to
     // play (else the user is told why and false returned). Areas that are not drawn (too large
     // on their own, or past the total of their program) get no pages, and RebuildTextPages tells
-    // the user of them once, in one message for each of the two reasons.
+    // the user of them once, in one message for each of the two reasons. It also starts the
+    // naming of media left out for want of memory afresh: each is named once per Play or Send.
     static bool BuildPlayList(const vx::ProgramTree& model);
     void RebuildTextPages(const vx::ProgramTree& model) const;
     bool CheckPlayList();
+    // Names the media that the players left out because the program's media budget had no room
+    // for them (WM_MEDIA_OVER_BUDGET), in one message; nothing when none wait.
+    void ShowMediaOverBudget() const;
 
     const PlayControlHooks& Hooks() const { return m_hooks; }
 

@@ -20,6 +20,9 @@ inline constexpr UINT WM_SCREEN_SIZE = WM_USER + 13;
 inline constexpr UINT WM_ENABLE_HEARTBEAT = WM_USER + 15;
 // The mirror panel: returns the address of the list of areas a mirror may copy.
 inline constexpr UINT WM_GET_MIRROR_SOURCES = WM_USER + 31;
+// The players (posted, from any thread): media were left out for want of room in the program's
+// media budget; their names are taken with TakeMediaOverBudget (playback/content).
+inline constexpr UINT WM_MEDIA_OVER_BUDGET = WM_USER + 33;
 
 // Commands the output window gives the main window (WM_COMMAND, wParam the command); the main
 // toolbar's buttons of the same numbers.

@@ -68,6 +68,9 @@ LRESULT CVexaloDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_EXIT_FOR_UPDATE:
         OnExitForUpdate();
         return 0;
+    case WM_MEDIA_OVER_BUDGET:
+        m_play.ShowMediaOverBudget();
+        return 0;
     default:
         return OnOtherMessage(message, wParam, lParam);
     }

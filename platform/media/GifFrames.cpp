@@ -49,6 +49,7 @@ void CGifFrames::Clear()
     m_canvas.clear();
     m_saved.clear();
     m_composed = -1;
+    m_held.Clear();
 }
 
 bool CGifFrames::Load(const QString& path)
@@ -56,6 +57,7 @@ bool CGifFrames::Load(const QString& path)
     QByteArray data;
     if (!ReadRegularFile(path, data, kMaxWholeMediaFileBytes)) {
         Clear();
+        m_overBudget = false;
         return false;
     }
     return LoadData(data);
@@ -64,21 +66,49 @@ bool CGifFrames::Load(const QString& path)
 bool CGifFrames::LoadData(const QByteArray& data)
 {
     Clear();
+    m_overBudget = false;
+    // The frames are counted before any is decoded: a GIF the budget has no room for costs no
+    // decoding.
+    const std::int64_t needed = ReadFrames(data, false);
+    if (needed > 0 && !m_held.Take(needed))
+        m_overBudget = true;
+    const std::int64_t held = needed > 0 && !m_overBudget ? ReadFrames(data, true) : 0;
+    if (held <= 0 || m_frames.empty()) {
+        Clear();
+        return false;
+    }
+    m_held.Keep(held);
+    m_canvas.assign(size_t(m_width) * size_t(m_height), 0);
+    return true;
+}
+
+std::int64_t CGifFrames::ReadFrames(const QByteArray& data, bool decode)
+{
     Input in{&data};
     int error = 0;
     GifFileType* gif = DGifOpen(&in, ReadInput, &error);
     if (!gif)
-        return false;
+        return 0;
     const std::int64_t screen = std::int64_t(gif->SWidth) * gif->SHeight;
     if (gif->SWidth <= 0 || gif->SHeight <= 0 || screen > kMaxScreenPixels) {
         DGifCloseFile(gif, &error);
-        return false;
+        return 0;
     }
-    m_width = gif->SWidth;
-    m_height = gif->SHeight;
+    if (decode) {
+        m_width = gif->SWidth;
+        m_height = gif->SHeight;
+    }
     std::vector<std::uint32_t> globalPalette;
     FillPalette(gif->SColorMap, globalPalette);
     const bool hasGlobal = gif->SColorMap != nullptr;
+
+    // The canvas, each frame's pixels and palette, and the copy of the canvas that frames which
+    // restore it need.
+    const std::int64_t canvasBytes = screen * std::int64_t(sizeof(std::uint32_t));
+    constexpr std::int64_t kPaletteBytes = 256 * std::int64_t(sizeof(std::uint32_t));
+    std::int64_t bytes = canvasBytes;
+    bool saved = false;
+    int frames = 0;
 
     GraphicsControlBlock pending{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     std::int64_t framePixels = 0;
@@ -97,38 +127,51 @@ bool CGifFrames::LoadData(const QByteArray& data)
             const std::int64_t area = std::int64_t(d.Width) * d.Height;
             framePixels += area;
             if (d.Width <= 0 || d.Height <= 0 || area > kMaxScreenPixels || framePixels > kMaxFramePixels ||
-                FrameCount() >= kMaxFrames || (!d.ColorMap && !hasGlobal)) {
+                frames >= kMaxFrames || (!d.ColorMap && !hasGlobal)) {
                 done = true;
                 break;
             }
-            Frame f;
-            f.left = d.Left;
-            f.top = d.Top;
-            f.width = d.Width;
-            f.height = d.Height;
-            f.delayCs = pending.DelayTime;
-            f.disposal = pending.DisposalMode;
-            f.transparent = pending.TransparentColor;
-            if (d.ColorMap)
-                FillPalette(d.ColorMap, f.palette);
-            else
-                f.palette = globalPalette;
-            f.pixels.resize(size_t(area));
             bool ok = true;
-            if (d.Interlace) {
-                static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
-                for (int pass = 0; pass < 4 && ok; ++pass)
-                    for (int y = start[pass]; y < d.Height && ok; y += step[pass])
+            if (decode) {
+                Frame f;
+                f.left = d.Left;
+                f.top = d.Top;
+                f.width = d.Width;
+                f.height = d.Height;
+                f.delayCs = pending.DelayTime;
+                f.disposal = pending.DisposalMode;
+                f.transparent = pending.TransparentColor;
+                if (d.ColorMap)
+                    FillPalette(d.ColorMap, f.palette);
+                else
+                    f.palette = globalPalette;
+                f.pixels.resize(size_t(area));
+                if (d.Interlace) {
+                    static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+                    for (int pass = 0; pass < 4 && ok; ++pass)
+                        for (int y = start[pass]; y < d.Height && ok; y += step[pass])
+                            ok = DGifGetLine(gif, f.pixels.data() + size_t(y) * size_t(d.Width), d.Width) == GIF_OK;
+                } else {
+                    for (int y = 0; y < d.Height && ok; ++y)
                         ok = DGifGetLine(gif, f.pixels.data() + size_t(y) * size_t(d.Width), d.Width) == GIF_OK;
+                }
+                if (ok)
+                    m_frames.push_back(std::move(f));
             } else {
-                for (int y = 0; y < d.Height && ok; ++y)
-                    ok = DGifGetLine(gif, f.pixels.data() + size_t(y) * size_t(d.Width), d.Width) == GIF_OK;
+                // The compressed pixels are passed over block by block.
+                int codeSize = 0;
+                GifByteType* block = nullptr;
+                ok = DGifGetCode(gif, &codeSize, &block) == GIF_OK;
+                while (ok && block)
+                    ok = DGifGetCodeNext(gif, &block) == GIF_OK;
             }
             if (!ok) {
                 done = true;
                 break;
             }
-            m_frames.push_back(std::move(f));
+            ++frames;
+            bytes += area + kPaletteBytes + (pending.DisposalMode == DISPOSE_PREVIOUS && !saved ? canvasBytes : 0);
+            saved = saved || pending.DisposalMode == DISPOSE_PREVIOUS;
             pending = {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
             break;
         }
@@ -156,12 +199,7 @@ bool CGifFrames::LoadData(const QByteArray& data)
         }
     }
     DGifCloseFile(gif, &error);
-    if (m_frames.empty()) {
-        Clear();
-        return false;
-    }
-    m_canvas.assign(size_t(screen), 0);
-    return true;
+    return frames > 0 ? bytes : 0;
 }
 
 int CGifFrames::DelayCs(int index) const

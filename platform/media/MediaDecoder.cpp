@@ -1,5 +1,6 @@
 #include "platform/media/MediaDecoder.h"
 
+#include "platform/media/MediaBudget.h"
 #include "platform/media/PicturePool.h"
 #include "platform/media/SampleTables.h"
 
@@ -82,22 +83,40 @@ std::int64_t AlignUp(std::int64_t v, std::int64_t to)
     return (v + to - 1) / to * to;
 }
 
-// The largest picture the stream analysis decodes of a stream. Its decoders take their
-// pictures from FFmpeg itself, so the budget is kept by their size: such a decoder keeps at
-// most 17 pictures (the 16 references H.264 and HEVC allow and the one it decodes), which stay
-// within the picture budget. 4:2:0 of 8 bits is analysed up to 8K; 4:4:4 of more than 8 bits,
-// and a format not known before the analysis, up to DCI 4K. The decoder that plays the stream
-// has the budget itself and decodes up to 8K in any format.
-std::int64_t AnalysisPixels(const AVCodecParameters* p)
+// The pictures the stream analysis of a video stream may decode: its decoders take their
+// pictures from FFmpeg itself, so what they may hold is kept by the size of each picture. Such a
+// decoder keeps at most 17 pictures (the 16 references H.264 and HEVC allow and the one it
+// decodes).
+constexpr int kAnalysisPictures = 17;
+
+struct AnalysisLimit {
+    std::int64_t maxPixels = 1; // the largest picture decoded (1: none at all)
+    std::int64_t bytes = 0;     // what its pictures may hold together
+};
+
+// The analysis of the stream that is played: its pictures together stay within the picture
+// budget of one video, and within the size the container gives them (with the rows and height
+// rounded up as decoders do) when it gives one. 4:2:0 of 8 bits is analysed up to 8K; 4:4:4 of
+// more than 8 bits, and a format not known before the analysis, up to DCI 4K. The decoder that
+// plays the stream has the budget itself and decodes up to 8K in any format.
+AnalysisLimit AnalysedPictures(const AVCodecParameters* p)
 {
-    constexpr int kAnalysisPictures = 17;
     constexpr int kWidestPixelBits = 48; // 4:4:4 of 16-bit samples
-    const AVPixFmtDescriptor* desc =
-        p->codec_type == AVMEDIA_TYPE_VIDEO ? av_pix_fmt_desc_get(AVPixelFormat(p->format)) : nullptr;
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(p->format));
     const int bits = desc && !(desc->flags & AV_PIX_FMT_FLAG_HWACCEL) ? av_get_padded_bits_per_pixel(desc) : 0;
     const std::int64_t pictureBits = std::int64_t(kAnalysisPictures) * (bits > 0 ? bits : kWidestPixelBits);
-    return std::min(CMediaDecoder::kMaxVideoPixels, CMediaDecoder::kPictureBudgetBytes * 8 / pictureBits);
+    AnalysisLimit l;
+    l.maxPixels = std::min(CMediaDecoder::kMaxVideoPixels, CMediaDecoder::kPictureBudgetBytes * 8 / pictureBits);
+    if (p->width > 0 && p->height > 0)
+        l.maxPixels = std::min(l.maxPixels, AlignUp(p->width, 64) * AlignUp(p->height, 64));
+    l.bytes = l.maxPixels * pictureBits / 8;
+    return l;
 }
+
+// One stream analysis at a time in the program: what its pictures may hold is taken from the
+// program's media budget for as long as it runs, so that analyses of many videos opened at once
+// (or of a file of many streams) cannot add up.
+std::mutex g_analysisLock;
 
 } // namespace
 
@@ -176,6 +195,7 @@ void CMediaDecoder::Close()
         m_fd = -1;
     }
     m_readBudget = -1;
+    m_analysisCut = false;
     av_packet_free(&m_packet);
     av_frame_free(&m_frame);
     m_videoIndex = m_audioIndex = -1;
@@ -210,7 +230,7 @@ bool CMediaDecoder::OpenCodec(int streamIndex, AVCodecContext** ctx)
         c->thread_count = limits.threads;
         c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         // All its pictures together stay within one budget.
-        m_pictures = std::make_unique<CPicturePool>(kPictureBudgetBytes);
+        m_pictures = std::make_unique<CPicturePool>(kPictureBudgetBytes, CMediaBudget::Program());
         m_pictures->Serve(c);
     }
     if (avcodec_open2(c, codec, nullptr) < 0) {
@@ -292,21 +312,39 @@ CMediaDecoder::OpenResult CMediaDecoder::Open(const QString& path, bool wantVide
         Close();
         return OpenResult::CannotOpen;
     }
-    // The stream analysis decodes a few pictures with decoders of its own: on one thread each,
-    // within the same picture limit. Its limits reach only the streams known before it starts,
-    // so the streams of a file without a header are found first.
+    // The stream analysis decodes a few pictures with decoders of its own, on one thread each.
+    // Only the first video stream, the one that is played, has pictures decoded, within the
+    // picture limit and what the program's media budget has left; the other video streams have
+    // none. Its limits reach only the streams known before it starts, so the streams of a file
+    // without a header are found first.
     if ((m_format->ctx_flags & AVFMTCTX_NOHEADER) && !FindStreams()) {
         Close();
         return OpenResult::CannotOpen;
     }
+    std::unique_lock<std::mutex> oneAnalysis(g_analysisLock);
+    CMediaBytes analysisPictures;
     std::vector<AVDictionary*> analysis(m_format->nb_streams, nullptr);
+    bool played = false;
     for (unsigned i = 0; i < m_format->nb_streams; ++i) {
-        av_dict_set_int(&analysis[i], "max_pixels", AnalysisPixels(m_format->streams[i]->codecpar), 0);
+        const AVStream* st = m_format->streams[i];
         av_dict_set(&analysis[i], "threads", "1", 0);
+        if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        std::int64_t maxPixels = 1;
+        if (!played && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+            played = true;
+            const AnalysisLimit wanted = AnalysedPictures(st->codecpar);
+            const std::int64_t taken = analysisPictures.TakeUpTo(wanted.bytes);
+            m_analysisCut = taken < wanted.bytes;
+            maxPixels = std::max<std::int64_t>(1, wanted.maxPixels * taken / std::max<std::int64_t>(wanted.bytes, 1));
+        }
+        av_dict_set_int(&analysis[i], "max_pixels", maxPixels, 0);
     }
     const int analysed = avformat_find_stream_info(m_format, analysis.data());
     for (AVDictionary*& d : analysis)
         av_dict_free(&d);
+    analysisPictures.Clear();
+    oneAnalysis.unlock();
     LimitReads(-1);
     if (analysed < 0) {
         Close();
@@ -502,6 +540,16 @@ void CMediaDecoder::ClearInterrupt()
 void CMediaDecoder::LimitReads(std::int64_t bytes)
 {
     m_readBudget = bytes;
+}
+
+bool CMediaDecoder::OverBudget() const
+{
+    return m_analysisCut || PicturesOverBudget();
+}
+
+bool CMediaDecoder::PicturesOverBudget() const
+{
+    return m_pictures && m_pictures->RefusedForProgram();
 }
 
 } // namespace vx

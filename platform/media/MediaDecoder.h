@@ -90,6 +90,14 @@ public:
     // travels in its best_effort_timestamp, counted from the file's start).
     bool PictureTimeIsAtOrAfter(std::int64_t pictureTime, std::int64_t ms) const;
 
+    // Whether the program's media budget had no room for what this video needs: its stream
+    // analysis had less than its picture limit, or a picture was refused. A file that then does
+    // not open, or gives no first picture, is left out for want of memory, not for being
+    // unreadable.
+    bool OverBudget() const;
+    // Whether a picture was refused for the program's budget (decoding then ended with Error).
+    bool PicturesOverBudget() const;
+
     // Asks a running Next() to give up soon (from another thread); it then returns Error.
     void Interrupt();
     // Lets decoding go on after an Interrupt() that a stopped reader no longer needs.
@@ -125,6 +133,7 @@ private:
     int m_failures = 0;
     std::atomic<bool> m_interrupted{false};
     bool m_readAny = false;
+    bool m_analysisCut = false; // see OverBudget
 };
 
 } // namespace vx

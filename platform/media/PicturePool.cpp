@@ -1,5 +1,7 @@
 #include "platform/media/PicturePool.h"
 
+#include "platform/media/MediaBudget.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/buffer.h>
@@ -8,6 +10,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -44,21 +47,61 @@ void FreeTaken(void* opaque, std::uint8_t* data)
 
 bool CPicturePool::Count::Take(std::int64_t bytes)
 {
-    if (held.fetch_add(bytes) + bytes <= budget)
-        return true;
-    held.fetch_sub(bytes);
-    refused = true;
-    return false;
+    std::lock_guard<std::mutex> g(lock);
+    if (held + bytes > budget) {
+        refused = true;
+        return false;
+    }
+    const std::int64_t charged = std::max(held, reserved);
+    if (!program->Take(std::max(held + bytes, reserved) - charged)) {
+        refused = true;
+        refusedForProgram = true;
+        return false;
+    }
+    held += bytes;
+    return true;
 }
 
-CPicturePool::CPicturePool(std::int64_t budgetBytes) : m_count(std::make_shared<Count>())
+void CPicturePool::Count::Give(std::int64_t bytes)
+{
+    std::lock_guard<std::mutex> g(lock);
+    const std::int64_t charged = std::max(held, reserved);
+    held -= bytes;
+    program->Give(charged - std::max(held, reserved));
+}
+
+bool CPicturePool::Count::Reserve(std::int64_t bytes)
+{
+    std::lock_guard<std::mutex> g(lock);
+    const std::int64_t charged = std::max(held, reserved), wanted = std::max(held, bytes);
+    if (wanted > charged && !program->Take(wanted - charged)) {
+        refused = true;
+        refusedForProgram = true;
+        return false;
+    }
+    if (wanted < charged)
+        program->Give(charged - wanted);
+    reserved = bytes;
+    return true;
+}
+
+CPicturePool::CPicturePool(std::int64_t budgetBytes, CMediaBudget& program) : m_count(std::make_shared<Count>())
 {
     m_count->budget = budgetBytes;
+    m_count->program = &program;
 }
 
 CPicturePool::~CPicturePool()
 {
     DropPools();
+    // What is still held is given back as its buffers are freed.
+    m_count->Reserve(0);
+}
+
+std::int64_t CPicturePool::HeldBytes() const
+{
+    std::lock_guard<std::mutex> g(m_count->lock);
+    return m_count->held;
 }
 
 void CPicturePool::Serve(AVCodecContext* c)
@@ -109,6 +152,16 @@ bool CPicturePool::Layout(AVCodecContext* c, const AVFrame* f)
     const ptrdiff_t linesize[4] = {m_linesize[0], m_linesize[1], m_linesize[2], m_linesize[3]};
     std::size_t sizes[4] = {};
     if (av_image_fill_plane_sizes(sizes, format, h, linesize) < 0)
+        return false;
+    // What the decoder holds when it plays on: its references, the pictures it may keep for
+    // reordering, one in progress on each thread, the one it is decoding and those the caller
+    // keeps; within the video's own budget.
+    std::int64_t picture = 0;
+    for (std::size_t size : sizes)
+        picture += size ? std::int64_t(size + kPlanePadding) : 0;
+    const std::int64_t pictures = std::int64_t(std::max(c->refs, 1)) + std::max(c->has_b_frames, 0) +
+        std::max(c->thread_count, 1) + 1 + kPicturesHeldByCaller;
+    if (!m_count->Reserve(std::min(m_count->budget, pictures * picture)))
         return false;
     for (int i = 0; i < 4; ++i) {
         if (sizes[i] == 0)

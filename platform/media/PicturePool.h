@@ -3,8 +3,12 @@
 // Every picture buffer the decoder asks for (the picture being decoded on each thread, its
 // reference pictures, the pictures waiting to be output and the pictures the caller still
 // holds) comes from one pool that counts the bytes it has allocated, idle buffers included, and
-// refuses a buffer past the budget. Buffers may outlive the pool and the decoder: they hold the
-// count they were taken from.
+// refuses a buffer past the budget. The same bytes are taken from the program's media budget,
+// which every decoder shares. Once the first picture tells its size, the pool reserves there
+// what the decoder will hold when it plays on (its references, the pictures its threads decode,
+// those waiting to be output and those the caller keeps): a video that cannot have that much is
+// refused at its first picture, rather than taking pictures from videos already playing later
+// on. Buffers may outlive the pool and the decoder: they hold the count they were taken from.
 #pragma once
 
 #include <atomic>
@@ -19,9 +23,13 @@ struct AVFrame;
 
 namespace vx {
 
+class CMediaBudget;
+
 class CPicturePool {
 public:
-    explicit CPicturePool(std::int64_t budgetBytes);
+    // `program` is the budget shared with the other holders of decoded media (never destroyed
+    // before the buffers taken from it).
+    CPicturePool(std::int64_t budgetBytes, CMediaBudget& program);
     ~CPicturePool();
     CPicturePool(const CPicturePool&) = delete;
     CPicturePool& operator=(const CPicturePool&) = delete;
@@ -30,17 +38,31 @@ public:
     // the decoder.
     void Serve(AVCodecContext* c);
 
-    // Bytes of pictures allocated now, and whether a picture was refused for the budget.
-    std::int64_t HeldBytes() const { return m_count->held.load(); }
+    // The pictures a caller keeps besides the decoder's own: those waiting to be shown and the
+    // one shown.
+    static constexpr int kPicturesHeldByCaller = 6;
+
+    // Bytes of pictures allocated now, and whether a picture was refused for either budget.
+    std::int64_t HeldBytes() const;
     bool Refused() const { return m_count->refused.load(); }
+    // Whether a picture was refused because the program's budget had no room for it.
+    bool RefusedForProgram() const { return m_count->refusedForProgram.load(); }
 
 private:
+    // What the pictures hold, and what the program's budget is charged for them: the larger
+    // of what they hold and what is reserved.
     struct Count {
-        std::atomic<std::int64_t> held{0};
+        std::mutex lock;
+        std::int64_t held = 0;
+        std::int64_t reserved = 0;
         std::atomic<bool> refused{false};
+        std::atomic<bool> refusedForProgram{false};
         std::int64_t budget = 0;
+        CMediaBudget* program = nullptr;
         bool Take(std::int64_t bytes);
-        void Give(std::int64_t bytes) { held.fetch_sub(bytes); }
+        void Give(std::int64_t bytes);
+        // Sets the reservation; false, leaving it as it was, when the program has no room.
+        bool Reserve(std::int64_t bytes);
     };
     static int GetBuffer(AVCodecContext* c, AVFrame* f, int flags);
     static AVBufferRef* Allocate(void* count, std::size_t size);

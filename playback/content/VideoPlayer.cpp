@@ -331,6 +331,9 @@ int CVideoPlayer::BuildGraph(const QString& path, int width, int height)
 {
     Impl& d = *m_d;
     auto fail = [&](int code) {
+        // A file left out for want of memory is told apart from one that cannot be read.
+        if (d.decoder.OverBudget())
+            code = -12;
         d.decoder.Close();
         d.built = false;
         LastError = code;
@@ -577,6 +580,11 @@ int CVideoPlayer::GrabFrame(Surface& dc, int width, int height)
         BitBlt(dc, 0, 0, width, height, d.converted, 0, 0);
     ++FrameNumber;
     return 0;
+}
+
+bool CVideoPlayer::OverBudget() const
+{
+    return LastError == -12 || (m_d->built && m_d->decoder.PicturesOverBudget());
 }
 
 int CVideoPlayer::GetDuration()

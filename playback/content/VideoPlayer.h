@@ -47,6 +47,7 @@ public:
     //   -8  sample-grabber mode: the file cannot be opened
     //   -9  sample-grabber mode: the file has no video stream that decodes
     //   -11 sample-grabber mode: the picture buffers for width x height cannot be made
+    //   -12 the program's media budget has no room for the video's pictures
     int BuildGraph(const QString& path, int width, int height);
     // The range in 100-ns units. Seeks to start and pauses; in sample-grabber mode EndFrame =
     // (stop - start) x FrameRate / 10^7 and the next frame is 1. In own-renderer mode the first
@@ -67,6 +68,9 @@ public:
     // Draws the current picture onto (0, 0, width, height) of dc. Without a picture yet, dc is
     // left as it is. Returns 0.
     int GrabFrame(Surface& dc, int width, int height);
+    // Whether the video stopped, or could not start, because the program's media budget had
+    // no room for its pictures.
+    bool OverBudget() const;
     // The file's duration in tenths of a second (truncated), -1 when it is not known.
     int GetDuration();
     void ReleaseGraph();

@@ -1,6 +1,7 @@
 #include "playback/decor/GifBackground.h"
 
 #include "playback/content/GifImage.h"
+#include "playback/content/MediaOverBudget.h"
 
 namespace vx {
 
@@ -10,7 +11,11 @@ class GifImageBackground : public BackgroundGif {
 public:
     bool Load(const QString& path, Surface* drawDC, int width, int height, bool tiled, COLORREF fillColor) override
     {
-        return m_gif.Load(path, drawDC, width, height, tiled ? 1 : 0, fillColor);
+        if (m_gif.Load(path, drawDC, width, height, tiled ? 1 : 0, fillColor))
+            return true;
+        if (m_gif.Image.OverBudget())
+            NoteMediaOverBudget(path);
+        return false;
     }
     void SetStay(int tenths, int offline, int fps) override { m_gif.SetStay(tenths, offline, fps); }
     void Start() override { m_gif.Start(); }

@@ -5,6 +5,7 @@
 #include "platform/media/MediaClock.h"
 #include "platform/sys/MediaKind.h"
 #include "playback/content/GifImage.h"
+#include "playback/content/MediaOverBudget.h"
 #include "playback/content/Pictures.h"
 #include "playback/content/Swf.h"
 #include "playback/content/VideoPlayer.h"
@@ -47,8 +48,11 @@ bool CMediaItem::Open(int kind, Surface* targetDC, const QString& path, int widt
         Video = std::make_unique<CVideoPlayer>();
         Video->GrabberMode = offline ? 1 : 0;
         Video->FrameRate = Fps;
-        if (!Video->CreateGraph() || Video->BuildGraph(path, width, height) != 0)
+        if (!Video->CreateGraph() || Video->BuildGraph(path, width, height) != 0) {
+            if (Video->OverBudget())
+                NoteMediaOverBudget(path);
             return false;
+        }
         const std::int64_t start = std::int64_t(startOffset) * 1000000;
         Video->SetRange(start, std::int64_t(delayTime + startOffset) * 1000000);
         break;
@@ -61,8 +65,11 @@ bool CMediaItem::Open(int kind, Surface* targetDC, const QString& path, int widt
         break;
     case MEDIA_GIF:
         Gif = std::make_unique<CGifImage>();
-        if (!Gif->Load(path, &WorkDC, width, height, 0, color))
+        if (!Gif->Load(path, &WorkDC, width, height, 0, color)) {
+            if (Gif->Image.OverBudget())
+                NoteMediaOverBudget(path);
             return false;
+        }
         break;
     case MEDIA_PICTURE:
         Picture = std::make_unique<CPictures>();
@@ -73,6 +80,7 @@ bool CMediaItem::Open(int kind, Surface* targetDC, const QString& path, int widt
         return false;
     }
     Kind = kind;
+    Path = path;
     TargetDC = targetDC;
     Width = width;
     Height = height;
@@ -177,8 +185,13 @@ bool CMediaItem::StayOver()
         }
         return MediaTickCount() - Pak->StartTick >= Pak->StayMs;
     case MEDIA_VIDEO:
-        if (Video->IsFinished())
+        if (Video->IsFinished()) {
+            // A video stopped for want of memory ends its stay early; it is named as one that
+            // could not start is.
+            if (Video->OverBudget())
+                NoteMediaOverBudget(Path);
             return true;
+        }
         Video->GrabFrame(*TargetDC, Width, Height);
         return false;
     case MEDIA_FLASH:

@@ -44,6 +44,7 @@ public:
     int DelayTime = 0;
     int OutStyle = 0, OutTime = 0;
     int Kind = 0;
+    QString Path;
     int State = 0; // 0 start, 1 entry transition, 2 stay, 3 exit transition
     Surface* TargetDC = nullptr;
     Surface WorkDC;

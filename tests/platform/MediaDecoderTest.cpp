@@ -1,5 +1,6 @@
 // The video decoder with hostile files: containers that name further files to read, and
 // pictures far larger than any screen.
+#include "platform/media/MediaBudget.h"
 #include "platform/media/MediaDecoder.h"
 #include "tests/support/BoundedMemory.h"
 #include "tests/support/media/BlackPngClip.h"
@@ -229,6 +230,29 @@ TEST_F(MediaDecoderTest, StreamsFoundByTheAnalysisHaveTheLimits)
     CMediaDecoder d;
     ASSERT_EQ(d.Open(QString::fromStdString(plain), true, true), CMediaDecoder::OpenResult::Ok);
     EXPECT_EQ(DecodeAll(d).pictures, spec.frames);
+}
+
+// A file of many video streams is analysed as one: only its first video stream, the one that
+// plays, has pictures decoded by the stream analysis, within what the program's media budget
+// has room for. Eight streams of 4096 x 2560 at 4:4:4 of 10 bits with 16 references (about
+// 1 GB each in the analysis) open within the budget; a program stream of three small video
+// streams plays its first.
+TEST_F(MediaDecoderTest, ManyVideoStreamsAreAnalysedAsOne)
+{
+    const std::string many = Path("many.mp4"), several = Path("several.mpg");
+    ASSERT_TRUE(WriteClaimedH264(many, {64, 64, 4096, 2560, AV_PIX_FMT_YUV444P10, 16, 24, "vob", 8}));
+    ASSERT_TRUE(WriteClaimedH264(several, {64, 48, 0, 0, AV_PIX_FMT_YUV420P, 4, 10, "vob", 3}));
+    constexpr std::size_t kSlack = 256ULL << 20;
+    EXPECT_TRUE(test::PeakWithin(12ULL << 30, std::size_t(CMediaBudget::kProgramBytes) + kSlack, 60, [&] {
+        CMediaDecoder d;
+        if (d.Open(QString::fromStdString(many), true, true) == CMediaDecoder::OpenResult::Ok)
+            DecodeAll(d);
+        return CMediaBudget::Program().Held() == 0 || d.HasVideo();
+    }));
+    CMediaDecoder d;
+    ASSERT_EQ(d.Open(QString::fromStdString(several), true, true), CMediaDecoder::OpenResult::Ok);
+    EXPECT_EQ(d.VideoWidth(), 64);
+    EXPECT_EQ(DecodeAll(d).pictures, 10);
 }
 
 // Sample tables that claim millions of samples in a file of a kilobyte are refused before the

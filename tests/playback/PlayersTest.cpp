@@ -4,6 +4,9 @@
 // determinism of offline renders.
 #include "hardware/HardwareGlobals.h"
 #include "platform/gdi/Blit.h"
+#include "platform/media/MediaBudget.h"
+#include "platform/sys/MediaKind.h"
+#include "playback/content/MediaOverBudget.h"
 #include "playback/decor/BackgroundAnimation.h"
 #include "playback/players/AreaPlayer.h"
 #include "playback/players/LivePlayers.h"
@@ -20,7 +23,13 @@
 #include "tests/support/BoundedMemory.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/media/ClaimingClips.h"
+#include "tests/support/media/MediaClips.h"
 #include "tests/support/state/ProcessState.h"
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -610,6 +619,66 @@ TEST_F(Players, AreasPastTheProgramTotalAreNotDrawn)
                 return ok;
             }));
         }
+    }
+}
+
+// The decoded media of all areas come from one budget of the program. One large video or GIF
+// in many small areas plays where it fits, the areas past the budget go on without it and the
+// file is named once, and the peak stays within the budget: an 8K video with 16 references,
+// whose pictures the decoder holds at their own size, and a GIF of four 4096 x 4096 frames,
+// whose frames and canvas are. Ordinary media in as many areas play in every one of them.
+TEST_F(Players, ManyAreasShareOneMediaBudget)
+{
+    using namespace vx::testclips;
+    const std::string folder = dir.path().toStdString();
+    const std::string video8k = folder + "/8k-16refs.h264", video1080 = folder + "/1080p-16refs.h264",
+                      video8k4 = folder + "/8k-4refs.h264", bigGif = folder + "/4096.gif",
+                      smallGif = folder + "/small.gif";
+    ASSERT_TRUE(WriteClaimedH264(video8k, {64, 64, 8192, 4320, AV_PIX_FMT_YUV420P, 16, 24}));
+    ASSERT_TRUE(WriteClaimedH264(video1080, {1920, 1080, 0, 0, AV_PIX_FMT_YUV420P, 16, 24}));
+    ASSERT_TRUE(WriteClaimedH264(video8k4, {64, 64, 8192, 4320, AV_PIX_FMT_YUV420P, 4, 24}));
+    std::vector<GifFrame> big, small;
+    for (int i = 0; i < 4; ++i)
+        big.push_back(SolidGifFrame(0, 0, 4096, 4096, i));
+    for (int i = 0; i < 10; ++i)
+        small.push_back(SolidGifFrame(0, 0, 200, 100, i % 4));
+    ASSERT_TRUE(WriteGif(bigGif, 4096, 4096, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, big));
+    ASSERT_TRUE(WriteGif(smallGif, 200, 100, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, small));
+    const struct {
+        const std::string& path;
+        int kind;
+        int areas;
+        bool allPlay;
+    } cases[] = {
+        {video8k, MEDIA_VIDEO, 8, false}, {bigGif, MEDIA_GIF, 16, false}, {video1080, MEDIA_VIDEO, 8, true},
+        {video8k4, MEDIA_VIDEO, 2, true}, {smallGif, MEDIA_GIF, 8, true},
+    };
+    constexpr std::size_t kSlack = 384ULL << 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        list.clear();
+        areas.clear();
+        AddProgram();
+        for (int i = 0; i < c.areas; ++i)
+            AddFile(AddArea(AREA_FILE, {i % 2 * 32, 0, i % 2 * 32 + 32, 32}), QString::fromStdString(c.path), c.kind);
+        EXPECT_TRUE(test::PeakWithin(12ULL << 30, std::size_t(CMediaBudget::kProgramBytes) + kSlack, 120, [&] {
+            ResetMediaOverBudget();
+            CProgramSequencer seq;
+            seq.Start(context, &target, &list);
+            bool ok = true;
+            for (int frame = 0; ok && frame < 8; ++frame)
+                ok = seq.NextFrame() == 1 && seq.CurrentPage();
+            int playing = 0;
+            for (int i = 0; ok && i < c.areas; ++i)
+                playing += seq.CurrentPage()->Player(i)->CurrentMedia() ? 1 : 0;
+            const QStringList named = TakeMediaOverBudget();
+            const QStringList expected = c.allPlay ? QStringList() : QStringList{QString::fromStdString(c.path)};
+            ok = ok && named == expected && (c.allPlay ? playing == c.areas : playing >= 1 && playing < c.areas);
+            if (!ok)
+                std::fprintf(stderr, "%d of %d areas playing, %lld files named\n", playing, c.areas,
+                             static_cast<long long>(named.size()));
+            return ok;
+        }));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/win/ui/CMyToolBar.h"
 #include "hardware/HardwareGlobals.h"
 #include "platform/sys/LocalEndpoint.h"
+#include "playback/content/MediaOverBudget.h"
 #include "program/ProgramFile.h"
 
 #include <QAction>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -191,6 +193,34 @@ TEST_F(MainWindowTest, AreasPastTheProgramTotalAreNamedOnceByPlayAndSend)
     const QString saved = withoutPlayTimes(after);
     EXPECT_EQ(saved, withoutPlayTimes(before));
     EXPECT_EQ(saved.count(QStringLiteral(R"(Right="8192" Bottom="8192")")), 8);
+}
+
+// Media the players leave out for want of memory are named by the main window once per Play:
+// files noted from other threads while it plays come in one message after their names, a file
+// noted again is not named again, and the next Play names it anew.
+TEST_F(MainWindowTest, MediaLeftOutForMemoryAreNamedOncePerPlay)
+{
+    CVexaloDlg& w = Start();
+    AddPlayableText(w);
+    const QString video = m_home.Path() + "/8k.mp4", gif = m_home.Path() + "/big.gif";
+    auto noteFromPlayers = [](const QStringList& paths) {
+        std::thread players([&] {
+            for (const QString& p : paths)
+                vx::NoteMediaOverBudget(p);
+        });
+        players.join();
+        QApplication::processEvents();
+    };
+    for (int play = 0; play < 2; ++play) {
+        SCOPED_TRACE(play);
+        Command(cmd::kPlay);
+        m_prompts.clear();
+        noteFromPlayers({video, gif, video});
+        noteFromPlayers({gif});
+        ASSERT_EQ(m_prompts.size(), 1u);
+        EXPECT_EQ(m_prompts[0].text, QStringLiteral("\"%1\"\n\"%2\"\n").arg(video, gif) + Text(1063));
+        Command(cmd::kStop);
+    }
 }
 
 TEST_F(MainWindowTest, LinkToggle)

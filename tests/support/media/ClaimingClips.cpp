@@ -257,15 +257,20 @@ bool WriteClaimedH264(const std::string& path, const ClaimedH264& spec)
     AVFormatContext* fmt = nullptr;
     if (avformat_alloc_output_context2(&fmt, nullptr, spec.container.c_str(), path.c_str()) < 0)
         return false;
-    AVStream* st = avformat_new_stream(fmt, nullptr);
+    std::vector<AVStream*> streams;
+    for (int i = 0; i < spec.streams; ++i)
+        if (AVStream* st = avformat_new_stream(fmt, nullptr))
+            streams.push_back(st);
     bool headerWritten = false, claimed = spec.claimedWidth <= 0;
     const std::string options = "preset=ultrafast,x264-params=ref=" + std::to_string(spec.references) + ":bframes=0";
-    const bool ok = st &&
+    const bool ok = int(streams.size()) == spec.streams &&
         Encode("libx264", spec.width, spec.height, AVPixelFormat(spec.pixelFormat), spec.frames, options.c_str(),
                [&](AVPacket* p, AVCodecContext* c) {
                    if (!headerWritten) {
-                       if (avcodec_parameters_from_context(st->codecpar, c) < 0 ||
-                           avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 ||
+                       for (AVStream* st : streams)
+                           if (avcodec_parameters_from_context(st->codecpar, c) < 0)
+                               return false;
+                       if (avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 ||
                            avformat_write_header(fmt, nullptr) < 0)
                            return false;
                        headerWritten = true;
@@ -273,15 +278,19 @@ bool WriteClaimedH264(const std::string& path, const ClaimedH264& spec)
                    Bytes data(p->data, p->data + p->size);
                    if (spec.claimedWidth > 0 && ClaimSize(data, spec.claimedWidth, spec.claimedHeight))
                        claimed = true;
-                   AVPacket* out = av_packet_alloc();
-                   bool written = out && av_new_packet(out, int(data.size())) >= 0 && av_packet_copy_props(out, p) >= 0;
-                   if (written) {
-                       std::memcpy(out->data, data.data(), data.size());
-                       av_packet_rescale_ts(out, c->time_base, st->time_base);
-                       out->stream_index = st->index;
-                       written = av_write_frame(fmt, out) >= 0;
+                   bool written = true;
+                   for (AVStream* st : streams) {
+                       AVPacket* out = av_packet_alloc();
+                       written = written && out && av_new_packet(out, int(data.size())) >= 0 &&
+                           av_packet_copy_props(out, p) >= 0;
+                       if (written) {
+                           std::memcpy(out->data, data.data(), data.size());
+                           av_packet_rescale_ts(out, c->time_base, st->time_base);
+                           out->stream_index = st->index;
+                           written = av_write_frame(fmt, out) >= 0;
+                       }
+                       av_packet_free(&out);
                    }
-                   av_packet_free(&out);
                    return written;
                });
     const bool closed = headerWritten && av_write_trailer(fmt) >= 0;
