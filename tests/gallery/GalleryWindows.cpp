@@ -30,7 +30,10 @@
 #include "hardware/ui/CWizardTestPage.h"
 #include "hardware/ui/WizardTestHosting.h"
 #include "platform/win/ui/CColorPicker.h"
+#include "platform/ini/LangText.h"
+#include "platform/win/WinTypes.h"
 #include "platform/win/ui/DlgItem.h"
+#include "platform/win/ui/MessageBox.h"
 #include "playback/ui/CSendProgramDialog.h"
 #include "program/Records.h"
 #include "program/ui/CGridEditDialog.h"
@@ -41,6 +44,7 @@
 #include "tests/support/FakeDeviceApi.h"
 
 #include <QListWidget>
+#include <QMessageBox>
 
 #include <algorithm>
 
@@ -93,6 +97,16 @@ const std::vector<GalleryWindow>& GalleryWindows()
     static const std::vector<GalleryWindow> windows = {
         // Vexalo: the main window's dialogs.
         {"about", Plain<CAboutDialog>()},
+        // What Play and Send say of media left out for want of memory, after their names.
+        {"media-over-budget",
+         [] {
+             const auto text = [](int key) { return LoadLangText(g_langText, QStringLiteral("DIALOG_VEXALO"), key); };
+             return MakeMessageBox(
+                 nullptr,
+                 QStringLiteral("\"/home/show/Videos/Opening 8K.mp4\"\n\"/home/show/Pictures/Logo.gif\"\n") +
+                     text(1063),
+                 text(1021), MB_OK | MB_ICONINFORMATION);
+         }},
         {"splash", Plain<CStartDialog>()},
         {"software-settings", Plain<CSoftSetDialog>()},
         {"access-code", Plain<CVerifyDialog>()},

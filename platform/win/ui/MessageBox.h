@@ -4,7 +4,13 @@
 
 #include <QString>
 
+#include <memory>
+
+class QMessageBox;
 class QWidget;
+
+// The box ShowMessageBox shows, made but not shown.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const QString& text, const QString& caption, int flags);
 
 // Closing the box without a button answers IDCANCEL, or IDNO for a Yes/No box.
 int ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, int flags);

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "program/PanelServices.h"
+#include "platform/media/MediaBudget.h"
 #include "tests/support/BoundedMemory.h"
 #include "tests/support/media/ClaimingClips.h"
 #include "tests/support/media/MediaClips.h"
@@ -53,4 +54,22 @@ TEST_F(MainWindowTest, MediaProbeRefusesHugePicturesOfAProgramStreamAtOnce)
     ASSERT_TRUE(probe);
     EXPECT_TRUE(vx::test::PeakWithin(2ULL << 30, 256ULL << 20, 10,
                                      [&] { return !probe(QString::fromStdString(huge)).opened; }));
+}
+
+// A program stream of eight video streams of 4096 x 2560 at 4:4:4 of 10 bits with 16 references:
+// the probe analyses the first one only, within the program's media budget (each would take
+// about 1 GB).
+TEST_F(MainWindowTest, MediaProbeAnalysesOneOfManyVideoStreams)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string many = dir.path().toStdString() + "/many.mpg";
+    ASSERT_TRUE(WriteClaimedH264(many, {64, 64, 4096, 2560, AV_PIX_FMT_YUV444P10, 16, 24, "vob", 8}));
+    const auto probe = ProgramPanelServices().probeMedia;
+    ASSERT_TRUE(probe);
+    EXPECT_TRUE(
+        vx::test::PeakWithin(12ULL << 30, std::size_t(vx::CMediaBudget::kProgramBytes) + (256ULL << 20), 60, [&] {
+            probe(QString::fromStdString(many));
+            return true;
+        }));
 }
