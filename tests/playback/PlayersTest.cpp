@@ -649,13 +649,16 @@ TEST_F(Players, ManyAreasShareOneMediaBudget)
         int kind;
         int areas;
         bool allPlay;
+        int offline; // 1 offline, 0 live
     } cases[] = {
-        {video8k, MEDIA_VIDEO, 8, false}, {bigGif, MEDIA_GIF, 16, false}, {video1080, MEDIA_VIDEO, 8, true},
-        {video8k4, MEDIA_VIDEO, 2, true}, {smallGif, MEDIA_GIF, 8, true},
+        {video8k, MEDIA_VIDEO, 8, false, 1},  {video8k, MEDIA_VIDEO, 8, false, 0},  {bigGif, MEDIA_GIF, 16, false, 1},
+        {video1080, MEDIA_VIDEO, 8, true, 1}, {video1080, MEDIA_VIDEO, 8, true, 0}, {video8k4, MEDIA_VIDEO, 2, true, 1},
+        {smallGif, MEDIA_GIF, 8, true, 1},
     };
     constexpr std::size_t kSlack = 384ULL << 20;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
+        SCOPED_TRACE(c.path + (c.offline ? ", offline" : ", live"));
+        context.Timing.Offline = c.offline;
         list.clear();
         areas.clear();
         AddProgram();
