@@ -12,6 +12,7 @@
 #include "app/ui/CVexaloDlg.h"
 #include "app/ui/EditorPanels.h"
 #include "app/ui/MainWindowParts.h"
+#include "hardware/DeviceGlobals.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWindow.h"
@@ -230,6 +231,8 @@ TEST_P(Gallery, MainWindowAndPanelsAreReadable)
     const auto command = [&](UINT id) { SendMessage(window->Handle(), WM_COMMAND, id, 0); };
 
     EXPECT_TRUE(window->m_playing);
+    // The delivered settings name no adapter: none is opened, whatever the operator's folder holds.
+    EXPECT_EQ(g_deviceHandle.load(), nullptr);
     // Folded: the bars whole, and nothing else.
     EXPECT_GE(window->MainHeight(), kCompactHeight);
     EXPECT_LT(window->MainHeight(), window->FullHeight());
