@@ -30,6 +30,15 @@ function(vx_module name)
   endif()
 endfunction()
 
+# Every test runs between the record and the comparison of the staged program folder (the
+# operator's own, see tests/programfolder): it requires this fixture, which orders it after the
+# record and before the comparison, with `ctest -j` too. A test added with add_test gets it from
+# vx_guarded_tests.
+set(VX_FOLDER_FIXTURE program_folder)
+function(vx_guarded_tests)
+  set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED ${VX_FOLDER_FIXTURE})
+endfunction()
+
 # vx_test(<name> [GUI] [DEPS <targets...>])
 #   One GoogleTest executable from the .cpp files of the current tests folder.
 #   GUI tests need widgets and are left out of the sanitizer build; they run on the
@@ -65,14 +74,14 @@ function(vx_test name)
   # programs by it); the device tests carry the label "device" instead (a discovered test takes
   # one label). CTest matches labels as patterns, so a program whose name holds "device" gives
   # its tests no label: a developer's `ctest -LE device` must keep them.
-  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" FIXTURES_REQUIRED ${VX_FOLDER_FIXTURE})
   if(NOT name MATCHES "device")
     list(APPEND properties LABELS ${name})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*DeviceTest.*"
     PROPERTIES ${properties})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "*DeviceTest.*"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS device)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" FIXTURES_REQUIRED ${VX_FOLDER_FIXTURE} LABELS device)
 endfunction()
 
 # vx_fuzz(<name> <source> DEPS <targets...> [RUNS <n>])
@@ -100,6 +109,7 @@ function(vx_fuzz name source)
   target_link_libraries(${name}_replay PRIVATE ${VX_DEPS})
   add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${seeds})
   set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT QT_HASH_SEED=0)
+  vx_guarded_tests(fuzz_replay.${name})
 
   if(NOT VX_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
@@ -117,6 +127,7 @@ function(vx_fuzz name source)
             -DSCRATCH=${CMAKE_BINARY_DIR}/fuzz/${name}.corpus "-DSEEDS=${seeds}" ${dict}
             -DRUNS=${VX_RUNS} -DSEED=${VX_FUZZ_SEED} -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzz.cmake)
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
+  vx_guarded_tests(fuzz.${name})
   if(name STREQUAL VX_FUZZ_TWICE)
     # The same run made twice must do the same work: CI's fuzz step is reproducible.
     add_test(NAME fuzz.reproducible
@@ -124,6 +135,7 @@ function(vx_fuzz name source)
               -DSCRATCH=${CMAKE_BINARY_DIR}/fuzz/${name}.twice "-DSEEDS=${seeds}"
               -DRUNS=${VX_RUNS} -DSEED=${VX_FUZZ_SEED} -DTWICE=1 -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzz.cmake)
     set_tests_properties(fuzz.reproducible PROPERTIES LABELS fuzz)
+    vx_guarded_tests(fuzz.reproducible)
   endif()
 endfunction()
 set(VX_FUZZ_TWICE fuzz_base64 CACHE STRING "The fuzz target whose CTest run is checked to repeat exactly")

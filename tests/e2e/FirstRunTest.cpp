@@ -8,6 +8,7 @@
 #include "program/ModelWalks.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramTree.h"
+#include "tests/support/AppBootstrap.h"
 #include "tests/support/DeviceTestGuard.h"
 #include "tools/cardsim/CardSim.h"
 #include "tools/cardsim/NetnsPair.h"
@@ -67,19 +68,6 @@ QString Xdotool(const QStringList& args)
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
-bool CopyTree(const QString& from, const QString& to)
-{
-    QDir src(from);
-    if (!QDir().mkpath(to))
-        return false;
-    for (const QFileInfo& fi : src.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot)) {
-        const QString target = to + '/' + fi.fileName();
-        if (fi.isDir() ? !CopyTree(fi.filePath(), target) : !QFile::copy(fi.filePath(), target))
-            return false;
-    }
-    return true;
-}
-
 class FirstRunDeviceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -104,15 +92,9 @@ protected:
         std::string error;
         ASSERT_TRUE(m_cards->Start(m_pair->CardInterface(), m_pair->CardNetnsPath(), &error)) << error;
 
-        // The program folder as the build staged it, with the example project and settings of
-        // a first run whose adapter is the test's end of the pair.
-        const QString bin = QStringLiteral(VEXALO_PROGRAM_DIR);
-        for (const char* dir : {"Language", "module", "RovErod", "data", "Config"})
-            ASSERT_TRUE(CopyTree(bin + '/' + dir, m_home.filePath(dir))) << dir;
-        ASSERT_TRUE(QDir().mkpath(m_home.filePath("project")));
-        for (const char* file : {"Example.qnprj", "SendExample.lpgm"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(VX_EXAMPLE_DIR "/") + file, m_home.filePath("project/") + file))
-                << file;
+        // The program folder as the build delivers it, with settings of a first run whose
+        // adapter is the test's end of the pair (WriteSettings).
+        ASSERT_TRUE(CopyDeliveredFolder(m_home.path()));
         // The screen: 256 x 256 pixels on two cards side by side, each 128 x 256.
         ScreenParams params{};
         params.setU8(vx::sp::kTileWidth, 32);

@@ -6,6 +6,7 @@
 // in secure mode with no plugin folder of the environment searched, and the single-instance
 // lock in the user's own private folder.
 #include "hardware/ScreenParamFile.h"
+#include "tests/support/AppBootstrap.h"
 #include "tests/support/DeviceTestGuard.h"
 #include "tools/cardsim/NetnsPair.h"
 
@@ -75,18 +76,6 @@ bool ChownTree(const QString& path)
     for (const QFileInfo& fi : QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         if (!ChownTree(fi.filePath()))
             return false;
-    return true;
-}
-
-bool CopyTree(const QString& from, const QString& to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot)) {
-        const QString target = to + '/' + fi.fileName();
-        if (fi.isDir() ? !CopyTree(fi.filePath(), target) : !QFile::copy(fi.filePath(), target))
-            return false;
-    }
     return true;
 }
 
@@ -213,9 +202,8 @@ protected:
         ASSERT_EQ(cap_set_file(exe.constData(), grant), 0) << "setcap failed: " << std::strerror(errno);
         cap_free(grant);
 
-        // The program folder: the staged one, with settings that open the host end of the pair.
-        for (const char* dir : {"Language", "module", "RovErod", "data", "Config"})
-            ASSERT_TRUE(CopyTree(QStringLiteral(VEXALO_PROGRAM_DIR "/") + dir, m_home.filePath(dir))) << dir;
+        // The program folder: the delivered one, with settings that open the host end of the pair.
+        ASSERT_TRUE(CopyDeliveredFolder(m_home.path()));
         ScreenParams params{};
         params.setU8(vx::sp::kTileWidth, 32);
         params.setU8(vx::sp::kTileHeight, 16);

@@ -1,6 +1,6 @@
 // The window gallery: every dialog of the programs and the main window with its editor panels
 // (a record of each area type selected in turn), opened offscreen at their real sizes in each
-// language of the staged Language/ folder, and a pseudo-long language made from the English
+// language of the delivered Language/ folder, and a pseudo-long language made from the English
 // texts (each text a half longer) that stands for the languages whose texts run longest. Each
 // view is written to gallery/<language>/<window>.png in the build folder and held to the
 // readability rules of LayoutCheck.
@@ -12,6 +12,7 @@
 #include "app/ui/CVexaloDlg.h"
 #include "app/ui/EditorPanels.h"
 #include "app/ui/MainWindowParts.h"
+#include "hardware/DeviceGlobals.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/LangText.h"
 #include "platform/win/MessageWindow.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-const QString kStaged = QStringLiteral(VEXALO_PROGRAM_DIR);
 const QString kOut = QStringLiteral(VEXALO_TEST_BIN_DIR "/../gallery");
 
 struct Language {
@@ -50,14 +50,15 @@ void PrintTo(const Language& language, std::ostream* os)
     *os << language.tag;
 }
 
-// The languages of the staged Language/ folder (each file once), then the pseudo-long one.
+// The languages of the delivered Language/ folder (each file once), then the pseudo-long one.
 std::vector<Language> Languages()
 {
+    const QDir delivered(DeliveredPath());
     std::vector<Language> list;
     QStringList seen;
     for (int n = 1; n <= 9; ++n) {
         const QString file = LanguageFileName(n);
-        if (seen.contains(file) || !QFileInfo::exists(kStaged + QLatin1Char('/') + file))
+        if (seen.contains(file) || !QFileInfo::exists(delivered.filePath(file)))
             continue;
         seen << file;
         list.push_back({QFileInfo(file).baseName().toLower().toStdString(), n, false});
@@ -94,39 +95,29 @@ int OtherLanguage(const Language& language)
     return language.number == 2 ? 1 : 2;
 }
 
-// A program folder for one language: the staged folders, a Language/ folder with English, the
-// language and the one the language change goes through, the staged example project, and the
-// staged settings with the language chosen.
+// A program folder for one language, a copy of the delivered one (none of the operator's
+// settings, parameter file or projects: no adapter is opened, a first start plays the example
+// project): its Language/ folder holds English, the language and the one the language change
+// goes through, and its settings choose the language.
 class LanguageHome {
 public:
     explicit LanguageHome(const Language& language)
     {
-        const QDir staged(kStaged);
-        for (const QFileInfo& entry : staged.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-            const QString name = entry.fileName();
-            if (entry.isDir() && name != QLatin1String("Language") && name != QLatin1String("project"))
-                QFile::link(entry.absoluteFilePath(), m_home.File(name));
-        }
-        // The project is a copy: the program saves it when it closes.
-        QDir().mkpath(m_home.File(QStringLiteral("project")));
-        for (const QFileInfo& file : QDir(staged.filePath(QStringLiteral("project"))).entryInfoList(QDir::Files))
-            QFile::copy(file.absoluteFilePath(), m_home.File(QStringLiteral("project/") + file.fileName()));
+        EXPECT_TRUE(CopyDeliveredFolder(m_home.Path(), {QStringLiteral("Language")}));
+        const QDir delivered(DeliveredPath());
         QDir().mkpath(m_home.File(QStringLiteral("Language")));
         const QString english = LanguageFileName(2);
         for (int number : {language.number, OtherLanguage(language)})
             if (number != 2)
-                QFile::copy(staged.filePath(LanguageFileName(number)), m_home.File(LanguageFileName(number)));
+                QFile::copy(delivered.filePath(LanguageFileName(number)), m_home.File(LanguageFileName(number)));
         if (language.pseudo) {
-            QFile in(staged.filePath(english));
+            QFile in(delivered.filePath(english));
             QFile out(m_home.File(english));
             EXPECT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
             out.write(PseudoLong(in.readAll()));
         } else {
-            QFile::copy(staged.filePath(english), m_home.File(english));
+            QFile::copy(delivered.filePath(english), m_home.File(english));
         }
-        // The staged settings (a first start plays the example project), in the language.
-        EXPECT_TRUE(
-            QFile::copy(staged.filePath(QStringLiteral("Setting.cfg")), m_home.File(QStringLiteral("Setting.cfg"))));
         EXPECT_TRUE(WriteIniInt(QStringLiteral("CONFIG"), QStringLiteral("Language"), language.number,
                                 m_home.File(QStringLiteral("Setting.cfg"))));
         g_langText = CLangText();
@@ -222,7 +213,7 @@ TEST_P(Gallery, DialogsAreReadable)
     Report();
 }
 
-// The main window as the program starts it from the staged settings (shown, then started, so
+// The main window as the program starts it from the delivered settings (shown, then started, so
 // a first start plays the example project in the folded window), after Stop at its full height
 // with its real editor panels (the screen, a program, and an area of each type), and after a
 // language change; each at the size the program gives it there.
@@ -240,6 +231,8 @@ TEST_P(Gallery, MainWindowAndPanelsAreReadable)
     const auto command = [&](UINT id) { SendMessage(window->Handle(), WM_COMMAND, id, 0); };
 
     EXPECT_TRUE(window->m_playing);
+    // The delivered settings name no adapter: none is opened, whatever the operator's folder holds.
+    EXPECT_EQ(g_deviceHandle.load(), nullptr);
     // Folded: the bars whole, and nothing else.
     EXPECT_GE(window->MainHeight(), kCompactHeight);
     EXPECT_LT(window->MainHeight(), window->FullHeight());

@@ -18,7 +18,7 @@
 #include "tests/support/QtApp.h"
 #include "tests/support/state/ProcessState.h"
 
-#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,8 @@ protected:
         m_drag.OnLButtonUp(0, x + dx, y + dy);
     }
 
-    ProgramTree m_tree{ProgramFolder(QDir::tempPath() + "/")};
+    QTemporaryDir m_folder; // the tree's program folder
+    ProgramTree m_tree{ProgramFolder(m_folder.path() + "/")};
     TreeNode* m_node = nullptr;
     RecordingWindow m_areaPanel, m_fileArea, m_main;
     PlayerLog m_log;

@@ -13,7 +13,7 @@
 #include "tests/support/QtApp.h"
 #include "tests/support/state/ProcessState.h"
 
-#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,8 @@ protected:
     }
 
     OutputFrame m_frame;
-    ProgramTree m_tree{ProgramFolder(QDir::tempPath() + "/")};
+    QTemporaryDir m_folder; // the tree's program folder
+    ProgramTree m_tree{ProgramFolder(m_folder.path() + "/")};
     TreeNode* m_area = nullptr;
     PlayerLog m_log;
     TestSettings m_settingsSource;

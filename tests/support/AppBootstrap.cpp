@@ -6,7 +6,9 @@
 #include "platform/ini/LangText.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdlib>
 
@@ -40,6 +42,34 @@ void UseDeliveredAccessCodes()
             WriteIniString(SettingKey::kAccess, line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1),
                            kSettingFile);
     }
+}
+
+namespace {
+
+bool CopyFolder(const QString& from, const QString& to, const QStringList& leaveOut = {})
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (leaveOut.contains(entry.fileName()))
+            continue;
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() ? !CopyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString DeliveredPath(const QString& relative)
+{
+    return QStringLiteral(VEXALO_DELIVERED_DIR "/") + relative;
+}
+
+bool CopyDeliveredFolder(const QString& folder, const QStringList& leaveOut)
+{
+    return QFileInfo(DeliveredPath()).isDir() && CopyFolder(DeliveredPath(), folder, leaveOut);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <QString>
+#include <QStringList>
 
 // Makes the process's QCoreApplication when there is no application object yet.
 void EnsureCoreApplication();
@@ -15,6 +16,16 @@ void UseSourceTexts(int language = 2);
 // Writes the access codes of the Setting.cfg a first run is staged with ("871", "290573" and
 // "walnut", derived) into the program folder's Setting.cfg.
 void UseDeliveredAccessCodes();
+
+// The program folder as the build delivers it (settings, parameter file, example projects,
+// language files, module and wiring libraries, data), remade from the shipped sources at every
+// build: `relative` inside it. The staged folder bin/ is the operator's: tests never write it and
+// never start from the settings and parameter file they find there.
+QString DeliveredPath(const QString& relative = QString());
+
+// Copies the delivered program folder into `folder`, all but the entries of its top level named
+// in `leaveOut`, which the test makes itself. False when a copy failed.
+bool CopyDeliveredFolder(const QString& folder, const QStringList& leaveOut = {});
 
 // A fresh, empty program folder for one test: VEXALO_HOME, the runtime, configuration and data
 // folders of the desktop point into it and the locale is en_US.UTF-8 while the object lives.

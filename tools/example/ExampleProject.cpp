@@ -129,6 +129,9 @@ void AddClockAndCountdown(ProgramTree& tree, TreeNode* program)
     AreaRecord* a = NewArea(tree, program, AREA_TIME, u"Countdown", QRect(128, 128, 128, 128));
     TimeRecord* t = a->Time();
     t->TimeType = 0; // counts down to the target
+    // Days, hours, minutes and seconds as "1111:19:31:33": the text of the units (天时分秒,
+    // "Day Hour Min Sec") would run past the area's edge while the target is years away.
+    t->ShowType = 4;
     t->nYear = 2030;
     t->nMonth = 1;
     t->nDay = 1;

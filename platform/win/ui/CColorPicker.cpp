@@ -255,6 +255,8 @@ void CColorPalette::paintEvent(QPaintEvent*)
     p.setPen(kLightBlue);
     p.drawRect(preview.adjusted(-1, -1, 0, 0));
     p.setPen(Qt::black);
+    // The code reads "#RRGGBB" in a mirrored layout too, not "RRGGBB#".
+    p.setLayoutDirection(Qt::LeftToRight);
     p.drawText(QPoint(80, 127 + fontMetrics().ascent()), vx::ColourText(m_candidate));
 }
 

@@ -121,7 +121,7 @@ protected:
         for (const char* f : {"module/100000/1032/SM16188.mzxx", "RovErod/1201.zx", "RovErod/1301.zx"}) {
             const QString to = m_home.File(QString::fromUtf8(f));
             QDir().mkpath(QFileInfo(to).path());
-            ASSERT_TRUE(QFile::copy(QStringLiteral(VEXALO_PROGRAM_DIR "/") + f, to)) << f;
+            ASSERT_TRUE(QFile::copy(DeliveredPath(QString::fromUtf8(f)), to)) << f;
         }
         InitLiveSetUp();
         MainWindowParts parts = Parts();

@@ -183,3 +183,24 @@ TEST_F(PickerFixture, TheHighlightedCellStartsAfreshAtEachOpening)
     palette = Open();
     EXPECT_EQ(palette->HighlightedCell(), -1);
 }
+
+// A colour code is a left-to-right token: in a mirrored layout (Arabic, Persian) the palette
+// shows "#FF0000" as it does left to right, not "FF0000#".
+TEST_F(PickerFixture, ThePaletteWritesTheColourCodeLeftToRightInAMirroredLayout)
+{
+    const auto code = [&](Qt::LayoutDirection direction) {
+        QApplication::setLayoutDirection(direction);
+        CColorPalette palette(picker, 0x0000FF);
+        // The strip between the colour preview and the "more" button.
+        return palette.grab().toImage().copy(QRect(42, 121, 124, 28));
+    };
+    const QImage leftToRight = code(Qt::LeftToRight);
+    const QImage mirrored = code(Qt::RightToLeft);
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    int ink = 0; // the code is written there, black on white
+    for (int y = 0; y < leftToRight.height(); ++y)
+        for (int x = 0; x < leftToRight.width(); ++x)
+            ink += qGray(leftToRight.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 20);
+    EXPECT_TRUE(mirrored == leftToRight) << "the code is drawn otherwise in a mirrored layout";
+}

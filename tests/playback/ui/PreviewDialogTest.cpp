@@ -10,7 +10,7 @@
 #include "program/PanelMessages.h"
 #include "program/ProgramTree.h"
 
-#include <QDir>
+#include <QTemporaryDir>
 #include <QMenu>
 
 using namespace vx;
@@ -320,7 +320,7 @@ namespace {
 
 // A program with two areas, the second selected in the tree.
 struct EditScene {
-    EditScene() : tree(ProgramFolder(QDir::tempPath() + "/")) {}
+    EditScene() : tree(ProgramFolder(folder.path() + "/")) {}
     void Build(int type = AREA_FILE)
     {
         TreeNode* program = tree.AddProgram();
@@ -339,6 +339,7 @@ struct EditScene {
         a.Right = r;
         a.Bottom = b;
     }
+    QTemporaryDir folder; // the tree's program folder
     ProgramTree tree;
     TreeNode* first = nullptr;
     TreeNode* second = nullptr;

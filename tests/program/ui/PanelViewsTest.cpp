@@ -14,15 +14,18 @@
 #include "program/ui/CTimeDialog.h"
 #include "program/FontChoiceFont.h"
 #include "program/ProgramFile.h"
+#include "tests/support/AppBootstrap.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -295,7 +298,9 @@ TEST_F(PanelViewsTest, FontBoxesShowTheFaceTheProjectNames)
 // colour made transparent.
 TEST_F(PanelViewsTest, AreaPanelShowsTheDeliveredParticlePictures)
 {
-    qputenv("VEXALO_HOME", VEXALO_PROGRAM_DIR);
+    QTemporaryDir home;
+    ASSERT_TRUE(CopyDeliveredFolder(home.path()));
+    qputenv("VEXALO_HOME", QFile::encodeName(home.path()));
     SelectNewArea(AREA_SINGLE_LINE_TEXT);
     CAreaSetDialog view(services);
     qunsetenv("VEXALO_HOME");
