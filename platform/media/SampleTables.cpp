@@ -1,5 +1,7 @@
 #include "platform/media/SampleTables.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -11,8 +13,9 @@ namespace vx {
 
 namespace {
 
-// Boxes deeper than the sample tables (moov/trak/mdia/minf/stbl) are not looked into.
-constexpr int kTableDepth = 5;
+// The demuxer reads boxes nested up to this deep (a box at the top of the file is 0 deep) and
+// fails the file at a deeper one.
+constexpr int kMaxDepth = 10;
 
 std::uint64_t Be(const unsigned char* p, int bytes)
 {
@@ -22,15 +25,28 @@ std::uint64_t Be(const unsigned char* p, int bytes)
     return v;
 }
 
-bool Read(int fd, std::uint64_t at, unsigned char* buf, std::size_t n)
-{
-    return ::pread(fd, buf, n, off_t(at)) == ssize_t(n);
-}
-
 bool Is(const unsigned char* type, const char* name)
 {
     return std::memcmp(type, name, 4) == 0;
 }
+
+// Boxes that the demuxer reads as a list of boxes wherever it meets one, and whose boxes it reads
+// as it would anywhere: a table or a run in any of them is indexed, not only where the format
+// puts it.
+bool IsList(const unsigned char* type)
+{
+    for (const char* name : {"moov", "trak", "mdia", "minf", "stbl", "moof", "traf", "mvex", "edts", "dinf", "udta",
+                             "tref", "sinf", "schi", "ilst", "wave"})
+        if (Is(type, name))
+            return true;
+    return false;
+}
+
+// Where the boxes of a sample description may begin, from the start of its entry: after the
+// fields of an entry of no known kind, of sound (versions 0, 1 and 2), of pictures, and of
+// pictures with a colour table (an empty one, or the one the entry gives). The demuxer picks one
+// by the kind of the track and its codec; the walk reads them all.
+constexpr std::uint64_t kEntryFields[] = {16, 36, 52, 72, 86, 94};
 
 // What a track's tables say about the index the demuxer makes of it.
 struct Track {
@@ -39,50 +55,167 @@ struct Track {
     std::uint64_t claimed = 0; // samples of a constant size: a count backed by no table
 };
 
-// Reads the boxes of [begin, end) down to the sample tables; `track` is the track they are in.
-// Adds to `samples` what each track claims once its boxes are read; stops once past `limit`.
-void CountSamples(int fd, std::uint64_t begin, std::uint64_t end, int depth, Track* track, std::uint64_t limit,
-                  std::uint64_t& samples)
-{
-    for (std::uint64_t at = begin; at + 8 <= end && samples <= limit;) {
-        unsigned char h[16];
-        if (!Read(fd, at, h, 8))
-            return;
+// Walks the boxes of the file down to its sample tables and fragment runs, and adds up the
+// samples that the demuxer indexes before it reads anything of them.
+class SampleWalk {
+public:
+    // A file holds at most one box for every eight of its bytes; the walk reads twice as many
+    // before it takes the file for one whose bytes it reads as boxes again and again.
+    SampleWalk(int fd, std::uint64_t limit) : m_fd(fd), m_limit(limit), m_boxesLeft(limit / 4 + 4096) {}
+
+    // Reads the boxes of [begin, end), `depth` deep, in `track` (none outside a track). Stops
+    // once past the limit.
+    void List(std::uint64_t begin, std::uint64_t end, int depth, Track* track)
+    {
+        for (std::uint64_t at = begin; at + 8 <= end && !Over();) {
+            const std::uint64_t size = Box(at, end, depth, track);
+            if (size == 0)
+                return;
+            at += size;
+        }
+    }
+
+    // The demuxer looks for a movie in "free" boxes only when the file has none elsewhere.
+    void ReadFreedMovies() { m_freedMovies = true; }
+    bool FoundMovie() const { return m_foundMovie; }
+    // Past the limit, or out of boxes to read.
+    bool Over() const { return m_samples > m_limit || m_boxesLeft == 0; }
+
+private:
+    // Up to `n` bytes at `at` (fewer at the end of the file), through a block of the file kept
+    // from the last read: the walk reads small pieces, mostly one after another.
+    std::size_t ReadSome(std::uint64_t at, unsigned char* buf, std::size_t n)
+    {
+        if (at < m_blockAt || at + n > m_blockAt + m_blockBytes) {
+            const ssize_t got = ::pread(m_fd, m_block, sizeof m_block, off_t(at));
+            m_blockAt = at;
+            m_blockBytes = got > 0 ? std::size_t(got) : 0;
+        }
+        n = std::min<std::uint64_t>(n, m_blockAt + m_blockBytes - at);
+        std::memcpy(buf, m_block + (at - m_blockAt), n);
+        return n;
+    }
+
+    // Reads the box at `at` in a parent that ends at `end`; its size, 0 when it has none.
+    std::uint64_t Box(std::uint64_t at, std::uint64_t end, int depth, Track* track)
+    {
+        if (m_boxesLeft == 0)
+            return 0;
+        --m_boxesLeft;
+        // The header, then the fields read here (after a version and flags).
+        unsigned char h[32];
+        const std::size_t got = ReadSome(at, h, std::size_t(std::min<std::uint64_t>(sizeof h, end - at)));
+        if (got < 8)
+            return 0;
         std::uint64_t size = Be(h, 4), header = 8;
         if (size == 1) {
-            if (at + 16 > end || !Read(fd, at + 8, h + 8, 8))
-                return;
+            if (got < 16)
+                return 0;
             size = Be(h + 8, 8);
             header = 16;
         } else if (size == 0) {
             size = end - at; // to the end of its parent
         }
-        if (size < header || size > end - at)
-            return;
+        if (size < header)
+            return 0;
+        // A box that claims more than its parent holds is read to its parent's end, as the
+        // demuxer reads it.
+        size = std::min(size, end - at);
         const unsigned char* type = h + 4;
-        // After the header: version and flags, then the fields read here.
-        unsigned char body[16];
-        const bool full = size >= header + 16 && Read(fd, at + header, body, 16);
-        if (Is(type, "trak") && depth < kTableDepth) {
+        const unsigned char* body = h + header;
+        const std::uint64_t fields = std::min<std::uint64_t>(size, got) - header;
+        const std::uint64_t inner = at + header, outer = at + size;
+        const bool deeper = depth < kMaxDepth;
+        if (Is(type, "trak") && deeper) {
             Track t;
-            CountSamples(fd, at + header, at + size, depth + 1, &t, limit, samples);
+            List(inner, outer, depth + 1, &t);
             // Sound of one tick a sample is indexed by its chunks, whose table is in the file.
             if (!(t.sound && t.sampleTimed))
-                samples += t.claimed;
-        } else if ((Is(type, "moov") || Is(type, "mdia") || Is(type, "minf") || Is(type, "stbl")) &&
-                   depth < kTableDepth) {
-            CountSamples(fd, at + header, at + size, depth + 1, track, limit, samples);
-        } else if (track && full && Is(type, "hdlr")) {
-            track->sound = track->sound || std::memcmp(body + 8, "soun", 4) == 0;
-        } else if (track && full && Is(type, "stts")) {
+                m_samples += t.claimed;
+        } else if ((IsList(type) || IsMovie(type, body, fields)) && deeper) {
+            if (Is(type, "moov") || !IsList(type))
+                m_foundMovie = true;
+            List(inner, outer, depth + 1, track);
+        } else if (Is(type, "meta") && deeper) {
+            AfterHandler(inner, outer, depth + 1, track);
+        } else if (Is(type, "stsd") && deeper && fields >= 8) {
+            Descriptions(inner, outer, Be(body + 4, 4), depth + 1, track);
+        } else if (Is(type, "trun") && fields >= 8) {
+            // A run is indexed in full before any of it is read: its count is a claim whether
+            // its samples take their sizes from the track's defaults or it lists them.
+            m_samples += Be(body + 4, 4);
+        } else if (track && Is(type, "hdlr") && fields >= 12) {
+            track->sound = track->sound || Is(body + 8, "soun");
+        } else if (track && Is(type, "stts") && fields >= 16) {
             track->sampleTimed = Be(body + 4, 4) == 1 && Be(body + 12, 4) == 1;
-        } else if (track && size >= header + 12 && Read(fd, at + header, body, 12) && Is(type, "stsz")) {
+        } else if (track && Is(type, "stsz") && fields >= 12) {
             if (Be(body + 4, 4) != 0)
                 track->claimed += Be(body + 8, 4);
         }
-        at += size;
+        return size;
     }
-}
+
+    // A box the demuxer reads as a movie: "hoov", and "free" when the file has no movie
+    // elsewhere, when its first box is a movie header (or a compressed movie).
+    bool IsMovie(const unsigned char* type, const unsigned char* body, std::uint64_t fields) const
+    {
+        return (Is(type, "hoov") || (m_freedMovies && Is(type, "free"))) && fields >= 8 &&
+            (Is(body + 4, "mvhd") || Is(body + 4, "cmov"));
+    }
+
+    // The boxes of a "meta" box: the demuxer looks for the word "hdlr" among its words and reads
+    // boxes from the one it names to the end.
+    void AfterHandler(std::uint64_t begin, std::uint64_t end, int depth, Track* track)
+    {
+        unsigned char words[4096];
+        for (std::uint64_t at = begin; end - at > 8 && !Over(); at += sizeof words) {
+            const std::size_t got = ReadSome(at, words, std::size_t(std::min<std::uint64_t>(sizeof words, end - at)));
+            for (std::size_t i = 0; i + 4 <= got && end - (at + i) > 8; i += 4) {
+                if (Is(words + i, "hdlr")) {
+                    List(at + i - 4, end, depth, track);
+                    return;
+                }
+            }
+            if (got < sizeof words)
+                return;
+        }
+    }
+
+    // The entries of a sample description ("stsd", whose entries begin at `begin` + 8): the
+    // boxes after each entry's fields are read as the description's own.
+    void Descriptions(std::uint64_t begin, std::uint64_t end, std::uint64_t count, int depth, Track* track)
+    {
+        if (count == 0 || count > (end - begin) / 8 || count > 1024)
+            return; // refused by the demuxer
+        std::uint64_t at = begin + 8;
+        for (std::uint64_t i = 0; i < count && at + 8 <= end && !Over(); ++i) {
+            unsigned char h[96];
+            const std::size_t got = ReadSome(at, h, std::size_t(std::min<std::uint64_t>(sizeof h, end - at)));
+            if (got < 8 || Be(h, 4) < 8)
+                return;
+            const std::uint64_t entryEnd = at + std::min(Be(h, 4), end - at);
+            for (const std::uint64_t fields : kEntryFields)
+                List(at + fields, entryEnd, depth, track);
+            // A colour table: its first and last index, then eight bytes for each colour.
+            if (got >= 94) {
+                const std::uint64_t first = Be(h + 86, 4), last = Be(h + 92, 2);
+                if (first <= last && last <= 255)
+                    List(at + 94 + 8 * (last - first + 1), entryEnd, depth, track);
+            }
+            at = entryEnd;
+        }
+    }
+
+    int m_fd;
+    std::uint64_t m_limit;
+    std::uint64_t m_samples = 0;
+    std::uint64_t m_boxesLeft;
+    bool m_freedMovies = false;
+    bool m_foundMovie = false;
+    unsigned char m_block[4096];
+    std::uint64_t m_blockAt = 0;
+    std::size_t m_blockBytes = 0;
+};
 
 } // namespace
 
@@ -92,9 +225,15 @@ bool SampleTablesFitFile(int fd)
     if (::fstat(fd, &st) != 0 || st.st_size <= 0)
         return true;
     const auto fileSize = std::uint64_t(st.st_size);
-    std::uint64_t samples = 0;
-    CountSamples(fd, 0, fileSize, 0, nullptr, fileSize, samples);
-    return samples <= fileSize;
+    SampleWalk walk(fd, fileSize);
+    walk.List(0, fileSize, 0, nullptr);
+    // A file without a movie is read again by the demuxer, with the movies in "free" boxes: the
+    // samples of both readings count.
+    if (!walk.FoundMovie()) {
+        walk.ReadFreedMovies();
+        walk.List(0, fileSize, 0, nullptr);
+    }
+    return !walk.Over();
 }
 
 } // namespace vx

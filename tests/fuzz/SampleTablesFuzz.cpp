@@ -1,4 +1,5 @@
-// The walk over the boxes of a QuickTime or MP4 file down to its sample tables, on any bytes.
+// The walk over the boxes of a QuickTime or MP4 file down to its sample tables and fragment runs,
+// on any bytes.
 #include "platform/media/SampleTables.h"
 
 #include <cstddef>

@@ -257,15 +257,21 @@ TEST_F(MediaDecoderTest, ManyVideoStreamsAreAnalysedAsOne)
 
 // Sample tables that claim millions of samples in a file of a kilobyte are refused before the
 // demuxer allocates and fills an index for them: 80 million (1.9 GB of index), and 13.9 million
-// (334 MB, just within the largest single allocation, so that many tracks of them would add up).
+// (334 MB, just within the largest single allocation, so that many tracks of them would add up),
+// also in a movie kept in a "free" box, which the demuxer reads when the file has no other movie.
 // The index of a video of 10 hours at 60 frames/s (2 million pictures) is still built, and
 // a QuickTime file with sound opens.
 TEST_F(MediaDecoderTest, ClaimedSampleCountsAreNotAllocated)
 {
-    for (const std::uint32_t samples : {80000000u, 13900000u}) {
-        SCOPED_TRACE(samples);
+    const struct {
+        std::uint32_t samples;
+        bool movieInFree;
+    } cases[] = {{80000000u, false}, {13900000u, false}, {13900000u, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.samples);
+        SCOPED_TRACE(c.movieInFree);
         const std::string claiming = Path("claiming.mp4");
-        ASSERT_TRUE(WriteMp4ClaimingSamples(claiming, samples));
+        ASSERT_TRUE(WriteMp4ClaimingSamples(claiming, c.samples, c.movieInFree));
         // Room for the index the tables claim, so that believing them shows in the peak.
         EXPECT_TRUE(test::PeakWithin(4ULL << 30, 256ULL << 20, 10, [&] {
             CMediaDecoder d;
@@ -292,4 +298,81 @@ TEST_F(MediaDecoderTest, ClaimedSampleCountsAreNotAllocated)
     ASSERT_TRUE(d.SeekMs(lastMs));
     ASSERT_EQ(d.Next(), CMediaDecoder::Item::Video);
     EXPECT_GE(d.TimeMs(), lastMs - 100);
+}
+
+// Fragment runs claim samples as the size tables do, and the demuxer indexes them before it reads
+// any: eight tracks of 13 million samples that take their size from the track's defaults (3.3 GB
+// of index in a file of a few kilobytes), or a run that says it lists 13 million sizes that the
+// file does not hold, are refused at once, wherever the demuxer finds the runs.
+TEST_F(MediaDecoderTest, ClaimedFragmentSamplesAreNotAllocated)
+{
+    const struct {
+        const char* name;
+        ClaimedRuns spec;
+    } cases[] = {
+        {"eight tracks", {}},
+        {"a table of sizes", {1, 13000000, true}},
+        {"a fragment past the end", {8, 13000000, false, RunPlace::OversizedFragment}},
+        {"user data", {8, 13000000, false, RunPlace::UserData}},
+        {"metadata", {8, 13000000, false, RunPlace::MetaData}},
+        {"a sample description", {1, 13000000, false, RunPlace::SampleEntry}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("runs.mp4");
+        ASSERT_TRUE(WriteFragmentedMp4ClaimingSamples(path, c.spec));
+        // Room for the index the runs claim, so that believing them shows in the peak.
+        EXPECT_TRUE(test::PeakWithin(4ULL << 30, 64ULL << 20, 10, [&] {
+            CMediaDecoder d;
+            return d.Open(QString::fromStdString(path), true, true) == CMediaDecoder::OpenResult::CannotOpen;
+        }));
+    }
+}
+
+// The boxes of a sample description may begin at several places, which depend on the kind of
+// the track: the walk reads them all, but not the same bytes over and over. Descriptions nested
+// so that every place leads to the next one are refused at once.
+TEST_F(MediaDecoderTest, SampleDescriptionsReadOverAndOverAreRefused)
+{
+    const std::string path = Path("nesting.mp4");
+    ASSERT_TRUE(WriteMp4NestingDescriptions(path, 8));
+    EXPECT_TRUE(test::PeakWithin(4ULL << 30, 64ULL << 20, 10, [&] {
+        CMediaDecoder d;
+        return d.Open(QString::fromStdString(path), true, true) == CMediaDecoder::OpenResult::CannotOpen;
+    }));
+}
+
+// Fragmented files as the muxer writes them play all their pictures: a fragment at every key
+// frame with an empty movie or with the first fragment's samples in it, H.264 with B-frames, and
+// a QuickTime file with sound.
+TEST_F(MediaDecoderTest, FragmentedFilesPlay)
+{
+    const struct {
+        const char* name;
+        const char* codec;
+        const char* container;
+        const char* movflags;
+        int audioRate;
+    } cases[] = {
+        {"empty-movie.mp4", "mpeg4", "mp4", "frag_keyframe+empty_moov", 0},
+        {"first-in-movie.mp4", "mpeg4", "mp4", "frag_keyframe", 0},
+        {"h264.mp4", "libx264", "mp4", "frag_keyframe+empty_moov+default_base_moof", 0},
+        {"sound.mov", "mpeg4", "mov", "frag_keyframe+empty_moov", 8000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipSpec spec;
+        spec.codec = c.codec;
+        spec.container = c.container;
+        spec.movflags = c.movflags;
+        spec.audioRate = c.audioRate;
+        const std::string path = Path(c.name);
+        ASSERT_TRUE(WriteClip(path, spec));
+        CMediaDecoder d;
+        ASSERT_EQ(d.Open(QString::fromStdString(path), true, c.audioRate > 0), CMediaDecoder::OpenResult::Ok);
+        EXPECT_EQ(d.HasAudio(), c.audioRate > 0);
+        const Decoded r = DecodeAll(d);
+        EXPECT_FALSE(r.error);
+        EXPECT_EQ(r.pictures, spec.frames);
+    }
 }

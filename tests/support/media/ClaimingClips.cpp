@@ -12,6 +12,7 @@ extern "C" {
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -250,6 +251,42 @@ std::uint32_t Be32Of(const std::vector<char>& f, std::size_t at)
     return v;
 }
 
+// Ends the file the muxer writes (once its header is written) and frees the muxer; whether the
+// file was ended.
+bool Finish(AVFormatContext* fmt, bool headerWritten)
+{
+    const bool ended = headerWritten && av_write_trailer(fmt) >= 0;
+    if (fmt->pb)
+        avio_closep(&fmt->pb);
+    avformat_free_context(fmt);
+    return ended;
+}
+
+std::size_t BoxSize(const std::vector<char>& f, std::size_t at)
+{
+    return Be32Of(f, at);
+}
+
+// Takes the box at `at` out of the file; `parents` are the boxes it is in, which shrink by as much.
+std::vector<char> Cut(std::vector<char>& f, std::size_t at, std::initializer_list<std::size_t> parents)
+{
+    const std::size_t size = BoxSize(f, at);
+    std::vector<char> box(f.begin() + std::ptrdiff_t(at), f.begin() + std::ptrdiff_t(at + size));
+    f.erase(f.begin() + std::ptrdiff_t(at), f.begin() + std::ptrdiff_t(at + size));
+    for (std::size_t parent : parents)
+        Be32At(f, parent, std::uint32_t(BoxSize(f, parent) - size));
+    return box;
+}
+
+// Puts `box` into the file at `at`, inside `parents` (which start before `at`), which grow by as much.
+void Insert(std::vector<char>& f, std::size_t at, const std::vector<char>& box,
+            std::initializer_list<std::size_t> parents)
+{
+    f.insert(f.begin() + std::ptrdiff_t(at), box.begin(), box.end());
+    for (std::size_t parent : parents)
+        Be32At(f, parent, std::uint32_t(BoxSize(f, parent) + box.size()));
+}
+
 } // namespace
 
 bool WriteClaimedH264(const std::string& path, const ClaimedH264& spec)
@@ -293,14 +330,11 @@ bool WriteClaimedH264(const std::string& path, const ClaimedH264& spec)
                    }
                    return written;
                });
-    const bool closed = headerWritten && av_write_trailer(fmt) >= 0;
-    if (fmt->pb)
-        avio_closep(&fmt->pb);
-    avformat_free_context(fmt);
+    const bool closed = Finish(fmt, headerWritten);
     return ok && closed && claimed;
 }
 
-bool WriteMp4ClaimingSamples(const std::string& path, std::uint32_t samples)
+bool WriteMp4ClaimingSamples(const std::string& path, std::uint32_t samples, bool movieInFree)
 {
     ClipSpec spec;
     spec.width = 32;
@@ -320,6 +354,132 @@ bool WriteMp4ClaimingSamples(const std::string& path, std::uint32_t samples)
     Be32At(f, stts + 16, samples);
     Be32At(f, stsc + 12, 1);
     Be32At(f, stsc + 20, samples);
+    if (movieInFree)
+        std::memcpy(&f[FindBox(f, "moov") + 4], "free", 4);
+    WriteFile(path, f);
+    return true;
+}
+
+bool WriteMp4NestingDescriptions(const std::string& path, int levels)
+{
+    const auto box = [](const char* type, const std::vector<char>& body) {
+        std::vector<char> b(8);
+        Be32At(b, 0, std::uint32_t(8 + body.size()));
+        std::memcpy(&b[4], type, 4);
+        b.insert(b.end(), body.begin(), body.end());
+        return b;
+    };
+    std::vector<char> inner;
+    for (int level = 0; level < levels; ++level) {
+        // An entry: its header, then boxes that begin at 16, 36, 52, 72 and 86 bytes into it and
+        // end at 94, where the description of the next level is.
+        std::vector<char> entry(16);
+        std::memcpy(&entry[4], "mp4v", 4);
+        for (const int size : {20, 16, 20, 14, 8}) {
+            std::vector<char> skip = box("skip", std::vector<char>(std::size_t(size - 8)));
+            entry.insert(entry.end(), skip.begin(), skip.end());
+        }
+        entry.insert(entry.end(), inner.begin(), inner.end());
+        Be32At(entry, 0, std::uint32_t(entry.size()));
+        std::vector<char> body(8);
+        Be32At(body, 4, 2);
+        for (int i = 0; i < 2; ++i)
+            body.insert(body.end(), entry.begin(), entry.end());
+        inner = box("stsd", body);
+    }
+    std::vector<char> f = box("ftyp", {'i', 's', 'o', 'm', 0, 0, 2, 0, 'i', 's', 'o', 'm'});
+    const std::vector<char> moov = box("moov", box("trak", inner));
+    f.insert(f.end(), moov.begin(), moov.end());
+    WriteFile(path, f);
+    return true;
+}
+
+bool WriteFragmentedMp4ClaimingSamples(const std::string& path, const ClaimedRuns& spec)
+{
+    AVFormatContext* fmt = nullptr;
+    if (avformat_alloc_output_context2(&fmt, nullptr, "mp4", path.c_str()) < 0)
+        return false;
+    // One picture: one fragment, with a run of one sample in every track.
+    bool headerWritten = false;
+    const bool ok = Encode("mpeg4", 16, 16, AV_PIX_FMT_YUV420P, 1, "", [&](AVPacket* p, AVCodecContext* c) {
+        if (!headerWritten) {
+            for (int t = 0; t < spec.tracks; ++t) {
+                AVStream* st = avformat_new_stream(fmt, nullptr);
+                if (!st || avcodec_parameters_from_context(st->codecpar, c) < 0)
+                    return false;
+                st->time_base = c->time_base;
+            }
+            AVDictionary* options = nullptr;
+            av_dict_set(&options, "movflags", "frag_keyframe+empty_moov", 0);
+            headerWritten =
+                avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(fmt, &options) >= 0;
+            av_dict_free(&options);
+            if (!headerWritten)
+                return false;
+        }
+        bool written = true;
+        for (int t = 0; written && t < spec.tracks; ++t) {
+            AVPacket* copy = av_packet_clone(p);
+            written = copy != nullptr;
+            if (written) {
+                av_packet_rescale_ts(copy, c->time_base, fmt->streams[t]->time_base);
+                copy->stream_index = t;
+                written = av_interleaved_write_frame(fmt, copy) >= 0;
+            }
+            av_packet_free(&copy);
+        }
+        return written;
+    });
+    if (!Finish(fmt, headerWritten) || !ok)
+        return false;
+
+    std::vector<char> f = ReadFile(path);
+    // Only the data offset and the first sample's flags stay in the header of each run: durations,
+    // sizes and flags come from the track's defaults, or the run says it lists a size for each.
+    int runs = 0;
+    for (std::size_t at = FindBox(f, "trun"); at != std::string::npos; at = FindBox(f, "trun", at + 8), ++runs) {
+        const std::uint32_t flags = (Be32Of(f, at + 8) & 0x5) | (spec.sizeTable ? 0x200 : 0);
+        Be32At(f, at + 8, flags);
+        Be32At(f, at + 12, spec.samples);
+    }
+    const std::size_t moof = FindBox(f, "moof");
+    if (runs != spec.tracks || moof == std::string::npos || FindBox(f, "moof", moof + 8) != std::string::npos)
+        return false;
+    switch (spec.place) {
+    case RunPlace::Fragment:
+        break;
+    case RunPlace::OversizedFragment:
+        Be32At(f, moof, 0x7FFFFFFF);
+        break;
+    case RunPlace::UserData:
+        std::memcpy(&f[moof + 4], "udta", 4);
+        break;
+    case RunPlace::MetaData: {
+        // A handler of iTunes metadata, as the muxer writes for its own.
+        std::vector<char> handler(33);
+        Be32At(handler, 0, 33);
+        std::memcpy(&handler[4], "hdlr", 4);
+        std::memcpy(&handler[16], "mdir", 4);
+        std::memcpy(&f[moof + 4], "meta", 4);
+        Insert(f, moof + 8, handler, {moof});
+        break;
+    }
+    case RunPlace::SampleEntry: {
+        // The first track's fragment goes into its sample description; the track's defaults
+        // (mvex) come before the track, so that the run is read as the track's.
+        const std::vector<char> run = Cut(f, FindBox(f, "traf", moof), {});
+        Cut(f, moof, {});
+        const std::size_t moov = FindBox(f, "moov");
+        const std::vector<char> defaults = Cut(f, FindBox(f, "mvex", moov), {moov});
+        const std::size_t mvhd = FindBox(f, "mvhd", moov);
+        Insert(f, mvhd + BoxSize(f, mvhd), defaults, {moov});
+        const std::size_t trak = FindBox(f, "trak", moov), mdia = FindBox(f, "mdia", trak),
+                          minf = FindBox(f, "minf", mdia), stbl = FindBox(f, "stbl", minf),
+                          stsd = FindBox(f, "stsd", stbl), entry = FindBox(f, "mp4v", stsd);
+        Insert(f, entry + BoxSize(f, entry), run, {moov, trak, mdia, minf, stbl, stsd, entry});
+        break;
+    }
+    }
     WriteFile(path, f);
     return true;
 }

@@ -163,7 +163,12 @@ bool WriteClip(const std::string& path, const ClipSpec& spec)
             break;
         if (avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
             break;
-        if (avformat_write_header(fmt, nullptr) < 0)
+        AVDictionary* options = nullptr;
+        if (!spec.movflags.empty())
+            av_dict_set(&options, "movflags", spec.movflags.c_str(), 0);
+        const int written = avformat_write_header(fmt, &options);
+        av_dict_free(&options);
+        if (written < 0)
             break;
         frame = av_frame_alloc();
         frame->format = AV_PIX_FMT_YUV420P;

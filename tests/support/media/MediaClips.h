@@ -32,6 +32,7 @@ struct ClipSpec {
     std::string container = "avi";
     std::string preset = "ultrafast"; // libx264 only
     int audioRate = 0;                // with a rate: a sine tone of the clip's length in the file
+    std::string movflags;             // MOV and MP4 muxer flags, e.g. "frag_keyframe+empty_moov"
     // Paints frame `index`; by default its index in bars (PaintIndex).
     std::function<void(Yuv&, int index)> paint;
 };
