@@ -291,6 +291,10 @@ vx::PanelServices& ProgramPanelServices()
                 probe.opened = true;
                 if (const int d = player.GetDuration(); d >= 0)
                     probe.duration = d;
+            } else if (player.OverBudget()) {
+                // What plays now leaves no room for its pictures: the file is added, and plays
+                // when there is room (its length is not known yet).
+                probe.opened = true;
             }
             player.ReleaseGraph();
             return probe;

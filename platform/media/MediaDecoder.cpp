@@ -195,7 +195,6 @@ void CMediaDecoder::Close()
         m_fd = -1;
     }
     m_readBudget = -1;
-    m_analysisCut = false;
     av_packet_free(&m_packet);
     av_frame_free(&m_frame);
     m_videoIndex = m_audioIndex = -1;
@@ -263,6 +262,7 @@ CMediaDecoder::OpenResult CMediaDecoder::Open(const QString& path, bool wantVide
 {
     Close();
     m_interrupted = false;
+    m_analysisCut = false; // kept through the Close of a failed open, for OverBudget
     // Only a regular local file is played: no device, FIFO, folder or network address.
     m_fd = OpenRegularFileDescriptor(path);
     if (m_fd < 0)

@@ -36,6 +36,15 @@ TEST_F(MainWindowTest, MediaProbeRefusesAPlaylistAtOnceAndMeasuresAClip)
     const vx::MediaProbe clipProbe = probe(QString::fromStdString(clip));
     EXPECT_TRUE(clipProbe.opened);
     EXPECT_EQ(clipProbe.duration, 20);
+    {
+        // While what plays holds the whole media budget, the clip is still taken, its length
+        // unknown.
+        vx::CMediaBytes playing;
+        ASSERT_EQ(playing.TakeUpTo(vx::CMediaBudget::kProgramBytes), vx::CMediaBudget::kProgramBytes);
+        const vx::MediaProbe full = probe(QString::fromStdString(clip));
+        EXPECT_TRUE(full.opened);
+        EXPECT_FALSE(full.duration);
+    }
 
     vx::MediaProbe playlistProbe{true, 0};
     EXPECT_TRUE(ReturnsWithoutFifoWriter([&] { playlistProbe = probe(QString::fromStdString(playlist)); }, fifo));
