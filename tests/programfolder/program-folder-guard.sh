@@ -29,7 +29,7 @@ compare)
     echo "no record of $folder was taken before the tests ($record)" >&2
     exit 1
   fi
-  declare -A before after
+  declare -A before=() after=()
   while IFS=$'\t' read -r path what; do before[$path]=$what; done <"$record"
   while IFS=$'\t' read -r path what; do after[$path]=$what; done < <(entries)
   faults=()
