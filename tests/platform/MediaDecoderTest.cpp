@@ -19,6 +19,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -329,6 +330,71 @@ TEST_F(MediaDecoderTest, ClaimedFragmentSamplesAreNotAllocated)
     }
 }
 
+// The demuxer keeps the places where fragments and the references of segment indexes start in an
+// index of fragments, in order, with a record of every track for each place. Segment indexes that
+// claim 65,535 references each and hold none (the demuxer reads them on past their boxes: over 10
+// minutes and growing for this file of 850 KB), indexes that hold theirs but put each before
+// those read already (the index is moved over and over), and empty fragments of a file of 200
+// tracks (1.1 GB of records) are refused at once. Files with the indexes the muxer writes play
+// (FragmentedFilesPlay).
+TEST_F(MediaDecoderTest, FragmentIndexesStayBounded)
+{
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> write;
+    } cases[] = {
+        {"references past their boxes", [](const std::string& p) { return WriteFragmentedMp4WithIndexes(p, {}); }},
+        {"references out of order",
+         [](const std::string& p) {
+             return WriteFragmentedMp4WithIndexes(p, {100, 1000, true});
+         }},
+        {"empty fragments of many tracks",
+         [](const std::string& p) { return WriteFragmentedMp4WithEmptyFragments(p, 200, 100000); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("indexes.mp4");
+        ASSERT_TRUE(c.write(path));
+        EXPECT_TRUE(test::PeakWithin(4ULL << 30, 64ULL << 20, 10, [&] {
+            CMediaDecoder d;
+            return d.Open(QString::fromStdString(path), true, true) == CMediaDecoder::OpenResult::CannotOpen;
+        }));
+    }
+}
+
+// A compressed movie header is inflated by the demuxer and read as the movie: its tables count
+// as those of any movie. Eight tracks of 13 million samples in a kilobyte (2.5 GB of index) are
+// refused at once, and a clip with sound whose movie header is compressed plays as it does
+// uncompressed.
+TEST_F(MediaDecoderTest, CompressedMovieHeadersAreChecked)
+{
+    const std::string claiming = Path("claiming.mov");
+    ASSERT_TRUE(WriteCompressedMovieClaimingSamples(claiming, 8, 13000000));
+    EXPECT_TRUE(test::PeakWithin(4ULL << 30, 64ULL << 20, 10, [&] {
+        CMediaDecoder d;
+        return d.Open(QString::fromStdString(claiming), true, true) == CMediaDecoder::OpenResult::CannotOpen;
+    }));
+
+    const std::string path = Path("compressed.mov");
+    ClipSpec spec;
+    spec.container = "mov";
+    spec.audioRate = 8000;
+    ASSERT_TRUE(WriteClip(path, spec));
+    Decoded plain, compressed;
+    for (Decoded* r : {&plain, &compressed}) {
+        if (r == &compressed) {
+            ASSERT_TRUE(CompressMovie(path));
+        }
+        CMediaDecoder d;
+        ASSERT_EQ(d.Open(QString::fromStdString(path), true, true), CMediaDecoder::OpenResult::Ok);
+        EXPECT_TRUE(d.HasAudio());
+        *r = DecodeAll(d);
+    }
+    EXPECT_FALSE(compressed.error);
+    EXPECT_GT(compressed.pictures, spec.frames / 2);
+    EXPECT_EQ(compressed.pictures, plain.pictures);
+}
+
 // The boxes of a sample description may begin at several places, which depend on the kind of
 // the track: the walk reads them all, but not the same bytes over and over. Descriptions nested
 // so that every place leads to the next one are refused at once.
@@ -358,6 +424,13 @@ TEST_F(MediaDecoderTest, FragmentedFilesPlay)
         {"first-in-movie.mp4", "mpeg4", "mp4", "frag_keyframe", 0},
         {"h264.mp4", "libx264", "mp4", "frag_keyframe+empty_moov+default_base_moof", 0},
         {"sound.mov", "mpeg4", "mov", "frag_keyframe+empty_moov", 8000},
+        // With segment indexes: one for the whole file (one for each track; the muxer moves the
+        // fragments to put it first, so their data must be found from the fragment), one for
+        // each fragment.
+        {"global-index.mp4", "mpeg4", "mp4", "frag_keyframe+empty_moov+default_base_moof+global_sidx", 0},
+        {"sound-global-index.mov", "mpeg4", "mov", "frag_keyframe+empty_moov+default_base_moof+global_sidx", 8000},
+        {"dash.mp4", "libx264", "mp4", "frag_keyframe+empty_moov+dash", 0},
+        {"sound-dash.mov", "mpeg4", "mov", "frag_keyframe+empty_moov+dash", 8000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,6 +16,8 @@ extern "C" {
 #include <utility>
 #include <vector>
 
+#include <zlib.h>
+
 namespace vx::testclips {
 
 namespace {
@@ -482,6 +484,126 @@ bool WriteFragmentedMp4ClaimingSamples(const std::string& path, const ClaimedRun
     }
     WriteFile(path, f);
     return true;
+}
+
+namespace {
+
+void Be64At(std::vector<char>& f, std::size_t at, std::uint64_t v)
+{
+    Be32At(f, at, std::uint32_t(v >> 32));
+    Be32At(f, at + 4, std::uint32_t(v));
+}
+
+// A box of `type` whose body is `body`.
+std::vector<char> MakeBox(const char* type, const std::vector<char>& body)
+{
+    std::vector<char> b(8);
+    Be32At(b, 0, std::uint32_t(8 + body.size()));
+    std::memcpy(&b[4], type, 4);
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
+bool WriteFragmentedClip(const std::string& path)
+{
+    ClipSpec spec;
+    spec.width = 32;
+    spec.height = 32;
+    spec.frames = 10;
+    spec.container = "mp4";
+    spec.movflags = "frag_keyframe+empty_moov";
+    return WriteClip(path, spec);
+}
+
+} // namespace
+
+bool WriteFragmentedMp4WithIndexes(const std::string& path, const ClaimedIndexes& spec)
+{
+    if (!WriteFragmentedClip(path))
+        return false;
+    std::vector<char> f = ReadFile(path);
+    for (int k = 0; k < spec.boxes; ++k) {
+        // Version 1, the muxer's track, a tick of a millisecond, then the offset of the first
+        // reference, smaller for each box; without references, no byte of it has its top bit
+        // set, as the demuxer takes one in the place of a reference's size for one of a kind it
+        // refuses.
+        const auto before = std::uint64_t(spec.boxes - k);
+        std::vector<char> index(32 + (spec.held ? 12 * std::size_t(spec.references) : 0));
+        index[0] = 1;
+        Be32At(index, 4, 1);
+        Be32At(index, 8, 1000);
+        Be64At(index, 20, spec.held ? before << 32 : (before >> 7) << 48 | (before & 0x7F) << 40);
+        Be32At(index, 28, std::uint32_t(spec.references));
+        for (std::size_t i = 0; spec.held && i < std::size_t(spec.references); ++i) {
+            Be32At(index, 32 + 12 * i, 1);
+            Be32At(index, 36 + 12 * i, 1);
+        }
+        const std::vector<char> box = MakeBox("sidx", index);
+        f.insert(f.end(), box.begin(), box.end());
+        if (!spec.held) {
+            const std::vector<char> filler = MakeBox("free", std::vector<char>(4088, 1));
+            f.insert(f.end(), filler.begin(), filler.end());
+        }
+    }
+    WriteFile(path, f);
+    return true;
+}
+
+bool WriteFragmentedMp4WithEmptyFragments(const std::string& path, int tracks, int fragments)
+{
+    ClaimedRuns runs;
+    runs.tracks = tracks;
+    runs.samples = 1;
+    if (!WriteFragmentedMp4ClaimingSamples(path, runs))
+        return false;
+    std::vector<char> f = ReadFile(path);
+    const std::vector<char> empty = MakeBox("moof", {});
+    for (int i = 0; i < fragments; ++i)
+        f.insert(f.end(), empty.begin(), empty.end());
+    WriteFile(path, f);
+    return true;
+}
+
+bool CompressMovie(const std::string& path)
+{
+    std::vector<char> f = ReadFile(path);
+    const std::size_t moov = FindBox(f, "moov");
+    if (moov == std::string::npos || FindBox(f, "mdat") > moov || moov + BoxSize(f, moov) != f.size())
+        return false;
+    const std::vector<char> movie(f.begin() + std::ptrdiff_t(moov + 8), f.end());
+    uLongf packedSize = compressBound(uLong(movie.size()));
+    std::vector<char> packed(packedSize);
+    if (compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(movie.data()),
+                 uLong(movie.size())) != Z_OK)
+        return false;
+    packed.resize(packedSize);
+    std::vector<char> unpacked(4);
+    Be32At(unpacked, 0, std::uint32_t(movie.size()));
+    unpacked.insert(unpacked.end(), packed.begin(), packed.end());
+    std::vector<char> body = MakeBox("dcom", {'z', 'l', 'i', 'b'});
+    const std::vector<char> data = MakeBox("cmvd", unpacked);
+    body.insert(body.end(), data.begin(), data.end());
+    f.resize(moov);
+    const std::vector<char> compressed = MakeBox("moov", MakeBox("cmov", body));
+    f.insert(f.end(), compressed.begin(), compressed.end());
+    WriteFile(path, f);
+    return true;
+}
+
+bool WriteCompressedMovieClaimingSamples(const std::string& path, int tracks, std::uint32_t samples)
+{
+    if (!WriteMp4ClaimingSamples(path, samples))
+        return false;
+    std::vector<char> f = ReadFile(path);
+    const std::size_t moov = FindBox(f, "moov"), trak = FindBox(f, "trak", moov);
+    if (moov == std::string::npos || trak == std::string::npos)
+        return false;
+    const std::vector<char> track(f.begin() + std::ptrdiff_t(trak),
+                                  f.begin() + std::ptrdiff_t(trak + BoxSize(f, trak)));
+    for (int i = 1; i < tracks; ++i)
+        Insert(f, trak, track, {moov});
+    WriteFile(path, f);
+    return CompressMovie(path);
 }
 
 bool WriteMovClaimingSound(const std::string& path, std::uint32_t samples)
