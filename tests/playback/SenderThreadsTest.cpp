@@ -9,6 +9,7 @@
 #include "playback/send/RecordAndSendThread.h"
 #include "playback/send/RecordFile.h"
 #include "playback/send/SendRecordedFileThread.h"
+#include "playback/send/SendState.h"
 #include "program/EditGlobals.h"
 
 #include "hardware/OutputWindowMessages.h"
@@ -418,6 +419,14 @@ TEST_F(RuntimeTest, AStoppedRecordingIsNotComplete)
     setenv("VEXALO_HOME", home.path().toLocal8Bit().constData(), 1);
     SenderEnv env = Env();
     env.sleepMs = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    // Cards with room for far more than the frames recorded: a frame the sender sends before the
+    // stop is never the last one the cards can hold.
+    g_screenParams.setU8(vx::sp::kFps, 30);
+    g_screenParams.setU16(vx::sp::kCardDataWidth, 64);
+    g_screenParams.setU16(vx::sp::kCardDataHeight, 32);
+    g_screenParams.setU8(vx::sp::kModuleWidth, 32);
+    g_screenParams.setU8(vx::sp::kModuleHeight, 16);
+    ASSERT_GT(RecordFrameLimit(g_screenParams, 1), 100);
     ProgramSendRuntime runtime(env, Access());
     runtime.StartRecording();
     runtime.AppendRecordedFrame();
@@ -429,8 +438,9 @@ TEST_F(RuntimeTest, AStoppedRecordingIsNotComplete)
     runtime.EndRecording();
     EXPECT_EQ(g_sendCounters.RecordingDone.load(), 0);
     runtime.EndRecordedFileSend();
+    // The sender may have sent a frame before the stop, never the end of the program.
     for (const int code : posts.Codes())
-        EXPECT_TRUE(code == kSendRecordingFinished || code == kSendCancelled) << code;
+        EXPECT_TRUE(code == kSendRecordingFinished || code == kSendCancelled || code == kSendPercent) << code;
     for (const auto& f : device.Calls("SendBmp"))
         EXPECT_EQ(f.show, 0);
 }
