@@ -57,6 +57,16 @@ protected:
         }
     }
 
+    // The file is refused as it is opened, within 10 s and a peak that grows by at most
+    // `peakBytes`, in a child with room for what believing the file would allocate.
+    static bool RefusedAtOnce(const std::string& path, std::size_t peakBytes)
+    {
+        return test::PeakWithin(4ULL << 30, peakBytes, 10, [&] {
+            CMediaDecoder d;
+            return d.Open(QString::fromStdString(path), true, true) == CMediaDecoder::OpenResult::CannotOpen;
+        });
+    }
+
     // Decodes the file to its end or first error; the pixels of its largest picture (0 for none).
     static std::int64_t LargestPicture(CMediaDecoder& d)
     {
@@ -274,10 +284,7 @@ TEST_F(MediaDecoderTest, ClaimedSampleCountsAreNotAllocated)
         const std::string claiming = Path("claiming.mp4");
         ASSERT_TRUE(WriteMp4ClaimingSamples(claiming, c.samples, c.movieInFree));
         // Room for the index the tables claim, so that believing them shows in the peak.
-        EXPECT_TRUE(test::PeakWithin(4ULL << 30, 256ULL << 20, 10, [&] {
-            CMediaDecoder d;
-            return d.Open(QString::fromStdString(claiming), true, true) == CMediaDecoder::OpenResult::CannotOpen;
-        }));
+        EXPECT_TRUE(RefusedAtOnce(claiming, 256ULL << 20));
     }
     // Sound of one sample a tick is indexed by its chunks: however many samples its tables
     // claim (as old QuickTime files of compressed sound claim more than their bytes), the file
@@ -323,10 +330,7 @@ TEST_F(MediaDecoderTest, ClaimedFragmentSamplesAreNotAllocated)
         const std::string path = Path("runs.mp4");
         ASSERT_TRUE(WriteFragmentedMp4ClaimingSamples(path, c.spec));
         // Room for the index the runs claim, so that believing them shows in the peak.
-        EXPECT_TRUE(test::PeakWithin(4ULL << 30, 64ULL << 20, 10, [&] {
-            CMediaDecoder d;
-            return d.Open(QString::fromStdString(path), true, true) == CMediaDecoder::OpenResult::CannotOpen;
-        }));
+        EXPECT_TRUE(RefusedAtOnce(path, 64ULL << 20));
     }
 }
 
@@ -355,10 +359,7 @@ TEST_F(MediaDecoderTest, FragmentIndexesStayBounded)
         SCOPED_TRACE(c.name);
         const std::string path = Path("indexes.mp4");
         ASSERT_TRUE(c.write(path));
-        EXPECT_TRUE(test::PeakWithin(4ULL << 30, 64ULL << 20, 10, [&] {
-            CMediaDecoder d;
-            return d.Open(QString::fromStdString(path), true, true) == CMediaDecoder::OpenResult::CannotOpen;
-        }));
+        EXPECT_TRUE(RefusedAtOnce(path, 64ULL << 20));
     }
 }
 
@@ -370,10 +371,7 @@ TEST_F(MediaDecoderTest, CompressedMovieHeadersAreChecked)
 {
     const std::string claiming = Path("claiming.mov");
     ASSERT_TRUE(WriteCompressedMovieClaimingSamples(claiming, 8, 13000000));
-    EXPECT_TRUE(test::PeakWithin(4ULL << 30, 64ULL << 20, 10, [&] {
-        CMediaDecoder d;
-        return d.Open(QString::fromStdString(claiming), true, true) == CMediaDecoder::OpenResult::CannotOpen;
-    }));
+    EXPECT_TRUE(RefusedAtOnce(claiming, 64ULL << 20));
 
     const std::string path = Path("compressed.mov");
     ClipSpec spec;
@@ -402,10 +400,7 @@ TEST_F(MediaDecoderTest, SampleDescriptionsReadOverAndOverAreRefused)
 {
     const std::string path = Path("nesting.mp4");
     ASSERT_TRUE(WriteMp4NestingDescriptions(path, 8));
-    EXPECT_TRUE(test::PeakWithin(4ULL << 30, 64ULL << 20, 10, [&] {
-        CMediaDecoder d;
-        return d.Open(QString::fromStdString(path), true, true) == CMediaDecoder::OpenResult::CannotOpen;
-    }));
+    EXPECT_TRUE(RefusedAtOnce(path, 64ULL << 20));
 }
 
 // Fragmented files as the muxer writes them play all their pictures: a fragment at every key
