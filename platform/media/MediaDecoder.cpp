@@ -315,7 +315,7 @@ CMediaDecoder::OpenResult CMediaDecoder::Open(const QString& path, bool wantVide
     // The stream analysis decodes a few pictures with decoders of its own, on one thread each.
     // Only the first video stream, the one that is played, has pictures decoded, within the
     // picture limit and what the program's media budget has left; the other video streams have
-    // none. Its limits reach only the streams known before it starts, so the streams of a file
+    // none, and neither has any stream of a file opened for its sound alone. Its limits reach only the streams known before it starts, so the streams of a file
     // without a header are found first.
     if ((m_format->ctx_flags & AVFMTCTX_NOHEADER) && !FindStreams()) {
         Close();
@@ -331,7 +331,7 @@ CMediaDecoder::OpenResult CMediaDecoder::Open(const QString& path, bool wantVide
         if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
             continue;
         std::int64_t maxPixels = 1;
-        if (!played && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        if (wantVideo && !played && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             played = true;
             const AnalysisLimit wanted = AnalysedPictures(st->codecpar);
             const std::int64_t taken = analysisPictures.TakeUpTo(wanted.bytes);
