@@ -113,6 +113,31 @@ AnalysisLimit AnalysedPictures(const AVCodecParameters* p)
     return l;
 }
 
+// A decoder that makes its pictures itself rather than taking them from get_buffer2: a library
+// that FFmpeg wraps (libdav1d for AV1, say) keeps its pictures in a pool of its own.
+bool MakesOwnPictures(const AVCodec* codec)
+{
+    return codec->wrapper_name != nullptr;
+}
+
+// Whether the library decodes one picture at a time when asked for low delay (libdav1d then
+// keeps no pictures in progress on frame threads; its threads work on the one picture).
+bool LowDelayDecodesOneAtATime(const AVCodec* codec)
+{
+    return std::strcmp(codec->name, "libdav1d") == 0;
+}
+
+// What a decoder that makes its own pictures can hold at once, decoding `framesAtOnce` pictures
+// together: the reference pictures of its codec (8 slots for AV1 and VP9, 3 for VP8, 16 for the
+// rest), for each picture in progress that picture and its source before it is scaled up
+// (super-resolution), the picture waiting to be output, a copy of it with film grain added and
+// the pictures the caller keeps, which are such copies when the stream has grain.
+int MadePictures(AVCodecID codec, int framesAtOnce)
+{
+    const int references = codec == AV_CODEC_ID_AV1 || codec == AV_CODEC_ID_VP9 ? 8 : codec == AV_CODEC_ID_VP8 ? 3 : 16;
+    return references + 2 * std::max(framesAtOnce, 1) + 2 + CPicturePool::kPicturesHeldByCaller;
+}
+
 // One stream analysis at a time in the program: what its pictures may hold is taken from the
 // program's media budget for as long as it runs, so that analyses of many videos opened at once
 // (or of a file of many streams) cannot add up.
@@ -201,6 +226,7 @@ void CMediaDecoder::Close()
     m_draining = false;
     m_failures = 0;
     m_readAny = false;
+    m_madePictures = 0;
 }
 
 bool CMediaDecoder::OpenCodec(int streamIndex, AVCodecContext** ctx)
@@ -218,22 +244,44 @@ bool CMediaDecoder::OpenCodec(int streamIndex, AVCodecContext** ctx)
     }
     c->pkt_timebase = st->time_base;
     if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-        // Every decoding thread holds pictures of its own: the threads share one budget, and a
-        // picture past a thread's share (whatever size the container claimed) fails to decode.
-        const PictureLimits limits = LimitsFor(st->codecpar->width, st->codecpar->height, DecodeThreads());
-        if (limits.threads == 0) {
-            avcodec_free_context(&c);
-            return false;
+        const int width = st->codecpar->width, height = st->codecpar->height;
+        if (!MakesOwnPictures(codec)) {
+            // Every decoding thread holds pictures of its own: the threads share one budget, and
+            // a picture past a thread's share (whatever size the container claimed) fails to
+            // decode.
+            const PictureLimits limits = LimitsFor(width, height, DecodeThreads());
+            if (limits.threads == 0) {
+                avcodec_free_context(&c);
+                return false;
+            }
+            c->max_pixels = limits.maxPixels;
+            c->thread_count = limits.threads;
+            c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        } else {
+            // Its pictures are never seen as they are made: it makes none larger than the
+            // stream's size, and what it can hold at that size is reserved before its first
+            // picture. It decodes one picture at a time, its threads working together on it, so
+            // that no thread holds pictures of its own.
+            if (std::int64_t(width) * height > kMaxVideoPixels) {
+                avcodec_free_context(&c);
+                return false;
+            }
+            c->max_pixels = std::int64_t(width) * height;
+            c->thread_count = DecodeThreads();
+            int framesAtOnce = c->thread_count;
+            if (LowDelayDecodesOneAtATime(codec)) {
+                c->flags |= AV_CODEC_FLAG_LOW_DELAY;
+                framesAtOnce = 1;
+            }
+            m_madePictures = MadePictures(codec->id, framesAtOnce);
         }
-        c->max_pixels = limits.maxPixels;
-        c->thread_count = limits.threads;
-        c->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         // All its pictures together stay within one budget.
         m_pictures = std::make_unique<CPicturePool>(kPictureBudgetBytes, CMediaBudget::Program());
         m_pictures->Serve(c);
     }
     if (avcodec_open2(c, codec, nullptr) < 0) {
         avcodec_free_context(&c);
+        m_madePictures = 0;
         return false;
     }
     *ctx = c;
@@ -263,92 +311,19 @@ CMediaDecoder::OpenResult CMediaDecoder::Open(const QString& path, bool wantVide
     Close();
     m_interrupted = false;
     m_analysisCut = false; // kept through the Close of a failed open, for OverBudget
-    // Only a regular local file is played: no device, FIFO, folder or network address.
-    m_fd = OpenRegularFileDescriptor(path);
-    if (m_fd < 0)
+    bool unsized = false;
+    if (!OpenContainer(path, wantVideo, true, &unsized))
         return OpenResult::CannotOpen;
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
-    if (buffer)
-        m_io = avio_alloc_context(buffer, kIoBufferBytes, 0, this, &CMediaDecoder::ReadIo, nullptr,
-                                  &CMediaDecoder::SeekIo);
-    if (!m_io) {
-        av_free(buffer);
+    if (unsized) {
+        // The analysis could not decode a picture of the played stream (it was larger than the
+        // analysis may decode, or the budget had no room) and nothing else told its size: it is
+        // analysed again without pictures, so that what the codec's parser reads of the stream
+        // stands.
+        const bool cut = m_analysisCut;
         Close();
-        return OpenResult::CannotOpen;
-    }
-    m_format = avformat_alloc_context();
-    if (!m_format) {
-        Close();
-        return OpenResult::CannotOpen;
-    }
-    m_format->pb = m_io;
-    m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    m_format->interrupt_callback.callback = [](void* self) -> int {
-        return static_cast<CMediaDecoder*>(self)->m_interrupted.load() ? 1 : 0;
-    };
-    m_format->interrupt_callback.opaque = this;
-    // Nothing but the one descriptor is read: no file or address that the container names.
-    m_format->io_open = &RefuseNestedOpen;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "none", 0);
-    // The name is only a hint to the format probe (by its extension).
-    const QByteArray name = QFile::encodeName(path);
-    // A file that holds no packet where one is looked for would be searched to its end, however
-    // large: the open reads a bounded part of it.
-    LimitReads(kOpenReadBudget);
-    const AVInputFormat* format = nullptr;
-    // A QuickTime or MP4 file is indexed sample by sample as it is opened: one whose tables
-    // claim more samples than it can hold is refused before.
-    if (av_probe_input_buffer2(m_io, &format, name.constData(), nullptr, 0, 0) < 0 || !format ||
-        IsReferringFormat(format) || (std::strncmp(format->name, "mov,", 4) == 0 && !SampleTablesFitFile(m_fd))) {
-        av_dict_free(&options);
-        Close();
-        return OpenResult::CannotOpen;
-    }
-    const int opened = avformat_open_input(&m_format, name.constData(), format, &options);
-    av_dict_free(&options);
-    if (opened < 0) {
-        m_format = nullptr; // freed by the failed open
-        Close();
-        return OpenResult::CannotOpen;
-    }
-    // The stream analysis decodes a few pictures with decoders of its own, on one thread each.
-    // Only the first video stream, the one that is played, has pictures decoded, within the
-    // picture limit and what the program's media budget has left; the other video streams have
-    // none, and neither has any stream of a file opened for its sound alone. Its limits reach only the streams known before it starts, so the streams of a file
-    // without a header are found first.
-    if ((m_format->ctx_flags & AVFMTCTX_NOHEADER) && !FindStreams()) {
-        Close();
-        return OpenResult::CannotOpen;
-    }
-    std::unique_lock<std::mutex> oneAnalysis(g_analysisLock);
-    CMediaBytes analysisPictures;
-    std::vector<AVDictionary*> analysis(m_format->nb_streams, nullptr);
-    bool played = false;
-    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
-        const AVStream* st = m_format->streams[i];
-        av_dict_set(&analysis[i], "threads", "1", 0);
-        if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
-            continue;
-        std::int64_t maxPixels = 1;
-        if (wantVideo && !played && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
-            played = true;
-            const AnalysisLimit wanted = AnalysedPictures(st->codecpar);
-            const std::int64_t taken = analysisPictures.TakeUpTo(wanted.bytes);
-            m_analysisCut = taken < wanted.bytes;
-            maxPixels = std::max<std::int64_t>(1, wanted.maxPixels * taken / std::max<std::int64_t>(wanted.bytes, 1));
-        }
-        av_dict_set_int(&analysis[i], "max_pixels", maxPixels, 0);
-    }
-    const int analysed = avformat_find_stream_info(m_format, analysis.data());
-    for (AVDictionary*& d : analysis)
-        av_dict_free(&d);
-    analysisPictures.Clear();
-    oneAnalysis.unlock();
-    LimitReads(-1);
-    if (analysed < 0) {
-        Close();
-        return OpenResult::CannotOpen;
+        if (!OpenContainer(path, wantVideo, false, &unsized))
+            return OpenResult::CannotOpen;
+        m_analysisCut = cut;
     }
     bool found = false;
     for (unsigned i = 0; i < m_format->nb_streams; ++i) {
@@ -376,6 +351,120 @@ CMediaDecoder::OpenResult CMediaDecoder::Open(const QString& path, bool wantVide
         return OpenResult::CannotOpen;
     }
     return OpenResult::Ok;
+}
+
+bool CMediaDecoder::OpenContainer(const QString& path, bool wantVideo, bool analysePictures, bool* unsized)
+{
+    *unsized = false;
+    // Only a regular local file is played: no device, FIFO, folder or network address.
+    m_fd = OpenRegularFileDescriptor(path);
+    if (m_fd < 0)
+        return false;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
+    if (buffer)
+        m_io = avio_alloc_context(buffer, kIoBufferBytes, 0, this, &CMediaDecoder::ReadIo, nullptr,
+                                  &CMediaDecoder::SeekIo);
+    if (!m_io) {
+        av_free(buffer);
+        Close();
+        return false;
+    }
+    m_format = avformat_alloc_context();
+    if (!m_format) {
+        Close();
+        return false;
+    }
+    m_format->pb = m_io;
+    m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    m_format->interrupt_callback.callback = [](void* self) -> int {
+        return static_cast<CMediaDecoder*>(self)->m_interrupted.load() ? 1 : 0;
+    };
+    m_format->interrupt_callback.opaque = this;
+    // Nothing but the one descriptor is read: no file or address that the container names.
+    m_format->io_open = &RefuseNestedOpen;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "none", 0);
+    // The name is only a hint to the format probe (by its extension).
+    const QByteArray name = QFile::encodeName(path);
+    // A file that holds no packet where one is looked for would be searched to its end, however
+    // large: the open reads a bounded part of it.
+    LimitReads(kOpenReadBudget);
+    const AVInputFormat* format = nullptr;
+    // A QuickTime or MP4 file is indexed sample by sample as it is opened: one whose tables
+    // claim more samples than it can hold is refused before.
+    if (av_probe_input_buffer2(m_io, &format, name.constData(), nullptr, 0, 0) < 0 || !format ||
+        IsReferringFormat(format) || (std::strncmp(format->name, "mov,", 4) == 0 && !SampleTablesFitFile(m_fd))) {
+        av_dict_free(&options);
+        Close();
+        return false;
+    }
+    const int opened = avformat_open_input(&m_format, name.constData(), format, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        m_format = nullptr; // freed by the failed open
+        Close();
+        return false;
+    }
+    // The stream analysis decodes a few pictures with decoders of its own, on one thread each.
+    // Only the first video stream, the one that is played, has pictures decoded, within the
+    // picture limit and what the program's media budget has left; the other video streams have
+    // none, and neither has any stream of a file opened for its sound alone. Its limits reach
+    // only the streams known before it starts, so the streams of a file without a header are
+    // found first.
+    if ((m_format->ctx_flags & AVFMTCTX_NOHEADER) && !FindStreams()) {
+        Close();
+        return false;
+    }
+    std::unique_lock<std::mutex> oneAnalysis(g_analysisLock);
+    CMediaBytes analysisPictures;
+    std::vector<AVDictionary*> analysis(m_format->nb_streams, nullptr);
+    // The size the container states of the played stream: a decoder opened with a picture limit
+    // below it forgets it, so a stream the analysis could not decode keeps what its container says.
+    int playedIndex = -1, statedWidth = 0, statedHeight = 0;
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        const AVStream* st = m_format->streams[i];
+        av_dict_set(&analysis[i], "threads", "1", 0);
+        if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        std::int64_t maxPixels = 1;
+        if (wantVideo && playedIndex < 0 && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+            playedIndex = int(i);
+            statedWidth = st->codecpar->width;
+            statedHeight = st->codecpar->height;
+            if (analysePictures) {
+                const AnalysisLimit wanted = AnalysedPictures(st->codecpar);
+                const std::int64_t taken = analysisPictures.TakeUpTo(wanted.bytes);
+                m_analysisCut = taken < wanted.bytes;
+                maxPixels =
+                    std::max<std::int64_t>(1, wanted.maxPixels * taken / std::max<std::int64_t>(wanted.bytes, 1));
+            } else {
+                // No decoder is opened for it (none is allowed), so nothing is decoded, and the
+                // size its parser reads is not checked against a picture limit.
+                av_dict_set(&analysis[i], "codec_whitelist", "none", 0);
+                maxPixels = kMaxVideoPixels;
+            }
+        }
+        av_dict_set_int(&analysis[i], "max_pixels", maxPixels, 0);
+    }
+    const int analysed = avformat_find_stream_info(m_format, analysis.data());
+    for (AVDictionary*& d : analysis)
+        av_dict_free(&d);
+    analysisPictures.Clear();
+    oneAnalysis.unlock();
+    LimitReads(-1);
+    if (analysed < 0) {
+        Close();
+        return false;
+    }
+    if (playedIndex >= 0) {
+        AVCodecParameters* p = m_format->streams[playedIndex]->codecpar;
+        if ((p->width <= 0 || p->height <= 0) && statedWidth > 0 && statedHeight > 0) {
+            p->width = statedWidth;
+            p->height = statedHeight;
+        }
+        *unsized = analysePictures && (p->width <= 0 || p->height <= 0);
+    }
+    return true;
 }
 
 int CMediaDecoder::VideoWidth() const
@@ -436,6 +525,10 @@ int CMediaDecoder::ReceiveFrom(AVCodecContext* ctx, bool isVideo)
     if (r < 0)
         return ++m_failures > kMaxFailures ? -1 : 0;
     m_failures = 0;
+    if (isVideo && MakesOwnPictures(ctx->codec) && !m_pictures->HoldsMadePicture(m_frame)) {
+        av_frame_unref(m_frame);
+        return -1;
+    }
     m_frameIsVideo = isVideo;
     const AVStream* st = m_format->streams[isVideo ? m_videoIndex : m_audioIndex];
     std::int64_t length = m_frame->pkt_duration;
@@ -492,6 +585,15 @@ CMediaDecoder::Item CMediaDecoder::Next()
         AVCodecContext* ctx = m_packet->stream_index == m_videoIndex ? m_video
             : m_packet->stream_index == m_audioIndex                 ? m_audio
                                                                      : nullptr;
+        if (ctx && ctx == m_video && m_madePictures > 0) {
+            // Before the first picture of a decoder that makes its pictures itself.
+            const AVCodecParameters* p = m_format->streams[m_videoIndex]->codecpar;
+            if (!m_pictures->ReserveMadePictures(p->width, p->height, p->format, m_madePictures)) {
+                av_packet_unref(m_packet);
+                return Item::Error;
+            }
+            m_madePictures = 0;
+        }
         if (ctx && avcodec_send_packet(ctx, m_packet) < 0 && ++m_failures > kMaxFailures) {
             av_packet_unref(m_packet);
             return Item::Error;

@@ -109,6 +109,10 @@ public:
 private:
     static int ReadIo(void* self, uint8_t* buf, int size);
     static int64_t SeekIo(void* self, int64_t offset, int whence);
+    // Opens the file's container and analyses its streams; the played stream (the first video
+    // stream when video is wanted) has pictures decoded when `analysePictures`. `unsized`: that
+    // stream ended the analysis without a size.
+    bool OpenContainer(const QString& path, bool wantVideo, bool analysePictures, bool* unsized);
     bool OpenCodec(int streamIndex, AVCodecContext** ctx);
     bool FindStreams();
     // 1: a frame in m_frame; 0: none waiting; -1: the stream keeps failing.
@@ -134,6 +138,9 @@ private:
     std::atomic<bool> m_interrupted{false};
     bool m_readAny = false;
     bool m_analysisCut = false; // see OverBudget
+    // Pictures to reserve before the first picture of a video decoder that makes its pictures
+    // itself; 0 once reserved, or for any other decoder.
+    int m_madePictures = 0;
 };
 
 } // namespace vx

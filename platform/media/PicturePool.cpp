@@ -85,6 +85,34 @@ bool CPicturePool::Count::Reserve(std::int64_t bytes)
     return true;
 }
 
+bool CPicturePool::ReserveMadePictures(int width, int height, int format, int pictures)
+{
+    // A library's picture pool lays planes out at rows and a height rounded up to 128, aligned to
+    // 64 bytes, with room to align the start and to read past the end.
+    constexpr int kAlign = 128, kPlaneAlign = 64;
+    const auto pixels = format >= 0 ? AVPixelFormat(format) : AV_PIX_FMT_YUV444P16;
+    const auto round = [](int v) { return (std::max(v, 1) + kAlign - 1) / kAlign * kAlign; };
+    const int size = av_image_get_buffer_size(pixels, round(width), round(height), kPlaneAlign);
+    m_madePictureBytes = size > 0 ? std::int64_t(size) + 2 * kPlaneAlign : 0;
+    const std::int64_t bytes = m_madePictureBytes * std::max(pictures, 1);
+    if (m_madePictureBytes == 0 || bytes > m_count->budget) {
+        m_count->refused = true;
+        return false;
+    }
+    return m_count->Reserve(bytes);
+}
+
+bool CPicturePool::HoldsMadePicture(const AVFrame* f)
+{
+    std::int64_t bytes = 0;
+    for (const AVBufferRef* b : f->buf)
+        bytes += b ? std::int64_t(b->size) : 0;
+    if (bytes <= m_madePictureBytes)
+        return true;
+    m_count->refused = true;
+    return false;
+}
+
 CPicturePool::CPicturePool(std::int64_t budgetBytes, CMediaBudget& program) : m_count(std::make_shared<Count>())
 {
     m_count->budget = budgetBytes;

@@ -42,6 +42,16 @@ public:
     // one shown.
     static constexpr int kPicturesHeldByCaller = 6;
 
+    // For a decoder that makes its pictures itself, out of the pool's sight (a library that
+    // FFmpeg wraps): reserves what `pictures` pictures of width x height in `format` (an
+    // AVPixelFormat; the widest when it is not known) hold as such a library lays them out, with
+    // rows and height rounded up to 128. False, with the video refused, when that is more than
+    // the video's budget or the program's budget has no room for it.
+    bool ReserveMadePictures(int width, int height, int format, int pictures);
+    // Whether a picture such a decoder made stays within what was reserved for one; a larger one
+    // refuses the video.
+    bool HoldsMadePicture(const AVFrame* f);
+
     // Bytes of pictures allocated now, and whether a picture was refused for either budget.
     std::int64_t HeldBytes() const;
     bool Refused() const { return m_count->refused.load(); }
@@ -72,7 +82,8 @@ private:
     void DropPools();
 
     std::shared_ptr<Count> m_count;
-    std::mutex m_lock; // the pools below
+    std::int64_t m_madePictureBytes = 0; // see ReserveMadePictures
+    std::mutex m_lock;                   // the pools below
     int m_format = -1, m_width = 0, m_height = 0;
     int m_linesize[4] = {};
     AVBufferPool* m_planes[4] = {};

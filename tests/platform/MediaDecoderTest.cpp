@@ -444,3 +444,78 @@ TEST_F(MediaDecoderTest, FragmentedFilesPlay)
         EXPECT_EQ(r.pictures, spec.frames);
     }
 }
+
+// 8K whose picture format the container does not state (AV1, VP9) plays in every container:
+// the stream analysis cannot decode a picture that large in a format it does not know, and the
+// size comes from the container, or, in a raw AV1 stream that states none, from the codec's
+// parser in an analysis run again without pictures.
+TEST_F(MediaDecoderTest, EightKOfAnyFormatOpensInEveryContainer)
+{
+    const std::string av1 = Path("8k.mkv"), vp9 = Path("8k.webm");
+    ASSERT_TRUE(WriteBarClip(av1, "libsvtav1", "matroska", 7680, 4320, 8));
+    ASSERT_TRUE(WriteBarClip(vp9, "libvpx-vp9", "webm", 7680, 4320, 8));
+    const struct {
+        std::string path;
+        const char* container; // remuxed from av1 into it; none: as written
+    } cases[] = {
+        {av1, nullptr}, {Path("8k.mp4"), "mp4"}, {Path("8k.obu"), "obu"}, {Path("8k.ivf"), "ivf"}, {vp9, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.container) {
+            ASSERT_TRUE(RemuxClip(av1, c.path, c.container));
+        }
+        CMediaDecoder d;
+        ASSERT_EQ(d.Open(QString::fromStdString(c.path), true, true), CMediaDecoder::OpenResult::Ok);
+        EXPECT_EQ(d.VideoWidth(), 7680);
+        EXPECT_EQ(d.VideoHeight(), 4320);
+        const Decoded r = DecodeAll(d);
+        EXPECT_FALSE(r.error);
+        EXPECT_EQ(r.pictures, 8);
+        EXPECT_FALSE(d.OverBudget());
+    }
+}
+
+// Every video decoder's pictures are in the program's budget, also those of a decoder that
+// makes its pictures itself (AV1 through libdav1d): before its first picture it reserves what it
+// can hold at the stream's size, and it is refused when that does not fit, as a video whose
+// stream analysis is cut for room is: such a file opens with its size (it is left out for
+// memory, not unreadable), and plays once there is room.
+TEST_F(MediaDecoderTest, DecodersThatMakeTheirPicturesAreInTheBudget)
+{
+    const std::string av1 = Path("4k.mkv"), vp9 = Path("4k.webm");
+    ASSERT_TRUE(WriteBarClip(av1, "libsvtav1", "matroska", 4096, 2160, 8));
+    ASSERT_TRUE(WriteBarClip(vp9, "libvpx-vp9", "webm", 4096, 2160, 8));
+    constexpr std::int64_t kPicture = 4096LL * 2176 * 3 / 2;
+    for (const std::string& path : {av1, vp9}) {
+        SCOPED_TRACE(path);
+        {
+            CMediaDecoder d;
+            ASSERT_EQ(d.Open(QString::fromStdString(path), true, false), CMediaDecoder::OpenResult::Ok);
+            ASSERT_EQ(d.Next(), CMediaDecoder::Item::Video);
+            EXPECT_GE(CMediaBudget::Program().Held(), 8 * kPicture);
+            EXPECT_EQ(DecodeAll(d).pictures, 7);
+        }
+        EXPECT_EQ(CMediaBudget::Program().Held(), 0);
+
+        // What plays leaves room for a few pictures only.
+        CMediaBytes playing;
+        ASSERT_TRUE(playing.Take(CMediaBudget::Program().Bytes() - 4 * kPicture));
+        CMediaDecoder d;
+        ASSERT_EQ(d.Open(QString::fromStdString(path), true, false), CMediaDecoder::OpenResult::Ok);
+        EXPECT_EQ(d.VideoWidth(), 4096);
+        EXPECT_EQ(d.Next(), CMediaDecoder::Item::Error);
+        EXPECT_TRUE(d.PicturesOverBudget());
+        // Nothing at all left: the stream analysis is cut too.
+        CMediaBytes rest;
+        rest.TakeUpTo(CMediaBudget::Program().Bytes());
+        ASSERT_EQ(d.Open(QString::fromStdString(path), true, false), CMediaDecoder::OpenResult::Ok);
+        EXPECT_EQ(d.VideoWidth(), 4096);
+        EXPECT_TRUE(d.OverBudget());
+        EXPECT_EQ(d.Next(), CMediaDecoder::Item::Error);
+        rest.Clear();
+        playing.Clear();
+        ASSERT_EQ(d.Open(QString::fromStdString(path), true, false), CMediaDecoder::OpenResult::Ok);
+        EXPECT_EQ(DecodeAll(d).pictures, 8);
+        EXPECT_FALSE(d.OverBudget());
+    }
+}

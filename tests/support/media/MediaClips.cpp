@@ -9,7 +9,9 @@ extern "C" {
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -152,6 +154,8 @@ bool WriteClip(const std::string& path, const ClipSpec& spec)
         }
         if (spec.codec == "libx264")
             av_opt_set(v.ctx->priv_data, "preset", spec.preset.c_str(), 0);
+        for (const auto& [name, value] : spec.codecOptions)
+            av_opt_set(v.ctx, name.c_str(), value.c_str(), AV_OPT_SEARCH_CHILDREN);
         if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
             v.ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (avcodec_open2(v.ctx, codec, nullptr) < 0)
@@ -205,6 +209,62 @@ bool WriteClip(const std::string& path, const ClipSpec& spec)
     if (fmt->pb)
         avio_closep(&fmt->pb);
     avformat_free_context(fmt);
+    return ok;
+}
+
+bool WriteBarClip(const std::string& path, const std::string& codec, const std::string& container, int width,
+                  int height, int frames)
+{
+    ClipSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.frames = frames;
+    spec.codec = codec;
+    spec.container = container;
+    // The encoder's own report of its settings is not wanted in the test's output.
+    ::setenv("SVT_LOG", "1", 0);
+    if (codec == "libsvtav1")
+        spec.codecOptions = {{"preset", "12"}, {"la_depth", "0"}, {"svtav1-params", "lp=1"}};
+    else if (codec == "libvpx-vp9")
+        spec.codecOptions = {{"deadline", "realtime"}, {"cpu-used", "8"}};
+    spec.paint = [](Yuv& p, int index) {
+        p.Fill(0, 0, p.width, p.height, 60, 100, 150);
+        const int x = index * 64 % std::max(p.width - 64, 1);
+        p.Fill(x, 0, std::min(x + 64, p.width), p.height, 200, 128, 128);
+    };
+    return WriteClip(path, spec);
+}
+
+bool RemuxClip(const std::string& from, const std::string& to, const std::string& container)
+{
+    AVFormatContext* in = nullptr;
+    if (avformat_open_input(&in, from.c_str(), nullptr, nullptr) < 0)
+        return false;
+    AVFormatContext* out = nullptr;
+    bool ok = avformat_find_stream_info(in, nullptr) >= 0 &&
+        avformat_alloc_output_context2(&out, nullptr, container.c_str(), to.c_str()) >= 0;
+    for (unsigned i = 0; ok && i < in->nb_streams; ++i) {
+        AVStream* s = avformat_new_stream(out, nullptr);
+        ok = s && avcodec_parameters_copy(s->codecpar, in->streams[i]->codecpar) >= 0;
+        if (ok) {
+            s->codecpar->codec_tag = 0;
+            s->time_base = in->streams[i]->time_base;
+        }
+    }
+    ok = ok && avio_open(&out->pb, to.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, nullptr) >= 0;
+    AVPacket* pkt = av_packet_alloc();
+    while (ok && av_read_frame(in, pkt) >= 0) {
+        av_packet_rescale_ts(pkt, in->streams[pkt->stream_index]->time_base,
+                             out->streams[pkt->stream_index]->time_base);
+        ok = av_interleaved_write_frame(out, pkt) >= 0;
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    ok = ok && av_write_trailer(out) >= 0;
+    if (out && out->pb)
+        avio_closep(&out->pb);
+    avformat_free_context(out);
+    avformat_close_input(&in);
     return ok;
 }
 

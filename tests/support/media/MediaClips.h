@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct AVFrame;
@@ -33,12 +34,20 @@ struct ClipSpec {
     std::string preset = "ultrafast"; // libx264 only
     int audioRate = 0;                // with a rate: a sine tone of the clip's length in the file
     std::string movflags;             // MOV and MP4 muxer flags, e.g. "frag_keyframe+empty_moov"
+    // Options of the encoder, e.g. {{"preset", "12"}} for libsvtav1 (set as given).
+    std::vector<std::pair<std::string, std::string>> codecOptions;
     // Paints frame `index`; by default its index in bars (PaintIndex).
     std::function<void(Yuv&, int index)> paint;
 };
 
 // Writes the clip; false when the codec or container is missing or writing fails.
 bool WriteClip(const std::string& path, const ClipSpec& spec);
+// A clip of flat pictures with a bar moving across them, in any codec: `codec` an encoder
+// (libsvtav1, libvpx-vp9, libx264...) set up to encode even 8K in seconds, on one thread.
+bool WriteBarClip(const std::string& path, const std::string& codec, const std::string& container, int width,
+                  int height, int frames = 30);
+// Copies the streams of the media file `from` into a new file of another container.
+bool RemuxClip(const std::string& from, const std::string& to, const std::string& container);
 // A sound file of `ms` milliseconds (PCM in WAV).
 bool WriteSound(const std::string& path, int ms, int rate = 8000);
 
