@@ -625,8 +625,9 @@ TEST_F(Players, AreasPastTheProgramTotalAreNotDrawn)
 // The decoded media of all areas come from one budget of the program. One large video or GIF
 // in many small areas plays where it fits, the areas past the budget go on without it and the
 // file is named once, and the peak stays within the budget: an 8K video with 16 references,
-// whose pictures the decoder holds at their own size, and a GIF of four 4096 x 4096 frames,
-// whose frames and canvas are. Ordinary media in as many areas play in every one of them.
+// whose pictures the decoder holds at their own size, a 4K AV1, whose decoder makes its pictures
+// itself, and a GIF of four 4096 x 4096 frames, whose frames and canvas are. Ordinary media in as
+// many areas play in every one of them, and 8K AV1 and VP9 play.
 TEST_F(Players, ManyAreasShareOneMediaBudget)
 {
     using namespace vx::testclips;
@@ -644,6 +645,13 @@ TEST_F(Players, ManyAreasShareOneMediaBudget)
         small.push_back(SolidGifFrame(0, 0, 200, 100, i % 4));
     ASSERT_TRUE(WriteGif(bigGif, 4096, 4096, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, big));
     ASSERT_TRUE(WriteGif(smallGif, 200, 100, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, small));
+    // AV1 is decoded by a library that makes its pictures itself; VP9 by FFmpeg's own decoder.
+    const std::string av1k4 = folder + "/4k.mkv", av1k8 = folder + "/8k.mkv", av1hd = folder + "/1080p.mkv",
+                      vp9k8 = folder + "/8k.webm";
+    ASSERT_TRUE(WriteBarClip(av1k4, "libsvtav1", "matroska", 4096, 2160));
+    ASSERT_TRUE(WriteBarClip(av1k8, "libsvtav1", "matroska", 7680, 4320, 10));
+    ASSERT_TRUE(WriteBarClip(av1hd, "libsvtav1", "matroska", 1920, 1080));
+    ASSERT_TRUE(WriteBarClip(vp9k8, "libvpx-vp9", "webm", 7680, 4320, 10));
     const struct {
         const std::string& path;
         int kind;
@@ -653,7 +661,9 @@ TEST_F(Players, ManyAreasShareOneMediaBudget)
     } cases[] = {
         {video8k, MEDIA_VIDEO, 8, false, 1},  {video8k, MEDIA_VIDEO, 8, false, 0},  {bigGif, MEDIA_GIF, 16, false, 1},
         {video1080, MEDIA_VIDEO, 8, true, 1}, {video1080, MEDIA_VIDEO, 8, true, 0}, {video8k4, MEDIA_VIDEO, 2, true, 1},
-        {smallGif, MEDIA_GIF, 8, true, 1},
+        {smallGif, MEDIA_GIF, 8, true, 1},    {av1k4, MEDIA_VIDEO, 16, false, 1},   {av1k4, MEDIA_VIDEO, 16, false, 0},
+        {av1k4, MEDIA_VIDEO, 2, true, 1},     {av1k4, MEDIA_VIDEO, 2, true, 0},     {av1k8, MEDIA_VIDEO, 1, true, 1},
+        {vp9k8, MEDIA_VIDEO, 1, true, 1},     {av1hd, MEDIA_VIDEO, 8, true, 1},     {av1hd, MEDIA_VIDEO, 8, true, 0},
     };
     constexpr std::size_t kSlack = 384ULL << 20;
     for (const auto& c : cases) {
