@@ -1,4 +1,4 @@
-// Offline video: decoding a 1080p clip and scaling every picture to a 512 x 256 area through
+// Offline video: decoding a 1080p clip (H.264, and AV1) and scaling every picture to a 512 x 256 area through
 // CVideoPlayer (sample-grabber mode, one picture per output frame), as frames per second and as
 // a ratio to FFmpeg's own decoding of the same clip in the same run ("vs_ffmpeg"; the goal is
 // at least 0.9). Heap allocations per frame in the steady state are counted for both
@@ -61,34 +61,43 @@ constexpr int kFps = 25;
 constexpr int kFrames = 75; // 3 s
 constexpr int kAreaW = 512, kAreaH = 256;
 
-const std::string& Clip()
+// The clips, 1080p in Matroska: H.264 as cameras and editors write it (CABAC, deblocking,
+// B-frames), and AV1, which a library FFmpeg wraps decodes into pictures of its own.
+enum class Codec { H264, Av1 };
+
+const std::string& Clip(Codec codec)
 {
     static QTemporaryDir dir;
-    static const std::string path = [] {
-        const std::string p = QDir(dir.path()).filePath("hd.mkv").toStdString();
-        vx::testclips::ClipSpec spec;
-        spec.width = 1920;
-        spec.height = 1080;
-        spec.fps = kFps;
-        spec.frames = kFrames;
-        spec.container = "matroska";
-        // H.264 as cameras and editors write it (CABAC, deblocking, B-frames).
+    static std::string paths[2];
+    std::string& path = paths[int(codec)];
+    if (!path.empty())
+        return path;
+    path = QDir(dir.path()).filePath(codec == Codec::H264 ? "hd.mkv" : "hd-av1.mkv").toStdString();
+    vx::testclips::ClipSpec spec;
+    spec.width = 1920;
+    spec.height = 1080;
+    spec.fps = kFps;
+    spec.frames = kFrames;
+    spec.container = "matroska";
+    if (codec == Codec::H264) {
         spec.codec = avcodec_find_encoder_by_name("libx264") ? "libx264" : "mpeg4";
         spec.preset = "veryfast";
-        spec.paint = [](vx::testclips::Yuv& p, int i) {
-            for (int y = 0; y < p.height; ++y)
-                for (int x = 0; x < p.width; ++x)
-                    p.y[y * p.yStride + x] = std::uint8_t(((x + 3 * i) ^ (y * 2 + i)) + ((x * y * 2654435761u) >> 29));
-            for (int y = 0; y < p.height / 2; ++y)
-                for (int x = 0; x < p.width / 2; ++x) {
-                    p.u[y * p.uStride + x] = std::uint8_t(x + i * 4);
-                    p.v[y * p.vStride + x] = std::uint8_t(y + i * 2);
-                }
-        };
-        if (!vx::testclips::WriteClip(p, spec))
-            std::abort();
-        return p;
-    }();
+    } else {
+        spec.codec = "libsvtav1";
+        spec.codecOptions = {{"preset", "10"}, {"crf", "30"}};
+    }
+    spec.paint = [](vx::testclips::Yuv& p, int i) {
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                p.y[y * p.yStride + x] = std::uint8_t(((x + 3 * i) ^ (y * 2 + i)) + ((x * y * 2654435761u) >> 29));
+        for (int y = 0; y < p.height / 2; ++y)
+            for (int x = 0; x < p.width / 2; ++x) {
+                p.u[y * p.uStride + x] = std::uint8_t(x + i * 4);
+                p.v[y * p.vStride + x] = std::uint8_t(y + i * 2);
+            }
+    };
+    if (!vx::testclips::WriteClip(path, spec))
+        std::abort();
     return path;
 }
 
@@ -98,13 +107,14 @@ double Since(Clock::time_point t0)
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-// FFmpeg alone: every packet of the clip through the decoder, threaded as the player's is.
-// Returns the seconds from the first packet to the last picture; allocations are counted
-// between the 10th and the 50th picture (the steady state, before the decoder drains).
-double DecodeWithFfmpeg(long* steadyAllocs, int* steadyFrames)
+// FFmpeg alone: every packet of the clip through the decoder, on as many threads as the machine
+// has and otherwise as FFmpeg sets it up. Returns the seconds from the first packet to the last
+// picture; allocations are counted between the 10th and the 50th picture (the steady state,
+// before the decoder drains).
+double DecodeWithFfmpeg(const std::string& clip, long* steadyAllocs, int* steadyFrames)
 {
     AVFormatContext* fmt = nullptr;
-    if (avformat_open_input(&fmt, Clip().c_str(), nullptr, nullptr) < 0 || avformat_find_stream_info(fmt, nullptr) < 0)
+    if (avformat_open_input(&fmt, clip.c_str(), nullptr, nullptr) < 0 || avformat_find_stream_info(fmt, nullptr) < 0)
         std::abort();
     const int stream = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     const AVCodec* codec = avcodec_find_decoder(fmt->streams[stream]->codecpar->codec_id);
@@ -151,14 +161,14 @@ double DecodeWithFfmpeg(long* steadyAllocs, int* steadyFrames)
 
 // The player: every output frame grabbed into the area. Seconds from the first request to the
 // last picture; allocations as above.
-double DecodeWithPlayer(long* steadyAllocs, long* callerAllocs, int* steadyFrames)
+double DecodeWithPlayer(const std::string& clip, long* steadyAllocs, long* callerAllocs, int* steadyFrames)
 {
     vx::CVideoPlayer player;
     player.GrabberMode = 1;
     player.FrameRate = kFps;
     {
         NamedForDecoders naming;
-        if (!player.CreateGraph() || player.BuildGraph(QString::fromStdString(Clip()), kAreaW, kAreaH) != 0)
+        if (!player.CreateGraph() || player.BuildGraph(QString::fromStdString(clip), kAreaW, kAreaH) != 0)
             std::abort();
     }
     player.SetRange(0, std::int64_t(kFrames) * 10000000 / kFps);
@@ -187,9 +197,9 @@ double DecodeWithPlayer(long* steadyAllocs, long* callerAllocs, int* steadyFrame
 // Each iteration decodes the clip once each way, back to back, so both figures of the ratio see
 // the same state of the machine; the frame rates are those of each way's fastest iteration, so
 // that a burst of load from other processes on a shared machine does not decide the ratio.
-void BM_OfflineDecodeScale1080p(benchmark::State& state)
+void OfflineDecodeScale(benchmark::State& state, Codec codec)
 {
-    Clip();
+    const std::string& clip = Clip(codec);
     prctl(PR_SET_NAME, kCounted);
     t_counted = 2;
     double ffmpegSeconds = 1e9, playerSeconds = 1e9;
@@ -198,11 +208,11 @@ void BM_OfflineDecodeScale1080p(benchmark::State& state)
     for (auto _ : state) {
         long a = 0;
         int n = 0;
-        ffmpegSeconds = std::min(ffmpegSeconds, DecodeWithFfmpeg(&a, &n));
+        ffmpegSeconds = std::min(ffmpegSeconds, DecodeWithFfmpeg(clip, &a, &n));
         ffmpegAllocs += a;
         ffmpegFrames += n;
         long c = 0;
-        playerSeconds = std::min(playerSeconds, DecodeWithPlayer(&a, &c, &n));
+        playerSeconds = std::min(playerSeconds, DecodeWithPlayer(clip, &a, &c, &n));
         playerAllocs += a;
         callerAllocs += c;
         playerFrames += n;
@@ -217,7 +227,19 @@ void BM_OfflineDecodeScale1080p(benchmark::State& state)
     state.counters["caller_allocs_per_frame"] = double(callerAllocs) / playerFrames;
 }
 
+void BM_OfflineDecodeScale1080p(benchmark::State& state)
+{
+    OfflineDecodeScale(state, Codec::H264);
+}
 BENCHMARK(BM_OfflineDecodeScale1080p)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// AV1, whose decoder the player runs one picture at a time with all its threads on it, against
+// FFmpeg's own setup of the same decoder.
+void BM_OfflineDecodeScale1080pAv1(benchmark::State& state)
+{
+    OfflineDecodeScale(state, Codec::Av1);
+}
+BENCHMARK(BM_OfflineDecodeScale1080pAv1)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 } // namespace
 

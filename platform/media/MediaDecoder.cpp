@@ -19,6 +19,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -120,22 +121,48 @@ bool MakesOwnPictures(const AVCodec* codec)
     return codec->wrapper_name != nullptr;
 }
 
-// Whether the library decodes one picture at a time when asked for low delay (libdav1d then
-// keeps no pictures in progress on frame threads; its threads work on the one picture).
-bool LowDelayDecodesOneAtATime(const AVCodec* codec)
-{
-    return std::strcmp(codec->name, "libdav1d") == 0;
-}
+// How a decoder that makes its own pictures is run, and what it can hold at once.
+struct MadePicturesPlan {
+    int threads = 1;
+    bool lowDelay = false; // one picture at a time, all threads on it
+    int pictures = 0;      // pictures of the stream's size to reserve
+};
 
-// What a decoder that makes its own pictures can hold at once, decoding `framesAtOnce` pictures
-// together: the reference pictures of its codec (8 slots for AV1 and VP9, 3 for VP8, 16 for the
-// rest), for each picture in progress that picture and its source before it is scaled up
-// (super-resolution), the picture waiting to be output, a copy of it with film grain added and
-// the pictures the caller keeps, which are such copies when the stream has grain.
+// What such a decoder holds with `framesAtOnce` pictures in progress: the reference pictures of
+// its codec (8 slots for AV1 and VP9, 3 for VP8, 16 for the rest); for each picture in progress
+// that picture, its source before it is scaled up (super-resolution) and, when several are in
+// progress, what a frame thread keeps of it besides (its coefficients and block data, measured at
+// under 3 pictures' worth); the picture waiting to be output, a copy of it with film grain added,
+// and the pictures the caller keeps, which are such copies when the stream has grain.
 int MadePictures(AVCodecID codec, int framesAtOnce)
 {
     const int references = codec == AV_CODEC_ID_AV1 || codec == AV_CODEC_ID_VP9 ? 8 : codec == AV_CODEC_ID_VP8 ? 3 : 16;
-    return references + 2 * std::max(framesAtOnce, 1) + 2 + CPicturePool::kPicturesHeldByCaller;
+    const int perFrame = framesAtOnce > 1 ? 5 : 2;
+    return references + perFrame * std::max(framesAtOnce, 1) + 2 + CPicturePool::kPicturesHeldByCaller;
+}
+
+// libdav1d decodes as many pictures at once as the square root of its threads, rounded up, or
+// one when asked for low delay (its threads then all work on the one picture). Its threads are
+// as many as those of other decoders while what that holds fits the video's picture budget;
+// past it, fewer pictures are decoded at once, down to one. Any other library is taken to have a
+// picture in progress on each of its threads.
+MadePicturesPlan PlanMadePictures(const AVCodec* codec, const AVCodecParameters* p)
+{
+    MadePicturesPlan plan;
+    plan.threads = DecodeThreads();
+    if (std::strcmp(codec->name, "libdav1d") != 0) {
+        plan.pictures = MadePictures(codec->id, plan.threads);
+        return plan;
+    }
+    const std::int64_t picture = CPicturePool::MadePictureBytes(p->width, p->height, p->format);
+    int framesAtOnce = int(std::ceil(std::sqrt(double(plan.threads))));
+    while (framesAtOnce > 1 && MadePictures(codec->id, framesAtOnce) * picture > CMediaDecoder::kPictureBudgetBytes)
+        --framesAtOnce;
+    if (framesAtOnce > 1)
+        plan.threads = std::min(plan.threads, framesAtOnce * framesAtOnce);
+    plan.lowDelay = framesAtOnce == 1;
+    plan.pictures = MadePictures(codec->id, framesAtOnce);
+    return plan;
 }
 
 // One stream analysis at a time in the program: what its pictures may hold is taken from the
@@ -260,20 +287,17 @@ bool CMediaDecoder::OpenCodec(int streamIndex, AVCodecContext** ctx)
         } else {
             // Its pictures are never seen as they are made: it makes none larger than the
             // stream's size, and what it can hold at that size is reserved before its first
-            // picture. It decodes one picture at a time, its threads working together on it, so
-            // that no thread holds pictures of its own.
+            // picture.
             if (std::int64_t(width) * height > kMaxVideoPixels) {
                 avcodec_free_context(&c);
                 return false;
             }
+            const MadePicturesPlan plan = PlanMadePictures(codec, st->codecpar);
             c->max_pixels = std::int64_t(width) * height;
-            c->thread_count = DecodeThreads();
-            int framesAtOnce = c->thread_count;
-            if (LowDelayDecodesOneAtATime(codec)) {
+            c->thread_count = plan.threads;
+            if (plan.lowDelay)
                 c->flags |= AV_CODEC_FLAG_LOW_DELAY;
-                framesAtOnce = 1;
-            }
-            m_madePictures = MadePictures(codec->id, framesAtOnce);
+            m_madePictures = plan.pictures;
         }
         // All its pictures together stay within one budget.
         m_pictures = std::make_unique<CPicturePool>(kPictureBudgetBytes, CMediaBudget::Program());

@@ -85,7 +85,7 @@ bool CPicturePool::Count::Reserve(std::int64_t bytes)
     return true;
 }
 
-bool CPicturePool::ReserveMadePictures(int width, int height, int format, int pictures)
+std::int64_t CPicturePool::MadePictureBytes(int width, int height, int format)
 {
     // A library's picture pool lays planes out at rows and a height rounded up to 128, aligned to
     // 64 bytes, with room to align the start and to read past the end.
@@ -93,7 +93,12 @@ bool CPicturePool::ReserveMadePictures(int width, int height, int format, int pi
     const auto pixels = format >= 0 ? AVPixelFormat(format) : AV_PIX_FMT_YUV444P16;
     const auto round = [](int v) { return (std::max(v, 1) + kAlign - 1) / kAlign * kAlign; };
     const int size = av_image_get_buffer_size(pixels, round(width), round(height), kPlaneAlign);
-    m_madePictureBytes = size > 0 ? std::int64_t(size) + 2 * kPlaneAlign : 0;
+    return size > 0 ? std::int64_t(size) + 2 * kPlaneAlign : 0;
+}
+
+bool CPicturePool::ReserveMadePictures(int width, int height, int format, int pictures)
+{
+    m_madePictureBytes = MadePictureBytes(width, height, format);
     const std::int64_t bytes = m_madePictureBytes * std::max(pictures, 1);
     if (m_madePictureBytes == 0 || bytes > m_count->budget) {
         m_count->refused = true;

@@ -48,6 +48,8 @@ public:
     // rows and height rounded up to 128. False, with the video refused, when that is more than
     // the video's budget or the program's budget has no room for it.
     bool ReserveMadePictures(int width, int height, int format, int pictures);
+    // What one such picture holds.
+    static std::int64_t MadePictureBytes(int width, int height, int format);
     // Whether a picture such a decoder made stays within what was reserved for one; a larger one
     // refuses the video.
     bool HoldsMadePicture(const AVFrame* f);
