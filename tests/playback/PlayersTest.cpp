@@ -649,9 +649,12 @@ TEST_F(Players, ManyAreasShareOneMediaBudget)
     const std::string av1k4 = folder + "/4k.mkv", av1k8 = folder + "/8k.mkv", av1hd = folder + "/1080p.mkv",
                       vp9k8 = folder + "/8k.webm";
     ASSERT_TRUE(WriteBarClip(av1k4, "libsvtav1", "matroska", 4096, 2160));
-    ASSERT_TRUE(WriteBarClip(av1k8, "libsvtav1", "matroska", 7680, 4320, 10));
-    ASSERT_TRUE(WriteBarClip(av1hd, "libsvtav1", "matroska", 1920, 1080));
-    ASSERT_TRUE(WriteBarClip(vp9k8, "libvpx-vp9", "webm", 7680, 4320, 10));
+    // Videos that all play are left out under a sanitizer (below).
+    if (!test::kSanitized) {
+        ASSERT_TRUE(WriteBarClip(av1k8, "libsvtav1", "matroska", 7680, 4320, 10));
+        ASSERT_TRUE(WriteBarClip(av1hd, "libsvtav1", "matroska", 1920, 1080));
+        ASSERT_TRUE(WriteBarClip(vp9k8, "libvpx-vp9", "webm", 7680, 4320, 10));
+    }
     const struct {
         const std::string& path;
         int kind;
