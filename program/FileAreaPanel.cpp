@@ -411,8 +411,8 @@ void FileAreaPanel::AddItem()
             it.DelayTime = 50;
             it.OutTime = 0;
             it.Playtime = 55;
-            if (it.FileType == MEDIA_VIDEO) {
-                const MediaProbe probe = m_services.probeMedia ? m_services.probeMedia(path) : MediaProbe{true, {}};
+            if (it.FileType == MEDIA_VIDEO && m_services.probeMedia) {
+                const MediaProbe probe = m_services.probeMedia(path);
                 if (!probe.opened) {
                     if (m_services.messageBox)
                         m_services.messageBox(QStringLiteral("\"%1\"\n%2").arg(path, Text(1013)), Text(1014),
@@ -423,6 +423,12 @@ void FileAreaPanel::AddItem()
                     it.DelayTime = std::max(0, *probe.duration - 5);
                     it.InStyle = 0;
                     it.InTime = 0;
+                } else if (m_services.messageBox) {
+                    // A file that plays but states no length keeps the default stay, which need
+                    // not be its length: the operator is told.
+                    m_services.messageBox(
+                        QStringLiteral("\"%1\"\n%2").arg(path, FormatLangText(Text(1035), it.DelayTime / 10)),
+                        Text(1014), MB_OK | MB_ICONWARNING);
                 }
             }
             if (it.FileType == MEDIA_TEXT)

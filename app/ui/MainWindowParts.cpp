@@ -29,6 +29,7 @@
 #include "hardware/ui/LibraryPrompts.h"
 #include "hardware/ui/ModuleExportPrompt.h"
 #include "hardware/ui/WizardTestHosting.h"
+#include "platform/media/MediaDecoder.h"
 #include "platform/sys/ProgramLauncher.h"
 #include "platform/win/MessageWait.h"
 #include "platform/win/MessageWindow.h"
@@ -49,7 +50,10 @@
 #include <QApplication>
 #include <QPointer>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -292,9 +296,15 @@ vx::PanelServices& ProgramPanelServices()
                 if (const int d = player.GetDuration(); d >= 0)
                     probe.duration = d;
             } else if (player.OverBudget()) {
-                // What plays now leaves no room for its pictures: the file is added, and plays
-                // when there is room (its length is not known yet).
-                probe.opened = true;
+                // What plays now leaves no room for its pictures: a file that opens is added,
+                // and plays when there is room. Its container tells its length, and opening it
+                // takes no picture from the budget.
+                vx::CMediaDecoder container;
+                if (container.Open(path, true, true) == vx::CMediaDecoder::OpenResult::Ok) {
+                    probe.opened = true;
+                    if (const std::int64_t us = container.DurationUs(); us >= 0)
+                        probe.duration = int(std::min<std::int64_t>(us / 100000, std::numeric_limits<int>::max()));
+                }
             }
             player.ReleaseGraph();
             return probe;

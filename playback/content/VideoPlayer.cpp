@@ -347,7 +347,8 @@ int CVideoPlayer::BuildGraph(const QString& path, int width, int height)
     TargetHeight = height;
     if (GrabberMode && FrameRate <= 0)
         return fail(-5);
-    const auto opened = d.decoder.Open(path, true, !GrabberMode);
+    const bool pictures = !SoundOnly;
+    const auto opened = d.decoder.Open(path, pictures, !GrabberMode);
     if (opened != CMediaDecoder::OpenResult::Ok) {
         if (!GrabberMode)
             return fail(-4);
@@ -368,7 +369,7 @@ int CVideoPlayer::BuildGraph(const QString& path, int width, int height)
     }
     // Opened afresh rather than sought back: a flushed threaded decoder keeps allocating more
     // per picture than a new one.
-    if (d.decoder.Open(path, true, !GrabberMode) != CMediaDecoder::OpenResult::Ok)
+    if (d.decoder.Open(path, pictures, !GrabberMode) != CMediaDecoder::OpenResult::Ok)
         return fail(GrabberMode ? -9 : -4);
     if (GrabberMode) {
         if (width <= 0 || height <= 0 || AreaTooLarge(width, height) || !d.converted.Create(width, height))

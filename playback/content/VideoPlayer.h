@@ -3,7 +3,8 @@
 //
 // - Own-renderer mode (live play, background music, probing the duration): a decoder thread
 //   runs on the media clock, plays the sound, and keeps the latest picture that is due; a frame
-//   request draws that picture, converted and scaled only then.
+//   request draws that picture, converted and scaled only then. With SoundOnly (music), the
+//   file's pictures are left alone.
 // - Sample-grabber mode (GrabberMode = 1, offline rendering): exactly one picture per output
 //   frame. Output frame k (1, 2, ...) shows the first picture whose time is at or after
 //   k x 1000 / FrameRate ms after the range start, however slowly frames are requested. A
@@ -42,7 +43,8 @@ public:
     // Opens the file for the mode and checks that it decodes. 0 on success, else a negative
     // code also kept in LastError:
     //   -3  CreateGraph was not called
-    //   -4  own-renderer mode: the file cannot be opened or has no stream that decodes
+    //   -4  own-renderer mode: the file cannot be opened or has no stream that decodes (with
+    //       SoundOnly, no sound that decodes)
     //   -5  sample-grabber mode without a positive FrameRate
     //   -8  sample-grabber mode: the file cannot be opened
     //   -9  sample-grabber mode: the file has no video stream that decodes
@@ -85,6 +87,9 @@ public:
     int FrameNumber = 0; // sample-grabber mode: the output frame the next GrabFrame delivers
     int FrameRate = 0;   // output frames per second; 0 for music
     int GrabberMode = 0;
+    // Own-renderer mode: the file is opened for its sound alone and none of its pictures is
+    // decoded (background music from a video file takes nothing from the program's media budget).
+    bool SoundOnly = false;
     int TargetWidth = 0, TargetHeight = 0;
 
 private:

@@ -42,13 +42,15 @@ private:
     CMediaItem m_item;
 };
 
-// Background music through a video player in its own-renderer mode, with no picture.
+// Background music through a video player in its own-renderer mode, for the file's sound alone:
+// a video file's pictures are never decoded, and one without sound does not play.
 class VideoMusic final : public IMusic {
 public:
     bool Play(const QString& path) override
     {
         m_player.GrabberMode = 0;
         m_player.FrameRate = 0;
+        m_player.SoundOnly = true;
         if (!m_player.CreateGraph() || m_player.BuildGraph(path, 32, 32) != 0)
             return false;
         m_player.SetRange(0, 0);

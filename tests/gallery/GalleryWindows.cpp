@@ -107,6 +107,14 @@ const std::vector<GalleryWindow>& GalleryWindows()
                      text(1063),
                  text(1021), MB_OK | MB_ICONINFORMATION);
          }},
+        // What the file area says of a video added whose length cannot be read.
+        {"media-length-unknown",
+         [] {
+             const auto text = [](int key) { return LoadLangText(g_langText, QStringLiteral("DIALOG_FILEAREA"), key); };
+             return MakeMessageBox(
+                 nullptr, QStringLiteral("\"/home/show/Videos/Camera 1.mpg\"\n") + FormatLangText(text(1035), 5),
+                 text(1014), MB_OK | MB_ICONWARNING);
+         }},
         {"splash", Plain<CStartDialog>()},
         {"software-settings", Plain<CSoftSetDialog>()},
         {"access-code", Plain<CVerifyDialog>()},

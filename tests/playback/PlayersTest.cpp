@@ -885,6 +885,35 @@ TEST_F(Players, BackgroundMusic)
     EXPECT_TRUE(played.empty());
 }
 
+// The program's music from a video file plays its sound alone: its pictures take nothing from
+// the media budget of the areas, and it ends when its sound has played. A video without sound is
+// no music.
+TEST_F(Players, MusicFromAVideoFilePlaysItsSoundAlone)
+{
+    using namespace vx::testclips;
+    const std::string song = dir.path().toStdString() + "/song.avi", silent = dir.path().toStdString() + "/silent.avi";
+    ClipSpec clip;
+    clip.frames = 50; // 2 s
+    ASSERT_TRUE(WriteClip(silent, clip));
+    clip.audioRate = 8000;
+    ASSERT_TRUE(WriteClip(song, clip));
+    ASSERT_EQ(CMediaBudget::Program().Held(), 0);
+
+    FakeClock clock;
+    const std::unique_ptr<IMusic> music = context.MakeMusic();
+    ASSERT_TRUE(music->Play(QString::fromStdString(song)));
+    EXPECT_EQ(CMediaBudget::Program().Held(), 0);
+    clock.Advance(1900);
+    const std::int64_t reads = clock.Reads();
+    ASSERT_TRUE(Eventually([&] { return clock.Reads() > reads + 2; })); // the sound goes on
+    EXPECT_EQ(CMediaBudget::Program().Held(), 0);
+    EXPECT_EQ(music->NextEvent(), 0);
+    clock.Advance(200);
+    EXPECT_TRUE(Eventually([&] { return music->NextEvent() == kMusicComplete; }));
+
+    EXPECT_FALSE(context.MakeMusic()->Play(QString::fromStdString(silent)));
+}
+
 TEST_F(Players, OfflineRendersAreIdentical)
 {
     AddProgram(MakeColorref(9, 9, 9), 1, 4);
