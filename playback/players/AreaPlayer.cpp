@@ -1,6 +1,7 @@
 #include "playback/players/AreaPlayer.h"
 
 #include "platform/gdi/Blit.h"
+#include "platform/media/MediaBudget.h"
 #include "platform/sys/MediaKind.h"
 #include "program/AreaLimits.h"
 #include "program/Records.h"
@@ -326,8 +327,23 @@ bool CAreaPlayer::OpenItem(int index)
     bool wantStyle = true;
     auto cachePath = [&](const auto& it) { return m_context.CachePath ? m_context.CachePath(it.Guid.q()) : QString(); };
     auto openMedia = [&]() {
+        // Until the program's media hold less than when these were refused for room, they would
+        // be refused again, after a whole open on the thread that draws the frame.
+        const auto refused = m_refusedHeld.constFind(m.Path);
+        if (refused != m_refusedHeld.cend() && CMediaBudget::Program().Held() >= *refused) {
+            m_passRefused = true;
+            return false;
+        }
+        MediaOpened opened;
         if (m_context.OpenMedia)
-            CurrentItem = m_context.OpenMedia(m, timing);
+            opened = m_context.OpenMedia(m, timing);
+        CurrentItem = std::move(opened.Item);
+        if (opened.OverBudget) {
+            m_passRefused = true;
+            m_refusedHeld.insert(m.Path, CMediaBudget::Program().Held());
+        } else {
+            m_refusedHeld.remove(m.Path);
+        }
         return CurrentItem != nullptr;
     };
     // Page caches of rendered text and tables, by the item's Guid.
@@ -432,6 +448,16 @@ int CAreaPlayer::NextItemFrame()
     return 0;
 }
 
+int CAreaPlayer::EndPass()
+{
+    CloseItem();
+    if (m_passRefused && !m_passPlayed) {
+        m_waiting = true;
+        m_wait.Restart(m_context.Timing);
+    }
+    return 0;
+}
+
 int CAreaPlayer::DrawItems()
 {
     const AreaRecord& a = *m_area;
@@ -443,6 +469,12 @@ int CAreaPlayer::DrawItems()
         return 1;
     }
     if (ItemTotal == -1) {
+        if (m_waiting) {
+            if (m_wait.ElapsedMs(m_context.Timing) < kAreaRetryMs)
+                return 0;
+            m_waiting = false;
+        }
+        m_passPlayed = m_passRefused = false;
         const int count = ItemCount();
         if (ItemSelector == -1) {
             if (count == 0)
@@ -456,20 +488,15 @@ int CAreaPlayer::DrawItems()
             ItemTotal = 1;
             ItemIndex = ItemSelector;
         }
-        if (!OpenFromIndex()) {
-            CloseItem();
-            return 0;
-        }
+        if (!OpenFromIndex())
+            return EndPass();
     }
     while (NextItemFrame() != 1) {
+        m_passPlayed = true;
         CloseItem();
         ++ItemIndex;
-        if (++PlayedCount >= ItemTotal)
-            return 0;
-        if (!OpenFromIndex()) {
-            CloseItem();
-            return 0;
-        }
+        if (++PlayedCount >= ItemTotal || !OpenFromIndex())
+            return EndPass();
     }
     if (IsTextType(m_type)) {
         if (TextStyle)

@@ -3,6 +3,12 @@
 // colour, alpha-blended, over the area's background) and draws the border and particles on top.
 // It reports when the area has finished a cycle: the last item shown, the fixed cycle of a clock
 // (5 s) or a screen mirror (5 s) over, or a timer's first redraw after one second.
+//
+// Media the program's media budget has no room for are passed over as unreadable ones are, but
+// each try costs a whole open on the thread that draws the frame. So a pass that played no item
+// to its end and had media refused for room waits kAreaRetryMs before the next pass, and media
+// refused for room are not opened again while the program's media hold no less than they did
+// when they were refused.
 #pragma once
 
 #include "platform/gdi/Surface.h"
@@ -10,11 +16,19 @@
 #include "playback/players/PlayContext.h"
 #include "playback/players/ScrollingText.h"
 
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
 #include <memory>
 
 namespace vx {
 
 struct AreaRecord;
+
+// How long an area whose last pass was refused for room waits before the next one (offline, the
+// same time in frames at the frame rate).
+inline constexpr std::uint32_t kAreaRetryMs = 5000;
 
 class CAreaPlayer {
 public:
@@ -30,6 +44,9 @@ public:
     int Draw();
     // Starts a new cycle.
     void Restart();
+    // Whether the area waits before its next pass: until then Draw reports the cycle over at
+    // once, opening nothing. Each such Draw counts as a frame offline.
+    bool Waiting() const { return m_waiting; }
     // Copies what a mirror of a window or rectangle shows into target (width x height): 1 while
     // the cycle is at most 5000 ms old.
     int CaptureMirrorFrame(int width, int height, Surface& target);
@@ -78,13 +95,22 @@ private:
     // when the cycle ends that way.
     bool OpenFromIndex();
     int NextItemFrame();
+    // Ends the pass of the items (the cycle): 0. Starts the wait when the pass played no item to
+    // its end and media of it were refused for room.
+    int EndPass();
 
     AreaRecord* m_area;
     PlayContext m_context;
     CycleClock m_cycle;
     int m_type = 0;
     bool m_usable = false;
-    int m_currentKind = -1; // media kind of the open file item
+    int m_currentKind = -1;     // media kind of the open file item
+    bool m_passPlayed = false;  // an item of this pass played to its end
+    bool m_passRefused = false; // media of this pass were refused for room at their open
+    bool m_waiting = false;
+    CycleClock m_wait;
+    // Media refused for room, by path, with what the program's media held then.
+    QHash<QString, std::int64_t> m_refusedHeld;
 };
 
 } // namespace vx

@@ -49,7 +49,8 @@ bool CMediaItem::Open(int kind, Surface* targetDC, const QString& path, int widt
         Video->GrabberMode = offline ? 1 : 0;
         Video->FrameRate = Fps;
         if (!Video->CreateGraph() || Video->BuildGraph(path, width, height) != 0) {
-            if (Video->OverBudget())
+            m_overBudget = Video->OverBudget();
+            if (m_overBudget)
                 NoteMediaOverBudget(path);
             return false;
         }
@@ -66,7 +67,8 @@ bool CMediaItem::Open(int kind, Surface* targetDC, const QString& path, int widt
     case MEDIA_GIF:
         Gif = std::make_unique<CGifImage>();
         if (!Gif->Load(path, &WorkDC, width, height, 0, color)) {
-            if (Gif->Image.OverBudget())
+            m_overBudget = Gif->Image.OverBudget();
+            if (m_overBudget)
                 NoteMediaOverBudget(path);
             return false;
         }

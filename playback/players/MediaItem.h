@@ -39,6 +39,8 @@ public:
     // Live: hold the stay and go on with the rest of it (only during the stay).
     void Pause();
     void Resume();
+    // Whether Open failed because the program's media budget had no room for the media.
+    bool OverBudget() const { return m_overBudget; }
 
     int InStyle = 0, InTime = 0;
     int DelayTime = 0;
@@ -71,6 +73,7 @@ private:
     bool NextPage();
 
     bool m_done = false;
+    bool m_overBudget = false;
 };
 
 } // namespace vx

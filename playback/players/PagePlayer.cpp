@@ -87,6 +87,10 @@ int CPagePlayer::AllAreasFinished() const
 void CPagePlayer::Redraw(CAreaPlayer& p)
 {
     p.Restart();
+    // An area that waits before its next pass has nothing to draw; it is asked once a frame,
+    // which is how it counts the wait offline.
+    if (p.Waiting())
+        return;
     if (!p.Draw()) {
         p.Alive = 0;
         p.Restart();

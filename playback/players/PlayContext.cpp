@@ -37,6 +37,7 @@ public:
     int NextFrame() override { return m_item.NextFrame(); }
     void Pause() override { m_item.Pause(); }
     void Resume() override { m_item.Resume(); }
+    bool OverBudget() const { return m_item.OverBudget(); }
 
 private:
     CMediaItem m_item;
@@ -289,10 +290,11 @@ PlayContext DefaultPlayContext(int offline, int fps)
             return nullptr;
         return std::make_unique<CountdownFace>(a, w, h, t);
     };
-    ctx.OpenMedia = [](const MediaOpenArgs& a, const PlayTiming& t) -> std::unique_ptr<IAreaItem> {
+    ctx.OpenMedia = [](const MediaOpenArgs& a, const PlayTiming& t) -> MediaOpened {
         auto c = std::make_unique<MediaItemContent>();
-        const bool ok = c->Open(a, t);
-        return Built(std::move(c), ok);
+        if (c->Open(a, t))
+            return {std::move(c)};
+        return {nullptr, c->OverBudget()};
     };
     ctx.MakeMusic = []() -> std::unique_ptr<IMusic> { return std::make_unique<VideoMusic>(); };
     return ctx;

@@ -41,6 +41,14 @@ struct MediaOpenArgs {
     int StartOffset = 0;
 };
 
+// What opening a media item gives: the item, or none when it cannot be played. OverBudget tells
+// media the program's media budget had no room for (a video's pictures, a GIF's frames) from
+// unreadable ones: the area waits before it tries those again (see CAreaPlayer).
+struct MediaOpened {
+    std::unique_ptr<IAreaItem> Item;
+    bool OverBudget = false;
+};
+
 // The colour style of a text item: paints the text of the item's picture into a target.
 class ITextStyle {
 public:
@@ -99,7 +107,7 @@ inline constexpr int kMusicErrorAbort = 3;
 struct PlayContext {
     PlayTiming Timing;
 
-    std::function<std::unique_ptr<IAreaItem>(const MediaOpenArgs&, const PlayTiming&)> OpenMedia;
+    std::function<MediaOpened(const MediaOpenArgs&, const PlayTiming&)> OpenMedia;
     std::function<std::unique_ptr<ITextStyle>(const TextStyleArgs&, const PlayTiming&)> MakeTextStyle;
     // The area's background (BackMode > 0) of width x height; none when it cannot be built.
     std::function<std::unique_ptr<IAreaBackground>(const AreaRecord&, int width, int height, const PlayTiming&)>

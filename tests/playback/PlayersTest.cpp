@@ -1,7 +1,7 @@
 // The players: small programs built here and rendered, checked with pixel probes (opaque,
 // keyed and blended areas, backgrounds, mirrors, clock and timer faces), frame counts of both
-// stop rules, item sequencing, pause arithmetic on a fake clock, background music, and the
-// determinism of offline renders.
+// stop rules, item sequencing, media refused for room, pause arithmetic on a fake clock,
+// background music, and the determinism of offline renders.
 #include "hardware/HardwareGlobals.h"
 #include "platform/gdi/Blit.h"
 #include "platform/media/MediaBudget.h"
@@ -39,6 +39,9 @@ extern "C" {
 #include <cstdio>
 #include <deque>
 #include <list>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace vx;
 
@@ -162,6 +165,49 @@ public:
     std::vector<QString> textFiles;
 };
 
+// Counts the opens of one file as the kernel reports them (inotify). Reads and closes are
+// watched too, only so that two opens in a row are never merged into one event.
+class FileOpens {
+public:
+    explicit FileOpens(const std::string& path) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0 && inotify_add_watch(m_fd, path.c_str(), IN_OPEN | IN_ACCESS | IN_CLOSE) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FileOpens()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileOpens(const FileOpens&) = delete;
+    FileOpens& operator=(const FileOpens&) = delete;
+
+    bool Watching() const { return m_fd >= 0; }
+    // The opens since the last call; -1 when the count was lost (the kernel's queue overflowed).
+    int Take()
+    {
+        alignas(inotify_event) char buffer[16384];
+        int opens = 0;
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                return opens;
+            for (ssize_t at = 0; at < got;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->mask & IN_Q_OVERFLOW)
+                    return -1;
+                opens += (e->mask & IN_OPEN) ? 1 : 0;
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+};
+
 class Players : public testing::Test {
 protected:
     void SetUp() override
@@ -230,13 +276,13 @@ protected:
     // Fake items for file areas: FileName "colour:frames".
     void UseFakeItems(std::vector<std::string>* log = nullptr)
     {
-        context.OpenMedia = [this, log](const MediaOpenArgs& m, const PlayTiming&) -> std::unique_ptr<IAreaItem> {
+        context.OpenMedia = [this, log](const MediaOpenArgs& m, const PlayTiming&) -> MediaOpened {
             const QStringList parts = m.Path.split(':');
             if (parts.size() != 2)
-                return nullptr;
+                return {};
             opened.push_back(m.Path.toStdString());
             lastKind = m.Kind;
-            return std::make_unique<FakeItem>(m.Target, parts[0].toUInt(nullptr, 16), parts[1].toInt(), log);
+            return {std::make_unique<FakeItem>(m.Target, parts[0].toUInt(nullptr, 16), parts[1].toInt(), log)};
         };
     }
     FileItem& AddFile(AreaRecord& a, const QString& name, int fileType = 4)
@@ -709,6 +755,122 @@ TEST_F(Players, ManyAreasShareOneMediaBudget)
                              static_cast<long long>(named.size()));
             return ok;
         }));
+    }
+}
+
+// Eight areas of one 8K video with 16 references: the first plays, the others find no room in
+// the media budget. In the first frame each refused area opens the file once; an area refused
+// for room then waits for its next pass, so the 29 frames after it open the file no more (each
+// open is a whole stream analysis on the thread that draws the frame). Offline, and live on a
+// clock that stands still (the wait is counted on it; the video that plays does not end).
+TEST_F(Players, AreasRefusedForRoomWaitForTheirNextPass)
+{
+    const std::string video = dir.path().toStdString() + "/8k-16refs.h264";
+    ASSERT_TRUE(testclips::WriteClaimedH264(video, {64, 64, 8192, 4320, AV_PIX_FMT_YUV420P, 16, 24}));
+    constexpr int kAreas = 8, kFrames = 30;
+    AddProgram();
+    for (int i = 0; i < kAreas; ++i)
+        AddFile(AddArea(AREA_FILE, {i % 2 * 32, 0, i % 2 * 32 + 32, 32}), QString::fromStdString(video), MEDIA_VIDEO);
+    testclips::FakeClock clock;
+    for (const int offline : {1, 0}) {
+        SCOPED_TRACE(offline ? "offline" : "live");
+        context.Timing.Offline = offline;
+        EXPECT_TRUE(test::HoldsWithin(12ULL << 30, [&] {
+            FileOpens opens(video);
+            // What the video costs in opens where it plays: the area alone.
+            {
+                CAreaPlayer alone(list[0].Areas[0], -1, &target, context);
+                if (!opens.Watching() || alone.Draw() != 1)
+                    return false;
+            }
+            const int perPlay = opens.Take();
+            CPagePlayer page(list[0], &target, context);
+            bool ok = page.RenderFrame() == 1;
+            const int first = opens.Take();
+            int playing = 0;
+            for (int i = 0; i < kAreas; ++i)
+                playing += page.Player(i)->CurrentMedia() ? 1 : 0;
+            int frames = 1;
+            while (ok && frames < kFrames && page.RenderFrame())
+                ++frames;
+            const int later = opens.Take();
+            ok = ok && frames == kFrames && playing >= 1 && playing < kAreas && page.Player(0)->CurrentMedia() &&
+                first == playing * perPlay + kAreas - playing && later == 0;
+            if (!ok)
+                std::fprintf(stderr, "%d frames, %d areas play; the file opened %d times in the first, %d after it\n",
+                             frames, playing, first, later);
+            return ok;
+        }));
+    }
+}
+
+// Ordinary media refused for room while the test holds the whole budget. An area of a page and
+// a video shows its page pass after pass: the first pass tries the video, the second passes it
+// over unopened (the room is the same), and once the room is given back the next pass shows
+// it. An area of that video alone shows nothing and waits kAreaRetryMs (offline, as many frames)
+// before it tries again, and then shows it. Offline, and live on a clock moved a frame at a time.
+TEST_F(Players, ItemsRefusedForRoomAreTriedAtTheNextPass)
+{
+    const QString clip = dir.path() + "/clip.h264", lone = dir.path() + "/lone.h264";
+    ASSERT_TRUE(testclips::WriteClaimedH264(clip.toStdString(), {64, 64, 0, 0, AV_PIX_FMT_YUV420P, 1, 24}));
+    ASSERT_TRUE(QFile::copy(clip, lone));
+    WritePages("page", 32, 32, MakeColorref(200, 0, 200));
+    // The clip's flat pictures are green; the page is magenta, the program's background black.
+    const auto showsClip = [&](int x) {
+        const COLORREF c = target.GetPixel(x, 16);
+        return ColorrefG(c) > ColorrefR(c) + 50;
+    };
+    const int fps = context.Timing.Fps;
+    const int retryFrame = 1 + int(kAreaRetryMs) * fps / 1000;
+    testclips::FakeClock clock;
+    for (const int offline : {1, 0}) {
+        SCOPED_TRACE(offline ? "offline" : "live");
+        context.Timing.Offline = offline;
+        list.clear();
+        areas.clear();
+        AddProgram(0, 1, 1000);
+        AreaRecord& mixed = AddArea(AREA_FILE, {0, 0, 32, 32});
+        AddFile(mixed, "", MEDIA_TEXT).Guid = QString("page");
+        AddFile(mixed, clip, MEDIA_VIDEO);
+        AddFile(AddArea(AREA_FILE, {32, 0, 64, 32}), lone, MEDIA_VIDEO);
+        for (AreaRecord* a : list[0].Areas)
+            for (FileItem& it : *a->FileItems()) {
+                it.InStyle = 0;
+                it.DelayTime = 3;
+            }
+        FileOpens pageOpens((dir.path() + "/page.pak").toStdString()), clipOpens(clip.toStdString()),
+            loneOpens(lone.toStdString());
+        ASSERT_TRUE(pageOpens.Watching() && clipOpens.Watching() && loneOpens.Watching());
+        CMediaBytes hold;
+        ASSERT_TRUE(hold.Take(CMediaBudget::Program().Bytes() - CMediaBudget::Program().Held()));
+        CPagePlayer page(list[0], &target, context);
+        int frame = 0, pagePasses = 0;
+        bool clipShown = false;
+        const auto render = [&] {
+            if (frame++ > 0 && !offline)
+                clock.Advance(1000 / fps);
+            const bool drawn = page.RenderFrame() == 1;
+            pagePasses += pageOpens.Take();
+            clipShown = clipShown || showsClip(16);
+            return drawn;
+        };
+        while (pagePasses < 3 && frame < retryFrame - 1)
+            ASSERT_TRUE(render());
+        EXPECT_EQ(pagePasses, 3);
+        EXPECT_FALSE(clipShown);
+        EXPECT_EQ(clipOpens.Take(), 1);
+        EXPECT_TRUE(page.Player(1)->Waiting());
+
+        hold.Clear();
+        while (frame < retryFrame - 1)
+            ASSERT_TRUE(render());
+        EXPECT_TRUE(clipShown);
+        EXPECT_EQ(loneOpens.Take(), 1);
+        EXPECT_FALSE(showsClip(48));
+        ASSERT_TRUE(render());
+        EXPECT_TRUE(showsClip(48));
+        EXPECT_GE(loneOpens.Take(), 1);
+        EXPECT_FALSE(page.Player(1)->Waiting());
     }
 }
 
