@@ -328,9 +328,11 @@ bool CAreaPlayer::OpenItem(int index)
     auto cachePath = [&](const auto& it) { return m_context.CachePath ? m_context.CachePath(it.Guid.q()) : QString(); };
     auto openMedia = [&]() {
         // Until the program's media hold less than when these were refused for room, they would
-        // be refused again, after a whole open on the thread that draws the frame.
+        // be refused again, after a whole open on the thread that draws the frame. (What held
+        // the room may have let go of it before the refusal was noted: a refusal noted with
+        // nothing held waits for nothing.)
         const auto refused = m_refusedHeld.constFind(m.Path);
-        if (refused != m_refusedHeld.cend() && CMediaBudget::Program().Held() >= *refused) {
+        if (refused != m_refusedHeld.cend() && *refused > 0 && CMediaBudget::Program().Held() >= *refused) {
             m_passRefused = true;
             return false;
         }
