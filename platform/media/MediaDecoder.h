@@ -51,7 +51,9 @@ public:
     // (53 MB each): an 8K H.264 stream of the highest level keeps at most 5 references and 5
     // pictures waiting, and a player holds a few more; 1080p with 16 references on 16 threads
     // needs an eighth of it. A stream that needs more (8K at 4:4:4 of 10 bits or more with more
-    // than 4 references, or 8K of 10 bits with 16 references) stops decoding with an error.
+    // than 4 references, or 8K of 10 bits with 16 references) stops decoding with an error. A
+    // decoder that makes its pictures itself (AV1) reserves all it can hold before its first
+    // picture: 8K AV1 of 8 bits (18 pictures of 50 MB) fits, 8K AV1 of 10 bits does not.
     static constexpr std::int64_t kPictureBudgetBytes = 1LL << 30;
     // The largest single allocation FFmpeg may make in this process: above the largest
     // picture plane decoded (an 8K picture of 8 bytes a pixel, 285 MB) and the index of a
