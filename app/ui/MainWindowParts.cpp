@@ -50,10 +50,7 @@
 #include <QApplication>
 #include <QPointer>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdint>
-#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -302,8 +299,8 @@ vx::PanelServices& ProgramPanelServices()
                 vx::CMediaDecoder container;
                 if (container.Open(path, true, true) == vx::CMediaDecoder::OpenResult::Ok) {
                     probe.opened = true;
-                    if (const std::int64_t us = container.DurationUs(); us >= 0)
-                        probe.duration = int(std::min<std::int64_t>(us / 100000, std::numeric_limits<int>::max()));
+                    if (const int d = container.DurationTenths(); d >= 0)
+                        probe.duration = d;
                 }
             }
             player.ReleaseGraph();

@@ -508,6 +508,12 @@ std::int64_t CMediaDecoder::DurationUs() const
     return m_format->duration;
 }
 
+int CMediaDecoder::DurationTenths() const
+{
+    const std::int64_t us = DurationUs();
+    return us < 0 ? -1 : int(std::min<std::int64_t>(us / 100000, 0x7FFFFFFF));
+}
+
 bool CMediaDecoder::SeekMs(std::int64_t ms)
 {
     if (!m_format)

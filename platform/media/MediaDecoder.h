@@ -73,6 +73,8 @@ public:
     int VideoHeight() const;
     // Length of the file in microseconds; -1 when the container does not say.
     std::int64_t DurationUs() const;
+    // The same in tenths of a second (truncated); -1 when the container does not say.
+    int DurationTenths() const;
 
     // Seeks to the key frame at or before ms and flushes the decoders; the frames that follow
     // may start before ms.

@@ -592,8 +592,7 @@ int CVideoPlayer::GetDuration()
 {
     if (!m_d->built)
         return -1;
-    const std::int64_t us = m_d->decoder.DurationUs();
-    return us < 0 ? -1 : int(std::min<std::int64_t>(us / 100000, 0x7FFFFFFF));
+    return m_d->decoder.DurationTenths();
 }
 
 void CVideoPlayer::ReleaseGraph()
